@@ -1,7 +1,7 @@
 // Several clients (one process each) posting five-line receipts into store through the receipt
 // window's posting (goods rows at the moving average, receipt lines, the RK- voucher, the numbered
 // receipt) at once, on PostgreSQL: (a) each client on goods of its own, (b) all clients on 1,000
-// shared goods; the voucher tables hold two earlier months of vouchers, as in a shop in use.
+// shared goods; the receipt and voucher tables hold two earlier months, as in a shop in use.
 // For C = 1, 2, 4, 8 clients (no more than the cores) it prints receipts per second, the ratio to
 // one client, and how many receipts had to try again for a free number; then it checks that
 // stock equals the sum of the voucher lines on every goods row, that no number was stored twice,
@@ -223,7 +223,7 @@ QString check(Connection &c, const QString &like, int receipts)
         scalar(c, "select count(*) from 出入库单 h left join (select ID, count(*) as n from 出入库明细 group by ID) d "
                   "on d.ID = h.ID where coalesce(d.n, 0) <> ?",
                {kLines});
-    const qint64 receiptHeaders = scalar(c, "select count(*) from 采购入库单");
+    const qint64 receiptHeaders = scalar(c, "select count(*) from 采购入库单 where 单据编号 like 'CGJH-26%'");
     const qint64 receiptLines = scalar(c, "select count(*) from 采购入库明细");
     if (headers != receipts || receiptHeaders != receipts)
         faults << QString("%1 vouchers and %2 receipts stored for %3 posted").arg(headers).arg(receiptHeaders).arg(receipts);
@@ -253,6 +253,9 @@ void setUp(Connection &c, int clients)
            "select 'H' || d || '-' || n, 'RK-' || to_char(date '2025-11-01' + d, 'YYMMDD') || '-' || "
            "lpad(n::text, 3, '0'), to_char(date '2025-11-01' + d, 'YYYY-MM-DD'), '已审核', '采购进货', '入库' "
            "from generate_series(0, 59) d, generate_series(1, 100) n");
+    c.exec("insert into 采购入库单 (ID,单据编号,开单日期,当前状态) select 'P' || d || '-' || n, 'CGJH-' || "
+           "to_char(date '2025-11-01' + d, 'YYMMDD') || '-' || lpad(n::text, 3, '0'), "
+           "to_char(date '2025-11-01' + d, 'YYYY-MM-DD'), '已入库' from generate_series(0, 59) d, generate_series(1, 100) n");
     c.exec("insert into 出入库明细 (编号,名称,仓位,数量,ID,类型) select 'H-' || k, '货品H-' || k, '一号库', 1, h.ID, '入库' "
            "from 出入库单 h, generate_series(1, 5) k");
     c.exec("vacuum analyze");

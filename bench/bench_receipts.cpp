@@ -43,6 +43,28 @@ using bench::bind;
 using bench::must;
 using bench::prep;
 
+// A statement issued by hand through the channel the posting's kept statements use (libpq's
+// extended protocol on PostgreSQL), so that a ratio compares the posting's work, not two ways of
+// sending a statement.
+struct Raw {
+    Connection &c;
+    std::unique_ptr<Statement> s;
+    QVariantList values;
+    StatementResult *r = nullptr;
+    explicit Raw(Connection &conn) : c(conn) {}
+    void addBindValue(const QVariant &v) { values << v; }
+    bool next() { return r->next(); }
+    QVariant value(int i) const { return r->value(i); }
+    void finish() { r->finish(); }
+};
+void prep(Raw &q, const QString &sql) { q.s = std::make_unique<Statement>(q.c, sql); }
+void must(Raw &q)
+{
+    q.r = &q.s->exec(q.values);
+    q.values.clear();
+}
+void bind(Raw &q, const QVariantList &values) { q.values += values; }
+
 QString goodsNo(int i) { return QString("HP%1").arg(i, 6, 10, QChar('0')); }
 QString goodsName(int i) { return QString("货品%1").arg(i); }
 
@@ -113,10 +135,10 @@ struct Window {
 // and updated and its two lines written, each by a statement of its own.
 struct Naive {
     Connection &c;
-    QSqlQuery lastNo, taken, lastRk, takenRk, find, update, line, vline, vheader, header;
+    Raw lastNo, taken, lastRk, takenRk, find, update, line, vline, vheader, header;
     explicit Naive(Connection &conn)
-        : c(conn), lastNo(conn.db()), taken(conn.db()), lastRk(conn.db()), takenRk(conn.db()), find(conn.db()),
-          update(conn.db()), line(conn.db()), vline(conn.db()), vheader(conn.db()), header(conn.db())
+        : c(conn), lastNo(conn), taken(conn), lastRk(conn), takenRk(conn), find(conn),
+          update(conn), line(conn), vline(conn), vheader(conn), header(conn)
     {
         prep(lastNo, "select 单据编号 from 采购入库单 where substr(单据编号, 1, 11) = ? order by 流水号 desc limit 1");
         prep(taken, "select 1 from 采购入库单 where 单据编号 = ?");
@@ -135,7 +157,7 @@ struct Naive {
         prep(header, "insert into 采购入库单(单据编号,开单日期,开单人,ID,当前状态,备注,供应商,合计应付,供应商编号,送货员,验收员,"
                      "收货员,复核员,原始编号,实际付款,挂账金额,时间) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     }
-    QString number(QSqlQuery &last, QSqlQuery &isTaken, const QString &prefix)
+    QString number(Raw &last, Raw &isTaken, const QString &prefix)
     {
         const QString day = prefix + Clock::utcNow().toString("yyMMdd");
         last.addBindValue(day);
@@ -201,7 +223,7 @@ struct Naive {
 // posting does: its planner walks the whole goods table for a join with a VALUES list).
 struct Batched {
     Connection &c;
-    QSqlQuery lock, write, update, line, vline, vheader, header;
+    Raw lock, write, update, line, vline, vheader, header;
     static QString marks(int n) { return "(?" + QString(",?").repeated(n - 1) + ")"; }
     static QString repeated(const QString &one, int n)
     {
@@ -210,12 +232,14 @@ struct Batched {
             all << one;
         return all.join(',');
     }
-    // The next serial of a day, read by the insert: "CGJH-yyMMdd-" and "CGJH-yyMMdd" bound.
-    QString nextNo(const char *table) const
+    // The next serial of a day, read by the insert through the day's index: "CGJH-yyMMdd-" and
+    // "CGJH-yyMMdd" bound.
+    QString nextNo(const char *table, int dayLength) const
     {
         const QString serial = QString("cast(coalesce((select cast(substr(单据编号, length(单据编号) - 2) as integer) from %1 "
-                                       "where substr(单据编号, 1, length(?)) = ? order by 流水号 desc limit 1), 0) + 1 as text)")
-                                   .arg(table);
+                                       "where substr(单据编号, 1, %2) = ? order by 流水号 desc limit 1), 0) + 1 as text)")
+                                   .arg(table)
+                                   .arg(dayLength);
         return c.isSqlite() ? "? || substr('00' || " + serial + ", -3)" : "? || lpad(" + serial + ", 3, '0')";
     }
     const QString lineCols = "编号,名称,规格,单位,辅助单位,辅助数量,数量,单价,金额,ID,条码,仓位,供应商,类别,结存,原有库存数量,换算比率,"
@@ -227,8 +251,8 @@ struct Batched {
     const QString headerCols = "单据编号,开单日期,开单人,ID,当前状态,备注,供应商,合计应付,供应商编号,送货员,验收员,收货员,复核员,原始编号,"
                                "实际付款,挂账金额,时间";
     explicit Batched(Connection &conn)
-        : c(conn), lock(conn.db()), write(conn.db()), update(conn.db()), line(conn.db()), vline(conn.db()),
-          vheader(conn.db()), header(conn.db())
+        : c(conn), lock(conn), write(conn), update(conn), line(conn), vline(conn),
+          vheader(conn), header(conn)
     {
         QString lockSql = "select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), 助记码, 编号 from 货品目录 "
                           "where " + repeated("(编号 = ? and 名称 = ? and 仓位 = ?)", kLines).replace(",", " or ");
@@ -244,9 +268,9 @@ struct Batched {
                                   "from v where 货品目录.流水号 = v.r";
         const QString lineSql = "insert into 采购入库明细 (" + lineCols + ") values " + repeated(marks(20), kLines);
         const QString vlineSql = "insert into 出入库明细 (" + vlineCols + ") values " + repeated(marks(21), kLines);
-        const QString vheaderSql = "insert into 出入库单 (" + vheaderCols + ") select ?, " + nextNo("采购入库单") + ", ?, ?, " +
-                                   nextNo("出入库单") + ", ?,?,?,?,?,?,?,?,?,?,?,?,?,?";
-        const QString headerSql = "insert into 采购入库单 (" + headerCols + ") select " + nextNo("采购入库单") +
+        const QString vheaderSql = "insert into 出入库单 (" + vheaderCols + ") select ?, " + nextNo("采购入库单", 11) + ", ?, ?, " +
+                                   nextNo("出入库单", 9) + ", ?,?,?,?,?,?,?,?,?,?,?,?,?,?";
+        const QString headerSql = "insert into 采购入库单 (" + headerCols + ") select " + nextNo("采购入库单", 11) +
                                   ", ?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?";
         if (c.isSqlite()) {
             prep(update, "update 货品目录 set 进货价 = ?, 库存 = 库存 + ?, 辅助库存 = 辅助库存 + ?, 供应商 = ? where 流水号 = ?");
@@ -297,9 +321,9 @@ struct Batched {
         }
         const QVariant null(QMetaType::fromType<QString>());
         const QString cg = "CGJH-" + day, rk = "RK-" + day;
-        const QVariantList vh = {vid, cg + "-", cg, cg, id, "采购进货", rk + "-", rk, rk, h.date, h.clerk, "已审核", "采购进货",
+        const QVariantList vh = {vid, cg + "-", cg, id, "采购进货", rk + "-", rk, h.date, h.clerk, "已审核", "采购进货",
                                  "入库", "", "", h.date, h.supplier, h.supplierCode, "", "", time, null};
-        const QVariantList hd = {cg + "-", cg, cg, h.date, h.clerk, id, "已入库", "", h.supplier, total, h.supplierCode,
+        const QVariantList hd = {cg + "-", cg, h.date, h.clerk, id, "已入库", "", h.supplier, total, h.supplierCode,
                                  h.deliverer, h.inspector, h.receiver, h.checker, "", total, 0.0, time};
         if (c.isSqlite()) {
             for (int i = 0; i < ups.size(); i += 5) {
@@ -515,6 +539,7 @@ int growth(Connection &c, const char *db, int receipts)
         std::fflush(stdout);
         auto warmUp = makeReceipts(32, rng);
         measure(paths, warmUp, day);
+        analyze(c);
         auto all = makeReceipts(receipts, rng);
         const Timing t = measure(paths, all, day);
         at << t.ms[0];
@@ -564,6 +589,7 @@ int main(int argc, char *argv[])
         auto warmUp = makeReceipts(8, rng), all = makeReceipts(receipts, rng);
         for (auto &r : warmUp)
             w.post(*r);
+        analyze(c);
         std::printf("trips: start\n");
         std::fflush(stdout);
         for (auto &r : all)
@@ -579,6 +605,9 @@ int main(int argc, char *argv[])
     int day = 0;
     auto warmUp = makeReceipts(32, rng);
     measure(paths, warmUp, day);
+    // Statistics as the server's autovacuum keeps them in use: planned on the empty tables, the
+    // kept statements would scan them whole until the next automatic analyse.
+    analyze(c);
     auto all = makeReceipts(receipts, rng);
     // Each receipt is posted once by each path.
     const Timing t = measure(paths, all, day);

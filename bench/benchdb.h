@@ -181,7 +181,8 @@ struct BenchDb {
     ~BenchDb()
     {
         delete frmDataModule.data();
-        if (!pgName.isEmpty()) {
+        // ORV_BENCH_KEEP=1 leaves the database for a look at its plans afterwards.
+        if (!pgName.isEmpty() && qEnvironmentVariableIntValue("ORV_BENCH_KEEP") == 0) {
             Connection admin("bench_admin");
             ConnectionSettings s = settings;
             s.database = "postgres";
