@@ -30,6 +30,16 @@ QString driverText(const QSqlError &e)
         t += " [" + e.nativeErrorCode() + "]";
     return t;
 }
+
+// SQLite's busy and locked codes (extended ones included): another program holds the file.
+bool sqliteBusy(const QSqlError &e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == 5 || code == 6);
+}
+// Each waits the driver's busy timeout first.
+const int kBusyAttempts = 3;
 } // namespace
 
 DbError::DbError(const QString &message, const QString &detail)
@@ -221,6 +231,7 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
             return;
         useDescriptorLocksForSqlite();
         QString openError, readError;
+        bool fileBusy = false;
         {
             QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", m_name);
             d.setDatabaseName(path);
@@ -230,24 +241,46 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
                 openError = driverText(d.lastError());
             } else {
                 // Any read proves the file is a database; a text file fails here, not at login.
-                QSqlQuery q(d);
-                if (!q.exec("select count(*) from sqlite_master"))
-                    readError = driverText(q.lastError());
+                // A file busy beyond the wait (another program switching it to WAL) is tried
+                // again, and never taken for a file of another kind.
+                for (int attempt = 1;; ++attempt) {
+                    QSqlQuery q(d);
+                    if (q.exec("select count(*) from sqlite_master"))
+                        break;
+                    const QSqlError e = q.lastError();
+                    if (!sqliteBusy(e) || attempt == kBusyAttempts) {
+                        readError = driverText(e);
+                        fileBusy = sqliteBusy(e);
+                        break;
+                    }
+                }
             }
         }
         if (!openError.isEmpty() || !readError.isEmpty()) {
             close();
             if (!openError.isEmpty())
                 throw DatabaseUnusable(QString("无法打开数据库文件“%1”").arg(path), openError);
+            if (fileBusy)
+                throw DbError(QString("数据库文件“%1”正被其他程序占用，请稍后再试").arg(path), readError);
             throw DatabaseUnusable(QString("文件“%1”不是本系统的数据库").arg(path), readError);
         }
         QSqlQuery q(db());
         q.exec("PRAGMA foreign_keys = OFF");
         // WAL lets readers work beside a writer; FULL makes a reported save survive a power cut.
-        if (!q.exec("PRAGMA journal_mode = WAL") || !q.next()
-            || q.value(0).toString().compare("wal", Qt::CaseInsensitive) != 0)
-            qCWarning(lcDb) << "SQLite did not switch to WAL:" << path << driverText(q.lastError());
-        q.finish();
+        // Two programs switching a new file at once can hold each other off: the one told
+        // "busy" lets its statement go and tries again.
+        for (int attempt = 1;; ++attempt) {
+            const bool ok = q.exec("PRAGMA journal_mode = WAL") && q.next();
+            const QString mode = ok ? q.value(0).toString() : QString();
+            const QSqlError e = q.lastError();
+            q.finish();
+            if (mode.compare("wal", Qt::CaseInsensitive) == 0)
+                break;
+            if (ok || !sqliteBusy(e) || attempt == kBusyAttempts) {
+                qCWarning(lcDb) << "SQLite did not switch to WAL:" << path << mode << driverText(e);
+                break;
+            }
+        }
         if (!q.exec("PRAGMA synchronous = FULL"))
             qCWarning(lcDb) << "SQLite synchronous=FULL refused:" << driverText(q.lastError());
         return;

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -33,6 +36,49 @@ int descriptorCommand(int cmd)
     }
 }
 
+// SQLite keeps one set of database file locks for the whole process and takes or lets go of
+// them through whichever of its connections' descriptors comes first, as process locks allow.
+// Descriptor locks belong to the descriptor: a read lock taken through one connection's
+// descriptor and let go through another's would stay behind and hold every writer off. So the
+// database file locks of a file (from SQLite's lock byte up, and the whole-file unlock that
+// ends them) all go through one duplicate descriptor, kept while the process holds any of them.
+// The shared-memory locks have a descriptor of their own per file already.
+const off_t kFirstLockByte = 0x40000000;
+
+std::mutex g_lockMutex;
+std::map<std::pair<dev_t, ino_t>, int> g_lockDescriptors;
+
+bool databaseFileLock(const struct flock &l)
+{
+    return l.l_start >= kFirstLockByte || (l.l_type == F_UNLCK && l.l_start == 0 && l.l_len == 0);
+}
+
+int descriptorLock(int fd, int cmd, struct flock &request)
+{
+    struct stat st;
+    if (!databaseFileLock(request) || ::fstat(fd, &st) != 0)
+        return ::fcntl(fd, cmd, &request);
+    const std::lock_guard<std::mutex> guard(g_lockMutex);
+    const auto key = std::make_pair(st.st_dev, st.st_ino);
+    auto it = g_lockDescriptors.find(key);
+    if (it == g_lockDescriptors.end()) {
+        if (request.l_type == F_UNLCK || cmd == F_OFD_GETLK)
+            return ::fcntl(fd, cmd, &request);
+        const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (kept < 0)
+            return ::fcntl(fd, cmd, &request);
+        it = g_lockDescriptors.emplace(key, kept).first;
+    }
+    const int rc = ::fcntl(it->second, cmd, &request);
+    if (rc == 0 && request.l_type == F_UNLCK && request.l_start == 0 && request.l_len == 0) {
+        const int saved = errno;
+        ::close(it->second);
+        g_lockDescriptors.erase(it);
+        errno = saved;
+    }
+    return rc;
+}
+
 // SQLite's fcntl: lock requests go to the descriptor lock of the same kind, anything else
 // (descriptor flags) passes through.
 int sqliteFcntl(int fd, int cmd, ...)
@@ -50,7 +96,7 @@ int sqliteFcntl(int fd, int cmd, ...)
     if (!g_classicOnly.load(std::memory_order_relaxed)) {
         struct flock request = *lock;
         request.l_pid = 0; // required of descriptor locks
-        const int rc = ::fcntl(fd, ofd, &request);
+        const int rc = descriptorLock(fd, ofd, request);
         if (rc == 0 || errno != EINVAL) {
             const int saved = errno;
             if (cmd == F_GETLK)

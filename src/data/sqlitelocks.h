@@ -11,11 +11,10 @@
 // close leaves them alone, and they conflict with POSIX locks: other instances of the program
 // and any other SQLite client still share the file and wait on each other as before.
 //
-// One limit: SQLite shares one lock among the connections of a process to the same file and
-// keeps it on the descriptor of the first. That stays right while the first connection outlives
-// the later ones, as here (one connection; the settings check's short one closes inside it).
-// Closed the other way round, a read lock could stay until both close; at worst the write-ahead
-// log is not tidied away at exit, nothing is lost.
+// SQLite shares one set of database file locks among the connections of a process to the same
+// file and takes or lets them go through whichever connection comes first: those locks go
+// through one descriptor kept for the file while the process holds any, so no connection's lock
+// outlives its release and holds the others off.
 namespace orv {
 
 // Makes SQLite take open file description locks. Call before any SQLite database is opened
