@@ -327,9 +327,10 @@ int main(int argc, char *argv[])
                          q.value(2).toString().section(',', 0, 0);
     }
     int day = 0;
-    std::printf("PostgreSQL %s (%s), %d cores; %d receipts of %d lines a run through the receipt window's posting, "
-                "median of %d runs each\n",
-                qPrintable(b.settings.server), qPrintable(durability), cores, rounds * kPerRound, kLines, reps);
+    std::printf("PostgreSQL %s (%s), %s; %d receipts of %d lines a run through the receipt window's posting, "
+                "median of %d runs each; clients and server share the machine\n",
+                qPrintable(b.settings.server), qPrintable(durability), qPrintable(bench::coresText()),
+                rounds * kPerRound, kLines, reps);
     {
         const double walkOne = memoryWalks(1), walkMany = memoryWalks(counts.last());
         std::printf("memory walks alone (8 MiB a thread): %d threads = %.2f x one\n", counts.last(), walkMany / walkOne);

@@ -577,8 +577,8 @@ int main(int argc, char *argv[])
         if (q.next())
             durability = "fsync " + q.value(0).toString() + ", synchronous_commit " + q.value(1).toString();
     }
-    std::printf("%s (%s), %d cores; commit latency of the disk: %.3f ms\n", db, qPrintable(durability),
-                int(std::thread::hardware_concurrency()), commitLatencyMs(c));
+    std::printf("%s (%s), %s; commit latency of the disk: %.3f ms\n", db, qPrintable(durability),
+                qPrintable(bench::coresText()), commitLatencyMs(c));
     if (growthRun)
         return growth(c, db, receipts);
     insertGoods(c, kGoods);
@@ -619,7 +619,10 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 3; ++i)
         std::printf("%s: %-40s %.3f ms/receipt (%.0f receipts/s), all receipts %.2f s\n", db, names[i], t.ms[i],
                     1000.0 / t.ms[i], t.total[i]);
-    std::printf("%s: posting / batched raw %.2f (goal <= 1.2), posting / naive raw %.2f\n", db, t.ms[0] / t.ms[1],
+    // On PostgreSQL the window also asks for the number it shows (a round trip the raw paths
+    // do not make); the goal there is the rate, 700 receipts/s or more.
+    std::printf("%s: posting / batched raw %.2f (goal %s), posting / naive raw %.2f\n", db, t.ms[0] / t.ms[1],
+                pg ? "700 receipts/s or more" : "<= 1.2",
                 t.ms[0] / t.ms[2]);
     std::printf("%s: checks: %s\n", db,
                 faults.isEmpty() ? "stock = opening + voucher lines and 进货价 = the moving average on every goods row, "

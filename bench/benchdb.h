@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <sched.h>
+#include <thread>
 #include <vector>
 
 namespace orv::bench {
@@ -34,6 +36,17 @@ inline double median(QVector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+// The machine's cores and those this process may run on (a container or taskset can hold it
+// to fewer), as "8 cores (6 usable)".
+inline QString coresText()
+{
+    const int all = int(std::max(1u, std::thread::hardware_concurrency()));
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int usable = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : all;
+    return usable == all ? QString("%1 cores").arg(all) : QString("%1 cores (%2 usable)").arg(all).arg(usable);
 }
 
 // Run offscreen unless a platform is chosen; true when argv[1] asks for PostgreSQL. Call it

@@ -78,9 +78,24 @@ QString Connection::sqlitePath(const ConnectionSettings &s)
     return s.sqliteFile.isEmpty() ? Paths::configDir() + "/orv.db" : s.sqliteFile;
 }
 
-QSqlDatabase Connection::db() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase Connection::driver() const { return QSqlDatabase::database(m_name, false); }
 
-bool Connection::isOpen() const { return QSqlDatabase::contains(m_name) && db().isOpen(); }
+QSqlDatabase Connection::db() const
+{
+    // A query made here may run inside the transaction: the transaction must exist by then.
+    sendPendingBegin();
+    return driver();
+}
+
+void Connection::sendPendingBegin() const
+{
+    if (!m_beginPending)
+        return;
+    m_beginPending = false;
+    const_cast<Connection *>(this)->exec("BEGIN");
+}
+
+bool Connection::isOpen() const { return QSqlDatabase::contains(m_name) && driver().isOpen(); }
 
 void Connection::forgetStatements()
 {
@@ -103,8 +118,9 @@ void Connection::close()
     }
     ServerWatch::instance().forget(m_watchId);
     m_watchId = 0;
+    m_beginPending = false;
     {
-        QSqlDatabase d = db();
+        QSqlDatabase d = driver();
         if (d.isOpen())
             d.close();
     }
@@ -340,7 +356,7 @@ bool pgHandle(const QSqlDatabase &d, PGconn *&pg)
 pg_conn *Connection::pgConnection() const
 {
     PGconn *pg = nullptr;
-    if (isSqlite() || !QSqlDatabase::contains(m_name) || !pgHandle(db(), pg))
+    if (isSqlite() || !QSqlDatabase::contains(m_name) || !pgHandle(driver(), pg))
         return nullptr;
     return pg;
 }
@@ -348,7 +364,7 @@ pg_conn *Connection::pgConnection() const
 void Connection::watchServer()
 {
     PGconn *pg = nullptr;
-    if (!pgHandle(db(), pg) || !pg)
+    if (!pgHandle(driver(), pg) || !pg)
         return;
     const auto [host, port] = hostAndPort(m_settings.server);
     const PgEndpoint endpoint{host.toUtf8(), QByteArray::number(port), m_settings.user.toUtf8(),
@@ -361,7 +377,7 @@ bool Connection::serverGone() const
     if (isSqlite() || !QSqlDatabase::contains(m_name))
         return false;
     PGconn *pg = nullptr;
-    if (!pgHandle(db(), pg))
+    if (!pgHandle(driver(), pg))
         return false;
     if (!pg)
         return true;
@@ -421,6 +437,7 @@ void Connection::run(QSqlQuery &q, const QString &what)
         requireOpen();
         throw ConnectionLost(kReconnected);
     }
+    sendPendingBegin();
     const Busy busy(*this);
     if (!q.exec()) {
         // PostgreSQL refuses the DEALLOCATE of a prepared statement until the failed
@@ -459,10 +476,15 @@ void Connection::begin()
     if (m_depth++ > 0)
         return;
     m_failed = false;
+    if (!isSqlite()) {
+        requireOpen();
+        m_beginPending = true;
+        return;
+    }
     try {
         // IMMEDIATE takes the write lock at once, so two clients cannot interleave
         // read-then-write sequences (numbers, stock) inside their transactions.
-        exec(isSqlite() ? "BEGIN IMMEDIATE" : "BEGIN");
+        exec("BEGIN IMMEDIATE");
     } catch (...) {
         m_depth = 0;
         throw;
@@ -475,6 +497,12 @@ void Connection::commit()
         return;
     if (--m_depth > 0)
         return;
+    if (m_beginPending) {
+        // Nothing was sent: there is nothing to commit.
+        m_beginPending = false;
+        freeDeferredStatements();
+        return;
+    }
     if (m_failed) {
         QSqlQuery(db()).exec("ROLLBACK");
         m_failed = false;
@@ -489,7 +517,7 @@ void Connection::commit()
         // A refused COMMIT (SQLite busy, a deferred check) may leave the transaction open:
         // end it so the connection stays usable. PostgreSQL has already ended it.
         PGconn *pg = nullptr;
-        if (isSqlite() || !pgHandle(db(), pg) || !pg || PQtransactionStatus(pg) != PQTRANS_IDLE)
+        if (isSqlite() || !pgHandle(driver(), pg) || !pg || PQtransactionStatus(pg) != PQTRANS_IDLE)
             QSqlQuery(db()).exec("ROLLBACK");
         m_failedQueries.clear();
         freeDeferredStatements();
@@ -509,6 +537,11 @@ void Connection::rollback()
         return;
     }
     m_failed = false;
+    if (m_beginPending) {
+        m_beginPending = false;
+        freeDeferredStatements();
+        return;
+    }
     const Busy busy(*this);
     QSqlQuery q(db());
     q.exec("ROLLBACK");
@@ -809,12 +842,53 @@ StatementResult &Statement::exec(const QVariantList &binds)
     return m_result;
 }
 
+PGresult *Statement::beginAndExecPrepared(pg_conn *pg, const QByteArray &name, int n, const char *const *values,
+                                          const int *lengths, const int *formats)
+{
+    // The transaction's BEGIN and its first statement leave together and their answers come
+    // back together: one round trip, not two.
+    const bool sent = PQenterPipelineMode(pg) == 1 &&
+                      PQsendQueryParams(pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                      PQsendQueryPrepared(pg, name.constData(), n, values, lengths, formats, 0) == 1 &&
+                      PQpipelineSync(pg) == 1;
+    QVector<PGresult *> results; // BEGIN's, then the statement's
+    if (sent) {
+        // Each command's result is followed by a null; the sync ends the pipeline. A broken
+        // connection answers nulls only.
+        for (int nulls = 0; nulls < 3;) {
+            PGresult *r = PQgetResult(pg);
+            if (!r) {
+                ++nulls;
+                continue;
+            }
+            nulls = 0;
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            results.append(r);
+        }
+    }
+    PQexitPipelineMode(pg);
+    PGresult *begin = results.value(0), *statement = results.value(1);
+    for (int i = 2; i < results.size(); ++i)
+        PQclear(results[i]);
+    if (!begin || PQresultStatus(begin) != PGRES_COMMAND_OK) {
+        PQclear(statement);
+        const std::unique_ptr<PGresult, void (*)(PGresult *)> failed(begin, PQclear);
+        m_conn->failPg(begin, QStringLiteral("BEGIN"));
+    }
+    PQclear(begin);
+    return statement;
+}
+
 StatementResult &Statement::execPg(const QVariantList &binds)
 {
     PGconn *pg = m_conn->pgConnection();
     if (!pg)
         throw DbError("数据库未连接");
     if (!m_prepared || m_generation != m_conn->generation()) {
+        m_conn->sendPendingBegin();
         m_pgName = "orv_s" + QByteArray::number(++g_statementNames);
         PGresult *r = PQprepare(pg, m_pgName.constData(), numberedPlaceholders(m_sql).toUtf8().constData(), 0, nullptr);
         const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -844,8 +918,13 @@ StatementResult &Statement::execPg(const QVariantList &binds)
         values[i] = texts[i].constData();
         lengths[i] = int(texts[i].size());
     }
-    PGresult *r = PQexecPrepared(pg, m_pgName.constData(), n, values.constData(), lengths.constData(),
-                                 formats.constData(), 0);
+    PGresult *r = nullptr;
+    if (m_conn->m_beginPending) {
+        m_conn->m_beginPending = false;
+        r = beginAndExecPrepared(pg, m_pgName, n, values.constData(), lengths.constData(), formats.constData());
+    } else {
+        r = PQexecPrepared(pg, m_pgName.constData(), n, values.constData(), lengths.constData(), formats.constData(), 0);
+    }
     const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         const std::unique_ptr<PGresult, void (*)(PGresult *)> failed(r, PQclear);

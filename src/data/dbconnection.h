@@ -109,7 +109,9 @@ public:
         ServerWatch::Activity &m_activity;
     };
 
-    // Transaction nesting: the outermost guard begins and ends it, inner guards join.
+    // Transaction nesting: the outermost guard begins and ends it, inner guards join. On
+    // PostgreSQL the BEGIN travels with the transaction's first statement (a kept statement
+    // sends both in one round trip); anything else sent on the connection sends it first.
     void begin();
     void commit();
     void rollback();
@@ -140,6 +142,10 @@ public:
 
 private:
     friend class Statement;
+    // The driver's connection, without sending a BEGIN that waits for a first statement.
+    QSqlDatabase driver() const;
+    // Sends the BEGIN of a transaction that has not sent one yet.
+    void sendPendingBegin() const;
     // The driver's libpq connection (PostgreSQL), null when there is none.
     pg_conn *pgConnection() const;
     [[noreturn]] void failPg(const pg_result *result, const QString &what);
@@ -158,6 +164,7 @@ private:
     ConnectionSettings m_settings;
     int m_depth = 0;
     bool m_failed = false;
+    mutable bool m_beginPending = false; // PostgreSQL: begun, BEGIN not yet sent
     bool m_lost = false; // closed because the server went away, not by the program
     quint64 m_generation = 0;
     QList<Statement *> m_statements;
@@ -214,6 +221,8 @@ private:
     friend class Connection;
     void reset();
     StatementResult &execPg(const QVariantList &binds);
+    pg_result *beginAndExecPrepared(pg_conn *pg, const QByteArray &name, int n, const char *const *values,
+                                    const int *lengths, const int *formats);
     Connection *m_conn;
     QString m_sql;
     QSqlQuery m_query;

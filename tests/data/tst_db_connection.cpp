@@ -120,6 +120,61 @@ private slots:
         QCOMPARE(numberedPlaceholders("select '?', \"a?\", ? -- ?\n, ?"), QString("select '?', \"a?\", $1 -- ?\n, $2"));
     }
 
+    // A transaction's first statement carries its BEGIN: a rollback undoes what it wrote, a
+    // query made inside joins it, a transaction that sent nothing ends quietly, and a first
+    // statement that fails leaves the connection ready for the next transaction.
+    void transactionBeginsWithItsFirstStatement()
+    {
+        TestDb t;
+        Connection &c = t.conn();
+        c.exec("create table tb (k integer primary key)");
+        Statement put(c, "insert into tb (k) values (?)");
+        put.exec({0}); // prepared before: inside the transaction only the run is sent
+        const auto count = [&] { return t.scalar("select count(*) from tb").toInt(); };
+        {
+            Transaction tx(c);
+            put.exec({1});
+        }
+        QCOMPARE(count(), 1);
+        {
+            Transaction tx(c);
+            put.exec({2});
+            QSqlQuery q(c.db());
+            QVERIFY(q.exec("insert into tb (k) values (3)"));
+        }
+        QCOMPARE(count(), 1);
+        {
+            Transaction tx(c);
+            QSqlQuery q(c.db());
+            QVERIFY(q.exec("insert into tb (k) values (3)"));
+            put.exec({2});
+            tx.commit();
+        }
+        QCOMPARE(count(), 3);
+        {
+            Transaction tx(c);
+            tx.commit();
+        }
+        {
+            Transaction tx(c);
+        }
+        bool refused = false;
+        try {
+            Transaction tx(c);
+            put.exec({2});
+            tx.commit();
+        } catch (const DbError &) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        {
+            Transaction tx(c);
+            put.exec({4});
+            tx.commit();
+        }
+        QCOMPARE(count(), 4);
+    }
+
     // The server drops our session: the operator is told once, the connection is open anew,
     // nothing is repeated, and the next action works.
     void lostServerReconnects()
