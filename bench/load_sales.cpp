@@ -96,10 +96,11 @@ QVector<SalesCheck> salesChecks()
          "(select count(*) - count(distinct 单据编号) from 销售退货单)"},
         {"sales record IDs given once",
          "select count(*) - count(distinct ID) from (select ID from 销售单 union all select ID from 销售退货单) i"},
+        // The bills this load saved (the order load stores bills of its own in the same table).
         {"sales bills with five lines and one CK voucher of five lines naming them",
-         "select count(*) from 销售单 s where (select count(*) from 销售明细 l where l.ID = s.ID) <> 5 or "
+         "select count(*) from 销售单 s where s.经办人 like '%客户端%' and ((select count(*) from 销售明细 l where l.ID = s.ID) <> 5 or "
          "(select count(*) from 出入库单 v where v.引用ID = s.ID and v.单据类别 = '出库' and v.引用单号 = s.单据编号 "
-         "and (select count(*) from 出入库明细 m where m.ID = v.ID) = 5) <> 1"},
+         "and (select count(*) from 出入库明细 m where m.ID = v.ID) = 5) <> 1)"},
         {"sales returns with five lines and one RK voucher of five lines naming them",
          "select count(*) from 销售退货单 s where (select count(*) from 销售退货明细 l where l.ID = s.ID) <> 5 or "
          "(select count(*) from 出入库单 v where v.引用ID = s.ID and v.单据类别 = '入库' and v.引用单号 = s.单据编号 "

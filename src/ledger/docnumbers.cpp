@@ -90,8 +90,22 @@ QString makeShortRecordID(Connection &c, const QStringList &usedIn, const QDateT
     std::unique_ptr<Statement> used;
     if (!probes.isEmpty())
         used = std::make_unique<Statement>(c, probes.join(" union all "));
+    // Two saves drawing in the same second can draw the same ID, neither stored yet: each claims
+    // its draw until its transaction ends, and looks for it stored only after (in a statement
+    // of its own, which sees a save that ended meanwhile). SQLite's write lock already keeps
+    // saves apart.
+    std::unique_ptr<Statement> claim;
+    if (!c.isSqlite())
+        claim = std::make_unique<Statement>(c, "select 1 where pg_try_advisory_xact_lock(hashtext('record-id'), hashtext(?))");
     for (int draw = 0; draw < kShortDraws; ++draw) {
         const QString id = makeShortRecordID(utc);
+        if (claim) {
+            StatementResult &q = claim->exec({id});
+            const bool claimed = q.next();
+            q.finish();
+            if (!claimed)
+                continue;
+        }
         if (!used)
             return id;
         QVariantList binds;

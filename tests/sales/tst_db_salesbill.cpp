@@ -294,6 +294,18 @@ private slots:
         }
         // Outside a transaction the draw could race another save: refused.
         QVERIFY_THROWS_EXCEPTION(DbError, makeShortRecordID(db->conn(), saleIdTables()));
+        // Two saves under way draw the same: the second draws again. (SQLite lets one save
+        // write at a time.)
+        if (!TestDb::isPostgres())
+            return;
+        auto other = db->secondClient();
+        Transaction mine(db->conn()), theirs(*other);
+        Random::seed(7);
+        const QString drawn = makeShortRecordID(db->conn(), saleIdTables());
+        Random::seed(7);
+        const QString again = makeShortRecordID(*other, saleIdTables());
+        QVERIFY(again != drawn);
+        QCOMPARE(again.left(14), drawn.left(14));
     }
 
     // An order: lines with 折扣, 折后金额 and 成本价 (进货价, else 单价), the header pending; no
