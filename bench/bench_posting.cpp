@@ -208,32 +208,13 @@ struct Timing {
     double services = 0, direct = 0; // ms per voucher, median of the blocks
 };
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-// Small blocks, alternating between the paths (and which goes first), and the median block:
-// other work on the machine then hits both paths alike and spikes drop out.
+// The two paths in turn, in blocks of 8 vouchers, each on a day of its own (see
+// bench::timeInBlocks; a day's 999 numbers are never reached here).
 Timing measure(Connection &c, Services &s, Direct &d, const QVector<Voucher> &vouchers, int &day)
 {
-    const int block = 8;
-    const QDateTime servicesDay(QDate(2026, 1, 1).addDays(day++), QTime(3, 0), Qt::UTC);
-    const QDateTime directDay(QDate(2026, 1, 1).addDays(day++), QTime(3, 0), Qt::UTC);
-    QVector<double> sMs, dMs;
-    for (int at = 0, b = 0; at + block <= vouchers.size(); at += block, ++b) {
-        for (int pass = 0; pass < 2; ++pass) {
-            const bool services = (pass == 0) == (b % 2 == 0);
-            Clock::pin(services ? servicesDay : directDay);
-            QElapsedTimer t;
-            t.start();
-            for (int i = at; i < at + block; ++i)
-                services ? s.post(c, vouchers[i]) : d.post(vouchers[i]);
-            (services ? sMs : dMs) << t.nsecsElapsed() / 1e6 / block;
-        }
-    }
-    return {median(sMs), median(dMs)};
+    const bench::BlockTimes t = bench::timeInBlocks(
+        {[&](int i) { s.post(c, vouchers[i]); }, [&](int i) { d.post(vouchers[i]); }}, int(vouchers.size()), day, 999);
+    return {t.ms[0], t.ms[1]};
 }
 } // namespace
 

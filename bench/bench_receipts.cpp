@@ -346,54 +346,17 @@ struct Batched {
     }
 };
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
+using bench::median;
 using Path = std::function<void(Receipt &)>;
+using Timing = bench::BlockTimes;
 
-struct Timing {
-    QVector<double> ms;    // per path: ms per receipt, median of the blocks
-    QVector<double> total; // per path: s for all receipts
-};
-
-// Small blocks taking the paths in turn (each block starting with another path), each path on
-// days of its own: other work on the machine hits them alike, and the median block drops the
-// spikes.
+// The paths in turn, in blocks of 8 receipts, each on days of its own (see bench::timeInBlocks).
 Timing measure(const QVector<Path> &paths, QVector<std::shared_ptr<Receipt>> &receipts, int &day)
 {
-    const int block = 8;
-    const int n = int(paths.size());
-    QVector<QVector<double>> ms(n);
-    Timing t;
-    t.total.fill(0, n);
-    QVector<int> done(n, 0);
-    QVector<QDateTime> days(n);
-    for (auto &at : days)
-        at = QDateTime(QDate(2026, 1, 1).addDays(day++), QTime(3, 0), Qt::UTC);
-    for (int at = 0, b = 0; at + block <= receipts.size(); at += block, ++b) {
-        for (int pass = 0; pass < n; ++pass) {
-            const int path = (pass + b) % n;
-            if (done[path] + block > kPerDay) {
-                days[path] = QDateTime(QDate(2026, 1, 1).addDays(day++), QTime(3, 0), Qt::UTC);
-                done[path] = 0;
-            }
-            Clock::pin(days[path]);
-            QElapsedTimer timer;
-            timer.start();
-            for (int i = at; i < at + block; ++i)
-                paths[path](*receipts[i]);
-            const double ns = double(timer.nsecsElapsed());
-            ms[path] << ns / 1e6 / block;
-            t.total[path] += ns / 1e9;
-            done[path] += block;
-        }
-    }
-    for (const auto &m : ms)
-        t.ms << median(m);
-    return t;
+    QVector<std::function<void(int)>> items;
+    for (const Path &p : paths)
+        items << [&p, &receipts](int i) { p(*receipts[i]); };
+    return bench::timeInBlocks(items, int(receipts.size()), day, kPerDay);
 }
 
 // The median time of a commit that writes one small row: what the disk makes every save wait.
