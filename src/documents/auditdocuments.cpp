@@ -247,12 +247,6 @@ bool AuditDocuments::lineMessage(int message)
     else
         m_lastLineMessage = message;
     const QString id = m_currentID;
-    try {
-        if (recomputeTotal)
-            recomputeTotal(id);
-    } catch (const std::exception &e) {
-        showError(m_window, e);
-    }
     // The header fields keep what the operator has typed and not yet left.
     reloadKeepingFields(id);
     loadLines(position ? G.gRepFit.RowNo : QString());

@@ -3,14 +3,15 @@
 // by record ID when the list is opened again) and its lines below; header fields saved when the
 // focus leaves them; the line actions through the goods picker and the line editor in audit
 // mode, and the refresh that follows them (WM_AUD_FIT_NEW, WM_AUD_FIT_UPDATE, WM_AUD_FIT_MDF):
-// the document's total recomputed, the lists opened again with the fields as typed.
+// the lists opened again with the fields as typed. The document's total is no business of the
+// window: each line change stores it in its own transaction (the kind's follow-up, see
+// goods/goodspick.h).
 //
 //   m_audit = std::make_unique<AuditDocuments>(this, ordersGrid, m_orderModel, linesGrid, m_lineModel);
 //   m_audit->auditKind = 1;                                           G.gAuditKind of the picker and editor
 //   m_audit->openDocuments = [this](DataSet &ds) { m_orders.openPending(ds, how, text); };
 //   m_audit->openLines = [this](DataSet &ds, const QString &id) { m_orders.openLines(ds, id); };
 //   m_audit->showDocument = [this](int row) { ... header fields from m_orderModel's row ... };
-//   m_audit->recomputeTotal = [this](const QString &id) { m_orders.recomputeTotal(id); };
 //   m_audit->removeLine = [this](const QString &id, qint64 rowNo) { m_orders.deleteLine(id, rowNo); };
 //   m_audit->saveOnLeave(memoEdit, [this](const QString &id) { m_orders.saveField(id, Memo, ...); });
 //   onWindowMessage: if (m_audit->lineMessage(message)) return;
@@ -50,8 +51,7 @@ public:
     // G.gAuditKind of the line actions (1 purchase order, 2 sales order, 3 purchase return, 4 loss
     // report); the picker reads the document's ID from G.gPuchDocID for kind 1, G.gDocID otherwise.
     int auditKind = 0;
-    std::function<void(const QString &docID)> recomputeTotal;                 // after a line changed
-    std::function<void(const QString &docID, qint64 lineRowNo)> removeLine;   // the line and the total
+    std::function<void(const QString &docID, qint64 lineRowNo)> removeLine; // the line and the total
 
     // The list. reload(): the documents opened again; the document `keepID` stays current when
     // it is still listed, else the first one (none listed: no current document, fields kept).
@@ -83,9 +83,9 @@ public:
     void newLine();
     void editLine();
     void deleteLine();
-    // The refresh after WM_AUD_FIT_NEW, WM_AUD_FIT_UPDATE or WM_AUD_FIT_MDF: the total
-    // recomputed, the lists opened again, the edited line current again after an edit. False
-    // for any other message.
+    // The refresh after WM_AUD_FIT_NEW, WM_AUD_FIT_UPDATE or WM_AUD_FIT_MDF: the lists opened
+    // again (the stored total with them), the edited line current again after an edit. False for
+    // any other message.
     bool lineMessage(int message);
 
 protected:

@@ -6,6 +6,7 @@
 #include "ledger/vouchers.h"
 
 #include <QHash>
+#include <QMutex>
 
 namespace orv {
 
@@ -162,10 +163,18 @@ QString auditHeaderTable(int auditKind)
 }
 
 namespace {
+// Core classes are constructed on several connections' threads at once.
+QMutex followUpsLock;
 QHash<int, AuditLinesFollowUp> &followUps()
 {
     static QHash<int, AuditLinesFollowUp> registered;
     return registered;
+}
+
+AuditLinesFollowUp followUpOf(int auditKind)
+{
+    const QMutexLocker locked(&followUpsLock);
+    return followUps().value(auditKind);
 }
 } // namespace
 
@@ -178,7 +187,7 @@ bool auditDocumentOpen(Connection &c, int auditKind, const QString &docID)
     // them too where the change writes the header after (two sharers would deadlock there).
     QString lock;
     if (!c.isSqlite())
-        lock = followUps().contains(auditKind) ? QStringLiteral(" for update") : QStringLiteral(" for share");
+        lock = followUpOf(auditKind) ? QStringLiteral(" for update") : QStringLiteral(" for share");
     DataSet q(&c);
     q.setSql("select 当前状态 from " + table + " where ID = ?" + lock);
     q.addBindValue(docID);
@@ -189,12 +198,39 @@ bool auditDocumentOpen(Connection &c, int auditKind, const QString &docID)
     return true;
 }
 
-void setAuditLinesFollowUp(int auditKind, AuditLinesFollowUp followUp) { followUps().insert(auditKind, followUp); }
+void setAuditLinesFollowUp(int auditKind, AuditLinesFollowUp followUp)
+{
+    const QMutexLocker locked(&followUpsLock);
+    followUps().insert(auditKind, followUp);
+}
 
 void followAuditLines(Connection &c, int auditKind, const QString &docID)
 {
-    if (const AuditLinesFollowUp f = followUps().value(auditKind))
+    if (const AuditLinesFollowUp f = followUpOf(auditKind))
         f(c, docID);
+}
+
+void storeAuditTotals(Connection &c, int auditKind, const QString &docID, const AuditTotals &how)
+{
+    const QString header = auditHeaderTable(auditKind);
+    if (header.isEmpty())
+        throw DbError(QStringLiteral("未知的审核单据类别：%1").arg(auditKind));
+    const QString sum = "(select coalesce(sum(" + how.summed + "), 0) from " + auditDetailTable(auditKind) + " where ID = ?)";
+    QStringList sets;
+    QVariantList binds;
+    for (const QString &column : how.totals) {
+        sets << column + " = " + sum;
+        binds << docID;
+    }
+    for (const QString &column : how.zeroed)
+        sets << column + " = 0";
+    QString sql = "update " + header + " set " + sets.join(", ") + " where ID = ?";
+    binds << docID;
+    if (how.whilePending) {
+        sql += " and 当前状态 = ?";
+        binds << QStringLiteral("待审核");
+    }
+    c.exec(sql, binds);
 }
 
 qint64 insertAuditLine(Connection &c, int auditKind, const repairFit &fit, const QString &docID)

@@ -56,8 +56,19 @@ bool auditDocumentOpen(Connection &c, int auditKind, const QString &docID);
 // What else a change of a pending document's lines writes, by audit kind (the document's stored
 // total): run inside the line change's transaction, after the line, so both are stored or neither.
 using AuditLinesFollowUp = void (*)(Connection &c, const QString &docID);
+// Registered by the kind's core class when constructed (from any thread).
 void setAuditLinesFollowUp(int auditKind, AuditLinesFollowUp followUp);
 void followAuditLines(Connection &c, int auditKind, const QString &docID);
+// A header's totals taken from its lines: each column of `totals` := the sum of the detail
+// table's `summed` column over the document's lines (0 without lines), each of `zeroed` := 0;
+// only while the header is '待审核' when `whilePending`.
+struct AuditTotals {
+    QString summed;
+    QStringList totals;
+    QStringList zeroed = {};
+    bool whilePending = true;
+};
+void storeAuditTotals(Connection &c, int auditKind, const QString &docID, const AuditTotals &how);
 // Inserts the handed-over line into the kind's detail table under the document's record ID
 // (kind 2 with 折扣 1 and 折后金额 = 金额); returns the new row's 流水号, or 0 when the document is
 // no longer pending (nothing written). Throws DbError.

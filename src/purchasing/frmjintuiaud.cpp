@@ -52,7 +52,6 @@ TfrmJinTuiAud::TfrmJinTuiAud(QWidget *parent) : AuditListWindow(setup(), parent)
     m_audit->openDocuments = [this](DataSet &ds) { m_returns.openPending(ds, pendingSearch()); };
     m_audit->openLines = [this](DataSet &ds, const QString &id) { m_returns.openLines(ds, id); };
     m_audit->showDocument = [this](int row) { showReturn(row); };
-    m_audit->recomputeTotal = [this](const QString &id) { m_returns.recomputeTotals(id); };
     m_audit->removeLine = [this](const QString &id, qint64 rowNo) { m_returns.deleteLine(id, rowNo); };
     // A line change leaves the boxes as the operator has them: they change when a return is
     // selected again.

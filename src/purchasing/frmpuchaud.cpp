@@ -111,7 +111,6 @@ TfrmPuchAud::TfrmPuchAud(QWidget *parent)
     };
     m_audit->openLines = [this](DataSet &ds, const QString &id) { m_orders.openLines(ds, id); };
     m_audit->showDocument = [this](int row) { showOrder(row); };
-    m_audit->recomputeTotal = [this](const QString &id) { m_orders.recomputeTotal(id); };
     m_audit->removeLine = [this](const QString &id, qint64 rowNo) { m_orders.deleteLine(id, rowNo); };
     m_audit->saveOnLeave(supplierEdit,
                          [this](const QString &id) { m_orders.saveField(id, OrderField::Supplier, supplierEdit->text()); });

@@ -1,6 +1,7 @@
 #include "purchasing/purchaseorders.h"
 #include "data/dataset.h"
 #include "documents/documentapproval.h"
+#include "goods/goodspick.h"
 #include "partners/partnerrules.h"
 #include "purchasing/purchasingschema.h"
 
@@ -9,6 +10,13 @@ namespace orv {
 namespace {
 const QString kPending = QStringLiteral("待审核");
 const QString kPassed = QStringLiteral("已审核");
+constexpr int kOrderKind = 1; // the audit kind of the picker and the line editor
+
+// 金额合计 := the lines' 金额 sum, whatever the order's state.
+void storeTotal(Connection &c, const QString &orderID)
+{
+    storeAuditTotals(c, kOrderKind, orderID, {QStringLiteral("金额"), {QStringLiteral("金额合计")}, {}, false});
+}
 
 QVariant ratioValue(const std::optional<double> &r)
 {
@@ -19,7 +27,11 @@ const char *kOrderLine = "insert into 采购订单明细 (编号,名称,规格,�
                          "供应商,类别,换算比率) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 } // namespace
 
-PurchaseOrders::PurchaseOrders(Connection &c) : m_conn(c), m_ledger(c), m_line(c, kOrderLine) {}
+PurchaseOrders::PurchaseOrders(Connection &c) : m_conn(c), m_ledger(c), m_line(c, kOrderLine)
+{
+    // A line the picker adds or the line editor changes carries the total in its own transaction.
+    setAuditLinesFollowUp(kOrderKind, &storeTotal);
+}
 
 PurchaseOrders::Saved PurchaseOrders::save(const OrderHeader &h, const QVector<SavedLine> &lines)
 {
@@ -117,9 +129,7 @@ void PurchaseOrders::recomputeTotal(const QString &orderID)
     if (orderID.isEmpty())
         return;
     Transaction tx(m_conn);
-    m_conn.exec("update 采购订单 set 金额合计 = (select coalesce(sum(金额), 0) from 采购订单明细 where ID = ?) "
-                "where ID = ?",
-                {orderID, orderID});
+    storeTotal(m_conn, orderID);
     tx.commit();
 }
 
@@ -127,7 +137,8 @@ void PurchaseOrders::deleteLine(const QString &orderID, qint64 rowNo)
 {
     Transaction tx(m_conn);
     m_conn.exec("delete from 采购订单明细 where 流水号 = ? and ID = ?", {rowNo, orderID});
-    recomputeTotal(orderID);
+    if (!orderID.isEmpty())
+        storeTotal(m_conn, orderID);
     tx.commit();
 }
 

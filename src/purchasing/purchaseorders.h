@@ -1,7 +1,9 @@
 #pragma once
 // Purchase orders and their audit, without widgets: the order's save (header and lines in one
 // transaction, '待审核'), the pending orders the audit lists, its field-by-field header saves,
-// its line total, and the pass that turns an order into a purchase bill.
+// its line total (following each line change in the same transaction, also those of the goods
+// picker and the line editor, once constructed), and the pass that turns an order into a
+// purchase bill.
 //
 //   PurchaseOrders orders(conn);           keep it for the window's life
 //   orders.save(header, lines)             -> the number stored (the one wanted, or the next free)
@@ -53,7 +55,8 @@ public:
     // One column of a pending order; nothing without an order. A date that is no date is
     // refused (DbError) and nothing is written.
     void saveField(const QString &orderID, OrderField field, const QString &value);
-    // 金额合计 := the sum of the order's line amounts (0 without lines).
+    // 金额合计 := the sum of the order's line amounts (0 without lines). A line change stores it
+    // already; this mends a total stored otherwise.
     void recomputeTotal(const QString &orderID);
     // Deletes a line of the order and sets the order's total to the lines left, together or not at
     // all (DbError).

@@ -17,6 +17,13 @@ constexpr int kReturnKind = 3; // the audit kind of the picker and the line edit
 
 const char *kHeaderColumns = "ID,单据编号,日期,供应商,经办人,合计应收,供应商编号,开票员,负责人,送货员,发货员,复核员,"
                              "备注,流水号,实际收款,挂账金额";
+
+// 合计应收 = 实际收款 := the lines' 金额 sum, 挂账金额 0, while the return is pending.
+void storeTotals(Connection &c, const QString &returnID)
+{
+    storeAuditTotals(c, kReturnKind, returnID,
+                     {QStringLiteral("金额"), {QStringLiteral("合计应收"), QStringLiteral("实际收款")}, {QStringLiteral("挂账金额")}});
+}
 } // namespace
 
 PurchaseReturns::PurchaseReturns(Connection &c)
@@ -24,6 +31,8 @@ PurchaseReturns::PurchaseReturns(Connection &c)
       // No stock columns yet: the approval fills them.
       m_lines(std::make_unique<DocumentLineWriter>(c, QStringLiteral("采购退货明细"), QStringList{QStringLiteral("换算比率")}))
 {
+    // A line the picker adds or the line editor changes carries the totals in its own transaction.
+    setAuditLinesFollowUp(kReturnKind, &storeTotals);
 }
 
 PurchaseReturns::~PurchaseReturns() = default;
@@ -75,10 +84,7 @@ void PurchaseReturns::recomputeTotals(const QString &returnID)
 {
     if (returnID.isEmpty())
         return;
-    m_conn.exec("update 采购退货单 set 合计应收 = (select coalesce(sum(金额), 0) from 采购退货明细 where ID = ?), "
-                "实际收款 = (select coalesce(sum(金额), 0) from 采购退货明细 where ID = ?), 挂账金额 = 0 "
-                "where ID = ? and 当前状态 = ?",
-                {returnID, returnID, returnID, kPending});
+    storeTotals(m_conn, returnID);
 }
 
 bool PurchaseReturns::deleteLine(const QString &returnID, qint64 lineRowNo)
@@ -87,7 +93,7 @@ bool PurchaseReturns::deleteLine(const QString &returnID, qint64 lineRowNo)
     if (!auditDocumentOpen(m_conn, kReturnKind, returnID))
         return false;
     m_conn.exec("delete from 采购退货明细 where 流水号 = ? and ID = ?", {lineRowNo, returnID});
-    recomputeTotals(returnID);
+    storeTotals(m_conn, returnID);
     tx.commit();
     return true;
 }

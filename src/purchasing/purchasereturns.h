@@ -1,7 +1,8 @@
 #pragma once
 // Purchase returns, without widgets: the return's save (its lines and its header '待审核' in one
 // transaction, no stock moved), the pending returns the audit lists and searches, the line
-// changes of a pending return with its totals following, the approval that takes the goods out
+// changes of a pending return with its totals following in the same transaction (also those of
+// the goods picker and the line editor, once constructed), the approval that takes the goods out
 // of stock with a "CK-" voucher, and the cancellation.
 //
 //   PurchaseReturns returns(conn);          keep it for the window's life
@@ -52,7 +53,8 @@ public:
     // 辅助数量, 辅助单位, 换算比率.
     void openLines(DataSet &ds, const QString &returnID);
 
-    // 合计应收 and 实际收款 := the lines' 金额 sum, 挂账金额 := 0, while the return is pending.
+    // 合计应收 and 实际收款 := the lines' 金额 sum, 挂账金额 := 0, while the return is pending. A line
+    // change stores them already; this mends totals stored otherwise.
     void recomputeTotals(const QString &returnID);
     // Deletes a line of a pending return and recomputes its totals, together; false (nothing
     // written) when the return is no longer pending.

@@ -82,7 +82,6 @@ TfrmSaleQuote::TfrmSaleQuote(QWidget *parent)
     m_audit->openDocuments = [this](DataSet &ds) { m_orders.openPending(ds, pendingSearch()); };
     m_audit->openLines = [this](DataSet &ds, const QString &id) { m_orders.openLines(ds, id); };
     m_audit->showDocument = [this](int row) { showOrder(row); };
-    m_audit->recomputeTotal = [this](const QString &id) { m_orders.recomputeTotals(id); };
     m_audit->removeLine = [this](const QString &id, qint64 rowNo) { m_orders.deleteLine(id, rowNo); };
     saveTextOnLeave(buyerEdit, SalesOrderField::Buyer);
     saveTextOnLeave(contactEdit, SalesOrderField::Contact);

@@ -30,6 +30,13 @@ QString columnOf(SalesOrderField f)
     }
     return QString();
 }
+
+// 应收款 = 实收款 := the lines' 折后金额 sum, 挂账金额 0, while the order is pending.
+void storeTotals(Connection &c, const QString &orderID)
+{
+    storeAuditTotals(c, kOrderKind, orderID,
+                     {QStringLiteral("折后金额"), {QStringLiteral("应收款"), QStringLiteral("实收款")}, {QStringLiteral("挂账金额")}});
+}
 } // namespace
 
 SalesOrders::SalesOrders(Connection &c)
@@ -40,6 +47,8 @@ SalesOrders::SalesOrders(Connection &c)
                       QStringLiteral("原有库存数量"), QStringLiteral("换算比率"), QStringLiteral("辅助库存结存"),
                       QStringLiteral("原有辅助数量"), QStringLiteral("拼音码")}))
 {
+    // A line the picker adds or the line editor changes carries the totals in its own transaction.
+    setAuditLinesFollowUp(kOrderKind, &storeTotals);
 }
 
 SalesOrders::~SalesOrders() = default;
@@ -72,9 +81,7 @@ void SalesOrders::recomputeTotals(const QString &orderID)
 {
     if (orderID.isEmpty())
         return;
-    const QString sum = QStringLiteral("(select coalesce(sum(折后金额), 0) from 销售订单明细 where ID = ?)");
-    m_conn.exec("update 销售订单 set 应收款 = " + sum + ", 实收款 = " + sum + ", 挂账金额 = 0 where ID = ? and 当前状态 = ?",
-                {orderID, orderID, orderID, kPending});
+    storeTotals(m_conn, orderID);
 }
 
 bool SalesOrders::deleteLine(const QString &orderID, qint64 lineRowNo)
@@ -83,7 +90,7 @@ bool SalesOrders::deleteLine(const QString &orderID, qint64 lineRowNo)
     if (!auditDocumentOpen(m_conn, kOrderKind, orderID))
         return false;
     m_conn.exec("delete from 销售订单明细 where 流水号 = ? and ID = ?", {lineRowNo, orderID});
-    recomputeTotals(orderID);
+    storeTotals(m_conn, orderID);
     tx.commit();
     return true;
 }

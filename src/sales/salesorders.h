@@ -1,6 +1,8 @@
 #pragma once
 // Sales orders after their entry, without widgets: the pending orders the audit lists and
-// searches, their header fields and lines changed only while the order is pending, the
+// searches, their header fields and lines changed only while the order is pending (a line change
+// stores the totals in its own transaction, also one of the goods picker and the line editor,
+// once constructed), the
 // cancellation, and the approval that turns an order into a sales bill: its goods out of stock
 // with a "CK-" voucher, the bill "XSCK-" numbered from the direct sale's series under the order's
 // record ID, all in one transaction.
@@ -39,7 +41,8 @@ public:
     // One header field of a pending order; false (nothing written) when it is not pending.
     bool saveText(const QString &orderID, SalesOrderField field, const QString &text);
     bool saveAmount(const QString &orderID, SalesOrderField field, double amount);
-    // 应收款 = 实收款 := the lines' 折后金额 sum, 挂账金额 := 0, while the order is pending.
+    // 应收款 = 实收款 := the lines' 折后金额 sum, 挂账金额 := 0, while the order is pending. A line
+    // change stores them already; this mends totals stored otherwise.
     void recomputeTotals(const QString &orderID);
     // A line of a pending order deleted and its totals recomputed, together; false (nothing
     // written) when the order is no longer pending.

@@ -9,16 +9,13 @@
 namespace orv {
 
 namespace {
-const QString kPending = QStringLiteral("待审核");
 const QString kReportTable = QStringLiteral("货品报损单");
 const QString kLineTable = QStringLiteral("货品报损明细");
 constexpr int kLossKind = 4; // the internal kind, and the audit kind of the picker and the line editor
 
 void storeTotal(Connection &c, const QString &reportID)
 {
-    c.exec("update 货品报损单 set 金额合计 = (select coalesce(sum(金额), 0) from 货品报损明细 where ID = ?) "
-           "where ID = ? and 当前状态 = ?",
-           {reportID, reportID, kPending});
+    storeAuditTotals(c, kLossKind, reportID, {QStringLiteral("金额"), {QStringLiteral("金额合计")}});
 }
 } // namespace
 

@@ -5,12 +5,17 @@
 #include "scriptedprompt.h"
 
 #include "app/appglobals.h"
+#include "data/dataset.h"
 #include "documents/documentlistwindow.h"
 #include "documents/documentprint.h"
 #include "documents/frmselectpuch.h"
 #include "documents/pickers.h"
 #include "goods/frmselectfit.h"
+#include "goods/goodspick.h"
+#include "goods/lineediting.h"
 #include "goods/listmodel.h"
+#include "purchasing/purchasereturns.h"
+#include "sales/salesorders.h"
 #include "sales/salesschema.h"
 
 #include <QComboBox>
@@ -87,6 +92,39 @@ QString addInternal(TestDb &t, const QString &table, const QString &party, const
     for (const QString &code : codes)
         t.exec("insert into " + lines + "(编号, 名称, 数量, ID) values(?, ?, 1, ?)", {code, "名" + code, id});
     return id;
+}
+
+// The texts of the first row a statement reads, joined by '|'.
+QString storedRow(TestDb &t, const QString &sql, const QVariantList &binds = {})
+{
+    DataSet q(&t.conn());
+    q.setSql(sql);
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    q.open();
+    QStringList cells;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        cells << q.fields(i).asString();
+    return cells.join('|');
+}
+
+// A pending document of an audit kind with a stale total and two lines, 2 at 3 and 3 at 3 (a
+// sales order's second at 折扣 0.5); returns the first line's 流水号.
+qint64 addAuditDocument(TestDb &t, int kind, const QString &id, const QString &totals)
+{
+    QStringList stale;
+    for (int i = 0; i < totals.count(',') + 1; ++i)
+        stale << "7";
+    t.exec("insert into " + auditHeaderTable(kind) + "(ID, 单据编号, 当前状态, " + totals + ") values(?, ?, '待审核', " +
+               stale.join(',') + ")",
+           {id, "NO-" + id});
+    const QString lines = auditDetailTable(kind);
+    for (const auto &[qty, discount] : {std::pair{2.0, 1.0}, std::pair{3.0, 0.5}})
+        t.exec("insert into " + lines + "(ID, 编号, 名称, 仓位, 数量, 单价, 金额" +
+                   (kind == 2 ? ", 折扣, 折后金额) values(?, 'A', '甲', '一号库', ?, 3, ?, ?, ?)"
+                              : ") values(?, 'A', '甲', '一号库', ?, 3, ?)"),
+               kind == 2 ? QVariantList{id, qty, qty * 3, discount, qty * 3 * discount} : QVariantList{id, qty, qty * 3});
+    return t.scalar("select min(流水号) from " + lines + " where ID = ?", {id}).toLongLong();
 }
 
 QStringList listed(DocumentListModel &m, const QString &title = "单据编号")
@@ -335,6 +373,63 @@ private slots:
     // One window serves several lists: switching keeps the range, the item and the text, and
     // lists the other documents unfiltered; the delete asks the list's question, takes the lines
     // with the header when the list says so, and says it is done.
+    // A line the picker adds or the line editor changes stores its document's totals in its own
+    // transaction: when they cannot be stored, the line is not either; else they are the lines'
+    // sum (a sales order's of 折后金额), with 挂账金额 0 where the kind keeps one.
+    void auditLineCarriesTotals_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("totals");
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<QString>("expected");
+        const QString order = "金额合计", ret = "合计应收, 实际收款, 挂账金额", sale = "应收款, 实收款, 挂账金额";
+        // 6 + 9 (sales 6 + 4.5); a line 2 at 3 added, or the first line edited to 5 at 3.
+        QTest::newRow("purchase order, line added") << 1 << order << true << "21";
+        QTest::newRow("purchase order, line edited") << 1 << order << false << "24";
+        QTest::newRow("sales order, line added") << 2 << sale << true << "16.5|16.5|0";
+        QTest::newRow("sales order, line edited") << 2 << sale << false << "19.5|19.5|0";
+        QTest::newRow("purchase return, line added") << 3 << ret << true << "21|21|0";
+        QTest::newRow("purchase return, line edited") << 3 << ret << false << "24|24|0";
+    }
+    void auditLineCarriesTotals()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, totals);
+        QFETCH(bool, add);
+        QFETCH(QString, expected);
+        TestDb t;
+        // The window's core, as the audit window holds it while the picker and the editor run.
+        PurchaseOrders orders(t.conn());
+        SalesOrders sales(t.conn());
+        PurchaseReturns returns(t.conn());
+        const QString id = "DOC1";
+        const qint64 first = addAuditDocument(t, kind, id, totals);
+        stage({"A", "甲", "一号库", "2", "3"});
+        G.gRepFit.PurchasePrice = "3";
+        const auto change = [&] {
+            if (add)
+                QVERIFY(insertAuditLine(t.conn(), kind, G.gRepFit, id) > 0);
+            else
+                QVERIFY(lineediting::updateDetailRow(t.conn(), kind, first, {"5", "2", "3", "15", "1", "15"}));
+        };
+        const QString header = auditHeaderTable(kind);
+        const QString lines = "select count(*), sum(数量) from " + auditDetailTable(kind);
+        const QString stored = "select " + totals + " from " + header;
+        const QString linesBefore = storedRow(t, lines), totalsBefore = storedRow(t, stored);
+
+        const QString total = totals.section(',', 0, 0);
+        t.conn().exec("alter table " + header + " rename column " + total + " to " + total + "x");
+        QVERIFY_THROWS_EXCEPTION(DbError, change());
+        t.conn().exec("alter table " + header + " rename column " + total + "x to " + total);
+        QVERIFY(!t.conn().inTransaction());
+        QCOMPARE(storedRow(t, lines), linesBefore);
+        QCOMPARE(storedRow(t, stored), totalsBefore);
+
+        change();
+        QVERIFY(storedRow(t, lines) != linesBefore);
+        QCOMPARE(storedRow(t, stored), expected);
+    }
+
     void listWindow()
     {
         TestDb t;
