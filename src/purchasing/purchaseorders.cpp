@@ -124,15 +124,6 @@ void PurchaseOrders::saveField(const QString &orderID, OrderField field, const Q
     m_conn.exec("update 采购订单 set " + column + " = ? where ID = ?", {stored, orderID});
 }
 
-void PurchaseOrders::recomputeTotal(const QString &orderID)
-{
-    if (orderID.isEmpty())
-        return;
-    Transaction tx(m_conn);
-    storeTotal(m_conn, orderID);
-    tx.commit();
-}
-
 void PurchaseOrders::deleteLine(const QString &orderID, qint64 rowNo)
 {
     Transaction tx(m_conn);

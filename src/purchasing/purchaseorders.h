@@ -55,9 +55,6 @@ public:
     // One column of a pending order; nothing without an order. A date that is no date is
     // refused (DbError) and nothing is written.
     void saveField(const QString &orderID, OrderField field, const QString &value);
-    // 金额合计 := the sum of the order's line amounts (0 without lines). A line change stores it
-    // already; this mends a total stored otherwise.
-    void recomputeTotal(const QString &orderID);
     // Deletes a line of the order and sets the order's total to the lines left, together or not at
     // all (DbError).
     void deleteLine(const QString &orderID, qint64 rowNo);

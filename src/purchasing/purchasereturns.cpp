@@ -80,13 +80,6 @@ void PurchaseReturns::openLines(DataSet &ds, const QString &returnID)
     ds.open();
 }
 
-void PurchaseReturns::recomputeTotals(const QString &returnID)
-{
-    if (returnID.isEmpty())
-        return;
-    storeTotals(m_conn, returnID);
-}
-
 bool PurchaseReturns::deleteLine(const QString &returnID, qint64 lineRowNo)
 {
     Transaction tx(m_conn);

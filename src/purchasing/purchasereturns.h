@@ -53,9 +53,6 @@ public:
     // 辅助数量, 辅助单位, 换算比率.
     void openLines(DataSet &ds, const QString &returnID);
 
-    // 合计应收 and 实际收款 := the lines' 金额 sum, 挂账金额 := 0, while the return is pending. A line
-    // change stores them already; this mends totals stored otherwise.
-    void recomputeTotals(const QString &returnID);
     // Deletes a line of a pending return and recomputes its totals, together; false (nothing
     // written) when the return is no longer pending.
     bool deleteLine(const QString &returnID, qint64 lineRowNo);

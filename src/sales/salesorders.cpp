@@ -77,13 +77,6 @@ bool SalesOrders::saveAmount(const QString &orderID, SalesOrderField field, doub
     return setWhilePending(m_conn, kOrders, columnOf(field), round4(amount), orderID);
 }
 
-void SalesOrders::recomputeTotals(const QString &orderID)
-{
-    if (orderID.isEmpty())
-        return;
-    storeTotals(m_conn, orderID);
-}
-
 bool SalesOrders::deleteLine(const QString &orderID, qint64 lineRowNo)
 {
     Transaction tx(m_conn);

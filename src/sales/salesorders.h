@@ -41,9 +41,6 @@ public:
     // One header field of a pending order; false (nothing written) when it is not pending.
     bool saveText(const QString &orderID, SalesOrderField field, const QString &text);
     bool saveAmount(const QString &orderID, SalesOrderField field, double amount);
-    // 应收款 = 实收款 := the lines' 折后金额 sum, 挂账金额 := 0, while the order is pending. A line
-    // change stores them already; this mends totals stored otherwise.
-    void recomputeTotals(const QString &orderID);
     // A line of a pending order deleted and its totals recomputed, together; false (nothing
     // written) when the order is no longer pending.
     bool deleteLine(const QString &orderID, qint64 lineRowNo);

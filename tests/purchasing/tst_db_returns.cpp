@@ -370,7 +370,6 @@ private slots:
         stage(kA);
         QCOMPARE(insertAuditLine(t.conn(), 3, G.gRepFit, id), qint64(0));
         QVERIFY(!lineediting::updateDetailRow(t.conn(), 3, line, {"9", "0", "1", "9", {}, {}}));
-        returns.recomputeTotals(id);
         QVERIFY(!returns.cancel(header));
         QCOMPARE(t.scalar("select count(*) from 采购退货明细 where ID = ?", {id}).toInt(), 1);
         QCOMPARE(t.scalar("select 数量 from 采购退货明细 where ID = ?", {id}).toDouble(), 4.0);

@@ -303,7 +303,6 @@ private slots:
         SalesOrders orders(t.conn());
         QVERIFY(!orders.saveText(order, SalesOrderField::Buyer, "别的"));
         QVERIFY(!orders.saveAmount(order, SalesOrderField::Received, 1));
-        orders.recomputeTotals(order);
         QVERIFY(!orders.deleteLine(order, lineRowNo));
         QVERIFY(!orders.cancel(orderRowNo));
         SalesReturnsAudit returns(t.conn());
