@@ -38,8 +38,6 @@ bool sqliteBusy(const QSqlError &e)
     const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
     return ok && (code == 5 || code == 6);
 }
-// Each waits the driver's busy timeout first.
-const int kBusyAttempts = 3;
 } // namespace
 
 DbError::DbError(const QString &message, const QString &detail)
@@ -257,18 +255,11 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
                 openError = driverText(d.lastError());
             } else {
                 // Any read proves the file is a database; a text file fails here, not at login.
-                // A file busy beyond the wait (another program switching it to WAL) is tried
-                // again, and never taken for a file of another kind.
-                for (int attempt = 1;; ++attempt) {
-                    QSqlQuery q(d);
-                    if (q.exec("select count(*) from sqlite_master"))
-                        break;
-                    const QSqlError e = q.lastError();
-                    if (!sqliteBusy(e) || attempt == kBusyAttempts) {
-                        readError = driverText(e);
-                        fileBusy = sqliteBusy(e);
-                        break;
-                    }
+                // A file another program holds past the wait is busy, not of another kind.
+                QSqlQuery q(d);
+                if (!q.exec("select count(*) from sqlite_master")) {
+                    readError = driverText(q.lastError());
+                    fileBusy = sqliteBusy(q.lastError());
                 }
             }
         }
@@ -283,20 +274,10 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
         QSqlQuery q(db());
         q.exec("PRAGMA foreign_keys = OFF");
         // WAL lets readers work beside a writer; FULL makes a reported save survive a power cut.
-        // Two programs switching a new file at once can hold each other off: the one told
-        // "busy" lets its statement go and tries again.
-        for (int attempt = 1;; ++attempt) {
-            const bool ok = q.exec("PRAGMA journal_mode = WAL") && q.next();
-            const QString mode = ok ? q.value(0).toString() : QString();
-            const QSqlError e = q.lastError();
-            q.finish();
-            if (mode.compare("wal", Qt::CaseInsensitive) == 0)
-                break;
-            if (ok || !sqliteBusy(e) || attempt == kBusyAttempts) {
-                qCWarning(lcDb) << "SQLite did not switch to WAL:" << path << mode << driverText(e);
-                break;
-            }
-        }
+        if (!q.exec("PRAGMA journal_mode = WAL") || !q.next()
+            || q.value(0).toString().compare("wal", Qt::CaseInsensitive) != 0)
+            qCWarning(lcDb) << "SQLite did not switch to WAL:" << path << driverText(q.lastError());
+        q.finish();
         if (!q.exec("PRAGMA synchronous = FULL"))
             qCWarning(lcDb) << "SQLite synchronous=FULL refused:" << driverText(q.lastError());
         return;

@@ -94,20 +94,6 @@ QString addInternal(TestDb &t, const QString &table, const QString &party, const
     return id;
 }
 
-// The texts of the first row a statement reads, joined by '|'.
-QString storedRow(TestDb &t, const QString &sql, const QVariantList &binds = {})
-{
-    DataSet q(&t.conn());
-    q.setSql(sql);
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
-    q.open();
-    QStringList cells;
-    for (int i = 0; i < q.fieldCount(); ++i)
-        cells << q.fields(i).asString();
-    return cells.join('|');
-}
-
 // A pending document of an audit kind with a stale total and two lines, 2 at 3 and 3 at 3 (a
 // sales order's second at 折扣 0.5); returns the first line's 流水号.
 qint64 addAuditDocument(TestDb &t, int kind, const QString &id, const QString &totals)
@@ -415,19 +401,19 @@ private slots:
         const QString header = auditHeaderTable(kind);
         const QString lines = "select count(*), sum(数量) from " + auditDetailTable(kind);
         const QString stored = "select " + totals + " from " + header;
-        const QString linesBefore = storedRow(t, lines), totalsBefore = storedRow(t, stored);
+        const QString linesBefore = t.rowTexts(lines).value(0), totalsBefore = t.rowTexts(stored).value(0);
 
         const QString total = totals.section(',', 0, 0);
         t.conn().exec("alter table " + header + " rename column " + total + " to " + total + "x");
         QVERIFY_THROWS_EXCEPTION(DbError, change());
         t.conn().exec("alter table " + header + " rename column " + total + "x to " + total);
         QVERIFY(!t.conn().inTransaction());
-        QCOMPARE(storedRow(t, lines), linesBefore);
-        QCOMPARE(storedRow(t, stored), totalsBefore);
+        QCOMPARE(t.rowTexts(lines).value(0), linesBefore);
+        QCOMPARE(t.rowTexts(stored).value(0), totalsBefore);
 
         change();
-        QVERIFY(storedRow(t, lines) != linesBefore);
-        QCOMPARE(storedRow(t, stored), expected);
+        QVERIFY(t.rowTexts(lines).value(0) != linesBefore);
+        QCOMPARE(t.rowTexts(stored).value(0), expected);
     }
 
     void listWindow()

@@ -104,23 +104,6 @@ QString addReturn(TestDb &t, const QString &number, const QVariant &paid, double
     return id;
 }
 
-QStringList rowTexts(TestDb &t, const QString &sql, const QVariantList &binds = {})
-{
-    DataSet d(&t.conn());
-    d.setSql(sql);
-    for (const QVariant &b : binds)
-        d.addBindValue(b);
-    d.open();
-    QStringList out;
-    for (d.first(); !d.eof(); d.next()) {
-        QStringList row;
-        for (int i = 0; i < d.fieldCount(); ++i)
-            row << d.fields(i).asString();
-        out << row.join('|');
-    }
-    return out;
-}
-
 QString orderState(TestDb &t, const QString &id)
 {
     return t.scalar("select 当前状态 from 销售订单 where ID = ?", {id}).toString();
@@ -188,18 +171,18 @@ private slots:
         QCOMPARE(done.billNumber, QString("XSCK-260307-001"));
         QCOMPARE(t.scalar("select 库存 from 货品目录 where 流水号 = ?", {row}).toDouble(), 5.0);
         QCOMPARE(t.scalar("select 辅助库存 from 货品目录 where 流水号 = ?", {row}).toDouble(), 4.0);
-        QCOMPARE(rowTexts(t, "select 编号,数量,原有库存数量,结存,原有辅助数量,辅助库存结存,折扣,折后金额,成本价,拼音码,ID "
+        QCOMPARE(t.rowTexts("select 编号,数量,原有库存数量,结存,原有辅助数量,辅助库存结存,折扣,折后金额,成本价,拼音码,ID "
                              "from 销售明细 order by 流水号"),
                  (QStringList{"A|3|10|7|6|5|0.9|27|0|ZJ|" + id, "A|2|7|5|5|4|1|20|4|ZJ|" + id}));
-        QCOMPARE(rowTexts(t, "select 单据编号,引用单号,引用ID,引用类别,原因,单据类别,制单人,审核人,单据备注,相关单位,单位编号,"
+        QCOMPARE(t.rowTexts("select 单据编号,引用单号,引用ID,引用类别,原因,单据类别,制单人,审核人,单据备注,相关单位,单位编号,"
                              "联系人,联系电话,相关部门,制单日期 from 出入库单"),
                  (QStringList{"CK-260307-001|XSCK-260307-001|" + id +
                               "|货品销售|货品销售|出库|||加急|KH1.华南商行|KH1|王经理|13800000000|BM1.销售部|2026-03-07"}));
         // The voucher lines carry 金额, not 折后金额.
-        QCOMPARE(rowTexts(t, "select 编号,数量,金额,原有库存数量,结存,类型 from 出入库明细 order by 流水号"),
+        QCOMPARE(t.rowTexts("select 编号,数量,金额,原有库存数量,结存,类型 from 出入库明细 order by 流水号"),
                  (QStringList{"A|3|30|10|7|出库", "A|2|20|7|5|出库"}));
-        QCOMPARE(rowTexts(t, "select 当前状态,挂账金额 from 销售订单 where ID = ?", {id}), QStringList{"已审核|5"});
-        QCOMPARE(rowTexts(t, "select 单据编号,日期,应收款,实收款,挂账金额,购买单位,单位编号,当前状态,单据类别,销售单位,开票员,"
+        QCOMPARE(t.rowTexts("select 当前状态,挂账金额 from 销售订单 where ID = ?", {id}), QStringList{"已审核|5"});
+        QCOMPARE(t.rowTexts("select 单据编号,日期,应收款,实收款,挂账金额,购买单位,单位编号,当前状态,单据类别,销售单位,开票员,"
                              "开票日期,时间,ID from 销售单"),
                  (QStringList{"XSCK-260307-001|2026-03-07|47|47|5|改过的单位|KH1|已审核|销售出库|BM1.销售部|005.钱七|"
                               "2026-03-07|02:00:00|" + id}));
@@ -237,7 +220,7 @@ private slots:
             return;
         }
         QCOMPARE(int(done.result.status), int(DocumentApproval::Status::Approved));
-        QCOMPARE(rowTexts(t, "select 原有库存数量,结存 from 销售明细 order by 流水号"), (QStringList{"5|3", "3|0"}));
+        QCOMPARE(t.rowTexts("select 原有库存数量,结存 from 销售明细 order by 流水号"), (QStringList{"5|3", "3|0"}));
     }
 
     // A second 通过, a cancelled order and one approved by another client write nothing; two
@@ -298,8 +281,8 @@ private slots:
         const qint64 orderRowNo = t.scalar("select 流水号 from 销售订单").toLongLong();
         const qint64 lineRowNo = t.scalar("select 流水号 from 销售订单明细").toLongLong();
         const qint64 returnRowNo = t.scalar("select 流水号 from 销售退货单").toLongLong();
-        const QStringList orderBefore = rowTexts(t, "select * from 销售订单"), linesBefore = rowTexts(t, "select * from 销售订单明细");
-        const QStringList returnBefore = rowTexts(t, "select * from 销售退货单");
+        const QStringList orderBefore = t.rowTexts("select * from 销售订单"), linesBefore = t.rowTexts("select * from 销售订单明细");
+        const QStringList returnBefore = t.rowTexts("select * from 销售退货单");
         SalesOrders orders(t.conn());
         QVERIFY(!orders.saveText(order, SalesOrderField::Buyer, "别的"));
         QVERIFY(!orders.saveAmount(order, SalesOrderField::Received, 1));
@@ -310,9 +293,9 @@ private slots:
         QVERIFY(!returns.saveAmount(ret, SalesReturnField::Paid, 1));
         QVERIFY(!returns.approve(ret, 1, 0));
         QVERIFY(!returns.cancel(returnRowNo));
-        QCOMPARE(rowTexts(t, "select * from 销售订单"), orderBefore);
-        QCOMPARE(rowTexts(t, "select * from 销售订单明细"), linesBefore);
-        QCOMPARE(rowTexts(t, "select * from 销售退货单"), returnBefore);
+        QCOMPARE(t.rowTexts("select * from 销售订单"), orderBefore);
+        QCOMPARE(t.rowTexts("select * from 销售订单明细"), linesBefore);
+        QCOMPARE(t.rowTexts("select * from 销售退货单"), returnBefore);
     }
 
     // The order audit: a field saved on leaving it (an empty amount as 0), a line deleted with the
@@ -339,7 +322,7 @@ private slots:
         lines->setCurrentIndex(w.lineModel()->index(1, w.lineModel()->fieldIndex("编号")));
         p.expectMessage("删除后将不能恢复你确定要继续吗?", QMessageBox::Yes, "系统提示");
         w.SpeedButton8Click();
-        QCOMPARE(rowTexts(t, "select 应收款,实收款,挂账金额 from 销售订单 where ID = ?", {id}), QStringList{"27|27|0"});
+        QCOMPARE(t.rowTexts("select 应收款,实收款,挂账金额 from 销售订单 where ID = ?", {id}), QStringList{"27|27|0"});
         QCOMPARE(field(w, "Edit8")->text(), QString("27"));
         // 购买单位 changes the order at once; the voucher keeps the partner taken at selection.
         field(w, "Edit2")->setText("KH2.新单位");
@@ -388,10 +371,10 @@ private slots:
         auto client = t.secondClient();
         SalesOrders elsewhere(*client);
         QCOMPARE(int(elsewhere.approve(id, approval()).result.status), int(DocumentApproval::Status::Approved));
-        const QStringList before = rowTexts(t, "select * from 销售订单");
+        const QStringList before = t.rowTexts("select * from 销售订单");
         field(w, "Edit9")->setText("99");
         leave(field(w, "Edit9"), field(w, "Edit3"));
-        QCOMPARE(rowTexts(t, "select * from 销售订单"), before);
+        QCOMPARE(t.rowTexts("select * from 销售订单"), before);
         QCOMPARE(w.orderModel()->dataRowCount(), 0);
         QCOMPARE(w.currentOrderID(), QString());
         w.SpeedButton5Click();
@@ -423,7 +406,7 @@ private slots:
         field(w, "Edit9")->clear();
         p.expectMessage("财务审核完毕");
         w.SpeedButton5Click();
-        QCOMPARE(rowTexts(t, "select 当前状态,实退款,挂账金额 from 销售退货单 where ID = ?", {id}), QStringList{"已审核|40|0"});
+        QCOMPARE(t.rowTexts("select 当前状态,实退款,挂账金额 from 销售退货单 where ID = ?", {id}), QStringList{"已审核|40|0"});
         QCOMPARE(w.currentReturnID(), older);
         auto client = t.secondClient();
         QVERIFY(SalesReturnsAudit(*client).approve(older, 30, 0));

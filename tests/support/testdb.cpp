@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 #include <latch>
 #include <mutex>
@@ -114,6 +115,19 @@ QVariant TestDb::scalar(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q = run(conn(), sql, binds);
     return q.next() ? q.value(0) : QVariant();
+}
+
+QStringList TestDb::rowTexts(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = run(conn(), sql, binds);
+    QStringList rows;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << q.value(i).toString();
+        rows << cells.join('|');
+    }
+    return rows;
 }
 
 void TestDb::exec(const QString &sql, const QVariantList &binds) { run(conn(), sql, binds); }

@@ -29,6 +29,8 @@ public:
     std::unique_ptr<Connection> secondClient(const QString &name = QStringLiteral("second"));
     // Runs a statement and returns the first column of the first row.
     QVariant scalar(const QString &sql, const QVariantList &binds = {});
+    // Runs a statement and returns its rows, each as its cells' texts joined by '|'.
+    QStringList rowTexts(const QString &sql, const QVariantList &binds = {});
     void exec(const QString &sql, const QVariantList &binds = {});
 
 private:
