@@ -43,6 +43,12 @@ void add(Migration m)
     all.append(std::move(m));
 }
 
+QList<std::pair<QString, Schema::Step>> &refreshes()
+{
+    static QList<std::pair<QString, Schema::Step>> r;
+    return r;
+}
+
 bool hasTable(const QStringList &existing, const QString &name)
 {
     return existing.contains(name, Qt::CaseInsensitive);
@@ -59,6 +65,14 @@ void Schema::addTables(const QString &subsystem, int version, const QList<TableD
 void Schema::addStep(const QString &subsystem, int version, const Step &step)
 {
     add({subsystem, version, {}, {}, step});
+}
+
+void Schema::addRefresh(const QString &name, const Step &step)
+{
+    for (const auto &r : refreshes())
+        if (r.first == name)
+            return;
+    refreshes().append({name, step});
 }
 
 QStringList Schema::tableNames()
@@ -166,6 +180,8 @@ void Schema::ensure(Connection &c)
         c.exec(QString("delete from %1 where 子系统 = ?").arg(versionTable()), {sub});
         c.exec(QString("insert into %1 (子系统, 版本) values (?, ?)").arg(versionTable()), {sub, reached});
     }
+    for (const auto &r : std::as_const(refreshes()))
+        r.second(c);
     tx.commit();
 }
 

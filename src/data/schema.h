@@ -32,6 +32,10 @@ public:
                           const Step &seed = {});
     // Version `version` of `subsystem` runs `step` (an amendment: new columns, indexes, types).
     static void addStep(const QString &subsystem, int version, const Step &step);
+    // `step` runs at every ensure, after the versioned steps and in their transaction: it keeps
+    // what follows from the tables (such as routines made for each of them) in step with them.
+    // A name registered again replaces nothing.
+    static void addRefresh(const QString &name, const Step &step);
     // Brings the connected database up to date. Throws DbError.
     static void ensure(Connection &c);
 

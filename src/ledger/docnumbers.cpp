@@ -349,8 +349,18 @@ QString DocNumbers::firstClaimableSql() const
                    "cast(? as text) as lockkey, cast(? as text) as wanted) p "
                    "cross join lateral (select p.wanted as no where p.wanted is not null union all %1) w "
                    "where pg_try_advisory_xact_lock(hashtext(p.lockkey), hashtext(w.no)) "
-                   "and not orv_number_stored(%2, %3, w.no) limit 1) c")
-        .arg(serialsAfterLastSql(), literal(m_rule.table), literal(m_rule.column));
+                   "and not %2 limit 1) c")
+        .arg(serialsAfterLastSql(), storedCall());
+}
+
+QString DocNumbers::storedCall() const
+{
+    // The routine of its own runs a statement planned once a session; the general one plans its
+    // statement on every call.
+    const QString own = storedLookupFunction(m_rule.table, m_rule.column);
+    if (!own.isEmpty())
+        return quoted(own) + "(w.no)";
+    return QString("orv_number_stored(%1, %2, w.no)").arg(literal(m_rule.table), literal(m_rule.column));
 }
 
 QVariantList DocNumbers::firstClaimableBinds(const QDateTime &utc) const { return firstClaimableBinds(QString(), utc); }
@@ -449,6 +459,12 @@ QString documentNoIndex(const NumberRule &rule)
         .arg(rule.table, rule.column)
         .arg(n)
         .arg(quoted(rule.table), quoted(rule.column));
+}
+
+QString storedLookupFunction(const QString &table, const QString &column)
+{
+    const QString name = "orv_stored_" + table + '_' + column;
+    return name.toUtf8().size() <= 63 ? name : QString();
 }
 
 QString documentNoUniqueIndex(const NumberRule &rule)

@@ -105,6 +105,7 @@ public:
 private:
     QString firstFree(const QString &head, int serial);
     QString serialsAfterLastSql() const;
+    QString storedCall() const;
     int serialAfterLast(const QString &day, const QString &head);
     QString nextUnlocked(const QDateTime &utc);
     QString firstTry(const QString &wanted, const QDateTime &utc);
@@ -159,5 +160,9 @@ private:
 QString documentNoIndex(const NumberRule &rule);
 // "create unique index ..." on the number column: the guard insertNumbered() retries on.
 QString documentNoUniqueIndex(const NumberRule &rule);
+// PostgreSQL: the name of the routine that says whether a text is stored in a column with a
+// unique index of its own (the ledger's schema keeps one for each such column), or empty where
+// the name would pass the server's 63-byte limit (the general orv_number_stored serves there).
+QString storedLookupFunction(const QString &table, const QString &column);
 
 } // namespace orv

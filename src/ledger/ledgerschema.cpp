@@ -1,6 +1,9 @@
 #include "ledger/vouchers.h"
 #include "data/dbconnection.h"
 #include "data/schema.h"
+#include "ledger/docnumbers.h"
+
+#include <QSqlQuery>
 
 namespace orv {
 
@@ -44,6 +47,40 @@ void numberLookup(Connection &c)
            "execute format('select exists (select 1 from %I where %I = $1)', tbl, col) into stored using num; "
            "return stored; end $$");
 }
+
+// PostgreSQL: for each column with a unique index of its own (the document numbers among them),
+// a routine as orv_number_stored is, whose statement is planned once a session, not on every
+// call. Made for tables of every subsystem, so it runs after all their steps, at every start.
+void storedLookups(Connection &c)
+{
+    if (c.isSqlite())
+        return;
+    const auto quotedName = [](QString name) { return '"' + name.replace('"', "\"\"") + '"'; };
+    QSqlQuery q(c.db());
+    q.prepare("select proname from pg_proc where pronamespace = "
+              "(select oid from pg_namespace where nspname = current_schema()) and proname like 'orv\\_stored\\_%'");
+    c.run(q);
+    QStringList made;
+    while (q.next())
+        made << q.value(0).toString();
+    q.prepare("select t.relname, a.attname from pg_index i join pg_class t on t.oid = i.indrelid "
+              "join pg_attribute a on a.attrelid = t.oid and a.attnum = i.indkey[0] "
+              "where i.indisunique and i.indnatts = 1 and i.indexprs is null and i.indpred is null "
+              "and t.relnamespace = (select oid from pg_namespace where nspname = current_schema()) "
+              "and a.atttypid in ('text'::regtype, 'varchar'::regtype)");
+    c.run(q);
+    QList<std::pair<QString, QString>> columns;
+    while (q.next())
+        columns.append({q.value(0).toString(), q.value(1).toString()});
+    for (const auto &[table, column] : std::as_const(columns)) {
+        const QString name = storedLookupFunction(table, column);
+        if (name.isEmpty() || made.contains(name))
+            continue;
+        c.exec(QString("create or replace function %1(num text) returns boolean language plpgsql volatile as $$ "
+                       "begin return exists (select 1 from %2 where %3 = num); end $$")
+                   .arg(quotedName(name), quotedName(table), quotedName(column)));
+    }
+}
 } // namespace
 
 void registerLedgerSchema()
@@ -84,6 +121,7 @@ void registerLedgerSchema()
     Schema::addStep("ledger", 2, exactQuantities);
     Schema::addStep("ledger", 3, ledgerIndex);
     Schema::addStep("ledger", 4, numberLookup);
+    Schema::addRefresh("ledger:stored-lookups", storedLookups);
 }
 
 } // namespace orv

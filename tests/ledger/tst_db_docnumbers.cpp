@@ -321,6 +321,26 @@ private slots:
         QCOMPARE(t.scalar("select count(distinct 单据编号) from 出入库单").toInt(), 2);
     }
 
+    // PostgreSQL: each numbered column has its own lookup routine, made again at the next start
+    // for a database that lacks it (one of an earlier build, or one whose routine was dropped).
+    void storedLookupPerColumn()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("PostgreSQL routines");
+        TestDb t;
+        const QString fn = storedLookupFunction("出入库单", "单据编号");
+        QCOMPARE(fn, QString("orv_stored_出入库单_单据编号"));
+        addVoucherNo(t, "RK-260305-001");
+        const QString call = QString("select \"%1\"(?)").arg(fn);
+        QCOMPARE(t.scalar(call, {"RK-260305-001"}).toBool(), true);
+        QCOMPARE(t.scalar(call, {"RK-260305-002"}).toBool(), false);
+        t.conn().exec(QString("drop function \"%1\"").arg(fn));
+        auto next = t.secondClient("next start");
+        QCOMPARE(t.scalar(call, {"RK-260305-001"}).toBool(), true);
+        // A name past the server's 63 bytes falls back to the general routine.
+        QCOMPARE(storedLookupFunction(QString(20, QChar(0x5355)), "单据编号"), QString());
+    }
+
     void duplicateNumberIsRejectedByTheDatabase()
     {
         TestDb t;
