@@ -1,7 +1,9 @@
 // Several clients (one process each) posting five-line receipts into store through the receipt
 // window's posting (goods rows at the moving average, receipt lines, the RK- voucher, the numbered
 // receipt) at once, on PostgreSQL: (a) each client on goods of its own, (b) all clients on 1,000
-// shared goods; the receipt and voucher tables hold two earlier months, as in a shop in use.
+// shared goods, (c) each client in a database of its own on the same server: nothing of the data
+// shared, so (c) is the ceiling the machine sets for (a) and (b). The receipt and voucher tables
+// hold two earlier months, as in a shop in use.
 // For C = 1, 2, 4, 8 clients (no more than the cores) it prints receipts per second, the ratio to
 // one client, and how many receipts had to try again for a free number; then it checks that
 // stock equals the sum of the voucher lines on every goods row, that no number was stored twice,
@@ -34,6 +36,7 @@ namespace {
 const int kGoods = 1000;        // per client in (a), shared in (b)
 const int kLines = 5;
 const int kPerRound = 900;      // receipts of one day
+const int kWarmUp = 25;         // untimed receipts of each client before the timed ones
 
 QString goodsNo(const QString &set, int i) { return QString("%1-%2").arg(set).arg(i, 4, 10, QChar('0')); }
 
@@ -44,11 +47,12 @@ struct Outcome {
     int deadlocks = 0;
     quint64 retries = 0;
     QString firstError;
+    QVector<int> perClient; // receipts each client posted
     double rate() const { return seconds > 0 ? receipts / seconds : 0; }
 };
 
-// One client: its own process, as the program's clients are. Connects, says "ready", waits
-// for a line on stdin, then posts its share of each round's receipts on that round's day and
+// One client: its own process, as the program's clients are. Connects, posts its untimed
+// warm-up receipts, says "ready", waits for a line on stdin, then posts its share of each round's receipts on that round's day and
 // prints what it did.
 int runClient(const QStringList &args)
 {
@@ -61,78 +65,90 @@ int runClient(const QStringList &args)
     settings.database = args[7];
     Connection conn("bench_client");
     conn.open(settings, Connection::SchemaMode::Leave);
-    std::printf("ready\n");
-    std::fflush(stdout);
-    char go[8];
-    if (!std::fgets(go, sizeof go, stdin))
-        return 2;
     Outcome out;
     {
         ReceiptPosting posting(conn);
         std::mt19937 rng(1000 * firstDay + k);
         std::uniform_int_distribution<int> pick(0, kGoods - 1);
+        const auto postOne = [&] {
+            ReceiptHeader h;
+            h.date = Clock::utcNow().toString("yyyy-MM-dd");
+            h.clerk = QString("00%1.客户端%1").arg(k);
+            h.supplier = "DW1.供应商";
+            h.supplierCode = "DW1";
+            QVector<SavedLine> lines;
+            QVector<int> ids;
+            while (ids.size() < kLines) {
+                const int id = pick(rng);
+                if (!ids.contains(id))
+                    ids << id;
+            }
+            for (int id : ids) {
+                const QString no = goodsNo(set, id);
+                const GoodsLine g = bench::receiptLine(no, "货品" + no, id);
+                SavedLine l;
+                l.gridRow = int(lines.size()) + 1;
+                l.goodsNo = g.goodsNo;
+                l.name = g.name;
+                l.place = g.place;
+                l.spec = g.spec;
+                l.unit = g.unit;
+                l.category = g.category;
+                l.qty = g.qty;
+                l.auxQty = g.auxQty;
+                l.price = g.price;
+                l.amount = g.amount;
+                l.ratio = 1.0;
+                lines << l;
+                h.payable += g.amount;
+            }
+            try {
+                // The number the window shows: read while every client reads the same one.
+                h.number = posting.ledger().numbers(receiptNumbers()).propose();
+                if (!posting.post(h, {}, lines).ok())
+                    throw DbError("line refused");
+                return true;
+            } catch (const DbError &e) {
+                ++out.errors;
+                if (e.detail().contains("40P01") || e.detail().contains("deadlock"))
+                    ++out.deadlocks;
+                if (out.firstError.isEmpty())
+                    out.firstError = e.message() + " " + e.detail();
+                return false;
+            }
+        };
+        // A client in use: its server process has planned the statements and read the catalog
+        // and the goods pages once, as a shop's clients have minutes after they log in. These
+        // receipts are stored on a day of their own and not timed.
+        Clock::pin(QDateTime(QDate(2025, 12, 31), QTime(3, 0), Qt::UTC));
+        for (int n = 0; n < kWarmUp; ++n)
+            postOne();
+        const quint64 warmRetries = NumberedInsert::retries();
+        std::printf("ready\n");
+        std::fflush(stdout);
+        char go[8];
+        if (!std::fgets(go, sizeof go, stdin))
+            return 2;
         const int share = kPerRound / clients + (k < kPerRound % clients ? 1 : 0);
         for (int r = 0; r < rounds; ++r) {
             // Every client's share of a day stays within the day's 999 numbers.
             Clock::pin(QDateTime(QDate(2026, 1, 1).addDays(firstDay + r), QTime(3, 0), Qt::UTC));
-            for (int n = 0; n < share; ++n) {
-                ReceiptHeader h;
-                h.date = Clock::utcNow().toString("yyyy-MM-dd");
-                h.clerk = QString("00%1.客户端%1").arg(k);
-                h.supplier = "DW1.供应商";
-                h.supplierCode = "DW1";
-                QVector<SavedLine> lines;
-                QVector<int> ids;
-                while (ids.size() < kLines) {
-                    const int id = pick(rng);
-                    if (!ids.contains(id))
-                        ids << id;
-                }
-                for (int id : ids) {
-                    const QString no = goodsNo(set, id);
-                    const GoodsLine g = bench::receiptLine(no, "货品" + no, id);
-                    SavedLine l;
-                    l.gridRow = int(lines.size()) + 1;
-                    l.goodsNo = g.goodsNo;
-                    l.name = g.name;
-                    l.place = g.place;
-                    l.spec = g.spec;
-                    l.unit = g.unit;
-                    l.category = g.category;
-                    l.qty = g.qty;
-                    l.auxQty = g.auxQty;
-                    l.price = g.price;
-                    l.amount = g.amount;
-                    l.ratio = 1.0;
-                    lines << l;
-                    h.payable += g.amount;
-                }
-                try {
-                    // The number the window shows: read while every client reads the same one.
-                    h.number = posting.ledger().numbers(receiptNumbers()).propose();
-                    if (!posting.post(h, {}, lines).ok())
-                        throw DbError("line refused");
-                    ++out.receipts;
-                } catch (const DbError &e) {
-                    ++out.errors;
-                    if (e.detail().contains("40P01") || e.detail().contains("deadlock"))
-                        ++out.deadlocks;
-                    if (out.firstError.isEmpty())
-                        out.firstError = e.message() + " " + e.detail();
-                }
-            }
+            for (int n = 0; n < share; ++n)
+                out.receipts += postOne() ? 1 : 0;
         }
+        out.retries = NumberedInsert::retries() - warmRetries;
     }
     conn.close();
     std::printf("posted=%d errors=%d deadlocks=%d retries=%llu first=%s\n", out.receipts, out.errors, out.deadlocks,
-                static_cast<unsigned long long>(NumberedInsert::retries()), qPrintable(out.firstError.simplified()));
+                static_cast<unsigned long long>(out.retries), qPrintable(out.firstError.simplified()));
     return 0;
 }
 
 // Posts `rounds` rounds of kPerRound receipts with `clients` client processes; client k takes
-// the goods of the set named by setOf(k). The time runs from the moment every client is
+// the goods of the set named by setOf(k) in the database named by databaseOf(k). The time runs from the moment every client is
 // connected until the last one is done.
-Outcome run(const QString &database, int clients, int rounds, int &day, const std::function<QString(int)> &setOf)
+Outcome run(const std::function<QString(int)> &databaseOf, int clients, int rounds, int &day,
+            const std::function<QString(int)> &setOf)
 {
     Outcome out;
     std::vector<std::unique_ptr<QProcess>> procs;
@@ -140,7 +156,7 @@ Outcome run(const QString &database, int clients, int rounds, int &day, const st
         auto p = std::make_unique<QProcess>();
         p->start(QCoreApplication::applicationFilePath(),
                  {"--client", QString::number(k), QString::number(clients), QString::number(rounds),
-                  QString::number(day), setOf(k), database});
+                  QString::number(day), setOf(k), databaseOf(k)});
         procs.push_back(std::move(p));
     }
     day += rounds;
@@ -168,8 +184,10 @@ Outcome run(const QString &database, int clients, int rounds, int &day, const st
         const QString line = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
         for (const QString &part : line.section(" first=", 0, 0).split(' ')) {
             const int v = part.section('=', 1).toInt();
-            if (part.startsWith("posted="))
+            if (part.startsWith("posted=")) {
                 out.receipts += v;
+                out.perClient << v;
+            }
             else if (part.startsWith("errors="))
                 out.errors += v;
             else if (part.startsWith("deadlocks="))
@@ -224,7 +242,8 @@ QString check(Connection &c, const QString &like, int receipts)
                   "on d.ID = h.ID where coalesce(d.n, 0) <> ?",
                {kLines});
     const qint64 receiptHeaders = scalar(c, "select count(*) from 采购入库单 where 单据编号 like 'CGJH-26%'");
-    const qint64 receiptLines = scalar(c, "select count(*) from 采购入库明细");
+    const qint64 receiptLines = scalar(c, "select count(*) from 采购入库明细 d join 采购入库单 h on h.ID = d.ID "
+                                          "where h.单据编号 like 'CGJH-26%'");
     if (headers != receipts || receiptHeaders != receipts)
         faults << QString("%1 vouchers and %2 receipts stored for %3 posted").arg(headers).arg(receiptHeaders).arg(receipts);
     if (receiptLines != qint64(receipts) * kLines)
@@ -285,6 +304,42 @@ double memoryWalks(int threadsWanted)
     return threadsWanted * steps / (t.nsecsElapsed() / 1e9);
 }
 
+// The databases of workload (c), one a client, made with the schema and dropped at the end.
+class OwnDatabases {
+public:
+    OwnDatabases(const ConnectionSettings &base, int count) : m_base(base)
+    {
+        for (int k = 0; k < count; ++k) {
+            ConnectionSettings s = base;
+            s.database = name(k);
+            m_conns.push_back(std::make_unique<Connection>(QString("bench_own%1").arg(k)));
+            m_conns.back()->open(s);
+        }
+    }
+    ~OwnDatabases()
+    {
+        for (auto &c : m_conns)
+            c->close();
+        if (qEnvironmentVariableIntValue("ORV_BENCH_KEEP") != 0)
+            return;
+        Connection admin("bench_own_admin");
+        ConnectionSettings s = m_base;
+        s.database = "postgres";
+        try {
+            admin.open(s);
+            for (int k = 0; k < int(m_conns.size()); ++k)
+                admin.exec("drop database if exists \"" + name(k) + "\" with (force)");
+        } catch (...) {
+        }
+    }
+    QString name(int k) const { return QString("%1_own%2").arg(m_base.database).arg(k); }
+    Connection &conn(int k) { return *m_conns[size_t(k)]; }
+
+private:
+    ConnectionSettings m_base;
+    std::vector<std::unique_ptr<Connection>> m_conns;
+};
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -300,8 +355,8 @@ int main(int argc, char *argv[])
     registerWarehouseSchema();
     if (app.arguments().size() >= 8 && app.arguments()[1] == "--client")
         return runClient(app.arguments());
-    // The timed span includes the clients' connecting being done, their last commit and their
-    // exit: a run takes some seconds of posting by default so that share stays small.
+    // The timed span runs from every client being connected and warmed up to the last one's exit
+    // (its last commit and its leaving): a run takes some seconds of posting so that share stays small.
     int rounds = 4, reps = 3;
     QStringList numbers;
     for (int i = 1; i < argc; ++i)
@@ -316,6 +371,9 @@ int main(int argc, char *argv[])
     for (int n : {1, 2, 4, 8})
         if (n <= cores)
             counts << n;
+    // ORV_BENCH_CLIENTS=8 (say) runs that count alone, for profiling one load.
+    if (const int only = qEnvironmentVariableIntValue("ORV_BENCH_CLIENTS"); only > 0)
+        counts = {only};
     bench::BenchDb b(true);
     Connection &c = b.conn();
     QString durability;
@@ -340,11 +398,16 @@ int main(int argc, char *argv[])
         const char *title;
         QString like;
         std::function<QString(int)> setOf;
+        bool ownDatabases = false;
     };
     const Workload workloads[] = {
         {"(a) goods of its own", "A%", [](int k) { return QString("A%1").arg(k, 2, 10, QChar('0')); }},
         {"(b) 1,000 shared goods", "S%", [](int) { return QString("S"); }},
+        {"(c) each client in a database of its own (no table, row or number shared: how far this machine "
+         "and server let the same work scale)",
+         "A%", [](int) { return QString("A00"); }, true},
     };
+    OwnDatabases own(b.settings, counts.last());
     bool ok = true;
     for (const Workload &w : workloads) {
         std::printf("%s:\n", w.title);
@@ -353,13 +416,24 @@ int main(int argc, char *argv[])
             std::vector<double> rates;
             Outcome total;
             QString faults;
+            const auto databaseOf = [&](int k) { return w.ownDatabases ? own.name(k) : b.settings.database; };
             for (int r = 0; r < reps; ++r) {
-                setUp(c, counts.last());
-                const Outcome o = run(b.settings.database, n, rounds, day, w.setOf);
+                if (w.ownDatabases)
+                    for (int k = 0; k < n; ++k)
+                        setUp(own.conn(k), 1);
+                else
+                    setUp(c, counts.last());
+                const Outcome o = run(databaseOf, n, rounds, day, w.setOf);
                 rates.push_back(o.rate());
-                const QString f = check(c, w.like, o.receipts);
+                QStringList f;
+                if (w.ownDatabases)
+                    for (int k = 0; k < n; ++k)
+                        f << check(own.conn(k), w.like, o.perClient.value(k));
+                else
+                    f << check(c, w.like, o.receipts);
+                f.removeAll(QString());
                 if (faults.isEmpty())
-                    faults = f;
+                    faults = f.join("; ");
                 total.receipts += o.receipts;
                 total.errors += o.errors;
                 total.deadlocks += o.deadlocks;
