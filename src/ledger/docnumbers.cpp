@@ -83,35 +83,44 @@ QString makeShortRecordID(const QDateTime &utc)
 
 QString makeShortRecordID(Connection &c, const QStringList &usedIn, const QDateTime &utc)
 {
-    c.requireTransaction("记录编号");
+    return ShortRecordIDs(c, usedIn).draw(utc);
+}
+
+ShortRecordIDs::ShortRecordIDs(Connection &c, QStringList usedIn) : m_conn(c), m_usedIn(std::move(usedIn))
+{
     QStringList probes;
-    for (const QString &t : usedIn)
+    for (const QString &t : std::as_const(m_usedIn))
         probes << "select 1 from " + quoted(t) + " where ID = ?";
-    std::unique_ptr<Statement> used;
     if (!probes.isEmpty())
-        used = std::make_unique<Statement>(c, probes.join(" union all "));
+        m_used = std::make_unique<Statement>(c, probes.join(" union all "));
     // Two saves drawing in the same second can draw the same ID, neither stored yet: each claims
     // its draw until its transaction ends, and looks for it stored only after (in a statement
     // of its own, which sees a save that ended meanwhile). SQLite's write lock already keeps
     // saves apart.
-    std::unique_ptr<Statement> claim;
     if (!c.isSqlite())
-        claim = std::make_unique<Statement>(c, "select 1 where pg_try_advisory_xact_lock(hashtext('record-id'), hashtext(?))");
+        m_claim = std::make_unique<Statement>(c, "select 1 where pg_try_advisory_xact_lock(hashtext('record-id'), hashtext(?))");
+}
+
+ShortRecordIDs::~ShortRecordIDs() = default;
+
+QString ShortRecordIDs::draw(const QDateTime &utc)
+{
+    m_conn.requireTransaction("记录编号");
     for (int draw = 0; draw < kShortDraws; ++draw) {
         const QString id = makeShortRecordID(utc);
-        if (claim) {
-            StatementResult &q = claim->exec({id});
+        if (m_claim) {
+            StatementResult &q = m_claim->exec({id});
             const bool claimed = q.next();
             q.finish();
             if (!claimed)
                 continue;
         }
-        if (!used)
+        if (!m_used)
             return id;
         QVariantList binds;
-        for (int i = 0; i < usedIn.size(); ++i)
+        for (int i = 0; i < m_usedIn.size(); ++i)
             binds << id;
-        StatementResult &q = used->exec(binds);
+        StatementResult &q = m_used->exec(binds);
         const bool taken = q.next();
         q.finish();
         if (!taken)

@@ -41,6 +41,19 @@ QString makeRecordID(const QDateTime &utc = Clock::utcNow());
 QString makeShortRecordID(const QDateTime &utc = Clock::utcNow());
 QString makeShortRecordID(Connection &c, const QStringList &usedIn, const QDateTime &utc = Clock::utcNow());
 
+// The same draw with its statements kept for a window's life (a save draws one or more IDs).
+class ShortRecordIDs {
+public:
+    ShortRecordIDs(Connection &c, QStringList usedIn);
+    ~ShortRecordIDs();
+    QString draw(const QDateTime &utc = Clock::utcNow());
+
+private:
+    Connection &m_conn;
+    QStringList m_usedIn;
+    std::unique_ptr<Statement> m_claim, m_used;
+};
+
 // The day's serials of one prefix have run out (999 is the last).
 class NumbersExhausted : public DbError {
 public:

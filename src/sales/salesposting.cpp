@@ -65,7 +65,11 @@ struct SalesPosting::Writers {
     DocumentLineWriter order, sale, back;
 };
 
-SalesPosting::SalesPosting(Connection &c) : m_conn(c), m_ledger(c), m_writers(std::make_unique<Writers>(c)) {}
+SalesPosting::SalesPosting(Connection &c)
+    : m_conn(c), m_ledger(c), m_writers(std::make_unique<Writers>(c)), m_saleIds(c, saleIdTables()),
+      m_goodsRowIds(c, {QStringLiteral("货品目录")})
+{
+}
 
 SalesPosting::~SalesPosting() = default;
 
@@ -78,7 +82,7 @@ SalesPosting::Result SalesPosting::save(SaleMode mode, const SaleHeader &h, cons
         goods.append(goodsLineOf(l.goods, l.goods.supplier));
 
     Transaction tx(m_conn);
-    r.id = makeShortRecordID(m_conn, saleIdTables());
+    r.id = m_saleIds.draw();
     QVector<QVariantList> rows;
     rows.reserve(lines.size());
     if (mode == SaleMode::Order) {
@@ -132,7 +136,7 @@ SalesPosting::Result SalesPosting::save(SaleMode mode, const SaleHeader &h, cons
         const QVector<std::optional<GoodsRowRef>> found = m_ledger.stock().lockedRows(goods);
         for (int i = 0; i < found.size(); ++i)
             if (!found[i])
-                p.lines[i].opts.rowID = makeShortRecordID(m_conn, {QStringLiteral("货品目录")});
+                p.lines[i].opts.rowID = m_goodsRowIds.draw();
     }
     const Ledger::Result posted = m_ledger.post(p);
     if (!posted.ok()) {

@@ -66,6 +66,7 @@ private:
     Connection &m_conn;
     Ledger m_ledger;
     std::unique_ptr<Writers> m_writers;
+    ShortRecordIDs m_saleIds, m_goodsRowIds;
 };
 
 } // namespace orv
