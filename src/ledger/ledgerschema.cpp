@@ -70,8 +70,10 @@ void storedLookups(Connection &c)
               "and a.atttypid in ('text'::regtype, 'varchar'::regtype)");
     c.run(q);
     QList<std::pair<QString, QString>> columns;
+    const QStringList ours = Schema::tableNames(); // never routines for tables of others in the schema
     while (q.next())
-        columns.append({q.value(0).toString(), q.value(1).toString()});
+        if (ours.contains(q.value(0).toString(), Qt::CaseInsensitive))
+            columns.append({q.value(0).toString(), q.value(1).toString()});
     for (const auto &[table, column] : std::as_const(columns)) {
         const QString name = storedLookupFunction(table, column);
         if (name.isEmpty() || made.contains(name))

@@ -335,8 +335,11 @@ private slots:
         QCOMPARE(t.scalar(call, {"RK-260305-001"}).toBool(), true);
         QCOMPARE(t.scalar(call, {"RK-260305-002"}).toBool(), false);
         t.conn().exec(QString("drop function \"%1\"").arg(fn));
+        // A table of another program in the same schema is left alone.
+        t.conn().exec("create table 外部表 (编码 VARCHAR(20) unique)");
         auto next = t.secondClient("next start");
         QCOMPARE(t.scalar(call, {"RK-260305-001"}).toBool(), true);
+        QCOMPARE(t.scalar("select count(*) from pg_proc where proname = ?", {storedLookupFunction("外部表", "编码")}).toInt(), 0);
         // A name past the server's 63 bytes falls back to the general routine.
         QCOMPARE(storedLookupFunction(QString(20, QChar(0x5355)), "单据编号"), QString());
     }
