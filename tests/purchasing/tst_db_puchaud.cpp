@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(total(), whole);
 
         t.conn().exec("drop trigger refuse_total" + QString(t.isPostgres() ? " on 采购订单" : ""));
-        orders.deleteLine(o.id, first);
+        QVERIFY(orders.deleteLine(o.id, first));
         QCOMPARE(lines(), 1);
         QCOMPARE(total(), 4.0);
         // A line of another order is not this order's to delete.
@@ -313,6 +313,39 @@ private slots:
         // Nor is a passed order cancelled.
         QVERIFY(!elsewhere.cancel(t.scalar("select 流水号 from 采购订单").toLongLong()));
         QCOMPARE(state(t, o.id), QString("已审核"));
+    }
+
+    // An order passed by another client while the window shows it keeps its lines and header: a
+    // line delete or a header save writes nothing, and the list follows.
+    void passedElsewhereKeepsTheOrder()
+    {
+        TestDb t;
+        const Order o = addOrder(t, "DW1.甲厂", {kA, kB}, "第一张");
+        const Order next = addOrder(t, "DW2.乙厂", {kB}, "第二张");
+        auto rows = [&] { return t.rowTexts("select * from 采购订单 order by 流水号"); };
+        auto lines = [&] { return t.rowTexts("select * from 采购订单明细 order by 流水号"); };
+        ScriptedPrompt p;
+        TfrmPuchAud w;
+        w.show();
+        QCOMPARE(w.currentOrderID(), o.id);
+        auto second = t.secondClient();
+        QVERIFY(PurchaseOrders(*second).pass(o.id, {QString(), "别人", "张三", "", "", today()}));
+        const QStringList ordersBefore = rows(), linesBefore = lines();
+
+        w.lineGrid()->setCurrentIndex(w.lineModel()->index(0, w.lineModel()->fieldIndex("编号")));
+        p.expectMessage("删除后将不能恢复你确定要继续吗?", QMessageBox::Yes, "系统提示");
+        w.SpeedButtonDelClick();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(lines(), linesBefore);
+        QCOMPARE(rows(), ordersBefore);
+        QCOMPARE(w.currentOrderID(), next.id);
+
+        PurchaseOrders orders(t.conn());
+        const qint64 line = t.scalar("select min(流水号) from 采购订单明细 where ID = ?", {o.id}).toLongLong();
+        QVERIFY(!orders.deleteLine(o.id, line));
+        QVERIFY(!orders.saveField(o.id, OrderField::Memo, "改过"));
+        QCOMPARE(lines(), linesBefore);
+        QCOMPARE(rows(), ordersBefore);
     }
 
     void passFromTwoClientsAtOnce()
