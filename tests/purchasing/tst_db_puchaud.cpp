@@ -348,6 +348,33 @@ private slots:
         QCOMPARE(rows(), ordersBefore);
     }
 
+    // A field left after another client passed the order: the order that becomes current shows
+    // its own fields, not those typed for the passed one, and leaving them writes nothing new.
+    void fieldLeftAfterPassElsewhere()
+    {
+        TestDb t;
+        const Order o = addOrder(t, "DW1.甲厂", {kA}, "第一张");
+        const Order next = addOrder(t, "DW2.乙厂", {kB}, "第二张");
+        auto rows = [&] { return t.rowTexts("select * from 采购订单 order by 流水号"); };
+        ScriptedPrompt p;
+        TfrmPuchAud w;
+        w.show();
+        QCOMPARE(w.currentOrderID(), o.id);
+        auto second = t.secondClient();
+        QVERIFY(PurchaseOrders(*second).pass(o.id, {QString(), "别人", "张三", "", "", today()}));
+        const QStringList before = rows();
+
+        edit(&w, "EditMemo")->setText("改过");
+        p.expectMessage("该单据已不在待审核列表中");
+        w.fieldLeft(TfrmPuchAud::HeaderField::Memo);
+        QCOMPARE(w.currentOrderID(), next.id);
+        QCOMPARE(edit(&w, "EditMemo")->text(), QString("第二张"));
+        QCOMPARE(edit(&w, "EditGongMan")->text(), QString("DW2.乙厂"));
+        w.fieldLeft(TfrmPuchAud::HeaderField::Supplier);
+        QCOMPARE(rows(), before);
+        QVERIFY(p.verifyDone());
+    }
+
     void passFromTwoClientsAtOnce()
     {
         TestDb t;
