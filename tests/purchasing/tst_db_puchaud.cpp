@@ -53,6 +53,15 @@ QString state(TestDb &t, const QString &id)
     return t.scalar("select 当前状态 from 采购订单 where ID = ?", {id}).toString();
 }
 
+QStringList orderRows(TestDb &t) { return t.rowTexts("select * from 采购订单 order by 流水号"); }
+
+// Another client passes the order the window shows.
+bool passElsewhere(TestDb &t, const QString &id)
+{
+    auto second = t.secondClient();
+    return bool(PurchaseOrders(*second).pass(id, {QString(), "别人", "张三", "", "", today()}));
+}
+
 } // namespace
 
 class TestPuchAud : public QObject {
@@ -322,22 +331,20 @@ private slots:
         TestDb t;
         const Order o = addOrder(t, "DW1.甲厂", {kA, kB}, "第一张");
         const Order next = addOrder(t, "DW2.乙厂", {kB}, "第二张");
-        auto rows = [&] { return t.rowTexts("select * from 采购订单 order by 流水号"); };
         auto lines = [&] { return t.rowTexts("select * from 采购订单明细 order by 流水号"); };
         ScriptedPrompt p;
         TfrmPuchAud w;
         w.show();
-        QCOMPARE(w.currentOrderID(), o.id);
-        auto second = t.secondClient();
-        QVERIFY(PurchaseOrders(*second).pass(o.id, {QString(), "别人", "张三", "", "", today()}));
-        const QStringList ordersBefore = rows(), linesBefore = lines();
+        QCOMPARE(w.lineModel()->text(0, "ID"), o.id);
+        QVERIFY(passElsewhere(t, o.id));
+        const QStringList ordersBefore = orderRows(t), linesBefore = lines();
 
         w.lineGrid()->setCurrentIndex(w.lineModel()->index(0, w.lineModel()->fieldIndex("编号")));
         p.expectMessage("删除后将不能恢复你确定要继续吗?", QMessageBox::Yes, "系统提示");
         w.SpeedButtonDelClick();
         QVERIFY(p.verifyDone());
         QCOMPARE(lines(), linesBefore);
-        QCOMPARE(rows(), ordersBefore);
+        QCOMPARE(orderRows(t), ordersBefore);
         QCOMPARE(w.currentOrderID(), next.id);
 
         PurchaseOrders orders(t.conn());
@@ -345,7 +352,7 @@ private slots:
         QVERIFY(!orders.deleteLine(o.id, line));
         QVERIFY(!orders.saveField(o.id, OrderField::Memo, "改过"));
         QCOMPARE(lines(), linesBefore);
-        QCOMPARE(rows(), ordersBefore);
+        QCOMPARE(orderRows(t), ordersBefore);
     }
 
     // A field left after another client passed the order: the order that becomes current shows
@@ -355,14 +362,12 @@ private slots:
         TestDb t;
         const Order o = addOrder(t, "DW1.甲厂", {kA}, "第一张");
         const Order next = addOrder(t, "DW2.乙厂", {kB}, "第二张");
-        auto rows = [&] { return t.rowTexts("select * from 采购订单 order by 流水号"); };
         ScriptedPrompt p;
         TfrmPuchAud w;
         w.show();
         QCOMPARE(w.currentOrderID(), o.id);
-        auto second = t.secondClient();
-        QVERIFY(PurchaseOrders(*second).pass(o.id, {QString(), "别人", "张三", "", "", today()}));
-        const QStringList before = rows();
+        QVERIFY(passElsewhere(t, o.id));
+        const QStringList before = orderRows(t);
 
         edit(&w, "EditMemo")->setText("改过");
         p.expectMessage("该单据已不在待审核列表中");
@@ -371,7 +376,7 @@ private slots:
         QCOMPARE(edit(&w, "EditMemo")->text(), QString("第二张"));
         QCOMPARE(edit(&w, "EditGongMan")->text(), QString("DW2.乙厂"));
         w.fieldLeft(TfrmPuchAud::HeaderField::Supplier);
-        QCOMPARE(rows(), before);
+        QCOMPARE(orderRows(t), before);
         QVERIFY(p.verifyDone());
     }
 
