@@ -154,7 +154,8 @@ void AuditDocuments::saveOnLeave(QWidget *field, std::function<void(const QStrin
 
 void AuditDocuments::keepWhileReloading(QWidget *field) { m_kept.append(field); }
 
-void AuditDocuments::reloadKeepingFields(const QString &id)
+// By value: `id` may be currentID(), which the reload changes.
+void AuditDocuments::reloadKeepingFields(const QString id)
 {
     QVector<QPair<QWidget *, QString>> typed;
     for (const SavedField &s : std::as_const(m_saved))
@@ -174,17 +175,22 @@ void AuditDocuments::leave(QWidget *field)
     const auto it = std::find_if(m_saved.cbegin(), m_saved.cend(), [&](const SavedField &s) { return s.field == field; });
     if (it == m_saved.cend())
         return;
+    // The fields were typed for this document: a copy, since the reload below makes another one
+    // current when it has left the list meanwhile.
+    const QString id = m_currentID;
     m_saving = true;
     try {
-        it->save(m_currentID);
+        it->save(id);
     } catch (const std::exception &e) {
         m_saving = false;
         showError(m_window, e);
         return;
     }
     // The list shows what was stored; the other fields keep what the operator typed.
-    reloadKeepingFields(m_currentID);
+    reloadKeepingFields(id);
     m_saving = false;
+    if (m_currentID != id)
+        notice(m_window, QStringLiteral("该单据已不在待审核列表中"));
 }
 
 void AuditDocuments::selectLine(int row)

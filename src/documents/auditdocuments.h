@@ -67,14 +67,17 @@ public:
 
     // A header field saved when the focus leaves it (not when the window loses the operator's
     // attention or a drop-down opens): `save` writes it into the current document, then the list
-    // is opened again with every kept field as typed. Nothing without a current document.
+    // is opened again with every kept field as typed. Nothing without a current document. When
+    // the document has left the list meanwhile (settled by another client), the fields typed for
+    // it are not carried onto the one that becomes current, and the operator is told.
     void saveOnLeave(QWidget *field, std::function<void(const QString &docID)> save);
     // A field whose typed text survives the list being opened again (the saved ones do already).
     void keepWhileReloading(QWidget *field);
     // What leaving `field` does (also for a window's own paths and tests).
     void leave(QWidget *field);
-    // Opens the list again on document `id` with the kept fields as typed.
-    void reloadKeepingFields(const QString &id);
+    // Opens the list again on document `id` with the kept fields as typed (only while `id` is
+    // still listed).
+    void reloadKeepingFields(QString id);
 
     // The line actions: a line clicked (G.gRepFit.RowNo), 新建 (the picker adds a line, then the
     // editor opens on it), 修改 (the editor on the current line), 删除 (after

@@ -268,4 +268,18 @@ qint64 insertAuditLine(Connection &c, int auditKind, const repairFit &fit, const
     return rowNo;
 }
 
+bool deleteAuditLine(Connection &c, int auditKind, const QString &docID, qint64 lineRowNo)
+{
+    const QString table = auditDetailTable(auditKind);
+    if (table.isEmpty())
+        throw DbError(QStringLiteral("未知的审核单据类别：%1").arg(auditKind));
+    Transaction tx(c);
+    if (!auditDocumentOpen(c, auditKind, docID))
+        return false;
+    c.exec("delete from " + table + " where 流水号 = ? and ID = ?", {lineRowNo, docID});
+    followAuditLines(c, auditKind, docID);
+    tx.commit();
+    return true;
+}
+
 } // namespace orv

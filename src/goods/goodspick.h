@@ -73,5 +73,9 @@ void storeAuditTotals(Connection &c, int auditKind, const QString &docID, const 
 // (kind 2 with 折扣 1 and 折后金额 = 金额); returns the new row's 流水号, or 0 when the document is
 // no longer pending (nothing written). Throws DbError.
 qint64 insertAuditLine(Connection &c, int auditKind, const repairFit &fit, const QString &docID);
+// Deletes line `lineRowNo` of document `docID` from the kind's detail table with the kind's
+// follow-up (its stored total), in one transaction; false (nothing written) when the document is
+// no longer pending. A line of another document is left alone. Throws DbError.
+bool deleteAuditLine(Connection &c, int auditKind, const QString &docID, qint64 lineRowNo);
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "purchasing/purchaseorders.h"
 #include "data/dataset.h"
 #include "documents/documentapproval.h"
+#include "documents/pendingdocuments.h"
 #include "goods/goodspick.h"
 #include "partners/partnerrules.h"
 #include "purchasing/purchasingschema.h"
@@ -96,10 +97,10 @@ void PurchaseOrders::openLines(DataSet &ds, const QString &orderID)
     ds.open();
 }
 
-void PurchaseOrders::saveField(const QString &orderID, OrderField field, const QString &value)
+bool PurchaseOrders::saveField(const QString &orderID, OrderField field, const QString &value)
 {
     if (orderID.isEmpty())
-        return;
+        return false;
     QString column;
     QString stored = storedText(value);
     switch (field) {
@@ -121,16 +122,12 @@ void PurchaseOrders::saveField(const QString &orderID, OrderField field, const Q
         column = "备注";
         break;
     }
-    m_conn.exec("update 采购订单 set " + column + " = ? where ID = ?", {stored, orderID});
+    return setWhilePending(m_conn, QStringLiteral("采购订单"), column, stored, orderID);
 }
 
-void PurchaseOrders::deleteLine(const QString &orderID, qint64 rowNo)
+bool PurchaseOrders::deleteLine(const QString &orderID, qint64 rowNo)
 {
-    Transaction tx(m_conn);
-    m_conn.exec("delete from 采购订单明细 where 流水号 = ? and ID = ?", {rowNo, orderID});
-    if (!orderID.isEmpty())
-        storeTotal(m_conn, orderID);
-    tx.commit();
+    return deleteAuditLine(m_conn, kOrderKind, orderID, rowNo);
 }
 
 std::optional<QString> PurchaseOrders::pass(const QString &orderID, const Pass &p)

@@ -52,12 +52,12 @@ public:
     // The lines of an order as the audit lists them.
     void openLines(DataSet &ds, const QString &orderID);
 
-    // One column of a pending order; nothing without an order. A date that is no date is
-    // refused (DbError) and nothing is written.
-    void saveField(const QString &orderID, OrderField field, const QString &value);
-    // Deletes a line of the order and sets the order's total to the lines left, together or not at
-    // all (DbError).
-    void deleteLine(const QString &orderID, qint64 rowNo);
+    // One column of a pending order; false (nothing written) without an order or when it is no
+    // longer pending. A date that is no date is refused (DbError) and nothing is written.
+    bool saveField(const QString &orderID, OrderField field, const QString &value);
+    // Deletes a line of a pending order and sets the order's total to the lines left, together or
+    // not at all (DbError); false (nothing written) when the order is no longer pending.
+    bool deleteLine(const QString &orderID, qint64 rowNo);
 
     struct Pass {
         QString wantedNo; // the CG- number shown, taken when still free

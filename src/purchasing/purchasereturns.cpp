@@ -82,13 +82,7 @@ void PurchaseReturns::openLines(DataSet &ds, const QString &returnID)
 
 bool PurchaseReturns::deleteLine(const QString &returnID, qint64 lineRowNo)
 {
-    Transaction tx(m_conn);
-    if (!auditDocumentOpen(m_conn, kReturnKind, returnID))
-        return false;
-    m_conn.exec("delete from 采购退货明细 where 流水号 = ? and ID = ?", {lineRowNo, returnID});
-    storeTotals(m_conn, returnID);
-    tx.commit();
-    return true;
+    return deleteAuditLine(m_conn, kReturnKind, returnID, lineRowNo);
 }
 
 DocumentApproval::Result PurchaseReturns::approve(const QString &returnID, const Approval &a)

@@ -79,13 +79,7 @@ bool SalesOrders::saveAmount(const QString &orderID, SalesOrderField field, doub
 
 bool SalesOrders::deleteLine(const QString &orderID, qint64 lineRowNo)
 {
-    Transaction tx(m_conn);
-    if (!auditDocumentOpen(m_conn, kOrderKind, orderID))
-        return false;
-    m_conn.exec("delete from 销售订单明细 where 流水号 = ? and ID = ?", {lineRowNo, orderID});
-    storeTotals(m_conn, orderID);
-    tx.commit();
-    return true;
+    return deleteAuditLine(m_conn, kOrderKind, orderID, lineRowNo);
 }
 
 bool SalesOrders::cancel(qint64 rowNo) { return DocumentApproval::cancel(m_conn, kOrders, rowNo); }

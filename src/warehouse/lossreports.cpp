@@ -53,13 +53,7 @@ void LossReports::recomputeTotal(const QString &reportID)
 
 bool LossReports::deleteLine(const QString &reportID, qint64 lineRowNo)
 {
-    Transaction tx(m_conn);
-    if (!auditDocumentOpen(m_conn, kLossKind, reportID))
-        return false;
-    m_conn.exec("delete from 货品报损明细 where 流水号 = ? and ID = ?", {lineRowNo, reportID});
-    storeTotal(m_conn, reportID);
-    tx.commit();
-    return true;
+    return deleteAuditLine(m_conn, kLossKind, reportID, lineRowNo);
 }
 
 DocumentApproval::Result LossReports::approve(const QString &reportID, const QString &auditor,

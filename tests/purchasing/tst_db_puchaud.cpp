@@ -53,6 +53,15 @@ QString state(TestDb &t, const QString &id)
     return t.scalar("select 当前状态 from 采购订单 where ID = ?", {id}).toString();
 }
 
+QStringList orderRows(TestDb &t) { return t.rowTexts("select * from 采购订单 order by 流水号"); }
+
+// Another client passes the order the window shows.
+bool passElsewhere(TestDb &t, const QString &id)
+{
+    auto second = t.secondClient();
+    return bool(PurchaseOrders(*second).pass(id, {QString(), "别人", "张三", "", "", today()}));
+}
+
 } // namespace
 
 class TestPuchAud : public QObject {
@@ -225,7 +234,7 @@ private slots:
         QCOMPARE(total(), whole);
 
         t.conn().exec("drop trigger refuse_total" + QString(t.isPostgres() ? " on 采购订单" : ""));
-        orders.deleteLine(o.id, first);
+        QVERIFY(orders.deleteLine(o.id, first));
         QCOMPARE(lines(), 1);
         QCOMPARE(total(), 4.0);
         // A line of another order is not this order's to delete.
@@ -313,6 +322,62 @@ private slots:
         // Nor is a passed order cancelled.
         QVERIFY(!elsewhere.cancel(t.scalar("select 流水号 from 采购订单").toLongLong()));
         QCOMPARE(state(t, o.id), QString("已审核"));
+    }
+
+    // An order passed by another client while the window shows it keeps its lines and header: a
+    // line delete or a header save writes nothing, and the list follows.
+    void passedElsewhereKeepsTheOrder()
+    {
+        TestDb t;
+        const Order o = addOrder(t, "DW1.甲厂", {kA, kB}, "第一张");
+        const Order next = addOrder(t, "DW2.乙厂", {kB}, "第二张");
+        auto lines = [&] { return t.rowTexts("select * from 采购订单明细 order by 流水号"); };
+        ScriptedPrompt p;
+        TfrmPuchAud w;
+        w.show();
+        QCOMPARE(w.lineModel()->text(0, "ID"), o.id);
+        QVERIFY(passElsewhere(t, o.id));
+        const QStringList ordersBefore = orderRows(t), linesBefore = lines();
+
+        w.lineGrid()->setCurrentIndex(w.lineModel()->index(0, w.lineModel()->fieldIndex("编号")));
+        p.expectMessage("删除后将不能恢复你确定要继续吗?", QMessageBox::Yes, "系统提示");
+        w.SpeedButtonDelClick();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(lines(), linesBefore);
+        QCOMPARE(orderRows(t), ordersBefore);
+        QCOMPARE(w.currentOrderID(), next.id);
+
+        PurchaseOrders orders(t.conn());
+        const qint64 line = t.scalar("select min(流水号) from 采购订单明细 where ID = ?", {o.id}).toLongLong();
+        QVERIFY(!orders.deleteLine(o.id, line));
+        QVERIFY(!orders.saveField(o.id, OrderField::Memo, "改过"));
+        QCOMPARE(lines(), linesBefore);
+        QCOMPARE(orderRows(t), ordersBefore);
+    }
+
+    // A field left after another client passed the order: the order that becomes current shows
+    // its own fields, not those typed for the passed one, and leaving them writes nothing new.
+    void fieldLeftAfterPassElsewhere()
+    {
+        TestDb t;
+        const Order o = addOrder(t, "DW1.甲厂", {kA}, "第一张");
+        const Order next = addOrder(t, "DW2.乙厂", {kB}, "第二张");
+        ScriptedPrompt p;
+        TfrmPuchAud w;
+        w.show();
+        QCOMPARE(w.currentOrderID(), o.id);
+        QVERIFY(passElsewhere(t, o.id));
+        const QStringList before = orderRows(t);
+
+        edit(&w, "EditMemo")->setText("改过");
+        p.expectMessage("该单据已不在待审核列表中");
+        w.fieldLeft(TfrmPuchAud::HeaderField::Memo);
+        QCOMPARE(w.currentOrderID(), next.id);
+        QCOMPARE(edit(&w, "EditMemo")->text(), QString("第二张"));
+        QCOMPARE(edit(&w, "EditGongMan")->text(), QString("DW2.乙厂"));
+        w.fieldLeft(TfrmPuchAud::HeaderField::Supplier);
+        QCOMPARE(orderRows(t), before);
+        QVERIFY(p.verifyDone());
     }
 
     void passFromTwoClientsAtOnce()

@@ -357,7 +357,7 @@ private slots:
     }
 
     // Another client approves the current order: leaving a field, a line delete, 取消 and 通过 write
-    // nothing and the list follows.
+    // nothing and the list follows; the field left tells that the order has left the list.
     void orderAuditAfterOtherClient()
     {
         TestDb t;
@@ -373,6 +373,7 @@ private slots:
         QCOMPARE(int(elsewhere.approve(id, approval()).result.status), int(DocumentApproval::Status::Approved));
         const QStringList before = t.rowTexts("select * from 销售订单");
         field(w, "Edit9")->setText("99");
+        p.expectMessage("该单据已不在待审核列表中");
         leave(field(w, "Edit9"), field(w, "Edit3"));
         QCOMPARE(t.rowTexts("select * from 销售订单"), before);
         QCOMPARE(w.orderModel()->dataRowCount(), 0);
