@@ -189,7 +189,12 @@ void AuditDocuments::leave(QWidget *field)
     // The list shows what was stored; the other fields keep what the operator typed.
     reloadKeepingFields(id);
     m_saving = false;
-    if (m_currentID != id)
+    tellIfGone(id);
+}
+
+void AuditDocuments::tellIfGone(const QString &id)
+{
+    if (!id.isEmpty() && m_currentID != id)
         notice(m_window, QStringLiteral("该单据已不在待审核列表中"));
 }
 
@@ -256,6 +261,8 @@ bool AuditDocuments::lineMessage(int message)
     // The header fields keep what the operator has typed and not yet left.
     reloadKeepingFields(id);
     loadLines(position ? G.gRepFit.RowNo : QString());
+    // A line refused because another client settled the document meanwhile.
+    tellIfGone(id);
     return true;
 }
 

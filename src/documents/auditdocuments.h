@@ -95,6 +95,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The operator is told when document `id` has left the list (settled by another client).
+    void tellIfGone(const QString &id);
     struct SavedField {
         QWidget *field;
         std::function<void(const QString &)> save;

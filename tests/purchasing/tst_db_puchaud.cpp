@@ -341,6 +341,7 @@ private slots:
 
         w.lineGrid()->setCurrentIndex(w.lineModel()->index(0, w.lineModel()->fieldIndex("编号")));
         p.expectMessage("删除后将不能恢复你确定要继续吗?", QMessageBox::Yes, "系统提示");
+        p.expectMessage("该单据已不在待审核列表中");
         w.SpeedButtonDelClick();
         QVERIFY(p.verifyDone());
         QCOMPARE(lines(), linesBefore);
