@@ -187,9 +187,7 @@ bool withMaintenanceDb(const ConnectionSettings &s, const std::function<void(QSq
 void createPgDatabase(const ConnectionSettings &s)
 {
     withMaintenanceDb(s, [&](QSqlDatabase &d) {
-        QString ident = s.database;
-        ident.replace('"', "\"\"");
-        QSqlQuery(d).exec("create database \"" + ident + "\" encoding 'UTF8' template template0");
+        QSqlQuery(d).exec("create database " + quotedIdentifier(s.database) + " encoding 'UTF8' template template0");
     });
 }
 
@@ -672,6 +670,13 @@ QByteArray boundText(const QVariant &v)
     }
 }
 } // namespace
+
+QString quotedIdentifier(const QString &name)
+{
+    QString s = name;
+    s.replace('"', "\"\"");
+    return '"' + s + '"';
+}
 
 QString numberedPlaceholders(const QString &sql)
 {

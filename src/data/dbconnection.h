@@ -234,6 +234,8 @@ private:
 
 // "?" placeholders outside quotes and comments as PostgreSQL's numbered "$1", "$2", ...
 QString numberedPlaceholders(const QString &sql);
+// A table, column, routine or database name in double quotes, any quote in it doubled.
+QString quotedIdentifier(const QString &name);
 
 // All or nothing: commits when commit() is called, rolls back when it goes out of scope otherwise.
 class Transaction {

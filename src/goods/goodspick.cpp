@@ -163,6 +163,18 @@ QString auditHeaderTable(int auditKind)
 }
 
 namespace {
+QString known(const QString &table, int auditKind)
+{
+    if (table.isEmpty())
+        throw DbError(QStringLiteral("未知的审核单据类别：%1").arg(auditKind));
+    return table;
+}
+} // namespace
+
+QString knownAuditDetailTable(int auditKind) { return known(auditDetailTable(auditKind), auditKind); }
+QString knownAuditHeaderTable(int auditKind) { return known(auditHeaderTable(auditKind), auditKind); }
+
+namespace {
 // Core classes are constructed on several connections' threads at once.
 QMutex followUpsLock;
 QHash<int, AuditLinesFollowUp> &followUps()
@@ -180,9 +192,7 @@ AuditLinesFollowUp followUpOf(int auditKind)
 
 bool auditDocumentOpen(Connection &c, int auditKind, const QString &docID)
 {
-    const QString table = auditHeaderTable(auditKind);
-    if (table.isEmpty())
-        throw DbError(QStringLiteral("未知的审核单据类别：%1").arg(auditKind));
+    const QString table = knownAuditHeaderTable(auditKind);
     // Shared with other line changes, exclusive of the approval's state change; exclusive of
     // them too where the change writes the header after (two sharers would deadlock there).
     QString lock;
@@ -212,9 +222,7 @@ void followAuditLines(Connection &c, int auditKind, const QString &docID)
 
 void storeAuditTotals(Connection &c, int auditKind, const QString &docID, const AuditTotals &how)
 {
-    const QString header = auditHeaderTable(auditKind);
-    if (header.isEmpty())
-        throw DbError(QStringLiteral("未知的审核单据类别：%1").arg(auditKind));
+    const QString header = knownAuditHeaderTable(auditKind);
     const QString sum = "(select coalesce(sum(" + how.summed + "), 0) from " + auditDetailTable(auditKind) + " where ID = ?)";
     QStringList sets;
     QVariantList binds;
@@ -235,9 +243,7 @@ void storeAuditTotals(Connection &c, int auditKind, const QString &docID, const 
 
 qint64 insertAuditLine(Connection &c, int auditKind, const repairFit &fit, const QString &docID)
 {
-    const QString table = auditDetailTable(auditKind);
-    if (table.isEmpty())
-        throw DbError(QStringLiteral("未知的审核单据类别：%1").arg(auditKind));
+    const QString table = knownAuditDetailTable(auditKind);
     const bool sales = auditKind == 2;
     // Sales orders are priced at the handed-over 单价 (出货价), the others at 进货价.
     const QVariant price = money(sales ? fit.Price : fit.PurchasePrice);
@@ -270,9 +276,7 @@ qint64 insertAuditLine(Connection &c, int auditKind, const repairFit &fit, const
 
 bool deleteAuditLine(Connection &c, int auditKind, const QString &docID, qint64 lineRowNo)
 {
-    const QString table = auditDetailTable(auditKind);
-    if (table.isEmpty())
-        throw DbError(QStringLiteral("未知的审核单据类别：%1").arg(auditKind));
+    const QString table = knownAuditDetailTable(auditKind);
     Transaction tx(c);
     if (!auditDocumentOpen(c, auditKind, docID))
         return false;

@@ -49,6 +49,9 @@ bool handOverLine(const QStringList &staged, repairFit &fit);
 QString auditDetailTable(int auditKind);
 // Its header table (1 采购订单, 2 销售订单, 3 采购退货单, 4 货品报损单).
 QString auditHeaderTable(int auditKind);
+// The same two, throwing DbError for another kind.
+QString knownAuditDetailTable(int auditKind);
+QString knownAuditHeaderTable(int auditKind);
 // Whether the lines of document `docID` may still change: false when its header is no longer
 // '待审核' (approved or cancelled meanwhile). Inside the caller's transaction the header stays
 // locked against an approval until the transaction ends.

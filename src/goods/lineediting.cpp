@@ -129,9 +129,7 @@ std::optional<DetailRow> readDetailRow(Connection &c, int auditKind, qint64 rowN
 
 bool updateDetailRow(Connection &c, int auditKind, qint64 rowNo, const LineValues &v)
 {
-    const QString table = auditDetailTable(auditKind);
-    if (table.isEmpty())
-        throw DbError(QStringLiteral("未知的审核单据类别：%1").arg(auditKind));
+    const QString table = knownAuditDetailTable(auditKind);
     // Every value is a number as typed (金额 as shown); an empty one is no number.
     QVariantList binds{round4(toNumber(v.price)), round4(toNumber(v.qty)), round4(toNumber(v.amount)),
                        round4(toNumber(v.auxQty))};

@@ -12,12 +12,6 @@ const int kLastSerial = 999;
 // Tries before giving up on a number clash; each try moves at least one serial on.
 const int kMaxClashes = 1000;
 
-QString quoted(const QString &ident)
-{
-    QString s = ident;
-    s.replace('"', "\"\"");
-    return '"' + s + '"';
-}
 
 // A name as an SQL text literal (table and column names of the program, never an operator's text).
 QString literal(const QString &name)
@@ -90,7 +84,7 @@ ShortRecordIDs::ShortRecordIDs(Connection &c, QStringList usedIn) : m_conn(c), m
 {
     QStringList probes;
     for (const QString &t : std::as_const(m_usedIn))
-        probes << "select 1 from " + quoted(t) + " where ID = ?";
+        probes << "select 1 from " + quotedIdentifier(t) + " where ID = ?";
     if (!probes.isEmpty())
         m_used = std::make_unique<Statement>(c, probes.join(" union all "));
     // Two saves drawing in the same second can draw the same ID, neither stored yet: each claims
@@ -153,7 +147,7 @@ bool DocNumbers::taken(const QString &number)
 {
     if (!m_exists)
         m_exists = std::make_unique<Statement>(
-            m_conn, "select 1 from " + quoted(m_rule.table) + " where " + quoted(m_rule.column) + " = ?");
+            m_conn, "select 1 from " + quotedIdentifier(m_rule.table) + " where " + quotedIdentifier(m_rule.column) + " = ?");
     StatementResult &q = m_exists->exec({number});
     const bool found = q.next();
     q.finish();
@@ -176,7 +170,7 @@ int DocNumbers::serialAfterLast(const QString &day, const QString &head)
     if (!m_last || m_lastLength != day.size()) {
         m_last = std::make_unique<Statement>(
             m_conn, QString("select %1 from %2 where substr(%1, 1, %3) = ? order by 流水号 desc limit 1")
-                        .arg(quoted(m_rule.column), quoted(m_rule.table))
+                        .arg(quotedIdentifier(m_rule.column), quotedIdentifier(m_rule.table))
                         .arg(day.size()));
         m_lastLength = int(day.size());
     }
@@ -233,8 +227,8 @@ QString DocNumbers::propose(const QDateTime &utc)
     if (!m_propose)
         m_propose = std::make_unique<Statement>(
             m_conn, "select w.no from (select cast(? as text) as head, cast(? as text) as day) p cross join lateral (" +
-                        serialsAfterLastSql() + ") w where not exists (select 1 from " + quoted(m_rule.table) +
-                        " t where t." + quoted(m_rule.column) + " = w.no) limit 1");
+                        serialsAfterLastSql() + ") w where not exists (select 1 from " + quotedIdentifier(m_rule.table) +
+                        " t where t." + quotedIdentifier(m_rule.column) + " = w.no) limit 1");
     const QString day = m_rule.prefix + numberDate(utc);
     const QString head = m_rule.dash ? day + '-' : day;
     StatementResult &q = m_propose->exec({head, day});
@@ -328,7 +322,7 @@ QString DocNumbers::insertNumberedQuiet(const std::function<bool(const QString &
 
 QString DocNumbers::serialsAfterLastSql() const
 {
-    const QString col = "t." + quoted(m_rule.column);
+    const QString col = "t." + quotedIdentifier(m_rule.column);
     const int dayLength = int((m_rule.prefix + numberDate(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC))).size());
     // As serialAfterLast() reads the day's last number (same index), one number a row from there to
     // the last serial. The series stands in the select list, so its numbers come one by one as
@@ -338,7 +332,7 @@ QString DocNumbers::serialsAfterLastSql() const
                    "substr(%1, length(p.head) + 1) ~ '^[0-9]{3}$' then cast(substr(%1, length(p.head) + 1) as "
                    "integer) + 1 end from %2 t where substr(%1, 1, %3) = p.day order by t.流水号 desc limit 1), 1), "
                    "%4) as s) f")
-        .arg(col, quoted(m_rule.table))
+        .arg(col, quotedIdentifier(m_rule.table))
         .arg(dayLength)
         .arg(kLastSerial);
 }
@@ -368,7 +362,7 @@ QString DocNumbers::storedCall() const
     // statement on every call.
     const QString own = storedLookupFunction(m_rule.table, m_rule.column);
     if (!own.isEmpty())
-        return quoted(own) + "(w.no)";
+        return quotedIdentifier(own) + "(w.no)";
     return QString("orv_number_stored(%1, %2, w.no)").arg(literal(m_rule.table), literal(m_rule.column));
 }
 
@@ -407,9 +401,9 @@ QString NumberedInsert::claimingSql(const QHash<int, QString> &expressions) cons
     for (int i = 0; i < m_columns.size(); ++i)
         values << (i == m_numberAt ? QStringLiteral("c.no") : expressions.value(i, QStringLiteral("?")));
     const NumberRule &r = m_numbers.rule();
-    return "insert into " + quoted(r.table) + " (" + m_columns.join(',') + ") select " + values.join(',') + " from " +
-           m_numbers.firstClaimableSql() + " on conflict (" + quoted(r.column) + ") do nothing returning " +
-           quoted(r.column);
+    return "insert into " + quotedIdentifier(r.table) + " (" + m_columns.join(',') + ") select " + values.join(',') + " from " +
+           m_numbers.firstClaimableSql() + " on conflict (" + quotedIdentifier(r.column) + ") do nothing returning " +
+           quotedIdentifier(r.column);
 }
 
 QVariantList NumberedInsert::claimingBinds(const QVariantList &values, const QString &wanted) const
@@ -442,10 +436,10 @@ QString NumberedInsert::insert(const QVariantList &values, const QString &wanted
     const NumberRule &r = m_numbers.rule();
     if (!m_quiet) {
         const QString claim = m_numbers.claimCondition();
-        QString sql = "insert into " + quoted(r.table) + " (" + m_columns.join(',') + ") ";
+        QString sql = "insert into " + quotedIdentifier(r.table) + " (" + m_columns.join(',') + ") ";
         const QString marks = "?" + QString(",?").repeated(m_columns.size() - 1);
         sql += claim.isEmpty() ? "values (" + marks + ")" : "select " + marks + " where " + claim;
-        m_quiet = std::make_unique<Statement>(m_conn, sql + " on conflict (" + quoted(r.column) + ") do nothing");
+        m_quiet = std::make_unique<Statement>(m_conn, sql + " on conflict (" + quotedIdentifier(r.column) + ") do nothing");
     }
     QVariantList binds = values;
     return m_numbers.insertNumberedQuiet(
@@ -467,7 +461,7 @@ QString documentNoIndex(const NumberRule &rule)
     return QString("create index ix_%1_%2_day%3 on %4 (substr(%5, 1, %3), 流水号)")
         .arg(rule.table, rule.column)
         .arg(n)
-        .arg(quoted(rule.table), quoted(rule.column));
+        .arg(quotedIdentifier(rule.table), quotedIdentifier(rule.column));
 }
 
 QString storedLookupFunction(const QString &table, const QString &column)
@@ -479,7 +473,7 @@ QString storedLookupFunction(const QString &table, const QString &column)
 QString documentNoUniqueIndex(const NumberRule &rule)
 {
     return QString("create unique index ux_%1_%2 on %3 (%4)")
-        .arg(rule.table, rule.column, quoted(rule.table), quoted(rule.column));
+        .arg(rule.table, rule.column, quotedIdentifier(rule.table), quotedIdentifier(rule.column));
 }
 
 } // namespace orv

@@ -55,7 +55,6 @@ void storedLookups(Connection &c)
 {
     if (c.isSqlite())
         return;
-    const auto quotedName = [](QString name) { return '"' + name.replace('"', "\"\"") + '"'; };
     QSqlQuery q(c.db());
     q.prepare("select proname from pg_proc where pronamespace = "
               "(select oid from pg_namespace where nspname = current_schema()) and proname like 'orv\\_stored\\_%'");
@@ -80,7 +79,7 @@ void storedLookups(Connection &c)
             continue;
         c.exec(QString("create or replace function %1(num text) returns boolean language plpgsql volatile as $$ "
                        "begin return exists (select 1 from %2 where %3 = num); end $$")
-                   .arg(quotedName(name), quotedName(table), quotedName(column)));
+                   .arg(quotedIdentifier(name), quotedIdentifier(table), quotedIdentifier(column)));
     }
 }
 } // namespace
