@@ -234,6 +234,8 @@ private:
 
 // "?" placeholders outside quotes and comments as PostgreSQL's numbered "$1", "$2", ...
 QString numberedPlaceholders(const QString &sql);
+// A text to bind as it stands: a null QString binds as NULL, which no `col = ?` matches.
+inline QString storedText(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
 // A table, column, routine or database name in double quotes, any quote in it doubled.
 QString quotedIdentifier(const QString &name);
 

@@ -150,7 +150,7 @@ DocumentApproval::Result DocumentApproval::approve(const Request &r)
         const StockMove &m = res.moves[i];
         if (writeBack)
             writeBack->exec({m.stockAfter, m.stockBefore, m.auxAfter, m.auxBefore,
-                             m.mnemonic.isNull() ? QStringLiteral("") : m.mnemonic, res.lines[i].rowNo})
+                             storedText(m.mnemonic), res.lines[i].rowNo})
                 .finish();
         if (r.eachTaken)
             r.eachTaken(res.lines[i], m);

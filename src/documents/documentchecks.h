@@ -22,7 +22,6 @@ struct CheckFailure {
 std::optional<QString> storedDate(const QString &text);
 
 // A text as a document column stores it: never NULL, empty when nothing was entered.
-inline QString storedText(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
 
 // A grid line that a save writes (编号, 金额, 数量 and 单价 all filled), its numbers read.
 struct SavedLine {

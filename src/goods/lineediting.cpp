@@ -86,7 +86,7 @@ std::optional<QString> ratioOf(Connection &c, const QString &goodsNo, const QStr
     q.setSql("select 换算比率 from 货品目录 where 编号 = ? and 名称 = ? and 仓位 = ? order by 流水号 limit 1");
     q.addBindValue(goodsNo);
     q.addBindValue(name);
-    q.addBindValue(place);
+    q.addBindValue(storedText(place)); // a goods row without a place stores ''
     q.open();
     if (q.isEmpty() || q.fields(0).isNull())
         return std::nullopt;

@@ -62,7 +62,7 @@ QVariantList DocumentLineWriter::row(const QString &docID, const GoodsLine &g, c
             out << m.auxBefore;
             break;
         case Tail::Mnemonic:
-            out << (m.mnemonic.isNull() ? QStringLiteral("") : m.mnemonic);
+            out << storedText(m.mnemonic);
             break;
         case Tail::Extra:
             out << extras[extra++];

@@ -15,7 +15,6 @@ const char *kFind = "select 流水号, coalesce(库存,0), coalesce(辅助库存
 QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
 QVariant textOrNull(const QString &s) { return s.isNull() ? nullText() : QVariant(s); }
 // Empty texts compare as empty, never as NULL.
-QString key(const QString &s) { return s.isNull() ? QString("") : s; }
 } // namespace
 
 StockModel::StockModel(Connection &c)
@@ -68,7 +67,7 @@ GoodsRowRef rowOf(const StatementResult &q)
 
 // The fixed order of rows: code, place, name, compared as the database's "C" collation does
 // (UTF-8 bytes), so the rows a call locks in one statement come in the order it sorts them.
-int compareKeys(const QString &a, const QString &b) { return key(a).toUtf8().compare(key(b).toUtf8()); }
+int compareKeys(const QString &a, const QString &b) { return storedText(a).toUtf8().compare(storedText(b).toUtf8()); }
 bool before(const GoodsLine &x, const GoodsLine &y)
 {
     if (const int c = compareKeys(x.goodsNo, y.goodsNo))
@@ -77,7 +76,7 @@ bool before(const GoodsLine &x, const GoodsLine &y)
         return c < 0;
     return compareKeys(x.name, y.name) < 0;
 }
-QString identity(const GoodsLine &l) { return key(l.goodsNo) + '\x1f' + key(l.name) + '\x1f' + key(l.place); }
+QString identity(const GoodsLine &l) { return storedText(l.goodsNo) + '\x1f' + storedText(l.name) + '\x1f' + storedText(l.place); }
 
 // The items of some lines, each once, in the fixed order; `order` the line indexes in that
 // order (lines of one item keep their own order).
@@ -112,7 +111,7 @@ std::optional<GoodsRowRef> StockModel::findRow(const QString &goodsNo, const QSt
 {
     if (forUpdate)
         m_conn.requireTransaction("库存修改");
-    StatementResult &q = (forUpdate ? m_findLocked : m_find).exec({key(goodsNo), key(name), key(place)});
+    StatementResult &q = (forUpdate ? m_findLocked : m_find).exec({storedText(goodsNo), storedText(name), storedText(place)});
     std::optional<GoodsRowRef> out;
     if (q.next())
         out = rowOf(q);
@@ -142,7 +141,7 @@ void StockModel::lockIdentity(const GoodsLine &l)
         return; // the write transaction already excludes every other writer
     if (!m_identityLock)
         m_identityLock = std::make_unique<Statement>(m_conn, "select pg_advisory_xact_lock(hashtext(?))");
-    m_identityLock->exec({"goods:" + key(l.goodsNo) + '\x1f' + key(l.name) + '\x1f' + key(l.place)});
+    m_identityLock->exec({"goods:" + storedText(l.goodsNo) + '\x1f' + storedText(l.name) + '\x1f' + storedText(l.place)});
 }
 
 StockMove StockModel::insertRow(const GoodsLine &l, const NewRowOptions &o)
@@ -158,7 +157,7 @@ StockMove StockModel::insertRow(const GoodsLine &l, const NewRowOptions &o)
     QString cols = "编号,名称,规格,单位,辅助单位,辅助库存,库存,进货价,出货价,ID,条码,仓位,供应商,类别,换算比率";
     QVariantList values = {l.goodsNo, l.name, textOrNull(l.spec), textOrNull(l.unit), textOrNull(l.auxUnit),
                            m.auxAfter, m.stockAfter, m.priceAfter, round4(o.salePrice.value_or(l.price)),
-                           o.rowID ? *o.rowID : makeRecordID(), textOrNull(l.barcode), key(l.place), textOrNull(l.supplier),
+                           o.rowID ? *o.rowID : makeRecordID(), textOrNull(l.barcode), storedText(l.place), textOrNull(l.supplier),
                            textOrNull(l.category), m.ratio};
     if (o.warningStock) {
         cols += ",警戒库存";
@@ -233,7 +232,7 @@ void StockModel::lockRows(const QVector<const GoodsLine *> &identities, std::map
         binds.reserve(3 * n);
         for (int i = 0; i < n; ++i) {
             const GoodsLine &l = *identities[start + i];
-            binds << key(l.goodsNo) << key(l.name) << key(l.place);
+            binds << storedText(l.goodsNo) << storedText(l.name) << storedText(l.place);
         }
         StatementResult &q = stmt.exec(binds);
         while (q.next()) {

@@ -26,12 +26,13 @@ void type(QWidget *d, const char *field, const QString &text)
 }
 
 // One line in the receiver's grid, current, as the picker would have handed it over.
-void oneLine(DocReceiver &r, const QString &qty = "1", const QString &price = "2.5", const QString &aux = "0.25")
+void oneLine(DocReceiver &r, const QString &qty = "1", const QString &price = "2.5", const QString &aux = "0.25",
+             const QString &place = "一号库")
 {
     repairFit &f = G.gRepFit;
     f.GoodsNo = "HP1";
     f.GoodsName = "钢管";
-    f.Place = "一号库";
+    f.Place = place;
     f.Unit = "根";
     f.AuxUnit = "箱";
     f.Qty = qty;
@@ -67,11 +68,15 @@ private slots:
         QTest::addColumn<QVariant>("ratio"); // invalid: the goods has no row
         QTest::addColumn<QStringList>("afterQty");   // 辅助数量, 金额 after typing 数量 8
         QTest::addColumn<QStringList>("afterAux");   // 数量, 金额 after typing 辅助数量 3
-        QTest::newRow("ratio 4") << QVariant(4) << QStringList{"2", "20"} << QStringList{"12", "30"};
-        QTest::newRow("ratio 0") << QVariant(0) << QStringList{"8", "20"} << QStringList{"3", "7.5"};
+        QTest::addColumn<QString>("place");          // 仓位 of the goods row and of the line
+        QTest::newRow("ratio 4") << QVariant(4) << QStringList{"2", "20"} << QStringList{"12", "30"} << "一号库";
+        QTest::newRow("ratio 0") << QVariant(0) << QStringList{"8", "20"} << QStringList{"3", "7.5"} << "一号库";
         QTest::newRow("ratio NULL") << QVariant(QMetaType::fromType<double>()) << QStringList{"0.25", "2.5"}
-                                    << QStringList{"8", "2.5"};
-        QTest::newRow("no goods row") << QVariant() << QStringList{"0.25", "2.5"} << QStringList{"8", "2.5"};
+                                    << QStringList{"8", "2.5"} << "一号库";
+        QTest::newRow("no goods row") << QVariant() << QStringList{"0.25", "2.5"} << QStringList{"8", "2.5"} << "一号库";
+        // Goods saved without a place store '' as 仓位; the line shows it as nothing.
+        QTest::newRow("ratio 4, no place") << QVariant(4) << QStringList{"2", "20"} << QStringList{"12", "30"}
+                                           << QString();
     }
 
     void conversions()
@@ -79,12 +84,13 @@ private slots:
         QFETCH(QVariant, ratio);
         QFETCH(QStringList, afterQty);
         QFETCH(QStringList, afterAux);
+        QFETCH(QString, place);
         TestDb t;
         if (ratio.isValid())
-            addGoods(t, {{"编号", "HP1"}, {"名称", "钢管"}, {"仓位", "一号库"}, {"换算比率", ratio}});
+            addGoods(t, {{"编号", "HP1"}, {"名称", "钢管"}, {"仓位", storedText(place)}, {"换算比率", ratio}});
         ScriptedPrompt p;
         DocReceiver r(1);
-        oneLine(r);
+        oneLine(r, "1", "2.5", "0.25", place);
         p.expectModal([&](QDialog *d) {
             MCOMPARE(edit(d, "Edit1")->text(), QString("1"));
             MCOMPARE(d->findChild<QLabel *>("Label26")->text(), QString("4"));
