@@ -236,6 +236,8 @@ private:
 QString numberedPlaceholders(const QString &sql);
 // A text to bind as it stands: a null QString binds as NULL, which no `col = ?` matches.
 inline QString storedText(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
+// The text, or a NULL of text type where there is none (a null QString); an empty text stays ''.
+inline QVariant textOrNull(const QString &s) { return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); }
 // A table, column, routine or database name in double quotes, any quote in it doubled.
 QString quotedIdentifier(const QString &name);
 

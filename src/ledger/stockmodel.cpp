@@ -13,8 +13,6 @@ const char *kFind = "select 流水号, coalesce(库存,0), coalesce(辅助库存
                     "助记码 from 货品目录 where 编号 = ? and 名称 = ? and 仓位 = ? order by 流水号 limit 1";
 
 QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
-QVariant textOrNull(const QString &s) { return s.isNull() ? nullText() : QVariant(s); }
-// Empty texts compare as empty, never as NULL.
 } // namespace
 
 StockModel::StockModel(Connection &c)

@@ -110,10 +110,6 @@ void VoucherWriter::prepareLine(DataSet &ds)
         ds.bindValue(p, QVariant(QMetaType::fromType<QString>()));
 }
 
-namespace {
-QVariant textOrNull(const QString &s) { return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); }
-} // namespace
-
 QVariant VoucherWriter::number(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
