@@ -366,6 +366,12 @@ void GoodsForm::loadPictureFromFile()
         notice(m_dialog, QStringLiteral("无法读取文件：%1").arg(path), QMessageBox::Warning);
         return;
     }
+    // Read whole and stored in the goods row: a file far beyond any photo is refused unread.
+    constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
+    if (f.size() > kMaxPictureBytes) {
+        notice(m_dialog, QStringLiteral("图片文件过大（超过32MB），无法导入"), QMessageBox::Warning);
+        return;
+    }
     const QByteArray bytes = f.readAll();
     QString error;
     const QImage image = decodePicture(bytes, &error);

@@ -748,6 +748,26 @@ private slots:
         QVERIFY(p.verifyDone());
     }
 
+    // A file far beyond any photo is refused unread; the box keeps its picture.
+    void hugePictureFileRefused()
+    {
+        TestDb t;
+        const qint64 row = addGoods(t, {{"编号", "A"}, {"名称", "甲"}, {"图片", png()}});
+        QTemporaryDir dir;
+        QFile file(dir.filePath("huge.png"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(png());
+        QVERIFY(file.resize(33 * 1024 * 1024));
+        file.close();
+        ScriptedPrompt p;
+        openGoodsEdit(row, false);
+        p.expectOpenFile(file.fileName()).expectMessage("图片文件过大（超过32MB），无法导入");
+        frmMdfCang->form()->importPictureButton->click();
+        QCOMPARE(frmMdfCang->form()->picture(), png());
+        QVERIFY(!frmMdfCang->form()->pictureBox->pixmap().isNull());
+        QVERIFY(p.verifyDone());
+    }
+
 private:
     TestDb &sharedDb()
     {
