@@ -21,8 +21,6 @@ struct CheckFailure {
 // "yyyy.M.d" and "yyyyMMdd" are read too. nullopt when the text is no date.
 std::optional<QString> storedDate(const QString &text);
 
-// A text as a document column stores it: never NULL, empty when nothing was entered.
-
 // A grid line that a save writes (编号, 金额, 数量 and 单价 all filled), its numbers read.
 struct SavedLine {
     int gridRow = 0;

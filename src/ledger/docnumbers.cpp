@@ -12,7 +12,6 @@ const int kLastSerial = 999;
 // Tries before giving up on a number clash; each try moves at least one serial on.
 const int kMaxClashes = 1000;
 
-
 // A name as an SQL text literal (table and column names of the program, never an operator's text).
 QString literal(const QString &name)
 {
