@@ -19,4 +19,4 @@ port=$(bash scripts/pg-cluster.sh start "$pgdir")
 export ORV_TEST_PG_HOST="127.0.0.1:$port" ORV_TEST_PG_USER=postgres ORV_TEST_PG_PASSWORD=
 
 # One run for both databases, so the slow tests of either keep every core busy.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "${ORV_JOBS:-$(nproc)}"
