@@ -198,6 +198,12 @@ void AuditDocuments::tellIfGone(const QString &id)
         notice(m_window, QStringLiteral("该单据已不在待审核列表中"));
 }
 
+void AuditDocuments::tellSettledElsewhere()
+{
+    notice(m_window, QStringLiteral("该") + (documentName.isEmpty() ? QStringLiteral("单据") : documentName) +
+                         QStringLiteral("已审核或已取消"));
+}
+
 void AuditDocuments::selectLine(int row)
 {
     m_lineGrid->setCurrentIndex(m_lineModel->index(row, qMax(0, m_lineModel->fieldIndex("编号"))));

@@ -52,6 +52,10 @@ public:
     // report); the picker reads the document's ID from G.gPuchDocID for kind 1, G.gDocID otherwise.
     int auditKind = 0;
     std::function<void(const QString &docID, qint64 lineRowNo)> removeLine; // the line and the total
+    // What the operator calls the document ("报损单"): an approval or cancellation that finds it
+    // approved or cancelled by another client first says "该" + it + "已审核或已取消".
+    QString documentName;
+    void tellSettledElsewhere();
 
     // The list. reload(): the documents opened again; the document `keepID` stays current when
     // it is still listed, else the first one (none listed: no current document, fields kept).

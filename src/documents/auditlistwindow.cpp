@@ -262,12 +262,11 @@ bool AuditListWindow::lineMessage(int message)
     return true;
 }
 
-void AuditListWindow::settle(const DocumentApproval::Result &r, const QString &approved, const QString &notPending)
+void AuditListWindow::settle(const DocumentApproval::Result &r, const QString &approved)
 {
     switch (r.status) {
     case DocumentApproval::Status::NotPending:
-        if (!notPending.isEmpty())
-            notice(this, notPending);
+        m_audit->tellSettledElsewhere();
         listPending();
         return;
     case DocumentApproval::Status::Short:
@@ -281,7 +280,7 @@ void AuditListWindow::settle(const DocumentApproval::Result &r, const QString &a
     }
 }
 
-void AuditListWindow::cancelCurrent(const std::function<bool(qint64)> &cancel, const QString &notCancelled)
+void AuditListWindow::cancelCurrent(const std::function<bool(qint64)> &cancel)
 {
     if (m_audit->currentID().isEmpty() || m_audit->currentRowNo() == 0)
         return;
@@ -294,8 +293,8 @@ void AuditListWindow::cancelCurrent(const std::function<bool(qint64)> &cancel, c
         showError(this, e);
         return;
     }
-    if (!cancelled && !notCancelled.isEmpty())
-        notice(this, notCancelled);
+    if (!cancelled)
+        m_audit->tellSettledElsewhere();
     listPending();
 }
 

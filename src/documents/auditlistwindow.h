@@ -108,13 +108,13 @@ protected:
     // A line message (WM_AUD_FIT_NEW, WM_AUD_FIT_UPDATE, WM_AUD_FIT_MDF): every pending document
     // listed again, the current one kept. False for any other message.
     bool lineMessage(int message);
-    // What an approval did: not pending any more (settled by another client first): `notPending`
-    // said, if any, and the list follows; short of stock: the message, the lines again;
-    // approved: `approved` said and the list follows.
-    void settle(const DocumentApproval::Result &r, const QString &approved, const QString &notPending = QString());
-    // 取消 of the current document after "您确定要取消吗?": `cancel` (false: settled meanwhile,
-    // then `notCancelled` said, if any), the list follows.
-    void cancelCurrent(const std::function<bool(qint64 rowNo)> &cancel, const QString &notCancelled = QString());
+    // What an approval did: not pending any more (settled by another client first): the operator
+    // told so (AuditDocuments::documentName), the list follows; short of stock: the message, the
+    // lines again; approved: `approved` said and the list follows.
+    void settle(const DocumentApproval::Result &r, const QString &approved);
+    // 取消 of the current document after "您确定要取消吗?": `cancel` (false: settled by another
+    // client first, and the operator told so), the list follows.
+    void cancelCurrent(const std::function<bool(qint64 rowNo)> &cancel);
     // The current document printed, then every pending one listed again on it (the kept fields as
     // typed with `keepFields`).
     void printCurrent(const std::function<DocumentPrint(const QString &id)> &build, bool keepFields = false);

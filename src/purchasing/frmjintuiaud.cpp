@@ -49,6 +49,7 @@ TfrmJinTuiAud::TfrmJinTuiAud(QWidget *parent) : AuditListWindow(setup(), parent)
     chainOnEnter({receivableEdit, receivedEdit, onAccountEdit, auditorEdit});
 
     m_audit->auditKind = 3;
+    m_audit->documentName = QStringLiteral("进货退货单");
     m_audit->openDocuments = [this](DataSet &ds) { m_returns.openPending(ds, pendingSearch()); };
     m_audit->openLines = [this](DataSet &ds, const QString &id) { m_returns.openLines(ds, id); };
     m_audit->showDocument = [this](int row) { showReturn(row); };
@@ -109,13 +110,11 @@ void TfrmJinTuiAud::SpeedButton5Click()
         showError(this, e);
         return;
     }
-    // Approved or cancelled by another client first: no message, only the list follows.
     settle(r, QStringLiteral("采购退货审核成功货品成功出库"));
 }
 
 void TfrmJinTuiAud::SpeedButton3Click()
 {
-    // Cancelled now, or approved or cancelled by another client first: the list follows.
     cancelCurrent([this](qint64 rowNo) { return m_returns.cancel(rowNo); });
 }
 

@@ -484,8 +484,8 @@ private slots:
         QCOMPARE(w.currentReturnID(), second);
     }
 
-    // Approved meanwhile by another client: nothing written, no message, the list follows; 取消
-    // after "您确定要取消吗?".
+    // Approved or cancelled meanwhile by another client: the operator is told, nothing written,
+    // the list follows; 取消 after "您确定要取消吗?".
     void auditElsewhereAndCancel()
     {
         TestDb t;
@@ -499,6 +499,7 @@ private slots:
         auto client = t.secondClient();
         PurchaseReturns elsewhere(*client);
         QCOMPARE(int(elsewhere.approve(second, {"别人", "2026-03-07", 6, 0}).status), int(DocumentApproval::Status::Approved));
+        p.expectMessage("该进货退货单已审核或已取消");
         w.SpeedButton5Click();
         QCOMPARE(count(t, "出入库单"), 1);
         QCOMPARE(stockOf(t, "A"), 8.0);
@@ -515,6 +516,15 @@ private slots:
         // With no return left, 通过 does nothing.
         w.SpeedButton5Click();
         QCOMPARE(count(t, "出入库单"), 1);
+
+        const QString third = saveReturn(t, {kA});
+        w.showMode(1);
+        QCOMPARE(w.currentReturnID(), third);
+        QVERIFY(elsewhere.cancel(t.scalar("select 流水号 from 采购退货单 where ID = ?", {third}).toLongLong()));
+        p.expectMessage("您确定要取消吗?", QMessageBox::Yes, "系统提示");
+        p.expectMessage("该进货退货单已审核或已取消");
+        w.SpeedButton3Click();
+        QVERIFY(p.verifyDone());
     }
 
     // 进货退货单: the stored return with full-width colons in the signatures; the list stays on it.

@@ -383,8 +383,53 @@ private slots:
         QCOMPARE(t.scalar("select count(*) from 销售单").toInt(), 1);
     }
 
-    // 通过 of a return: an empty 实退款 takes 应退款, an empty 挂账金额 is 0; with no return left,
-    // or one settled by another client, nothing is written and nothing said.
+    // The client that loses an approval or a cancellation to another is told, in both audits;
+    // nothing is written.
+    void losingClientTold()
+    {
+        TestDb t;
+        addRow(t, "A", "甲", "一号库", 10);
+        const QString approvedOrder = addOrder(t, {{"A", "甲", "一号库", 1, 10}}, "XSDD-260307-001");
+        const QString cancelledOrder = addOrder(t, {{"A", "甲", "一号库", 1, 10}}, "XSDD-260306-001", "2026-03-06");
+        const QString approvedReturn = addReturn(t, "XSTH-260307-001", 40.0);
+        const QString cancelledReturn = addReturn(t, "XSTH-260306-001", 40.0);
+        t.exec("update 销售退货单 set 日期 = '2026-03-06' where ID = ?", {cancelledReturn});
+        auto client = t.secondClient();
+        ScriptedPrompt p;
+
+        G.gSaleListMode = 1;
+        TfrmSaleQuote orders;
+        QVERIFY(shownActive(orders));
+        QCOMPARE(orders.currentOrderID(), approvedOrder);
+        QCOMPARE(int(SalesOrders(*client).approve(approvedOrder, approval()).result.status),
+                 int(DocumentApproval::Status::Approved));
+        p.expectMessage("该销售订单已审核或已取消");
+        orders.SpeedButton5Click();
+        QCOMPARE(orders.currentOrderID(), cancelledOrder);
+        QVERIFY(SalesOrders(*client).cancel(t.scalar("select 流水号 from 销售订单 where ID = ?", {cancelledOrder}).toLongLong()));
+        p.expectMessage("您确定要取消吗?", QMessageBox::Yes, "系统提示");
+        p.expectMessage("该销售订单已审核或已取消");
+        orders.SpeedButton3Click();
+        QCOMPARE(orders.orderModel()->dataRowCount(), 0);
+
+        TfrmTuiAud returns;
+        QVERIFY(shownActive(returns));
+        QCOMPARE(returns.currentReturnID(), approvedReturn);
+        QVERIFY(SalesReturnsAudit(*client).approve(approvedReturn, 40, 0));
+        p.expectMessage("该销售退货单已审核或已取消");
+        returns.SpeedButton5Click();
+        QCOMPARE(returns.currentReturnID(), cancelledReturn);
+        QVERIFY(SalesReturnsAudit(*client).cancel(t.scalar("select 流水号 from 销售退货单 where ID = ?", {cancelledReturn}).toLongLong()));
+        p.expectMessage("您确定要取消吗?", QMessageBox::Yes, "系统提示");
+        p.expectMessage("该销售退货单已审核或已取消");
+        returns.SpeedButton3Click();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(t.scalar("select count(*) from 销售单").toInt(), 1);
+        QCOMPARE(t.rowTexts("select 当前状态 from 销售退货单 order by 单据编号"), (QStringList{"取消", "已审核"}));
+    }
+
+    // 通过 of a return: an empty 实退款 takes 应退款, an empty 挂账金额 is 0; with no return left
+    // nothing is written and nothing said; one settled by another client is named.
     void returnAuditWindow()
     {
         TestDb t;
@@ -411,7 +456,8 @@ private slots:
         QCOMPARE(w.currentReturnID(), older);
         auto client = t.secondClient();
         QVERIFY(SalesReturnsAudit(*client).approve(older, 30, 0));
-        w.SpeedButton5Click(); // no message
+        p.expectMessage("该销售退货单已审核或已取消");
+        w.SpeedButton5Click();
         QCOMPARE(w.currentReturnID(), QString());
         w.SpeedButton5Click();
         QVERIFY(p.verifyDone());

@@ -660,6 +660,14 @@ private slots:
         QCOMPARE(w.lineModel()->dataRowCount(), 0);
         QCOMPARE(G.gDocID, QString());
         w.SpeedButton5Click(); // nothing left: nothing happens
+
+        addReport(t, {{"A", "一号库", 1}}, "GONE");
+        w.showMode(1);
+        QCOMPARE(w.currentReportID(), QString("GONE"));
+        QVERIFY(elsewhere.cancel(t.scalar("select 流水号 from 货品报损单 where ID = 'GONE'").toLongLong()));
+        p.expectMessage("您确定要取消吗?", QMessageBox::Yes, "系统提示");
+        p.expectMessage("该报损单已审核或已取消");
+        w.SpeedButton3Click();
         QVERIFY(p.verifyDone());
     }
 
