@@ -518,7 +518,7 @@ void TfrmsaleBilling::savesuoyou()
         return;
     }
     if (!r.ok()) {
-        notice(this, QStringLiteral("第%1行库存不足操作被取消").arg(r.shortRow));
+        notice(this, r.refusal);
         return;
     }
     m_billID = r.id;

@@ -382,19 +382,25 @@ private slots:
         QCOMPARE(db->scalar("select sum(金额) from 出入库明细 where ID = ?", {v.fields(7).asString()}).toDouble(), 8.0);
     }
 
-    // Two lines of one goods row together over its stock: refused at the first of them, nothing
-    // written; one line equal to the stock passes and leaves 0.
+    // A line over its row's stock is refused with the check's text; two lines of one row that
+    // only together exceed it with the posting's, at the line where the posting would stop.
+    // Nothing is written either way; one line equal to the stock passes and leaves 0.
     void directSaleShort()
     {
         addGoods(*db, {{"编号", "B"}, {"名称", "乙"}, {"仓位", "一号库"}, {"库存", 10}});
         addGoods(*db, {{"编号", "A"}, {"名称", "甲"}, {"仓位", "一号库"}, {"库存", 3}});
-        GoodsLineGrid grid(GoodsLineLayout::Sales19);
-        fillSales(grid, {kB, kA, kA}); // A twice: 2 + 2 > 3
+        Line four = kA;
+        four.qty = "4";
         const QString before = footprint(*db);
         SalesPosting posting(db->conn());
-        const SalesPosting::Result r = posting.save(SaleMode::Direct, header("XSCK-260307-001"), saleLines(grid));
-        QCOMPARE(r.shortRow, 2);
-        QCOMPARE(footprint(*db), before);
+        for (const auto &[lines, refusal] : {std::pair{QList<Line>{kB, kA, kA}, QString("第3行库存不足不能进行销售开单操作")},
+                                             std::pair{QList<Line>{kA, kA, four}, QString("第3行库存不足操作被取消")}}) {
+            GoodsLineGrid grid(GoodsLineLayout::Sales19);
+            fillSales(grid, lines); // A: 2 + 2 > 3; 4 > 3
+            const SalesPosting::Result r = posting.save(SaleMode::Direct, header("XSCK-260307-001"), saleLines(grid));
+            QCOMPARE(r.refusal, refusal);
+            QCOMPARE(footprint(*db), before);
+        }
 
         GoodsLineGrid exact(GoodsLineLayout::Sales19);
         Line three = kA;
@@ -552,7 +558,7 @@ private slots:
     }
 
     // The window's save: a bad 挂账金额 refused in a box before anything is written, a shortage
-    // over two lines of one goods refused, then the sale, its message, its print and the reset.
+    // over two lines of one goods refused where the posting would stop, then the sale, its message, its print and the reset.
     void windowDirectSale()
     {
         addGoods(*db, {{"编号", "A"}, {"名称", "甲"}, {"仓位", "一号库"}, {"库存", 3}, {"辅助库存", 3}});
@@ -578,7 +584,7 @@ private slots:
         QCOMPARE(p.recorded().last().icon, QMessageBox::Information);
         edit(w, "Edit20")->setText("0");
 
-        p.expectMessage("第1行库存不足操作被取消");
+        p.expectMessage("第2行库存不足不能进行销售开单操作");
         b.w.savesuoyou();
         QCOMPARE(footprint(*db), before);
 
