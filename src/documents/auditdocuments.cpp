@@ -73,6 +73,13 @@ QString &AuditDocuments::documentIdGlobal() const { return auditKind == 1 ? G.gP
 
 void AuditDocuments::reload(const QString &keepID)
 {
+    load(keepID);
+    if (listed)
+        listed();
+}
+
+void AuditDocuments::load(const QString &keepID)
+{
     DataSet ds(&db());
     try {
         openDocuments(ds);
@@ -334,8 +341,11 @@ void AuditFieldPanel::add(const QString &caption, QWidget *field, QWidget *butto
 {
     layout->addWidget(new QLabel(caption, window), row, 0);
     layout->addWidget(field, row, 1);
-    if (button)
+    controls << field;
+    if (button) {
         layout->addWidget(button, row, 2);
+        controls << button;
+    }
     ++row;
 }
 

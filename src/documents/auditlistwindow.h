@@ -12,6 +12,7 @@
 //       }
 //   };
 #include "app/appglobals.h"
+#include "app/windowing.h"
 #include "documents/documentapproval.h"
 #include "documents/documentlist.h"
 #include "documents/documentprint.h"
@@ -153,6 +154,18 @@ private:
     QStackedLayout *pages;
     DocumentListWindow *m_listPage = nullptr;
     QList<QWidget *> m_enterChain;
+    QList<QWidget *> m_panelControls; // emptied and disabled while no document is listed
 };
+
+// A menu entry's opening of an audit window: the other children closed and the window made, or
+// brought to the front and switched to `mode` with its documents listed afresh.
+template <typename T> T *openAuditWindow(QPointer<T> &window, int mode = 1)
+{
+    const bool open = window;
+    T *w = ShowChildForm(window);
+    if (w && open)
+        w->showMode(mode);
+    return w;
+}
 
 } // namespace orv

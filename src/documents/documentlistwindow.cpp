@@ -54,13 +54,14 @@ void label(QToolButton *b, const QString &caption, const QString &glyphTip, QSty
     }
 }
 
-// The model forgets hidden columns and widths when it is filled again: they are laid out anew.
+// The model forgets hidden columns and widths when it is filled again: they are laid out anew,
+// a column's own width the least it takes beside its title and content.
 void layColumns(QTableView *grid, const QList<ListColumn> &columns)
 {
     for (int c = 0; c < columns.size(); ++c) {
         grid->setColumnHidden(c, columns[c].hidden);
         if (columns[c].width > 0)
-            grid->setColumnWidth(c, columns[c].width);
+            grid->setColumnWidth(c, qMax(columns[c].width, grid->columnWidth(c)));
     }
 }
 
@@ -201,6 +202,7 @@ void DocumentListWindow::setConfiguration(const DocumentListConfig &config)
     if (!m_shown)
         return;
     writeWindowStatus(config.caption);
+    m_searched = false;
     runSafely([this] { m_list.openAll(); });
     afterOpen();
 }
@@ -229,6 +231,7 @@ void DocumentListWindow::formShow()
     const QDate today = Clock::localNow().date();
     fromDate->setDate(QDate(today.year(), today.month(), 1));
     toDate->setDate(today);
+    m_searched = false;
     runSafely([this] { m_list.openAll(); });
     afterOpen();
     searchText->setFocus();
@@ -267,15 +270,25 @@ void DocumentListWindow::afterOpen()
 
 void DocumentListWindow::reopenOn(const QString &id)
 {
-    runSafely([&] { m_list.openAll(id); });
+    runSafely([&] {
+        if (m_searched)
+            m_list.search(shownFilter(), id);
+        else
+            m_list.openAll(id);
+    });
     afterOpen();
+}
+
+ListFilter DocumentListWindow::shownFilter() const
+{
+    return {fromDate->date(), toDate->date(), searchItems->currentIndex(), searchText->text()};
 }
 
 void DocumentListWindow::search()
 {
     searchTimer->stop();
-    const ListFilter f{fromDate->date(), toDate->date(), searchItems->currentIndex(), searchText->text()};
-    runSafely([&] { m_list.search(f); });
+    m_searched = true;
+    runSafely([&] { m_list.search(shownFilter()); });
     afterOpen();
 }
 
@@ -348,6 +361,8 @@ void DocumentListWindow::deleteCurrent()
         showError(this, e);
         return;
     }
+    // The deletion lists every document again.
+    m_searched = false;
     reopenOn(QString());
     if (!c.remove.doneMessage.isEmpty())
         notice(this, c.remove.doneMessage);

@@ -54,8 +54,7 @@ TfrmJinTuiAud::TfrmJinTuiAud(QWidget *parent) : AuditListWindow(setup(), parent)
     m_audit->openLines = [this](DataSet &ds, const QString &id) { m_returns.openLines(ds, id); };
     m_audit->showDocument = [this](int row) { showReturn(row); };
     m_audit->removeLine = [this](const QString &id, qint64 rowNo) { m_returns.deleteLine(id, rowNo); };
-    // A line change leaves the boxes as the operator has them: they change when a return is
-    // selected again.
+    // A line change keeps 实际收款 as the operator typed it (onWindowMessage sets the other two).
     for (QWidget *w : {receivableEdit, receivedEdit, onAccountEdit})
         m_audit->keepWhileReloading(w);
 }
@@ -69,15 +68,18 @@ void TfrmJinTuiAud::showReturn(int row)
     onAccountEdit->setText(m_documentModel->text(row, "挂账金额"));
 }
 
-// With no return listed the boxes are empty.
-void TfrmJinTuiAud::afterList()
+void TfrmJinTuiAud::onWindowMessage(int message)
 {
-    if (m_audit->currentID().isEmpty())
-        for (QLineEdit *e : {receivableEdit, receivedEdit, onAccountEdit})
-            e->clear();
+    if (!lineMessage(message))
+        return;
+    // The lines changed: 合计应收 is theirs again and 挂账金额 what 实际收款 leaves of it, so the
+    // approval stores amounts that agree with the lines.
+    const int row = m_documentModel->findRow("ID", m_audit->currentID());
+    if (row < 0)
+        return;
+    receivableEdit->setText(m_documentModel->text(row, "合计应收"));
+    followPaid(receivableEdit, receivedEdit, onAccountEdit);
 }
-
-void TfrmJinTuiAud::onWindowMessage(int message) { lineMessage(message); }
 
 bool TfrmJinTuiAud::setField(FieldRole role, const QString &which, const QString &value)
 {

@@ -54,6 +54,7 @@ TfrmSaleQuote::TfrmSaleQuote(QWidget *parent)
     memoEdit = new QPlainTextEdit(page);
     memoEdit->setObjectName("Memo1");
     memoEdit->setMaximumHeight(90);
+    memoEdit->setTabChangesFocus(true); // a remark is one line of a printed form: Tab moves on
     printBillBox = new QCheckBox(QStringLiteral("打印销售单"), page);
     printBillBox->setObjectName("CheckBox1");
     billNumberEdit = lineEdit("No", page);

@@ -51,6 +51,7 @@ TfrmTuiAud::TfrmTuiAud(QWidget *parent)
     memoEdit = new QPlainTextEdit(page);
     memoEdit->setObjectName("Memo1");
     memoEdit->setMaximumHeight(90);
+    memoEdit->setTabChangesFocus(true); // a remark is one line of a printed form: Tab moves on
     auditorEdit = lineEdit("Edit7", page);
     auditDate = datePicker("DateTimePicker1", page);
 
