@@ -114,6 +114,11 @@ void AuditListWindow::layOut(QTabWidget *lineTab, AuditFieldPanel &panel)
 
 const QString &AuditListWindow::currentID() const { return m_mode == 2 ? m_listPage->currentID() : m_audit->currentID(); }
 
+int AuditListWindow::currentRow() const
+{
+    return m_audit->currentID().isEmpty() ? -1 : m_documentModel->findRow("ID", m_audit->currentID());
+}
+
 void AuditListWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);

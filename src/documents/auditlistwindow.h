@@ -67,6 +67,8 @@ public:
     int mode() const { return m_mode; }
     // The current document of the mode shown.
     const QString &currentID() const;
+    // Mode 1's row of its current document (-1: none listed).
+    int currentRow() const;
 
     // Mode 1: 查询, Enter in the search text, every change of it, "显示全部".
     void search();

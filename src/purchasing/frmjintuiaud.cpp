@@ -74,7 +74,7 @@ void TfrmJinTuiAud::onWindowMessage(int message)
         return;
     // The lines changed: 合计应收 is theirs again and 挂账金额 what 实际收款 leaves of it, so the
     // approval stores amounts that agree with the lines.
-    const int row = m_documentModel->findRow("ID", m_audit->currentID());
+    const int row = currentRow();
     if (row < 0)
         return;
     receivableEdit->setText(m_documentModel->text(row, "合计应收"));

@@ -149,7 +149,7 @@ void TfrmSaleQuote::onWindowMessage(int message)
     if (!lineMessage(message))
         return;
     // A line change set the amounts from the lines: the fields show them, the partner is taken again.
-    const int row = m_documentModel->findRow("ID", m_audit->currentID());
+    const int row = currentRow();
     if (row < 0)
         return;
     takeSelected(row);
