@@ -6,6 +6,7 @@
 #include "admin/sheetreader.h"
 
 #include <QApplication>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -295,6 +296,56 @@ private slots:
         QList<QStringList> read;
         QCOMPARE(readThrough(writeBook(dir, sheetParts({{}, rows}, {}, true)), &read), QString());
         QCOMPARE(read, (QList<QStringList>{{asDate, asNumber}}));
+    }
+
+    // A legacy sheet whose size record claims more rows or columns than the format holds
+    // (65,536 by 256) is damaged: refused as such when it is selected, not walked cell by cell
+    // and then read as an empty sheet.
+    void legacySizeBeyondTheFormat_data()
+    {
+        QTest::addColumn<quint32>("rows");
+        QTest::addColumn<quint16>("columns");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a million rows") << quint32(1000000) << quint16(4) << "所选的数据表已损坏";
+        QTest::newRow("65,537 rows") << quint32(65537) << quint16(4) << "所选的数据表已损坏";
+        QTest::newRow("16,384 columns") << quint32(4) << quint16(16384) << "所选的数据表已损坏";
+        QTest::newRow("65,536 rows: the format's own bound") << quint32(65536) << quint16(4) << "";
+    }
+    void legacySizeBeyondTheFormat()
+    {
+        QFETCH(quint32, rows);
+        QFETCH(quint16, columns);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("claims.xls");
+        const QString why = writeXlsBook(path, kDamageBase);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray book = f.readAll();
+        // The sheet's DIMENSIONS record (0x0200): first row, row after the last (32 bits each),
+        // first column, column after the last (16 bits each).
+        auto u16 = [&book](qsizetype at) { return quint16(uchar(book[at]) | uchar(book[at + 1]) << 8); };
+        bool patched = false;
+        for (qsizetype at = 512; at + 4 <= book.size() && !patched;) {
+            const quint16 id = u16(at), length = u16(at + 2);
+            if (id == 0 && length == 0)
+                break;
+            if (id == 0x0200 && length >= 12) {
+                qToLittleEndian<quint32>(rows, book.data() + at + 8);
+                qToLittleEndian<quint16>(columns, book.data() + at + 14);
+                patched = true;
+            }
+            at += 4 + length;
+        }
+        QVERIFY(patched);
+        f.seek(0);
+        f.write(book);
+        f.close();
+        QList<QStringList> read;
+        QCOMPARE(readThrough(path, &read), message);
+        if (message.isEmpty())
+            QCOMPARE(read.size(), 4);
     }
 
     // Legacy workbooks our own writer made, then damaged record by record: the library that reads
