@@ -566,6 +566,18 @@ private slots:
             << QStringList{"请输入进货价等于某个值再进行调价", "运算值不能为空"} << unchanged;
         QTest::newRow("divided by 0") << QStringList{"1|10|", "6||"} << 3 << "0" << QStringList{"除法的运算值不能为0"}
                                       << unchanged;
+        // A ratio that is no positive number would wipe or negate every price it reaches.
+        QTest::newRow("times 0") << QStringList{"6||"} << 1 << "0" << QStringList{"乘法的运算值必须大于0"} << unchanged;
+        QTest::newRow("times -1") << QStringList{"6||"} << 1 << "-1" << QStringList{"乘法的运算值必须大于0"}
+                                  << unchanged;
+        QTest::newRow("divided by -2") << QStringList{"6||"} << 3 << "-2" << QStringList{"除法的运算值必须大于0"}
+                                       << unchanged;
+        // A sign typed is taken as typed where it makes sense.
+        QTest::newRow("plus -1") << QStringList{"1|10|"} << 0 << "-1" << QStringList{}
+                                 << QStringList{"9", "0", "0", "0", "0"};
+        QTest::newRow("above a negative bound") << QStringList{"3|-1|"} << 0 << "0" << QStringList{}
+                                                << QStringList{"10", "5", "20", "0.1", "0"};
+        QTest::newRow("a lone minus") << QStringList{"6||"} << 1 << "-" << QStringList{"运算值必须是数字"} << unchanged;
         QTest::newRow("a lone point") << QStringList{"6||"} << 0 << "." << QStringList{"运算值必须是数字"} << unchanged;
         QTest::newRow("a lone point as bound") << QStringList{"1|.|"} << 0 << "1"
                                                << QStringList{"进货价的范围值必须是数字"} << unchanged;
@@ -596,6 +608,37 @@ private slots:
         for (const QString &v : rowValues(t, "select 出货价 from 货品目录 order by 流水号"))
             stored << v;
         QCOMPARE(stored, prices);
+    }
+
+    // A change over all goods names how many it changes and waits for a yes; a minus sign typed
+    // into the ratio is kept and refused, never dropped.
+    void priceOverAllGoodsAsksFirst()
+    {
+        TestDb t;
+        t.exec("insert into 货品目录(编号,进货价,出货价) values('G1',10,11),('G2',3,4),('G3',null,5)");
+        const auto prices = [&] { return rowValues(t, "select 出货价 from 货品目录 order by 流水号"); };
+        const QStringList before = prices();
+        ScriptedPrompt p;
+        TfrmTiaojia d;
+        d.show();
+        d.findChild<QCheckBox *>("CheckBox6")->setChecked(true);
+        d.findChild<QComboBox *>("ComboBox2")->setCurrentText("*");
+        auto *operand = d.findChild<QLineEdit *>("Edit1");
+        QTest::keyClicks(operand, "-1");
+        QCOMPARE(operand->text(), QString("-1"));
+        p.expectMessage("乘法的运算值必须大于0");
+        d.BitBtn1Click();
+        QCOMPARE(prices(), before);
+        operand->setText("2");
+        p.expectMessage("将调整全部2个货品的出货价，确定要继续吗？", QMessageBox::No, "系统提示");
+        d.BitBtn1Click();
+        QCOMPARE(prices(), before);
+        QVERIFY(d.isVisible());
+        p.expectMessage("将调整全部2个货品的出货价，确定要继续吗？", QMessageBox::Yes, "系统提示");
+        p.expectMessage("处理完毕");
+        d.BitBtn1Click();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(prices(), (QStringList{"20", "6", "5"}));
     }
 
     void priceDialogFromGoodsList()
