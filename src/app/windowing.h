@@ -22,6 +22,9 @@ QStringList menuHandlerNames();
 
 // Panel 0 := "登陆时间", panel 5 := gAppTitle + "-[" + caption + "]" (when the main window exists).
 void writeWindowStatus(const QString &caption);
+// Panel 5 as it stands (empty without a main window), and that text put back.
+QString windowStatus();
+void restoreWindowStatus(const QString &text);
 
 // The wait cursor while a slow step (a connection attempt) runs on the GUI thread.
 class BusyCursor {
