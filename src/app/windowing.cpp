@@ -3,9 +3,11 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace orv {
 
@@ -64,6 +66,27 @@ void enterMovesToNextField(QWidget *window)
     for (QWidget *w : window->findChildren<QWidget *>())
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))
             w->installEventFilter(filter);
+}
+
+bool entersList(const QEvent *event)
+{
+    return event->type() == QEvent::FocusIn &&
+           static_cast<const QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
+}
+
+void refillChoices(QComboBox *combo, const QStringList &items)
+{
+    const QString shown = combo->currentText();
+    const QSignalBlocker block(combo);
+    QStringList have;
+    for (int i = 0; i < combo->count(); ++i)
+        have << combo->itemText(i);
+    if (have != items) {
+        combo->clear();
+        combo->addItems(items);
+    }
+    combo->setCurrentIndex(combo->findText(shown));
+    combo->setEditText(shown);
 }
 
 void centreOnDesktop(QWidget *w)

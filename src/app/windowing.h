@@ -11,6 +11,8 @@
 #include <QString>
 #include <functional>
 
+class QComboBox;
+
 namespace orv {
 
 // Menu entries by item name ("N9", "FileNewItem", ...). A subsystem registers the
@@ -40,6 +42,13 @@ void centreOnDesktop(QWidget *w);
 
 // Enter in a text box or drop-down of `window` moves the focus to the next field.
 void enterMovesToNextField(QWidget *window);
+
+// Drop-down lists filled anew whenever the operator enters them. The focus a list gets back when
+// its own popup closes is no entering: refilled then, the list would lose the item being chosen.
+bool entersList(const QEvent *event);
+// Puts `items` into the list (left as they are when they are the same), keeping the text it
+// shows; the current item is the one showing that text, none otherwise.
+void refillChoices(QComboBox *combo, const QStringList &items);
 
 // Modal-dialog steps: free an earlier instance, create a new one (the variable holds it
 // before its own set-up runs), centre it and run it modally through the prompt layer.

@@ -266,23 +266,18 @@ void TfrmTake::DBGrid1Exit()
 
 bool TfrmTake::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == clerkBox && event->type() == QEvent::FocusIn)
+    if (watched == clerkBox && entersList(event))
         refillClerks();
     return QWidget::eventFilter(watched, event);
 }
 
 void TfrmTake::refillClerks()
 {
-    const QString text = clerkBox->currentText();
     try {
-        const QStringList names = staffChoices(db(), std::nullopt, StaffText::NameOnly);
-        const QSignalBlocker block(clerkBox);
-        clerkBox->clear();
-        clerkBox->addItems(names);
+        refillChoices(clerkBox, staffChoices(db(), std::nullopt, StaffText::NameOnly));
     } catch (const std::exception &e) {
         showError(this, e);
     }
-    clerkBox->setEditText(text);
 }
 
 void TfrmTake::BitBtn2Click()

@@ -1,6 +1,7 @@
 // The new goods and goods edit dialogs: codes, checks in order with their messages, byte limits,
 // pictures, the pickers and the saved state.
 #include "goodsfixture.h"
+#include "operatorinput.h"
 #include "receiver.h"
 #include "scriptedprompt.h"
 
@@ -462,6 +463,24 @@ private slots:
         QCOMPARE(f->supplierCombo->currentText(), QString("DW1.甲公司"));
         QCOMPARE(d.focusWidget(), f->barcodeEdit);
         QVERIFY(p.verifyDone());
+    }
+
+    // A place chosen from the drop-down list is taken, the first of the list too: the list is
+    // filled anew when the operator enters it, not when its own popup closes.
+    void placeChosenFromTheList()
+    {
+        TestDb t;
+        t.exec("insert into 仓位目录(仓位) values('一号库'),('二号库')");
+        TfrmNewCang d;
+        d.show();
+        GoodsForm *f = d.form();
+        chooseFromList(f->placeCombo, 0);
+        QCOMPARE(f->placeCombo->count(), 2);
+        QCOMPARE(f->placeCombo->currentText(), QString("一号库"));
+        f->barcodeEdit->setFocus();
+        chooseFromList(f->placeCombo, 1);
+        QCOMPARE(f->placeCombo->currentText(), QString("二号库"));
+        QCOMPARE(f->record().place, QString("二号库"));
     }
 
     void listsRefilledOnFocus()
