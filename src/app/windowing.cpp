@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHash>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTableView>
 
 namespace orv {
 
@@ -87,6 +89,19 @@ void refillChoices(QComboBox *combo, const QStringList &items)
     }
     combo->setCurrentIndex(combo->findText(shown));
     combo->setEditText(shown);
+}
+
+void widenColumnsToContent(QTableView *grid)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    const QAbstractItemView *view = grid; // the table view keeps its hint protected
+    for (int c = 0; c < header->count(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const int want = qMax(header->sectionSizeHint(c), view->sizeHintForColumn(c));
+        if (want > grid->columnWidth(c))
+            grid->setColumnWidth(c, want);
+    }
 }
 
 void centreOnDesktop(QWidget *w)

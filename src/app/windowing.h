@@ -12,6 +12,7 @@
 #include <functional>
 
 class QComboBox;
+class QTableView;
 
 namespace orv {
 
@@ -49,6 +50,10 @@ bool entersList(const QEvent *event);
 // Puts `items` into the list (left as they are when they are the same), keeping the text it
 // shows; the current item is the one showing that text, none otherwise.
 void refillChoices(QComboBox *combo, const QStringList &items);
+
+// Widens each shown column of the grid to what its caption and the rows in view need; a column
+// already wider keeps its width. Texts are then not cut.
+void widenColumnsToContent(QTableView *grid);
 
 // Modal-dialog steps: free an earlier instance, create a new one (the variable holds it
 // before its own set-up runs), centre it and run it modally through the prompt layer.

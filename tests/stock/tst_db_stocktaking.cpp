@@ -1,6 +1,7 @@
 // Stock taking (the counts, the window, the posting with its bill and voucher), the list of the
 // bills, and the price adjustment opened from the goods list.
 #include "documentfixture.h"
+#include "operatorinput.h"
 #include "stockfixture.h"
 #include "scriptedprompt.h"
 #include "testdb.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -516,6 +518,49 @@ private slots:
         QVERIFY(sh.textFormatted("A2"));
         QCOMPARE(sh.cells.value("A7").value, QString("满足条件记录的总数为：5条"));
         ExcelExport::setOutputFolder(QString());
+    }
+
+    // Long specs and places are shown whole in the stock-taking grid and the bill list's lines;
+    // 导出列表 is a button like its neighbours; the wheel over the grid moves its current row; the
+    // bill list, which has no dates, shows no "----" between them.
+    void takeWindowsAsTheOperatorReadsThem()
+    {
+        documenttest::startEngine();
+        TestDb t;
+        fiveGoods(t);
+        const QString spec = "M12×80 不锈钢304", place = "东区三号仓库A架";
+        t.exec("update 货品目录 set 规格 = ?, 仓位 = ? where 编号 = 'A1'", {spec, place});
+        TfrmTake w;
+        w.resize(1100, 640);
+        w.show();
+        auto *exportButton = qobject_cast<QPushButton *>(w.findChild<QWidget *>("SpeedButton2"));
+        QVERIFY(exportButton && !exportButton->isFlat());
+        QCOMPARE(exportButton->text(), QString("导出列表"));
+        QTableView *grid = w.goodsGrid();
+        StockTakeModel *m = w.goodsModel();
+        for (const QString &text : {spec, place}) {
+            const int c = m->fieldIndex(text == spec ? "规格" : "仓位");
+            QVERIFY2(grid->columnWidth(c) > grid->fontMetrics().horizontalAdvance(text), qPrintable(text));
+        }
+        w.categoryTree()->setFocus();
+        QCOMPARE(grid->currentIndex().row(), 0);
+        turnWheel(grid, -1);
+        turnWheel(grid, -1);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        turnWheel(grid, 1);
+        QCOMPARE(grid->currentIndex().row(), 1);
+
+        StockTaking(t.conn()).post({}, "张三");
+        TfrmTakeList list;
+        list.show();
+        for (const QLabel *l : list.findChildren<QLabel *>())
+            QVERIFY2(l->text() != "----" || !l->isVisible(), "a dash between dates the list does not have");
+        QTableView *lines = list.lineGrid();
+        QVERIFY(column(*list.lineModel(), "规格").contains(spec));
+        for (const QString &text : {spec, place}) {
+            const int c = list.lineModel()->columnOf(text == spec ? "规格" : "仓位");
+            QVERIFY2(lines->columnWidth(c) > lines->fontMetrics().horizontalAdvance(text), qPrintable(text));
+        }
     }
 
     void menuEntriesOpenTheWindows()
