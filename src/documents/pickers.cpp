@@ -108,7 +108,7 @@ QTableView *listGrid(const QString &name, QAbstractItemModel *model, QWidget *pa
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setResizeContentsPrecision(kSizedRows);
-    QObject::connect(model, &QAbstractItemModel::modelReset, g, [g] { g->resizeColumnsToContents(); });
+    QObject::connect(model, &QAbstractItemModel::modelReset, g, [g] { widenColumnsToContent(g); });
     return g;
 }
 
