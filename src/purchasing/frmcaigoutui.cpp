@@ -327,17 +327,14 @@ void TfrmCaiGouTui::printReturn()
 {
     DocumentPrint p;
     try {
-        p = entryPrint(db(), QStringLiteral("tongyong2.frf"), QStringLiteral("进货退货单"), m_printSource == PrintSource::Grid,
-                       m_lines, QStringLiteral("采购退货明细"), m_recordID);
+        p = familyEntryPrint(db(), kPurchaseReturnFamily,
+                             {numberEdit->text(), dateEdit->text(), supplierCombo->currentText(), memoEdit->text(),
+                              qtyLabel->text(), auxQtyLabel->text(), receivableEdit->text()},
+                             m_printSource == PrintSource::Grid, m_lines, m_recordID);
     } catch (const std::exception &e) {
         showError(this, e);
         return;
     }
-    p.set("Memo2", QStringLiteral("退回单位:"));
-    p.set("Memo9", numberEdit->text());
-    p.set("Memo5", dateEdit->text());
-    p.set("Memo3", supplierCombo->currentText());
-    p.set("Memo7", memoEdit->text());
     p.set("Memo6", QStringLiteral("实收款:"));
     p.set("Memo8", receivedEdit->text());
     p.set("Memo11", onAccountEdit->text());
@@ -345,9 +342,6 @@ void TfrmCaiGouTui::printReturn()
     p.set("Memo29", signature(QStringLiteral("发货员:"), shipperCombo->text()));
     p.set("Memo30", signature(QStringLiteral("复核员:"), checkerCombo->text()));
     p.set("Memo31", signature(QStringLiteral("送货员:"), delivererCombo->text()));
-    p.set("Memo26", qtyLabel->text());
-    p.set("Memo25", auxQtyLabel->text());
-    p.set("Memo27", receivableEdit->text());
     m_lastPrint = printDocument(*frReport1, p);
 }
 

@@ -302,24 +302,18 @@ void TfrmPuch::printOrder()
 {
     DocumentPrint p;
     try {
-        p = entryPrint(db(), QStringLiteral("tongyong.frf"), QStringLiteral("采购订单"), m_printSource == PrintSource::Grid,
-                       m_lines, QStringLiteral("采购订单明细"), m_recordID);
+        p = familyEntryPrint(db(), kPurchaseOrderFamily,
+                             {numberEdit->text(), dateEdit->text(), supplierCombo->currentText(), memoEdit->text(),
+                              qtyLabel->text(), auxQtyLabel->text(), amountLabel->text()},
+                             m_printSource == PrintSource::Grid, m_lines, m_recordID);
     } catch (const std::exception &e) {
         showError(this, e);
         return;
     }
-    p.set("Memo2", QStringLiteral("供应商单位:"));
-    p.set("Memo9", numberEdit->text());
-    p.set("Memo5", dateEdit->text());
-    p.set("Memo3", supplierCombo->currentText());
-    p.set("Memo7", memoEdit->text());
     // Signature mode prints the three captions without their colons.
     p.set("Memo28", signature(QStringLiteral("开票员:"), invoicerCombo->text(), QStringLiteral("开票员")));
     p.set("Memo30", signature(QStringLiteral("申请人:"), applicantCombo->text(), QStringLiteral("申请人")));
     p.set("Memo31", signature(QStringLiteral("负责人:"), managerCombo->text(), QStringLiteral("负责人")));
-    p.set("Memo26", qtyLabel->text());
-    p.set("Memo25", auxQtyLabel->text());
-    p.set("Memo27", amountLabel->text());
     m_lastPrint = printDocument(*frReport1, p);
 }
 

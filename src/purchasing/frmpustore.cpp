@@ -417,9 +417,11 @@ void TfrmPuStore::savesuoyou()
     m_prints.clear();
     // The requisition of a direct issue prints at every posting, the receipt only when asked.
     if (printBox->isChecked())
-        m_prints << printDocument(*frReport1, receiptPrint(false));
+        if (const auto p = receiptPrint(false))
+            m_prints << printDocument(*frReport1, *p);
     if (issue.on)
-        m_prints << printDocument(*frReport2, requisitionPrint());
+        if (const auto p = requisitionPrint())
+            m_prints << printDocument(*frReport2, *p);
     resetAfterPosting();
 }
 
@@ -446,25 +448,22 @@ void TfrmPuStore::resetAfterPosting()
 void TfrmPuStore::SpeedButton17Click()
 {
     m_prints.clear();
-    m_prints << printDocument(*frReport1, receiptPrint(true));
+    if (const auto p = receiptPrint(true))
+        m_prints << printDocument(*frReport1, *p);
 }
 
-DocumentPrint TfrmPuStore::receiptPrint(bool fromGrid)
+std::optional<DocumentPrint> TfrmPuStore::receiptPrint(bool fromGrid)
 {
     DocumentPrint p;
-    p.templateName = QStringLiteral("tongyong2.frf");
-    p.headBands = documentHeadBands();
     try {
-        p.set("Memo1", companyName(db()) + QStringLiteral("采购入库单"));
-        p.lines = fromGrid ? gridPrintLines(m_lines) : storedPrintLines(db(), QStringLiteral("采购入库明细"), m_receiptID);
+        p = familyEntryPrint(db(), kReceiptFamily,
+                             {numberEdit->text(), dateEdit->text(), supplierCombo->currentText(), memoEdit->text(),
+                              qtyLabel->text(), auxQtyLabel->text(), payableEdit->text()},
+                             fromGrid, m_lines, m_receiptID);
     } catch (const std::exception &e) {
         showError(this, e);
+        return std::nullopt;
     }
-    p.set("Memo2", QStringLiteral("供应商单位:"));
-    p.set("Memo9", numberEdit->text());
-    p.set("Memo5", dateEdit->text());
-    p.set("Memo3", supplierCombo->currentText());
-    p.set("Memo7", memoEdit->text());
     p.set("Memo6", QStringLiteral("实付款:"));
     p.set("Memo8", paidEdit->text());
     p.set("Memo11", onAccountEdit->text());
@@ -472,35 +471,25 @@ DocumentPrint TfrmPuStore::receiptPrint(bool fromGrid)
     p.set("Memo29", signature(QStringLiteral("验收员:"), inspectorCombo->text()));
     p.set("Memo30", signature(QStringLiteral("收货员:"), receiverCombo->text()));
     p.set("Memo31", signature(QStringLiteral("复核员:"), checkerCombo->text()));
-    p.set("Memo26", qtyLabel->text());
-    p.set("Memo25", auxQtyLabel->text());
-    p.set("Memo27", payableEdit->text());
     return p;
 }
 
-DocumentPrint TfrmPuStore::requisitionPrint()
+std::optional<DocumentPrint> TfrmPuStore::requisitionPrint()
 {
     DocumentPrint p;
-    p.templateName = QStringLiteral("tongyong.frf");
-    p.headBands = documentHeadBands();
     try {
-        p.set("Memo1", companyName(db()) + QStringLiteral("内部领用单"));
-        p.lines = storedPrintLines(db(), QStringLiteral("车间领用明细"), m_receiptID);
+        p = familyEntryPrint(db(), internalKind(1).family,
+                             {issueNoEdit->text(), dateEdit->text(), departmentEdit->text(), memoEdit->text(),
+                              qtyLabel->text(), auxQtyLabel->text(), payableEdit->text()},
+                             false, m_lines, m_receiptID);
     } catch (const std::exception &e) {
         showError(this, e);
+        return std::nullopt;
     }
-    p.set("Memo2", QStringLiteral("领用单位:"));
-    p.set("Memo9", issueNoEdit->text());
-    p.set("Memo5", dateEdit->text());
-    p.set("Memo3", departmentEdit->text());
-    p.set("Memo7", memoEdit->text());
     p.set("Memo28", signature(QStringLiteral("部门经理:"), managerEdit->text()));
     p.set("Memo29", signature(QStringLiteral("领用员:"), pickerCombo->text()));
     p.set("Memo30", signature(QStringLiteral("发货员:"), shipperCombo->text()));
     p.set("Memo31", signature(QStringLiteral("复核员:"), checkerCombo->text()));
-    p.set("Memo26", qtyLabel->text());
-    p.set("Memo25", auxQtyLabel->text());
-    p.set("Memo27", payableEdit->text());
     return p;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -69,8 +70,8 @@ private:
     void recomputeTotals();
     void resetAfterPosting();
     void setSupplier(const QString &text, const QString &code);
-    DocumentPrint receiptPrint(bool fromGrid);
-    DocumentPrint requisitionPrint();
+    std::optional<DocumentPrint> receiptPrint(bool fromGrid);
+    std::optional<DocumentPrint> requisitionPrint();
 
     ReceiptPosting m_posting;
     GoodsLineGrid m_lines;

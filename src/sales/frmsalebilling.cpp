@@ -530,43 +530,42 @@ void TfrmsaleBilling::savesuoyou()
                                                     : QStringLiteral("销售单保存成功！");
     prompt().message(this, kBoxCaption, done, QMessageBox::Information, QMessageBox::Ok);
     if (printBox->isChecked())
-        m_lastPrint = printDocument(*frReport1, billPrint(false));
+        if (const auto p = billPrint(false))
+            m_lastPrint = printDocument(*frReport1, *p);
     clearBill();
     getTaskNo();
 }
 
-void TfrmsaleBilling::SpeedButton15Click() { m_lastPrint = printDocument(*frReport1, billPrint(true)); }
+void TfrmsaleBilling::SpeedButton15Click()
+{
+    if (const auto p = billPrint(true))
+        m_lastPrint = printDocument(*frReport1, *p);
+}
 
-DocumentPrint TfrmsaleBilling::billPrint(bool fromGrid)
+std::optional<DocumentPrint> TfrmsaleBilling::billPrint(bool fromGrid)
 {
     const bool ret = m_mode == SaleMode::Return;
-    DocumentPrint p;
-    p.templateName = ret ? QStringLiteral("tongyong2.frf") : QStringLiteral("tongyong1.frf");
-    p.headBands = documentHeadBands(!ret);
+    LineSlots lineSlots;
     if (ret) {
         // A return prints 金额 of its stored lines, the grid's 折后金额 before it is saved.
-        p.lineSlots = documentLineSlots();
+        lineSlots = documentLineSlots();
         if (fromGrid)
-            p.lineSlots.last().column = QStringLiteral("折后金额");
+            lineSlots.last().column = QStringLiteral("折后金额");
     } else {
-        p.lineSlots = discountLineSlots();
+        lineSlots = discountLineSlots();
     }
-    const QString title = ret                          ? QStringLiteral("销售退货单")
-                          : m_mode == SaleMode::Order ? QStringLiteral("货品销售订单")
-                                                      : QStringLiteral("货品销售单");
+    DocumentPrint p;
     try {
-        p.set("Memo1", companyName(db()) + title);
-        p.lines = fromGrid ? gridPrintLines(m_lines, p.lineSlots)
-                           : storedPrintLines(db(), saleLineTable(m_mode), m_billID, p.lineSlots);
+        p = familyEntryPrint(db(), saleFamily(m_mode),
+                             {numberEdit->text(), dateEdit->text(), ret ? customerEdit->text() : departmentEdit->text(),
+                              memoEdit->text(), qtyLabel->text(), auxQtyLabel->text(), dueEdit->text()},
+                             fromGrid, m_lines, m_billID, lineSlots);
     } catch (const std::exception &e) {
         showError(this, e);
+        return std::nullopt;
     }
-    p.set("Memo5", dateEdit->text());
-    p.set("Memo7", memoEdit->text());
-    p.set("Memo9", numberEdit->text());
+    p.headBands = documentHeadBands(!ret);
     if (ret) {
-        p.set("Memo2", QStringLiteral("退回单位:"));
-        p.set("Memo3", customerEdit->text());
         p.set("Memo6", QStringLiteral("实退款:"));
         p.set("Memo8", receivedEdit->text());
         p.set("Memo11", onAccountEdit->text());
@@ -575,9 +574,9 @@ DocumentPrint TfrmsaleBilling::billPrint(bool fromGrid)
         p.set("Memo30", signature(QStringLiteral("复核员:"), checkerCombo->text()));
         p.set("Memo31", signature(QStringLiteral("送货员:"), delivererCombo->text()));
     } else {
+        // The seller heads the print, the buyer below it.
         p.set("Memo2", QStringLiteral("销售单位:"));
-        p.set("Memo3", departmentEdit->text());
-        p.set("Memo10", QStringLiteral("购买单位:"));
+        p.set("Memo10", familyText(saleFamily(m_mode).partyCaption));
         p.set("Memo33", customerEdit->text());
         p.set("Memo12", QStringLiteral("实收款:"));
         p.set("Memo13", receivedEdit->text());
@@ -590,9 +589,6 @@ DocumentPrint TfrmsaleBilling::billPrint(bool fromGrid)
         p.set("Memo30", signature(QStringLiteral("发货员:"), shipperCombo->text()));
         p.set("Memo31", signature(QStringLiteral("复核员:"), checkerCombo->text()));
     }
-    p.set("Memo26", qtyLabel->text());
-    p.set("Memo25", auxQtyLabel->text());
-    p.set("Memo27", dueEdit->text());
     return p;
 }
 

@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -72,7 +73,7 @@ private:
     void recomputeTotals();
     void clearBill();
     QString newLineDiscount(LineOrigin origin) const;
-    DocumentPrint billPrint(bool fromGrid);
+    std::optional<DocumentPrint> billPrint(bool fromGrid);
     void applyFieldDiscount(QLineEdit *field);
 
     SaleMode m_mode = SaleMode::Order;

@@ -6,12 +6,12 @@ namespace orv {
 DocumentPrint internalPrint(Connection &c, const InternalKind &kind, const InternalPrintValues &v)
 {
     DocumentPrint p;
-    p.templateName = QStringLiteral("tongyong.frf");
+    p.templateName = familyText(kind.family.printTemplate);
     p.headBands = documentHeadBands();
     p.lineSlots = v.lineSlots;
     p.lines = v.lines;
-    p.set("Memo1", companyName(c) + QString::fromUtf8(kind.printTitle));
-    p.set("Memo2", QString::fromUtf8(kind.printParty));
+    p.set("Memo1", companyName(c) + familyText(kind.family.printTitle));
+    p.set("Memo2", familyText(kind.family.partyCaption));
     for (int i = 0; i < 4; ++i) {
         const InternalSignature &s = kind.signatures[i];
         if (s.caption)
@@ -31,16 +31,16 @@ DocumentPrint internalPrint(Connection &c, const InternalKind &kind, const Inter
 DocumentPrint internalStoredPrint(Connection &c, const InternalKind &kind, const QString &docID)
 {
     DataSet h(&c);
-    h.setSql("select * from " + QString::fromUtf8(kind.header) + " where ID = ?");
+    h.setSql("select * from " + kind.family.headerTable() + " where ID = ?");
     h.addBindValue(docID);
     h.open();
     auto field = [&h](const QString &name) { return h.isEmpty() ? QString() : h.fieldByName(name).asString(); };
-    const QString lines = QString::fromUtf8(kind.lines);
+    const QString lines = kind.family.lineTable();
     const LineSums sums = storedLineSums(c, lines, docID);
     InternalPrintValues v;
     v.number = field("单据编号");
     v.date = field("日期");
-    v.party = field(QString::fromUtf8(kind.partyColumn));
+    v.party = field(QString::fromUtf8(kind.family.partyColumn));
     v.remark = field("摘要");
     v.qty = sums.qty;
     v.auxQty = sums.auxQty;
@@ -48,6 +48,11 @@ DocumentPrint internalStoredPrint(Connection &c, const InternalKind &kind, const
     v.column = field;
     v.lines = storedPrintLines(c, lines, docID, v.lineSlots);
     return internalPrint(c, kind, v);
+}
+
+DocumentPrint internalStoredPrint(Connection &c, int kind, const QString &docID)
+{
+    return internalStoredPrint(c, internalKind(kind), docID);
 }
 
 } // namespace orv

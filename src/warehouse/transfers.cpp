@@ -64,8 +64,8 @@ std::optional<CheckFailure> checkWarehouseTransfer(const WarehouseTransferHeader
 }
 
 Transfers::Transfers(Connection &c)
-    : m_conn(c), m_posting(c), m_workshopLines(c, QStringLiteral("调拨明细")),
-      m_warehouseLines(c, QStringLiteral("货品调拨明细"))
+    : m_conn(c), m_posting(c), m_workshopLines(c, kWorkshopTransferFamily.lineTable()),
+      m_warehouseLines(c, kWarehouseTransferFamily.lineTable())
 {
 }
 
@@ -140,7 +140,7 @@ Transfers::Result Transfers::saveWorkshop(const WorkshopTransferHeader &h, const
     m_workshopLines.insert(transferRows);
 
     const QString time = timeNow();
-    r.number = ledger.numbers(workshopTransferNumbers())
+    r.number = ledger.numbers(kWorkshopTransferFamily.numbers())
                    .insertNumbered(
                        [&](const QString &no) {
                            m_conn.exec("insert into 调拨单(ID,单据编号,负责人,调出车间,调入车间,日期,摘要,发货员,收货员,"
@@ -164,10 +164,9 @@ Transfers::Result Transfers::saveWarehouse(const WarehouseTransferHeader &h, con
     r.id = makeRecordID();
     const double total = totalOf(lines);
 
-    VoucherHeader v;
+    VoucherHeader v = familyVoucher(kWarehouseTransferFamily);
     v.refNo = h.number;
     v.refID = r.id;
-    v.reason = QStringLiteral("货品调拨");
     v.date = h.date;
     v.maker = storedText(h.manager);
     v.remark = storedText(h.remark);
@@ -216,7 +215,7 @@ Transfers::Result Transfers::saveWarehouse(const WarehouseTransferHeader &h, con
     m_warehouseLines.insert(rows);
 
     const QString time = timeNow();
-    r.number = ledger.numbers(warehouseTransferNumbers())
+    r.number = ledger.numbers(kWarehouseTransferFamily.numbers())
                    .insertNumbered(
                        [&](const QString &no) {
                            m_conn.exec("insert into 货品调拨单(ID,单据编号,负责人,调出仓位,调入仓位,日期,摘要,金额合计,"
