@@ -33,8 +33,7 @@ const QString kCaption = QStringLiteral("验收入库");
 } // namespace
 
 TfrmPuStore::TfrmPuStore(QWidget *parent)
-    : EntryWindow(parent), m_posting(db()), frReport1(std::make_unique<TfrReport>()),
-      frReport2(std::make_unique<TfrReport>())
+    : EntryWindow(parent), m_posting(db()), frReport2(std::make_unique<TfrReport>())
 {
     setObjectName("frmPuStore");
     setWindowTitle(kCaption);
@@ -62,21 +61,14 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     productionCombo = new QComboBox(this);
     productionCombo->setObjectName("ComboBox5");
 
-    // Widths set once: the goods row's ID and the conversion ratio hidden.
-    goodsGrid = new GoodsLineView(&m_lines, {15, 120, 120, 60, 60, 60, 60, 60, 60, 60, -1, 70, 70, 70, 70, -1},
-                                  false, this);
+    makeGoodsGrid();
     codeEdit = lineEdit("Edit3", this);
     payableLabel = new QLabel(QStringLiteral("合计应付："), this);
     payableLabel->setObjectName("Label8");
     payableEdit = amountEdit("Edit1", this);
     paidEdit = amountEdit("Edit2", this);
     onAccountEdit = amountEdit("Edit9", this);
-    qtyLabel = new QLabel(QStringLiteral("0"), this);
-    qtyLabel->setObjectName("Label7");
-    qtyLabel->hide();
-    auxQtyLabel = new QLabel(QStringLiteral("0"), this);
-    auxQtyLabel->setObjectName("Label12");
-    auxQtyLabel->hide();
+    makeQuantitySums("Label7", "Label12");
     issueBox = new QCheckBox(QStringLiteral("直拨车间"), this);
     issueBox->setObjectName("CheckBox1");
     issueNoEdit = lineEdit("Edit5", this);
@@ -87,17 +79,14 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     departmentCodeEdit->hide();
     pickerCombo = new StaffCombo("ComboBox8", StaffRole::Picker, StaffText::NameOnly, this);
     shipperCombo = new StaffCombo("ComboBox9", StaffRole::Shipper, StaffText::NameOnly, this);
-    printBox = new QCheckBox(QStringLiteral("打印单据"), this);
-    printBox->setObjectName("CheckBox2");
+    makePrintBox("CheckBox2");
     printBox->setChecked(true);
 
     importButton = toolButton("SpeedButton3", QStringLiteral("从采购单导入(&A)"), this);
     supplierButton = toolButton("SpeedButton2", QStringLiteral("..."), this);
     dateButton = toolButton("SpeedButton1", QStringLiteral("..."), this);
     departmentButton = toolButton("SpeedButton14", QStringLiteral("..."), this);
-    addButton = toolButton("SpeedButton6", QStringLiteral("增加新的货品"), this);
-    editButton = toolButton("SpeedButton7", QStringLiteral("修改"), this);
-    deleteButton = toolButton("SpeedButton8", QStringLiteral("删除"), this);
+    makeLineButtons("SpeedButton6", "SpeedButton7", "SpeedButton8");
     printButton = toolButton("SpeedButton17", QStringLiteral("打印(&P)"), this);
     saveButton = toolButton("SpeedButton12", QStringLiteral("确定(&S)"), this);
     clearButton = toolButton("SpeedButton13", QStringLiteral("清空(&C)"), this);
@@ -175,9 +164,6 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     connect(clearButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton13Click);
     connect(printButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton17Click);
     connect(importButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton3Click);
-    connect(addButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton6Click);
-    connect(editButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton7Click);
-    connect(deleteButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton8Click);
     connect(dateButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton1Click);
     connect(supplierButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton2Click);
     connect(departmentButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton14Click);
@@ -253,8 +239,6 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
 }
 
 TfrmPuStore::~TfrmPuStore() = default;
-
-int TfrmPuStore::currentGoodsLine() const { return goodsGrid->currentGridRow(); }
 
 void TfrmPuStore::layOutForReceipt()
 {
@@ -418,7 +402,7 @@ void TfrmPuStore::savesuoyou()
     // The requisition of a direct issue prints at every posting, the receipt only when asked.
     if (printBox->isChecked())
         if (const auto p = receiptPrint(false))
-            m_prints << printDocument(*frReport1, *p);
+            m_prints << printDocument(report(), *p);
     if (issue.on)
         if (const auto p = requisitionPrint())
             m_prints << printDocument(*frReport2, *p);
@@ -449,7 +433,7 @@ void TfrmPuStore::SpeedButton17Click()
 {
     m_prints.clear();
     if (const auto p = receiptPrint(true))
-        m_prints << printDocument(*frReport1, *p);
+        m_prints << printDocument(report(), *p);
 }
 
 std::optional<DocumentPrint> TfrmPuStore::receiptPrint(bool fromGrid)

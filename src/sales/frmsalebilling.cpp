@@ -56,7 +56,7 @@ const ModeTexts &textsOf(SaleMode m)
 } // namespace
 
 TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
-    : EntryWindow(parent), m_posting(db()), m_lines(GoodsLineLayout::Sales19), frReport1(std::make_unique<TfrReport>())
+    : EntryWindow(parent, GoodsLineLayout::Sales19), m_posting(db())
 {
     setObjectName("frmSaleBilling");
     setWindowTitle(QStringLiteral("销售订单"));
@@ -101,8 +101,8 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     memoEdit = lineEdit("Edit7", this);
 
     // Widths set once: the goods row's ID and the conversion ratio hidden.
-    goodsGrid = new GoodsLineView(&m_lines, {15, 120, 120, 60, 60, 60, 60, 60, 60, 60, 70, 70, 70, 70, 70, -1, 70, 70, -1},
-                                  true, this);
+    makeGoodsGrid({15, 120, 120, 60, 60, 60, 60, 60, 60, 60, 70, 70, 70, 70, 70, -1, 70, 70, -1},
+                  true);
     goodsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     customerDiscountRadio = new QRadioButton(QStringLiteral("客户折扣"), this);
     customerDiscountRadio->setObjectName("RadioButton1");
@@ -124,21 +124,15 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     invoiceNoLabel = label("Label17", QStringLiteral("发票号："), this);
     invoiceNoEdit = lineEdit("Edit13", this);
     invoiceNoEdit->setText(QStringLiteral("0"));
-    qtyLabel = label("Label22", QStringLiteral("0"), this);
-    qtyLabel->hide();
-    auxQtyLabel = label("Label23", QStringLiteral("0"), this);
-    auxQtyLabel->hide();
-    printBox = new QCheckBox(QStringLiteral("打印单据"), this);
-    printBox->setObjectName("CheckBox1");
+    makeQuantitySums("Label22", "Label23");
+    makePrintBox("CheckBox1");
 
     printButton = toolButton("SpeedButton15", QStringLiteral("打印单据(&P)"), this);
     saveButton = toolButton("SpeedButton9", QStringLiteral("售出(&S)"), this);
     clearButton = toolButton("SpeedButton10", QStringLiteral("清空(&C)"), this);
     importButton = toolButton("SpeedButton11", QStringLiteral("从成品入库单导入(&M)"), this);
     importButton->hide();
-    addButton = toolButton("SpeedButton12", QStringLiteral("增加新的货品"), this);
-    editButton = toolButton("SpeedButton14", QStringLiteral("修改"), this);
-    deleteButton = toolButton("SpeedButton13", QStringLiteral("删除"), this);
+    makeLineButtons("SpeedButton12", "SpeedButton14", "SpeedButton13");
     dateButton = toolButton("SpeedButton1", QStringLiteral("..."), this);
     customerButton = toolButton("SpeedButton2", QStringLiteral("..."), this);
     departmentButton = toolButton("SpeedButton8", QStringLiteral("..."), this);
@@ -206,9 +200,6 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     connect(clearButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton10Click);
     connect(printButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton15Click);
     connect(importButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton11Click);
-    connect(addButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton12Click);
-    connect(editButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton14Click);
-    connect(deleteButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton13Click);
     connect(dateButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton1Click);
     connect(customerButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton2Click);
     connect(departmentButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton8Click);
@@ -277,8 +268,6 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
 }
 
 TfrmsaleBilling::~TfrmsaleBilling() = default;
-
-int TfrmsaleBilling::currentGoodsLine() const { return goodsGrid->currentGridRow(); }
 
 void TfrmsaleBilling::layOutForMode(int saleBillMode)
 {
@@ -531,7 +520,7 @@ void TfrmsaleBilling::savesuoyou()
     prompt().message(this, kBoxCaption, done, QMessageBox::Information, QMessageBox::Ok);
     if (printBox->isChecked())
         if (const auto p = billPrint(false))
-            m_lastPrint = printDocument(*frReport1, *p);
+            showPrint(*p);
     clearBill();
     getTaskNo();
 }
@@ -539,7 +528,7 @@ void TfrmsaleBilling::savesuoyou()
 void TfrmsaleBilling::SpeedButton15Click()
 {
     if (const auto p = billPrint(true))
-        m_lastPrint = printDocument(*frReport1, *p);
+        showPrint(*p);
 }
 
 std::optional<DocumentPrint> TfrmsaleBilling::billPrint(bool fromGrid)
