@@ -72,8 +72,8 @@ StoredPrint familyStoredPrint(const DocumentFamily &f)
     return s;
 }
 
-DocumentPrint familyEntryPrint(Connection &c, const DocumentFamily &f, const EntryPrintTexts &t, bool fromGrid,
-                               const GoodsLineGrid &grid, const QString &savedID, const LineSlots &lineSlots)
+DocumentPrint familyPrint(Connection &c, const DocumentFamily &f, const EntryPrintTexts &t,
+                          const QList<QStringList> &lines, const LineSlots &lineSlots)
 {
     DocumentPrint p;
     p.templateName = familyText(f.printTemplate);
@@ -81,8 +81,7 @@ DocumentPrint familyEntryPrint(Connection &c, const DocumentFamily &f, const Ent
     if (!lineSlots.isEmpty())
         p.lineSlots = lineSlots;
     p.set("Memo1", companyName(c) + familyText(f.printTitle));
-    p.lines = fromGrid ? gridPrintLines(grid, lineSlots.isEmpty() ? gridLineSlots() : lineSlots)
-                       : storedPrintLines(c, f.lineTable(), savedID, p.lineSlots);
+    p.lines = lines;
     p.set("Memo2", familyText(f.partyCaption));
     p.set("Memo9", t.number);
     p.set("Memo5", t.date);
@@ -92,6 +91,15 @@ DocumentPrint familyEntryPrint(Connection &c, const DocumentFamily &f, const Ent
     p.set("Memo25", t.auxQty);
     p.set("Memo27", t.total);
     return p;
+}
+
+DocumentPrint familyEntryPrint(Connection &c, const DocumentFamily &f, const EntryPrintTexts &t, bool fromGrid,
+                               const GoodsLineGrid &grid, const QString &savedID, const LineSlots &lineSlots)
+{
+    const QList<QStringList> lines =
+        fromGrid ? gridPrintLines(grid, lineSlots.isEmpty() ? gridLineSlots() : lineSlots)
+                 : storedPrintLines(c, f.lineTable(), savedID, lineSlots.isEmpty() ? documentLineSlots() : lineSlots);
+    return familyPrint(c, f, t, lines, lineSlots);
 }
 
 } // namespace orv

@@ -129,6 +129,10 @@ struct EntryPrintTexts {
     QString number, date, party, remark; // Memo9, Memo5, Memo3, Memo7
     QString qty, auxQty, total;          // Memo26, Memo25, Memo27
 };
+// A print of the family: its template, the company's name and its title, its party caption, the
+// texts and `lines` in `lineSlots` (empty: the stored lines' slots). Throws DbError.
+DocumentPrint familyPrint(Connection &c, const DocumentFamily &f, const EntryPrintTexts &texts,
+                          const QList<QStringList> &lines, const LineSlots &lineSlots = {});
 // The print of an entry window: the family's template, the company's name and the family's title,
 // its party caption, the texts, and the lines of the grid as it stands or, when not `fromGrid`,
 // those stored under `savedID` by the window's last save, in `lineSlots` (empty: the stored

@@ -161,10 +161,6 @@ void TfrmPuchAud::emptyFields()
 
 void TfrmPuchAud::search() { m_audit->reload(); }
 
-void TfrmPuchAud::DBGrid1CellClick(int row) { m_audit->makeCurrent(row); }
-
-void TfrmPuchAud::DBGrid2CellClick(int row) { m_audit->lineClicked(row); }
-
 void TfrmPuchAud::fieldLeft(HeaderField field)
 {
     QWidget *const fields[] = {supplierEdit, dateEdit, managerCombo, memoEdit};

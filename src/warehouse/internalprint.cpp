@@ -5,26 +5,14 @@ namespace orv {
 
 DocumentPrint internalPrint(Connection &c, const InternalKind &kind, const InternalPrintValues &v)
 {
-    DocumentPrint p;
-    p.templateName = familyText(kind.family.printTemplate);
-    p.headBands = documentHeadBands();
-    p.lineSlots = v.lineSlots;
-    p.lines = v.lines;
-    p.set("Memo1", companyName(c) + familyText(kind.family.printTitle));
-    p.set("Memo2", familyText(kind.family.partyCaption));
+    DocumentPrint p = familyPrint(c, kind.family, {v.number, v.date, v.party, v.remark, v.qty, v.auxQty, v.amount},
+                                  v.lines, v.lineSlots);
     for (int i = 0; i < 4; ++i) {
         const InternalSignature &s = kind.signatures[i];
         if (s.caption)
             p.set(QStringLiteral("Memo%1").arg(28 + i),
                   signature(QString::fromUtf8(s.caption), v.column(QString::fromUtf8(s.column))));
     }
-    p.set("Memo9", v.number);
-    p.set("Memo5", v.date);
-    p.set("Memo3", v.party);
-    p.set("Memo7", v.remark);
-    p.set("Memo26", v.qty);
-    p.set("Memo25", v.auxQty);
-    p.set("Memo27", v.amount);
     return p;
 }
 
