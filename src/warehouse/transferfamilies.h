@@ -14,7 +14,7 @@ DocumentPrint storedWarehouseTransferPrint(Connection &c, const QString &transfe
 // the receiving workshop's requisition (车间领用, lowered).
 inline constexpr DocumentFamily kWorkshopTransferFamily = {
     .name = "车间调拨单", .header = "调拨单", .lines = "调拨明细", .prefix = "HPDB-", .postedState = "已审核",
-    .remarkColumn = "摘要", .amounts = {"金额合计"},
+    .remarkColumn = "摘要", .partyColumn = "调出车间", .partyCaption = "调出单位:", .amounts = {"金额合计"},
     .post = {{StockPlan::AddBack, "成品入库明细"}, {StockPlan::GuardedRemoval, "车间领用明细"}},
     .reversal = {.kind = 6,
                  .steps = {{StockPlan::AddBack, "车间领用明细"}, {StockPlan::GuardedRemoval, "成品入库明细"}},
@@ -25,7 +25,8 @@ inline constexpr DocumentFamily kWorkshopTransferFamily = {
 // (调入仓位), whatever place each line was picked from.
 inline constexpr DocumentFamily kWarehouseTransferFamily = {
     .name = "仓库调拨单", .header = "货品调拨单", .lines = "货品调拨明细", .prefix = "CKDB-", .postedState = "已审核",
-    .reason = "货品调拨", .remarkColumn = "摘要", .amounts = {"金额合计"},
+    .reason = "货品调拨", .remarkColumn = "摘要", .partyColumn = "调出仓位", .partyCaption = "调出仓库:",
+    .amounts = {"金额合计"},
     .post = {{StockPlan::GuardedRemoval, nullptr, nullptr, "调出仓位"}, {StockPlan::AddBack, nullptr, nullptr, "调入仓位"}},
     .reversal = {.kind = 7,
                  .steps = {{StockPlan::GuardedRemoval, nullptr, nullptr, "调入仓位"},
