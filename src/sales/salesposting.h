@@ -17,6 +17,7 @@
 //                   "第n行库存不足不能进行销售开单操作"; nothing written
 #include "ledger/ledger.h"
 #include "sales/salesbill.h"
+#include "sales/salesfamilies.h"
 
 #include <QString>
 #include <QVector>
@@ -40,7 +41,8 @@ struct SaleHeader {
     QString invoiceDate;      // 开票日期, "yyyy-MM-dd"; empty stores NULL
 };
 
-// The number series and tables of each mode.
+// The family, number series and tables of each mode.
+const DocumentFamily &saleFamily(SaleMode mode);
 NumberRule saleNumbers(SaleMode mode);
 QString saleHeaderTable(SaleMode mode);
 QString saleLineTable(SaleMode mode);
