@@ -9,6 +9,7 @@
 #include "goods/frmmdf.h"
 #include "goods/goodslineview.h"
 #include "goods/listmodel.h"
+#include "documents/frmselectpuch.h"
 #include "sales/frmchoosequotation.h"
 #include "sales/frmsalebilling.h"
 #include "sales/salesbill.h"
@@ -614,6 +615,38 @@ private slots:
         QCOMPARE(edit(w, "Edit15")->text(), QStringLiteral("1"));
         QCOMPARE(b.lines().gridRowCount(), 2);
         QVERIFY(!box(w, "CheckBox1")->isChecked());
+    }
+
+    // Lines imported from a finished-goods receipt are sold at the goods' 出货价 (of the row at
+    // the line's place), not at the receipt's 单价, which stays the cost only where the row has no
+    // 进货价; the customer's discount applies; a line whose goods row is gone keeps its figures.
+    void importedLinesAtSellingPrice()
+    {
+        addGoods(*db, {{"编号", "A"}, {"名称", "甲"}, {"仓位", "一号库"}, {"出货价", 5}, {"进货价", 2}});
+        addGoods(*db, {{"编号", "A"}, {"名称", "甲"}, {"仓位", "二号库"}, {"出货价", 7}, {"进货价", 4}});
+        addGoods(*db, {{"编号", "B"}, {"名称", "乙"}, {"仓位", "一号库"}, {"出货价", 6}, {"进货价", QVariant(QMetaType::fromType<double>())}});
+        db->exec("insert into 成品入库单(单据编号, ID, 当前状态) values('CPRK-1', 'c1', '已审核')");
+        for (const auto &[no, name, place, qty, price] : {std::tuple{"A", "甲", "二号库", 3.0, 1.5},
+                                                          std::tuple{"B", "乙", "一号库", 2.0, 1.25},
+                                                          std::tuple{"C", "丙", "一号库", 1.0, 8.0}})
+            db->exec("insert into 成品入库明细(ID, 编号, 名称, 仓位, 数量, 单价, 金额, 换算比率) values('c1', ?, ?, ?, ?, ?, ?, 1)",
+                     {no, name, place, qty, price, qty * price});
+        ScriptedPrompt p;
+        Bill b(3);
+        chooseCustomer(b.w, "0.5");
+        G.gSelectPuchMode = 3;
+        TfrmSelectPuch picker(&b.w);
+        picker.show();
+        picker.DBGrid1DblClick();
+        const GoodsLineColumns &c = b.lines().columns();
+        QStringList got;
+        for (int row = 1; row <= 3; ++row)
+            got << QStringList{b.cell(row, c.price), b.cell(row, c.amount), b.cell(row, c.discounted),
+                               b.cell(row, c.purchasePrice)}
+                       .join('|');
+        QCOMPARE(got, (QStringList{"7|21|10.5|4", "6|12|6|1.25", "8|8|4|"}));
+        QCOMPARE(edit(&b.w, "Edit9")->text(), QStringLiteral("20.5"));
+        QVERIFY(p.verifyDone());
     }
 
     // A return printed from the grid: tongyong2 without 主项头2, the grid's 折后金额 in Memo24.
