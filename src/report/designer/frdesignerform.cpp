@@ -880,10 +880,13 @@ void TfrDesignerForm::SetModified(bool value)
     Action(QStringLiteral("N20"))->setEnabled(value && saveAllowed);
 }
 
-void TfrDesignerForm::BeforeChange() { Model.RecordUndoStep(acEdit); }
+// An edit of the engine's objects (a pop-up command, an object's editor) opens an edit step
+// here and ends it in AfterChange: it is kept only when something changed.
+void TfrDesignerForm::BeforeChange() { Model.BeginEdit(); }
 
 void TfrDesignerForm::AfterChange()
 {
+    Model.CommitEdit();
     DesignSurface->PaintPageObjects();
     UpdateCoordinates();
 }
