@@ -1341,8 +1341,12 @@ QString TfrDesignerForm::StatusObjectText() const
         return QString();
     if (auto *b = dynamic_cast<TfrBandView *>(v))
         return v->Name + QStringLiteral(": ") + BandTypeCaption(b->GetBandType());
-    if (!v->Memo.isEmpty())
-        return v->Name + QStringLiteral(": ") + v->Memo.first();
+    if (!v->Memo.isEmpty()) {
+        // A wrapped text carries its paragraph marks (character 1); no control character shows.
+        QString line = v->Memo.first();
+        line.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        return v->Name + QStringLiteral(": ") + line;
+    }
     return v->Name;
 }
 
