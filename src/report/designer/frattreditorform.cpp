@@ -18,13 +18,8 @@ TfrAttrEditorForm::TfrAttrEditorForm(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frAttrEditorForm"));
     setWindowTitle(GetLocalizedString(53740));
     GB1 = frNamed(new QGroupBox(this), "GB1");
-    Edit1 = frNamed(new TfrComboEdit(GB1), "Edit1");
-    Edit1->SetButtonHint(GetLocalizedString(53575));
-    Edit1->SetGlyph(frTextGlyph(QStringLiteral("…")));
-    Edit1->setMinimumWidth(300);
+    Edit1 = frExpressionEdit(GB1, 53575);
     connect(Edit1, &TfrComboEdit::buttonClicked, this, [this] { ExprButtonClick(); });
-    auto *g = new QVBoxLayout(GB1);
-    g->addWidget(Edit1);
     auto *v = new QVBoxLayout(this);
     v->addWidget(GB1);
     v->addLayout(frOkCancelRow(this, Button1, Button2));

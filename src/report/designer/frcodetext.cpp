@@ -1,8 +1,10 @@
 #include "report/designer/frcodetext.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
+#include <array>
 
 // ---------------------------------------------------------------------------
 // Highlighting
@@ -46,12 +48,25 @@ QStringList splitText(const QString &text)
 }
 } // namespace
 
+namespace {
+const QSet<QString> &keywordSet(int syntaxType)
+{
+    static const std::array<QSet<QString>, 3> sets = [] {
+        std::array<QSet<QString>, 3> out;
+        for (int t = 0; t < 3; ++t)
+            for (const QString &w : QString::fromLatin1(kKeywords[t]).split(QLatin1Char(',')))
+                out[size_t(t)].insert(w);
+        return out;
+    }();
+    return sets[size_t(syntaxType)];
+}
+} // namespace
+
 bool IsSyntaxKeyword(const QString &word, int syntaxType)
 {
     if (syntaxType < 0 || syntaxType > 2 || word.isEmpty())
         return false;
-    const QString list = QLatin1Char(',') + QLatin1String(kKeywords[syntaxType]) + QLatin1Char(',');
-    return list.contains(QLatin1Char(',') + word.toLower() + QLatin1Char(','));
+    return keywordSet(syntaxType).contains(word.toLower());
 }
 
 QStringList RebuildSyntaxMap(const QStringList &lines, int syntaxType)

@@ -31,6 +31,7 @@
 #include "common/settings.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QStatusBar>
 #include <QLabel>
 
@@ -340,9 +341,11 @@ void TfrDesignerForm::PlaceInspector()
         RestoreFormState(Inspector);
         return;
     }
+    // At the right, as far as the screen goes, where it covers the least of the page.
     const QRect area = geometry();
+    const QRect desk = screen() ? screen()->availableGeometry() : area;
     Inspector->resize(220, std::min(480, std::max(240, area.height() - 200)));
-    Inspector->move(area.right() - Inspector->width() - 40, area.top() + 120);
+    Inspector->move(desk.right() - Inspector->width() - 10, area.top() + 120);
 }
 
 void TfrDesignerForm::DetachInspector()

@@ -16,13 +16,8 @@ TfrGroupEditorForm::TfrGroupEditorForm(QWidget *parent) : TfrObjEditorForm(paren
     setObjectName(QStringLiteral("frGroupEditorForm"));
     setWindowTitle(GetLocalizedString(53490));
     GB1 = frNamed(new QGroupBox(GetLocalizedString(53491), this), "GB1");
-    Edit1 = frNamed(new TfrComboEdit(GB1), "Edit1");
-    Edit1->SetButtonHint(GetLocalizedString(53492));
-    Edit1->SetGlyph(frTextGlyph(QStringLiteral("…")));
-    Edit1->setMinimumWidth(300);
+    Edit1 = frExpressionEdit(GB1, 53492);
     connect(Edit1, &TfrComboEdit::buttonClicked, this, [this] { ExprButtonClick(); });
-    auto *g = new QVBoxLayout(GB1);
-    g->addWidget(Edit1);
     auto *v = new QVBoxLayout(this);
     v->addWidget(GB1);
     v->addLayout(frOkCancelRow(this, Button1, Button2));

@@ -23,10 +23,7 @@ TfrHilightForm::TfrHilightForm(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frHilightForm"));
     setWindowTitle(frCaption(53520));
     GroupBox3 = frNamed(new QGroupBox(frCaption(53521), this), "GroupBox3");
-    Edit1 = frNamed(new TfrComboEdit(GroupBox3), "Edit1");
-    Edit1->SetButtonHint(frCaption(53575));
-    Edit1->SetGlyph(frTextGlyph(QStringLiteral("…")));
-    Edit1->setMinimumWidth(320);
+    Edit1 = frExpressionEdit(GroupBox3, 53575);
     connect(Edit1, &TfrComboEdit::buttonClicked, this, [this] {
         if (!EditExpressionCall)
             return;
@@ -34,8 +31,6 @@ TfrHilightForm::TfrHilightForm(QWidget *parent) : QDialog(parent)
         if (!text.isEmpty())
             Edit1->SetText(text);
     });
-    auto *g3 = new QVBoxLayout(GroupBox3);
-    g3->addWidget(Edit1);
 
     auto colorButton = [this](QWidget *parent, const char *name, int caption) {
         auto *b = frNamed(new TfrSpeedButton(parent), name);

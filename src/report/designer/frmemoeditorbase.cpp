@@ -258,20 +258,12 @@ void TfrMemoEditorBase::ScriptBtnClick()
         LayOut();
 }
 
-void TfrMemoEditorBase::InsertExpression()
-{
-    const QString text = m_designer ? m_designer->InsertExpression() : QString();
-    if (text.isEmpty())
-        return;
-    if (m_focused == M1)
-        M1->insertPlainText(text);
-    else
-        InsertIntoScript(text);
-}
+void TfrMemoEditorBase::InsertExpression() { InsertIntoFocused(m_designer ? m_designer->InsertExpression() : QString()); }
 
-void TfrMemoEditorBase::InsertDBField()
+void TfrMemoEditorBase::InsertDBField() { InsertIntoFocused(m_designer ? m_designer->InsertDBField() : QString()); }
+
+void TfrMemoEditorBase::InsertIntoFocused(const QString &text)
 {
-    const QString text = m_designer ? m_designer->InsertDBField() : QString();
     if (text.isEmpty())
         return;
     if (m_focused == M1)

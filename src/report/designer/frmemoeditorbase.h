@@ -84,6 +84,8 @@ protected:
 private:
     void LayOut();
     void ReadSettings();
+    // An expression or a field into the edit that had the focus last.
+    void InsertIntoFocused(const QString &text);
     void StoreResult();
     TfrView *m_view = nullptr;
     QString m_shownText;
