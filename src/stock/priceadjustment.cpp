@@ -1,6 +1,7 @@
 #include "stock/priceadjustment.h"
 #include "data/dbconnection.h"
 #include "goods/goodslines.h"
+#include "ledger/stockmodel.h"
 
 namespace orv {
 
@@ -105,15 +106,28 @@ int applyPriceAdjustment(Connection &c, const PricePlan &plan)
     static const char *const ops[] = {"+", "*", "-", "/"};
     const QString set = QString("update 货品目录 set 出货价 = round(cast(进货价 %1 ? as numeric), 4) where ")
                             .arg(QLatin1String(ops[int(plan.op)]));
-    int changed = 0;
-    Transaction tx(c);
-    for (const PriceStep &step : plan.steps) {
-        QVariantList binds{plan.operand};
+    const auto boundsOf = [](const PriceStep &step) {
+        QVariantList binds;
         const int bounds = boundCount(step.scope);
         if (bounds >= 1)
             binds << step.low;
         if (bounds == 2)
             binds << step.high;
+        return binds;
+    };
+    int changed = 0;
+    Transaction tx(c);
+    // The rows of every scope in the ledger's one order first: the updates alone would take them
+    // in the order they find them, and a posting holding some of them could wait on them in a circle.
+    QStringList scopes;
+    QVariantList scopeBinds;
+    for (const PriceStep &step : plan.steps) {
+        scopes << "(" + QString::fromUtf8(scopeCondition(step.scope)) + ")";
+        scopeBinds += boundsOf(step);
+    }
+    StockModel(c).lockRowsWhere({QStringLiteral("流水号")}, scopes.join(" or "), scopeBinds);
+    for (const PriceStep &step : plan.steps) {
+        const QVariantList binds = QVariantList{plan.operand} + boundsOf(step);
         QSqlQuery q(c.db());
         q.prepare(set + QString::fromUtf8(scopeCondition(step.scope)));
         for (const QVariant &b : binds)

@@ -93,16 +93,14 @@ QString chainFault(Connection &c, const Stock &opening)
     return {};
 }
 
-QString addLossReport(Connection &c, const QString &id, const QList<Goods> &goods)
+// Each race runs on a database of the server's collation and, on PostgreSQL, on one of a
+// Chinese collation (SQLite compares text as bytes whatever it is told).
+void collations()
 {
-    c.exec("insert into 货品报损单(ID, 单据编号, 日期, 开单员, 报损部门, 部门编号, 摘要, 金额合计, 当前状态) "
-           "values (?, ?, '2026-03-07', '001.张三', 'BM01.一车间', 'BM01', '破损', 0, '待审核')",
-           {id, "HPBS-" + id});
-    for (const Goods &g : goods)
-        c.exec("insert into 货品报损明细(ID, 编号, 名称, 单位, 数量, 辅助数量, 单价, 金额, 仓位, 换算比率) "
-               "values (?, ?, ?, '个', 1, 1, 2, 2, ?, 1)",
-               {id, g.no, "货品" + g.no, g.place});
-    return id;
+    QTest::addColumn<int>("collation");
+    QTest::newRow("server collation") << int(TestDb::Collation::Server);
+    if (TestDb::isPostgres())
+        QTest::newRow("Chinese collation") << int(TestDb::Collation::Chinese);
 }
 
 } // namespace
@@ -121,20 +119,17 @@ private slots:
 
     // A loss approval takes goods from '正常仓' into '报损仓' while a warehouse transfer takes
     // them from '报损仓' back to '正常仓': both hold rows of both places.
-    void lossApprovalAgainstTransferBack_data()
-    {
-        QTest::addColumn<int>("collation");
-        QTest::newRow("server collation") << int(TestDb::Collation::Server);
-        QTest::newRow("Chinese collation") << int(TestDb::Collation::Chinese);
-    }
+    void lossApprovalAgainstTransferBack_data() { collations(); }
     void lossApprovalAgainstTransferBack()
     {
         QFETCH(int, collation);
         TestDb t{TestDb::Collation(collation)};
         QList<Goods> normal, loss;
+        QList<LossLine> reported;
         for (const char *no : {"HP1", "HP2", "HP3", "HP4"}) {
             normal << Goods{no, kNormal};
             loss << Goods{no, kLossPlace};
+            reported << LossLine{no, kNormal, 1};
         }
         addRows(t, normal + loss, 1000);
         const Stock opening = stockOf(t.conn());
@@ -148,7 +143,7 @@ private slots:
             if (n == 0) {
                 LossReports reports(c);
                 for (int i = 0; i < kRounds; ++i) {
-                    const QString id = addLossReport(c, QString("L%1").arg(i), normal);
+                    const QString id = addLossReport(c, reported, QString("L%1").arg(i));
                     if (reports.approve(id, "005.审核员", "2026-03-07").status != DocumentApproval::Status::Approved)
                         throw DbError("loss report " + id + " not approved");
                 }
@@ -168,12 +163,7 @@ private slots:
 
     // Stock taking posts the counted rows while a direct sale and a purchase return's approval
     // take the same goods: codes whose byte order ("B…" before "a…") is not the collation's.
-    void stockTakingAgainstSaleAndReturn_data()
-    {
-        QTest::addColumn<int>("collation");
-        QTest::newRow("server collation") << int(TestDb::Collation::Server);
-        QTest::newRow("Chinese collation") << int(TestDb::Collation::Chinese);
-    }
+    void stockTakingAgainstSaleAndReturn_data() { collations(); }
     void stockTakingAgainstSaleAndReturn()
     {
         QFETCH(int, collation);
@@ -200,8 +190,17 @@ private slots:
                 const auto done = qScopeGuard([&] { takingDone.storeRelease(1); });
                 StockTaking taking(c);
                 for (int i = 0; i < kRounds; ++i) {
-                    for (qint64 row : rowNos)
-                        taking.storeCount(row, QString::number(1000 + i));
+                    {
+                        // SQLite's busy wait queues no one: eighty writes in a row could keep the
+                        // other client out past its timeout, so they go as one there.
+                        std::optional<Transaction> together;
+                        if (c.isSqlite())
+                            together.emplace(c);
+                        for (qint64 row : rowNos)
+                            taking.storeCount(row, QString::number(1000 + i));
+                        if (together)
+                            together->commit();
+                    }
                     if (taking.post({}, "001.张三").status != TakeResult::Posted)
                         throw DbError("stock taking not posted");
                 }
