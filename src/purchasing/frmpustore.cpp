@@ -11,11 +11,11 @@
 #include "goods/frmchoosegys.h"
 #include "goods/frmmdf.h"
 #include "goods/goodslineview.h"
+#include "ledger/documenttables.h"
 #include "partners/staffcombo.h"
 #include "purchasing/purchasechecks.h"
 #include "purchasing/purchasingschema.h"
 #include "report/engine/frreport.h"
-#include "warehouse/warehouseschema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -287,7 +287,7 @@ void TfrmPuStore::getTaskNo()
 
 void TfrmPuStore::getTaskNo1()
 {
-    proposeNumberInto(this, issueNoEdit, m_posting.ledger().numbers(internalDocNumbers(1)));
+    proposeNumberInto(this, issueNoEdit, m_posting.ledger().numbers(requisitionNumbers()));
 }
 
 void TfrmPuStore::setSupplier(const QString &text, const QString &code)
@@ -485,7 +485,7 @@ DocumentPrint TfrmPuStore::requisitionPrint()
     p.headBands = documentHeadBands();
     try {
         p.set("Memo1", companyName(db()) + QStringLiteral("内部领用单"));
-        p.lines = storedPrintLines(db(), QStringLiteral("车间领用明细"), m_receiptID);
+        p.lines = storedPrintLines(db(), QString::fromUtf8(kRequisitionLines), m_receiptID);
     } catch (const std::exception &e) {
         showError(this, e);
     }

@@ -1,8 +1,8 @@
 #include "purchasing/receiptposting.h"
 #include "common/clock.h"
 #include "ledger/documentlines.h"
+#include "ledger/documenttables.h"
 #include "purchasing/purchasingschema.h"
-#include "warehouse/warehouseschema.h"
 
 namespace orv {
 
@@ -12,12 +12,12 @@ QString localTime() { return Clock::localNow().toString(QStringLiteral("hh:mm:ss
 
 struct ReceiptPosting::Lines {
     explicit Lines(Connection &c)
-        : receipt(c, QStringLiteral("采购入库明细")), issue(c, QStringLiteral("车间领用明细")),
+        : receipt(c, QStringLiteral("采购入库明细")), issue(c, QString::fromUtf8(kRequisitionLines)),
           receiptHeader(c, receiptNumbers(),
                         QStringLiteral("单据编号,开单日期,开单人,ID,当前状态,备注,供应商,合计应付,供应商编号,送货员,验收员,"
                                        "收货员,复核员,原始编号,实际付款,挂账金额,时间")
                             .split(',')),
-          issueHeader(c, internalDocNumbers(1),
+          issueHeader(c, requisitionNumbers(),
                       QStringLiteral("单据编号,日期,领用员,ID,摘要,领用部门,部门编号,部门经理,发货员,复核员,当前状态,金额合计,"
                                      "经办人,时间")
                           .split(','))

@@ -5,9 +5,10 @@
 // the voucher, the entry window's layout, the menu entries, the list and the print. Every
 // part of the program that depends on the kind reads it here.
 //
-// Header-only: the receipt's direct issue numbers its requisition through internalDocNumbers()
-// without linking the warehouse library.
+// Kind 1, the workshop requisition, is written by a purchase receipt's direct issue too: its
+// tables and number series are the ledger's (ledger/documenttables.h).
 #include "ledger/docnumbers.h"
+#include "ledger/documenttables.h"
 
 namespace orv {
 
@@ -66,7 +67,7 @@ struct InternalKind {
 };
 
 inline constexpr InternalKind kInternalKinds[] = {
-    {1, "车间领用", "车间领用", "车间领用明细", "NBLY-", InternalDirection::Out,
+    {1, "车间领用", kRequisitionHeader, kRequisitionLines, kRequisitionPrefix, InternalDirection::Out,
      "经办人", "领用部门", "部门编号",
      {{"部门经理", "Edit4"}, {"领用员", "ComboBox6"}, {"发货员", "ComboBox7"}, {"复核员", "ComboBox10"}},
      "车间领用", "车间领用", false,

@@ -1,6 +1,7 @@
 #include "warehouse/warehouseschema.h"
 #include "data/schema.h"
 #include "ledger/documenttables.h"
+#include "ledger/vouchers.h"
 
 namespace orv {
 
@@ -53,8 +54,11 @@ QString transferLines(const QString &table)
 // Column order is what "select *" readers and the list windows see; keep it.
 void registerWarehouseSchema()
 {
+    registerLedgerSchema(); // the requisition's tables (kind 1) are the ledger's
     QList<TableDef> tables;
     for (const InternalKind &k : kInternalKinds) {
+        if (qstrcmp(k.header, kRequisitionHeader) == 0)
+            continue;
         const QString lines = QString::fromUtf8(k.lines);
         tables.append({QString::fromUtf8(k.header), internalHeader(k), documentHeaderIndexes(internalDocNumbers(k.kind))});
         tables.append({lines, internalLines(k.lines), {recordIdIndex(lines)}});
