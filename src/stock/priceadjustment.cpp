@@ -99,6 +99,19 @@ PricePlan planPriceAdjustment(const PriceAdjustmentInput &in)
     return plan;
 }
 
+namespace {
+QVariantList boundsOf(const PriceStep &step)
+{
+    QVariantList binds;
+    const int bounds = boundCount(step.scope);
+    if (bounds >= 1)
+        binds << step.low;
+    if (bounds == 2)
+        binds << step.high;
+    return binds;
+}
+} // namespace
+
 int applyPriceAdjustment(Connection &c, const PricePlan &plan)
 {
     if (!plan.apply || plan.steps.isEmpty())
@@ -106,15 +119,6 @@ int applyPriceAdjustment(Connection &c, const PricePlan &plan)
     static const char *const ops[] = {"+", "*", "-", "/"};
     const QString set = QString("update 货品目录 set 出货价 = round(cast(进货价 %1 ? as numeric), 4) where ")
                             .arg(QLatin1String(ops[int(plan.op)]));
-    const auto boundsOf = [](const PriceStep &step) {
-        QVariantList binds;
-        const int bounds = boundCount(step.scope);
-        if (bounds >= 1)
-            binds << step.low;
-        if (bounds == 2)
-            binds << step.high;
-        return binds;
-    };
     int changed = 0;
     Transaction tx(c);
     // The rows of every scope in the ledger's one order first: the updates alone would take them
@@ -122,8 +126,8 @@ int applyPriceAdjustment(Connection &c, const PricePlan &plan)
     QStringList scopes;
     QVariantList scopeBinds;
     for (const PriceStep &step : plan.steps) {
-        scopes << "(" + QString::fromUtf8(scopeCondition(step.scope)) + ")";
-        scopeBinds += boundsOf(step);
+        scopes << '(' + QString::fromUtf8(scopeCondition(step.scope)) + ')';
+        scopeBinds << boundsOf(step);
     }
     StockModel(c).lockRowsWhere({QStringLiteral("流水号")}, scopes.join(" or "), scopeBinds);
     for (const PriceStep &step : plan.steps) {
