@@ -3,6 +3,8 @@
 #include "goods/goodslines.h"
 #include "ledger/stockmodel.h"
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -81,8 +83,13 @@ PricePlan planPriceAdjustment(const PriceAdjustmentInput &in)
         const auto operand = parseNumber(in.operand);
         if (!operand)
             return stop(kOperandNotNumber);
+        // A ratio of 0 or below would wipe or negate every price it reaches.
         if (in.op == PriceOp::Divide && *operand == 0)
             return stop(kDivideByZero);
+        if (in.op == PriceOp::Divide && *operand < 0)
+            return stop(kDivideByNegative);
+        if (in.op == PriceOp::Multiply && *operand <= 0)
+            return stop(kMultiplyNotPositive);
         PriceStep step{scope};
         if (bounds >= 1) {
             const auto low = parseNumber(s.low);
@@ -110,7 +117,43 @@ QVariantList boundsOf(const PriceStep &step)
         binds << step.high;
     return binds;
 }
+
+// The goods rows of any of the plan's scopes: a condition and its binds.
+std::pair<QString, QVariantList> everyScope(const PricePlan &plan)
+{
+    QStringList conditions;
+    QVariantList binds;
+    for (const PriceStep &step : plan.steps) {
+        conditions << '(' + QString::fromUtf8(scopeCondition(step.scope)) + ')';
+        binds << boundsOf(step);
+    }
+    return {conditions.join(" or "), binds};
+}
 } // namespace
+
+bool coversAllGoods(const PricePlan &plan)
+{
+    return plan.apply && std::any_of(plan.steps.cbegin(), plan.steps.cend(),
+                                     [](const PriceStep &s) { return s.scope == PriceScope::All; });
+}
+
+int priceAdjustmentRows(Connection &c, const PricePlan &plan)
+{
+    if (!plan.apply || plan.steps.isEmpty())
+        return 0;
+    const auto [condition, binds] = everyScope(plan);
+    QSqlQuery q(c.db());
+    q.prepare("select count(*) from 货品目录 where " + condition);
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    c.run(q, QStringLiteral("调价"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QString allGoodsQuestion(int rows)
+{
+    return QStringLiteral("将调整全部%1个货品的出货价，确定要继续吗？").arg(rows);
+}
 
 int applyPriceAdjustment(Connection &c, const PricePlan &plan)
 {
@@ -123,13 +166,8 @@ int applyPriceAdjustment(Connection &c, const PricePlan &plan)
     Transaction tx(c);
     // The rows of every scope in the ledger's one order first: the updates alone would take them
     // in the order they find them, and a posting holding some of them could wait on them in a circle.
-    QStringList scopes;
-    QVariantList scopeBinds;
-    for (const PriceStep &step : plan.steps) {
-        scopes << '(' + QString::fromUtf8(scopeCondition(step.scope)) + ')';
-        scopeBinds << boundsOf(step);
-    }
-    StockModel(c).lockRowsWhere({QStringLiteral("流水号")}, scopes.join(" or "), scopeBinds);
+    const auto [scopes, scopeBinds] = everyScope(plan);
+    StockModel(c).lockRowsWhere({QStringLiteral("流水号")}, scopes, scopeBinds);
     for (const PriceStep &step : plan.steps) {
         const QVariantList binds = QVariantList{plan.operand} + boundsOf(step);
         QSqlQuery q(c.db());

@@ -13,6 +13,8 @@
 #include "documents/documentprint.h"
 #include "purchasing/purchaseorders.h"
 #include "purchasing/purchasingschema.h"
+#include "sales/salesschema.h"
+#include "stock/stockschema.h"
 #include "report/engine/frglobals.h"
 #include "report/engine/frmemo.h"
 #include "report/engine/frprepared.h"
@@ -36,6 +38,14 @@ inline void registerTables()
     orv::registerPartnersSchema();
     orv::registerPurchasingSchema();
     orv::registerWarehouseSchema();
+}
+
+// The tables of every document family, sales and stock taking too (tests that mix families).
+inline void registerEveryFamily()
+{
+    registerTables();
+    orv::registerSalesSchema();
+    orv::registerStockSchema();
 }
 
 // The engine as a test needs it: no printer, the global objects made; no preview is installed,

@@ -6,8 +6,6 @@
 
 #include "purchasing/purchasereturns.h"
 #include "sales/salesposting.h"
-#include "sales/salesschema.h"
-#include "stock/stockschema.h"
 #include "stock/stocktaking.h"
 #include "warehouse/lossreports.h"
 #include "warehouse/transfers.h"
@@ -110,9 +108,7 @@ class TestLockOrder : public QObject {
 private slots:
     void initTestCase()
     {
-        registerTables();
-        registerSalesSchema();
-        registerStockSchema();
+        registerEveryFamily();
     }
     void init() { resetProgramState(); }
     void cleanup() { Clock::pin(QDateTime()); }
