@@ -675,7 +675,7 @@ private slots:
         QCOMPARE(G.gDocID, QString());
         w.SpeedButton5Click(); // nothing left: nothing happens
 
-        addReport(t, {{"A", "一号库", 1}}, "GONE");
+        addLossReport(t.conn(), {{"A", "一号库", 1}}, "GONE");
         w.showMode(1);
         QCOMPARE(w.currentReportID(), QString("GONE"));
         QVERIFY(elsewhere.cancel(t.scalar("select 流水号 from 货品报损单 where ID = 'GONE'").toLongLong()));
