@@ -1,6 +1,6 @@
 // The designer window and its surface offscreen, driven by hand-built mouse, key and
 // drop events; its controls; and the whole road from a document's preview.
-#include "../engine/templatebuilder.h"
+#include "designerharness.h"
 
 #include "report/designer/frcolorselector.h"
 #include "report/designer/frcombos.h"
@@ -37,72 +37,9 @@
 
 using orv::test::ScriptedPrompt;
 using orv::test::TemplateBuilder;
+using namespace orv::test;
 
 namespace {
-
-void mouse(QWidget *w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
-           Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, buttons, mods);
-    QApplication::sendEvent(w, &e);
-}
-void hover(QWidget *w, QPoint p, Qt::KeyboardModifiers m = {}) { mouse(w, QEvent::MouseMove, p, Qt::NoButton, {}, m); }
-void press(QWidget *w, QPoint p, Qt::KeyboardModifiers m = {})
-{
-    mouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, m);
-}
-void drag(QWidget *w, QPoint p, Qt::KeyboardModifiers m = {})
-{
-    mouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, m);
-}
-void release(QWidget *w, QPoint p, Qt::KeyboardModifiers m = {})
-{
-    mouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, {}, m);
-}
-// Hover, press, move in steps, release: a drag as the operator makes it.
-void dragFromTo(QWidget *w, QPoint from, QPoint to, Qt::KeyboardModifiers m = {})
-{
-    hover(w, from, m);
-    press(w, from, m);
-    const int steps = 4;
-    for (int i = 1; i <= steps; ++i)
-        drag(w, from + (to - from) * i / steps, m);
-    release(w, to, m);
-}
-QRect geometryOf(const TfrView *v) { return QRect(v->Left, v->Top, v->Width, v->Height); }
-
-// A designer window on a report made in code, with settings of its own.
-struct Harness {
-    QTemporaryDir dir;
-    TfrReport report;
-    TemplateBuilder b{report};
-    std::unique_ptr<TfrDesignerForm> form;
-    TfrDesignerPage *surface = nullptr;
-    Harness()
-    {
-        orv::setUserSettingsPath(dir.filePath("user.ini"));
-        b.page();
-    }
-    ~Harness()
-    {
-        form.reset();
-        orv::setUserSettingsPath(QString());
-        if (CurrentReport == &report)
-            CurrentReport = nullptr;
-    }
-    TfrPage &page() { return *report.Pages()[0]; }
-    void open(bool mainSession = false)
-    {
-        CurrentReport = &report;
-        form = std::make_unique<TfrDesignerForm>(mainSession);
-        form->DesignerPage = report.Pages()[0];
-        form->resize(1100, 800);
-        form->show();
-        surface = form->DesignSurface;
-        QCoreApplication::processEvents();
-    }
-    TfrMemoView *memo(const QString &name, const QRect &r) { return b.memo(0, name, r, {name}); }
-};
 
 // A document of 60 lines built into `r` from its template, as the document windows print.
 QList<QByteArray> buildSixtyLines(TfrReport &r)
