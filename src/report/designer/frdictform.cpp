@@ -2,7 +2,7 @@
 #include "report/designer/frdesignerrules.h"
 #include "report/designer/frdialogparts.h"
 #include "report/designer/frexprform.h"
-#include "report/designer/frfieldsform.h"
+#include "report/designer/frdesignerglyphs.h"
 #include "report/designer/frvaredform.h"
 
 #include "report/engine/frcomboedit.h"
@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -41,48 +40,18 @@ constexpr int NameRole = Qt::UserRole + 1;
 int kindOf(const QTreeWidgetItem *node) { return node ? node->data(0, KindRole).toInt() : -1; }
 QString nameOf(const QTreeWidgetItem *node) { return node ? node->data(0, NameRole).toString() : QString(); }
 
-// The glyphs of the trees and lists, drawn small and plain.
+// The glyph of a node kind.
 QIcon dictGlyph(int kind)
 {
-    QPixmap pm(18, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
     switch (kind) {
-    case TfrDictForm::nkCategory:
-        p.fillRect(2, 4, 14, 10, QColor(255, 224, 128));
-        p.fillRect(2, 2, 6, 3, QColor(255, 224, 128));
-        p.setPen(QColor(128, 96, 0));
-        p.drawRect(2, 4, 13, 9);
-        break;
-    case TfrDictForm::nkVariable:
-    case TfrDictForm::nkBandSource: {
-        p.setPen(kind == TfrDictForm::nkVariable ? QColor(0, 0, 160) : QColor(0, 128, 0));
-        QFont f = p.font();
-        f.setPixelSize(12);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRect(0, 0, 18, 16), Qt::AlignCenter, kind == TfrDictForm::nkVariable ? QStringLiteral("x")
-                                                                                          : QStringLiteral("D"));
-        break;
+    case TfrDictForm::nkCategory: return frGlyph(TfrGlyph::Category);
+    case TfrDictForm::nkVariable: return frGlyph(TfrGlyph::Variable);
+    case TfrDictForm::nkBandSource: return frGlyph(TfrGlyph::DataSource);
+    case TfrDictForm::nkDataSet: return frGlyph(TfrGlyph::DataSet);
+    case TfrDictForm::nkField: return frGlyph(TfrGlyph::Field);
+    case TfrDictForm::nkLeftOutField: return frGlyph(TfrGlyph::LeftOutField);
+    default: return frGlyph(TfrGlyph::SystemVariable);
     }
-    case TfrDictForm::nkDataSet:
-        return frDataSetIcon();
-    case TfrDictForm::nkField:
-        return frFieldIcon();
-    case TfrDictForm::nkLeftOutField:
-        p.drawPixmap(0, 0, frFieldIcon().pixmap(18, 16));
-        p.setPen(QPen(QColor(192, 0, 0), 2));
-        p.drawLine(3, 3, 14, 13);
-        p.drawLine(14, 3, 3, 13);
-        break;
-    default: // the system variables
-        p.setPen(QColor(128, 0, 128));
-        p.drawEllipse(3, 2, 11, 11);
-        p.drawLine(8, 4, 8, 8);
-        p.drawLine(8, 8, 11, 10);
-        break;
-    }
-    return QIcon(pm);
 }
 
 TfrSpeedButton *speedButton(QWidget *parent, const char *name, const QString &caption, const QString &hint)

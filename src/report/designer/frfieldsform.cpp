@@ -1,4 +1,5 @@
 #include "report/designer/frfieldsform.h"
+#include "report/designer/frdesignerglyphs.h"
 #include "report/designer/frdesignerrules.h"
 #include "report/designer/frdesignersession.h"
 #include "report/designer/frdialogparts.h"
@@ -7,48 +8,9 @@
 #include "report/engine/frlocale.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QPixmap pickerGlyph(bool dataSet)
-{
-    QPixmap pm(18, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    if (dataSet) {
-        // a small table: a header row and a grid
-        p.fillRect(2, 2, 14, 12, Qt::white);
-        p.fillRect(2, 2, 14, 3, QColor(0, 0, 128));
-        p.setPen(QColor(0, 0, 128));
-        p.drawRect(2, 2, 13, 11);
-        p.drawLine(2, 8, 15, 8);
-        p.drawLine(8, 5, 8, 13);
-    } else {
-        // one column of a table
-        p.fillRect(6, 2, 6, 12, QColor(255, 255, 192));
-        p.setPen(QColor(128, 64, 0));
-        p.drawRect(6, 2, 5, 11);
-        p.drawLine(6, 6, 11, 6);
-    }
-    return pm;
-}
-} // namespace
-
-QIcon frDataSetIcon()
-{
-    static const QIcon icon(pickerGlyph(true));
-    return icon;
-}
-
-QIcon frFieldIcon()
-{
-    static const QIcon icon(pickerGlyph(false));
-    return icon;
-}
 
 TfrFieldsForm::TfrFieldsForm(const TfrDataDictionary &dictionary, QWidget *parent)
     : QDialog(parent), m_dictionary(dictionary)
@@ -77,7 +39,7 @@ void TfrFieldsForm::Fill()
     if (sets.isEmpty())
         return;
     for (const QString &s : std::as_const(sets))
-        DatasetsLB->addItem(new QListWidgetItem(frDataSetIcon(), s));
+        DatasetsLB->addItem(new QListWidgetItem(frGlyph(TfrGlyph::DataSet), s));
     const int last = int(sets.indexOf(frDesignerSession().LastFieldsDataSet));
     DatasetsLB->setCurrentRow(last >= 0 ? last : 0);
     DatasetsLBClick();
@@ -91,7 +53,7 @@ void TfrFieldsForm::DatasetsLBClick()
     QStringList fields;
     m_dictionary.GetFieldList(DatasetsLB->currentItem()->text(), fields);
     for (const QString &f : std::as_const(fields))
-        FieldsLB->addItem(new QListWidgetItem(frFieldIcon(), f));
+        FieldsLB->addItem(new QListWidgetItem(frGlyph(TfrGlyph::Field), f));
 }
 
 void TfrFieldsForm::done(int r)

@@ -27,7 +27,3 @@ private:
     const TfrDataDictionary &m_dictionary;
     QString m_result;
 };
-
-// The glyphs of the pickers' lists.
-QIcon frDataSetIcon();
-QIcon frFieldIcon();

@@ -1,6 +1,6 @@
 #include "report/designer/frinsertfieldsform.h"
 #include "report/designer/frdialogparts.h"
-#include "report/designer/frfieldsform.h"
+#include "report/designer/frdesignerglyphs.h"
 
 #include "report/engine/frdictionary.h"
 #include "report/engine/frlocale.h"
@@ -51,7 +51,7 @@ TfrInsertFieldsForm::TfrInsertFieldsForm(const TfrDataDictionary &dictionary, QW
     QStringList sets;
     m_dictionary.GetDataSetList(sets);
     for (const QString &s : std::as_const(sets))
-        DatasetCB->addItem(frDataSetIcon(), s);
+        DatasetCB->addItem(frGlyph(TfrGlyph::DataSet), s);
     connect(DatasetCB, &QComboBox::currentIndexChanged, this, &TfrInsertFieldsForm::DatasetCBChange);
     if (DatasetCB->count() > 0) {
         DatasetCB->setCurrentIndex(0);
@@ -75,7 +75,7 @@ void TfrInsertFieldsForm::DatasetCBChange()
     QStringList fields;
     m_dictionary.GetFieldList(text, fields);
     for (const QString &f : std::as_const(fields))
-        FieldsL->addItem(new QListWidgetItem(frFieldIcon(), f));
+        FieldsL->addItem(new QListWidgetItem(frGlyph(TfrGlyph::Field), f));
 }
 
 QString TfrInsertFieldsForm::DataSetText() const { return DatasetCB->currentText(); }

@@ -3,7 +3,7 @@
 #include "report/designer/frdesignerrules.h"
 #include "report/designer/frdesignersession.h"
 #include "report/designer/frdialogparts.h"
-#include "report/designer/frfieldsform.h"
+#include "report/designer/frdesignerglyphs.h"
 
 #include "report/engine/frdictionary.h"
 #include "report/engine/frformstate.h"
@@ -147,7 +147,7 @@ void TfrInsFieldsForm::Fill(const QString &keep)
     if (sets.isEmpty())
         return;
     for (const QString &s : std::as_const(sets))
-        DatasetsLB->addItem(new QListWidgetItem(frDataSetIcon(), s));
+        DatasetsLB->addItem(new QListWidgetItem(frGlyph(TfrGlyph::DataSet), s));
     const int i = int(sets.indexOf(keep));
     DatasetsLB->setCurrentRow(i >= 0 ? i : 0);
     DatasetsLBClick();
@@ -166,7 +166,7 @@ void TfrInsFieldsForm::DatasetsLBClick()
     QStringList fields;
     m_report->Dictionary().GetFieldList(DatasetsLB->currentItem()->text(), fields);
     for (const QString &f : std::as_const(fields))
-        FieldsLB->addItem(new QListWidgetItem(frFieldIcon(), f));
+        FieldsLB->addItem(new QListWidgetItem(frGlyph(TfrGlyph::Field), f));
 }
 
 QString TfrInsFieldsForm::ComputeFieldText()

@@ -1,4 +1,5 @@
 #include "report/designer/frvarform.h"
+#include "report/designer/frdesignerglyphs.h"
 #include "report/designer/frdesignerrules.h"
 #include "report/designer/frdesignersession.h"
 #include "report/designer/frdialogparts.h"
@@ -8,32 +9,8 @@
 
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QIcon varGlyph(bool category)
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    if (category) {
-        p.fillRect(1, 4, 14, 10, QColor(255, 224, 128));
-        p.fillRect(1, 2, 6, 3, QColor(255, 224, 128));
-        p.setPen(QColor(128, 96, 0));
-        p.drawRect(1, 4, 13, 9);
-    } else {
-        p.setPen(QColor(0, 0, 160));
-        QFont f = p.font();
-        f.setPixelSize(12);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("x"));
-    }
-    return QIcon(pm);
-}
-} // namespace
 
 TfrVarForm::TfrVarForm(const TfrDataDictionary &dictionary, QWidget *parent) : QDialog(parent), m_dictionary(dictionary)
 {
@@ -51,7 +28,7 @@ TfrVarForm::TfrVarForm(const TfrDataDictionary &dictionary, QWidget *parent) : Q
     m_dictionary.GetCategoryList(categories);
     categories << GetLocalizedString(55075);
     for (const QString &c : std::as_const(categories))
-        CategoryLB->addItem(new QListWidgetItem(varGlyph(true), c));
+        CategoryLB->addItem(new QListWidgetItem(frGlyph(TfrGlyph::Category), c));
     const int last = int(categories.indexOf(frDesignerSession().LastVariableCategory));
     CategoryLB->setCurrentRow(last >= 0 ? last : 0);
     CategoryLBClick();
@@ -73,7 +50,7 @@ void TfrVarForm::CategoryLBClick()
     else
         m_dictionary.GetVariableList(CategoryLB->currentItem()->text(), names);
     for (const QString &n : std::as_const(names))
-        VarLB->addItem(new QListWidgetItem(varGlyph(false), n));
+        VarLB->addItem(new QListWidgetItem(frGlyph(TfrGlyph::Variable), n));
     if (VarLB->count() > 0)
         VarLB->setCurrentRow(0);
 }

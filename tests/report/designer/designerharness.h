@@ -6,6 +6,8 @@
 #include "report/designer/frdesignerform.h"
 #include "report/designer/frdesignerpage.h"
 
+#include "report/engine/frutils.h"
+
 #include "common/settings.h"
 
 #include <QApplication>
@@ -81,6 +83,28 @@ struct Harness {
         QCoreApplication::processEvents();
     }
     TfrMemoView *memo(const QString &name, const QRect &r) { return b.memo(0, name, r, {name}); }
+};
+
+// A data module registered for reports: two data sets and the report data set that walks
+// the first.
+struct DataModule {
+    QObject module;
+    TfrMemoryTable *orders, *customers;
+    TfrDBDataSet *walker;
+    DataModule()
+    {
+        module.setObjectName("DataModule");
+        orders = new TfrMemoryTable("Orders", &module);
+        orders->AddField("Qty");
+        orders->AddField("Price");
+        customers = new TfrMemoryTable("Customers", &module);
+        customers->AddField("Name");
+        walker = new TfrDBDataSet(&module);
+        walker->setObjectName("frDBDataSet1");
+        walker->SetDataSet(orders);
+        frRegisterGlobalComponent(&module);
+    }
+    ~DataModule() { frUnregisterGlobalComponent(&module); }
 };
 
 } // namespace orv::test

@@ -1,6 +1,6 @@
 // The designer's dialogs driven through their named controls: the expression builder and
 // its pickers, the field pickers, the variable-list editor and the data dictionary editor.
-#include "../engine/templatebuilder.h"
+#include "designerharness.h"
 
 #include "report/designer/frdesignerrules.h"
 #include "report/designer/frdesignersession.h"
@@ -32,28 +32,9 @@
 #include <QtTest>
 
 using orv::test::ScriptedPrompt;
+using orv::test::DataModule;
 
 namespace {
-// A data module offering two data sets and a report data set.
-struct DataModule {
-    QObject module;
-    TfrMemoryTable *orders, *customers;
-    TfrUserDataset *cursor;
-    DataModule()
-    {
-        module.setObjectName("DataModule");
-        orders = new TfrMemoryTable("Orders", &module);
-        orders->AddField("Qty");
-        orders->AddField("Price");
-        customers = new TfrMemoryTable("Customers", &module);
-        customers->AddField("Name");
-        cursor = new TfrUserDataset(&module);
-        cursor->setObjectName("Lines");
-        frRegisterGlobalComponent(&module);
-    }
-    ~DataModule() { frUnregisterGlobalComponent(&module); }
-};
-
 QByteArray dictionaryBytes(const TfrDataDictionary &d)
 {
     QBuffer b;
@@ -402,10 +383,10 @@ private slots:
         emit g.frSpeedButton4->clicked();
         QCOMPARE(listTexts(g.AllTablesLB), (QStringList{"DataModule.Customers", "DataModule.Orders"}));
         QCOMPARE(g.FieldAliases.Count(), 0);
-        QCOMPARE(listTexts(g.AllBandsLB), QStringList{"DataModule.Lines"});
+        QCOMPARE(listTexts(g.AllBandsLB), QStringList{"DataModule.frDBDataSet1"});
         emit g.frSpeedButton7->clicked();
-        QCOMPARE(g.BandDataSources.Names(), QStringList{"DataModule.Lines"});
-        g.BandDSTree->setCurrentItem(findNode(g.BandDSTree, "DataModule.Lines"));
+        QCOMPARE(g.BandDataSources.Names(), QStringList{"DataModule.frDBDataSet1"});
+        g.BandDSTree->setCurrentItem(findNode(g.BandDSTree, "DataModule.frDBDataSet1"));
         g.Edit2->setText("明细");
         emit g.Edit2->textEdited("明细");
         emit g.frSpeedButton8->clicked();
@@ -414,13 +395,13 @@ private slots:
         QCOMPARE(g.AllBandsLB->count(), 1);
         g.AllBandsLB->item(0)->setSelected(true);
         emit g.frSpeedButton5->clicked();
-        g.BandDSTree->setCurrentItem(findNode(g.BandDSTree, "DataModule.Lines"));
+        g.BandDSTree->setCurrentItem(findNode(g.BandDSTree, "DataModule.frDBDataSet1"));
         g.Edit2->setText("明细");
         emit g.Edit2->textEdited("明细");
         g.BandDSTree->setCurrentItem(g.BandDSTree->topLevelItem(0));
-        QVERIFY(findNode(g.BandDSTree, "DataModule.Lines {明细}"));
+        QVERIFY(findNode(g.BandDSTree, "DataModule.frDBDataSet1 {明细}"));
         emit g.frSpeedButton6->clicked();   // the root: nothing moves
-        QCOMPARE(frVarToStr(g.BandDataSources.GetValue("DataModule.Lines")), QString("明细"));
+        QCOMPARE(frVarToStr(g.BandDataSources.GetValue("DataModule.frDBDataSet1")), QString("明细"));
     }
 
     // Cancel after edits on every tab leaves the dictionary as it was, byte for byte.
@@ -431,7 +412,7 @@ private slots:
         d.Variables.SetValue(" Orders", "");
         d.Variables.SetValue("Total", "1+2");
         d.FieldAliases.SetValue("DataModule.Orders", "订单");
-        d.BandDataSources.SetValue("DataModule.Lines", "");
+        d.BandDataSources.SetValue("DataModule.frDBDataSet1", "");
         const QByteArray before = dictionaryBytes(d);
         TfrDictForm f(d);
         emit f.NewCategoryBtn->clicked();

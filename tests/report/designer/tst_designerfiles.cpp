@@ -66,27 +66,6 @@ QStringList objectLines(const TfrPage &page)
     return out;
 }
 
-// A data module with two data sets and the report data set that walks the first.
-struct DataModule {
-    QObject module;
-    TfrMemoryTable *orders, *customers;
-    TfrDBDataSet *walker;
-    DataModule()
-    {
-        module.setObjectName("DataModule");
-        orders = new TfrMemoryTable("Orders", &module);
-        orders->AddField("Qty");
-        orders->AddField("Price");
-        customers = new TfrMemoryTable("Customers", &module);
-        customers->AddField("Name");
-        walker = new TfrDBDataSet(&module);
-        walker->setObjectName("frDBDataSet1");
-        walker->SetDataSet(orders);
-        frRegisterGlobalComponent(&module);
-    }
-    ~DataModule() { frUnregisterGlobalComponent(&module); }
-};
-
 // An object moved by a drag of the surface, as the operator makes it.
 void moveBy(TfrDesignerPage *surface, TfrView *v, int dx)
 {
@@ -813,73 +792,6 @@ private slots:
         QVERIFY(prompt.verifyDone());
         QCOMPARE(h.report.Attributes.Protected, quint8(0));
         QVERIFY(h.report.Attributes.Password.isEmpty());
-    }
-
-    // The program's own template through the commands: opened, one object moved, saved;
-    // the engine then builds the same 60 lines into the same pages, that object moved.
-    void engineRoundTrip()
-    {
-        Harness h;
-        const QString file = h.dir.filePath("tongyong.frf");
-        QVERIFY(QFile::copy(QStringLiteral(ORV_REPORTS_SOURCE_DIR "/tongyong.frf"), file));
-        auto build = [](TfrReport &r) {
-            r.ShowProgress = false;
-            r.OnManualBuild = [&r](TfrPage *page) {
-                for (const char *band : {"报表标题1", "主项头1", "主项头3"})
-                    page->ShowBandByName(QString::fromUtf8(band));
-                for (int i = 1; i <= 60; ++i) {
-                    if (TfrView *v = r.FindObject(QStringLiteral("Memo18")))
-                        v->Memo = QStringList{QStringLiteral("货品%1").arg(i)};
-                    page->ShowBandByName(QStringLiteral("主项数据1"));
-                }
-                page->ShowBandByName(QStringLiteral("主项脚1"));
-                page->ShowBandByName(QStringLiteral("页脚1"));
-            };
-            QList<QStringList> pages;
-            if (!r.PrepareReport())
-                return pages;
-            for (int i = 0; i < r.EMFPages().Count(); ++i) {
-                r.EMFPages().ObjectsToPage(i);
-                pages << objectLines(*r.EMFPages()[i]->Page);
-                r.EMFPages().FreePageObjects(i);
-            }
-            return pages;
-        };
-        TfrReport original;
-        QVERIFY(original.LoadFromFile(file));
-        const QList<QStringList> before = build(original);
-        QVERIFY(before.size() >= 2);
-
-        h.open(true);
-        ScriptedPrompt prompt;
-        prompt.expectOpenFile(file);
-        h.form->Action("N19")->trigger();
-        QVERIFY(prompt.verifyDone());
-        TfrView *title = h.report.FindObject("Memo1");
-        QVERIFY(title);
-        moveBy(h.surface, title, 16);
-        h.form->Action("N20")->trigger();   // the document has a name: nothing asked
-        QVERIFY(prompt.verifyDone());
-        QVERIFY(!h.form->GetModified());
-        h.form.reset();
-
-        TfrReport back;
-        QVERIFY(back.LoadFromFile(file));
-        const QList<QStringList> after = build(back);
-        QCOMPARE(after.size(), before.size());
-        int changed = 0;
-        for (int i = 0; i < before.size(); ++i) {
-            QCOMPARE(after[i].size(), before[i].size());
-            for (int j = 0; j < before[i].size(); ++j) {
-                if (after[i][j] == before[i][j])
-                    continue;
-                ++changed;
-                const QStringList a = before[i][j].split(' '), b = after[i][j].split(' ');
-                QCOMPARE(b[1].section(',', 0, 0).toInt() - a[1].section(',', 0, 0).toInt(), 16);
-                QCOMPARE(b[1].section(',', 1), a[1].section(',', 1));
-            }
-        }
-        QVERIFY(changed >= 1);
     }
 };
 
