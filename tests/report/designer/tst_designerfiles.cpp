@@ -86,8 +86,9 @@ private slots:
 
     void init() { frDesignerSession() = DesignerSession(); }
 
-    // The operator's road: a page edited from the preview is saved under a name asked the
-    // first time, saved again silently, and kept in the preview after the close question.
+    // The operator's road: a page edited from the preview (a margin through the page options,
+    // an object moved) is saved under a name asked the first time, saved again silently, and
+    // kept in the preview after the close question.
     void saveFromPreview()
     {
         QTemporaryDir dir;
@@ -112,6 +113,9 @@ private slots:
             [&] {
                 TfrView *v = designer->DesignerPage->Objects[0];
                 QVERIFY(!designer->Action("N20")->isEnabled());
+                // A double-click on an empty spot: the page options, a margin changed.
+                designer->DesignSurface->PageDblClick(QPoint(400, 600));
+                QCOMPARE(designer->DesignerPage->MarginLeft, 36);
                 moveBy(designer->DesignSurface, v, 100);
                 QVERIFY(designer->Action("N20")->isEnabled());
                 QApplication::setActiveWindow(designer);
@@ -130,6 +134,14 @@ private slots:
             }();
             return designer->result();
         });
+        prompt.expectModal([](QDialog *d) {
+            auto *f = qobject_cast<TfrPgoptForm *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->E3->setText("10");
+            f->Button1->click();
+            return f->result();
+        });
         prompt.expectSaveFileAndFilter(dir.filePath("page"), 0);
         // Saved, then closed: the page was still edited, so the preview asks to keep it.
         prompt.expectMessage("保存变动?", QMessageBox::Yes, "确认");
@@ -141,6 +153,8 @@ private slots:
         pages->FreePageObjects(0);
         pages->ObjectsToPage(0);
         QCOMPARE(pages->GetPage(0)->Page->Objects[0]->Left, 202);
+        // The page itself, as printing reads it, has the margin set in the designer.
+        QCOMPARE(pages->GetPage(0)->MarginLeft, 36);
         orv::setUserSettingsPath(QString());
     }
 
