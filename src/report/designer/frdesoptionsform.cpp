@@ -87,7 +87,7 @@ TfrDesOptionsForm::TfrDesOptionsForm(QWidget *parent) : QDialog(parent)
     Label1->installEventFilter(this);
     auto *g2 = new QHBoxLayout(GroupBox2);
     g2->addWidget(CB6, 0, Qt::AlignTop);
-    g2->addWidget(Label1, 1);
+    g2->addWidget(Label1, 1, Qt::AlignTop);
     GroupBox3 = group(Tab1, 53284, "GroupBox3");
     RB6 = frNamed(new QRadioButton(GetLocalizedString(53294), GroupBox3), "RB6");
     RB7 = frNamed(new QRadioButton(GetLocalizedString(53295), GroupBox3), "RB7");

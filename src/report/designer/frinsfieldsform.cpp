@@ -65,6 +65,9 @@ TfrInsFieldsForm::TfrInsFieldsForm(QWidget *designer, TfrReport *report)
     FieldsLB = frNamed(new FieldList(this), "FieldsLB");
     connect(DatasetsLB, &QListWidget::itemClicked, this, &TfrInsFieldsForm::DatasetsLBClick);
     resize(184, 233);
+    // First shown at the designer's right edge; afterwards where the operator left it.
+    if (designer)
+        move(designer->mapToGlobal(QPoint(qMax(0, designer->width() - width() - 40), 120)));
     RestoreFormState(this);
     {
         auto s = orv::userSettings();

@@ -191,8 +191,14 @@ void TfrPgoptForm::SetOptions(const TfrPageOptions &o)
     CB2->setChecked(o.UnlimitedHeight);
     (o.Orientation == poLandscape ? RB2 : RB1)->setChecked(true);
     int paper = int(m_paperCodes.indexOf(o.PaperCode));
-    if (paper < 0)
+    if (paper < 0) {
+        // A paper the printer does not list stays offered: OK without a choice keeps it.
+        const int known = PaperInfoIndex(o.PaperCode);
+        const QSignalBlocker block(ComB1);
+        ComB1->addItem(known >= 0 ? PaperInfo()[known].Name : QString::number(o.PaperCode));
+        m_paperCodes << o.PaperCode;
         paper = int(m_paperCodes.size()) - 1;
+    }
     ComB1->setCurrentIndex(paper);
     const bool custom = o.PaperCode == frCustomPaper;
     E1->setText(custom ? MillimetreText(o.PaperWidth) : QString());

@@ -470,6 +470,24 @@ private slots:
             ApplyPageOptions(page, o);
             QCOMPARE(page.pgBin, 1);
         }
+        {
+            // A custom paper this printer does not list is offered still, and kept by OK.
+            TfrPage page(9, 0, 0, frDefaultBin, poPortrait);
+            page.pgSize = frCustomPaper;
+            page.pgWidth = 1000;
+            page.pgHeight = 1500;
+            TfrPgoptForm f;
+            f.SetPrinter(EnsureReportPrinter());
+            f.SetOptions(PageOptionsOf(page, false));
+            QCOMPARE(f.ComB1->count(), 3);
+            QCOMPARE(f.ComB1->currentIndex(), 2);
+            QVERIFY(f.E1->isEnabled());
+            QCOMPARE(f.E1->text(), QString("100"));
+            TfrPageOptions o;
+            QVERIFY(f.ReadOptions(o, nullptr));
+            QCOMPARE(o.PaperCode, frCustomPaper);
+            QCOMPARE(o.PaperWidth, 100.0);
+        }
         InitReportPrinter(std::make_unique<TfrNoPrinters>());
     }
 
