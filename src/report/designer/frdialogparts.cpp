@@ -1,20 +1,19 @@
 #include "report/designer/frdialogparts.h"
 
 #include "report/engine/frlocale.h"
-#include "report/engine/frstrings.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 
-QBoxLayout *frOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel, const QString &okName,
-                          const QString &cancelName)
+QString frCaption(int id) { return GetLocalizedString(id); }
+
+QHBoxLayout *frOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel, const char *okName,
+                           const char *cancelName)
 {
-    ok = new QPushButton(GetLocalizedString(frRes::Ok), dialog);
-    ok->setObjectName(okName);
+    ok = frNamed(new QPushButton(GetLocalizedString(55000), dialog), okName);
+    cancel = frNamed(new QPushButton(GetLocalizedString(55001), dialog), cancelName);
     ok->setDefault(true);
-    cancel = new QPushButton(GetLocalizedString(frRes::Cancel), dialog);
-    cancel->setObjectName(cancelName);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     auto *row = new QHBoxLayout;

@@ -1,19 +1,21 @@
 #pragma once
-// Small parts the designer's dialogs share.
+// Pieces the designer's small dialogs share: the row with OK and Cancel, and a
+// control made with its name.
 #include <QString>
 
-class QBoxLayout;
 class QDialog;
+class QHBoxLayout;
 class QPushButton;
-class QWidget;
 
-// The OK ("确认", default) and Cancel ("取消") buttons at the right of a row, named as the
-// dialog's resource names them, bound to accept and reject.
-QBoxLayout *frOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel,
-                          const QString &okName = QStringLiteral("Button1"),
-                          const QString &cancelName = QStringLiteral("Button2"));
-// A widget's object name set and the widget returned, for building forms tersely.
-template <typename W> W *frNamed(W *widget, const char *name)
+// OK ("确认", accepts) and Cancel ("取消", rejects) at the right end of a row, named as
+// the dialog names them.
+QHBoxLayout *frOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel, const char *okName = "Button1",
+                           const char *cancelName = "Button2");
+
+// A caption or message of the engine's string table.
+QString frCaption(int id);
+
+template <typename T> T *frNamed(T *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;

@@ -33,7 +33,7 @@ TfrTemplNewForm::TfrTemplNewForm(QWidget *parent) : QDialog(parent)
     lay->addWidget(Label1);
     lay->addWidget(Memo1, 1);
     lay->addWidget(GroupBox2);
-    lay->addLayout(frOkCancelRow(this, Button2, Button3, QStringLiteral("Button2"), QStringLiteral("Button3")));
+    lay->addLayout(frOkCancelRow(this, Button2, Button3, "Button2", "Button3"));
     connect(Button1, &QPushButton::clicked, this, &TfrTemplNewForm::Button1Click);
     resize(260, 320);
 }

@@ -24,7 +24,7 @@ TfrVaredForm::TfrVaredForm(TfrVariables &variables, QWidget *parent) : QDialog(p
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(Label1);
     lay->addWidget(Memo1, 1);
-    lay->addLayout(frOkCancelRow(this, Button4, Button5, QStringLiteral("Button4"), QStringLiteral("Button5")));
+    lay->addLayout(frOkCancelRow(this, Button4, Button5, "Button4", "Button5"));
     Memo1->setPlainText(VariableListLines(Variables).join(QLatin1Char('\n')));
     resize(320, 360);
 }

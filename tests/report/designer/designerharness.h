@@ -1,22 +1,23 @@
 #pragma once
-// What the designer's widget tests share: hand-built mouse events and a designer
-// window on a report made in code, with settings of its own.
+// Designer windows in tests: a window on a report made in code with settings of
+// its own, hand-built mouse events, and the words a printed PDF page holds.
 #include "../engine/templatebuilder.h"
 
 #include "report/designer/frdesignerform.h"
 #include "report/designer/frdesignerpage.h"
 
-#include "report/engine/frutils.h"
-
 #include "common/settings.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
 
-namespace orv::test {
+namespace orv::test::designer {
 
 inline void mouse(QWidget *w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
                   Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -56,7 +57,7 @@ inline QRect geometryOf(const TfrView *v) { return QRect(v->Left, v->Top, v->Wid
 struct Harness {
     QTemporaryDir dir;
     TfrReport report;
-    TemplateBuilder b{report};
+    orv::test::TemplateBuilder b{report};
     std::unique_ptr<TfrDesignerForm> form;
     TfrDesignerPage *surface = nullptr;
     Harness()
@@ -85,26 +86,19 @@ struct Harness {
     TfrMemoView *memo(const QString &name, const QRect &r) { return b.memo(0, name, r, {name}); }
 };
 
-// A data module registered for reports: two data sets and the report data set that walks
-// the first.
-struct DataModule {
-    QObject module;
-    TfrMemoryTable *orders, *customers;
-    TfrDBDataSet *walker;
-    DataModule()
-    {
-        module.setObjectName("DataModule");
-        orders = new TfrMemoryTable("Orders", &module);
-        orders->AddField("Qty");
-        orders->AddField("Price");
-        customers = new TfrMemoryTable("Customers", &module);
-        customers->AddField("Name");
-        walker = new TfrDBDataSet(&module);
-        walker->setObjectName("frDBDataSet1");
-        walker->SetDataSet(orders);
-        frRegisterGlobalComponent(&module);
+// Words of a PDF page with their left edges (pdftotext -bbox).
+inline QHash<QString, double> pdfWordLefts(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QHash<QString, double> words;
+    static const QRegularExpression re(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto it = re.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        words.insert(m.captured(2), m.captured(1).toDouble());
     }
-    ~DataModule() { frUnregisterGlobalComponent(&module); }
-};
-
-} // namespace orv::test
+    return words;
+}
+} // namespace orv::test::designer

@@ -1,6 +1,8 @@
 // The designer's dialogs driven through their named controls: the expression builder and
 // its pickers, the field pickers, the variable-list editor and the data dictionary editor.
-#include "designerharness.h"
+#include "reportdatamodule.h"
+
+#include "report/engine/frreport.h"
 
 #include "report/designer/frdesignerrules.h"
 #include "report/designer/frdesignersession.h"
@@ -32,7 +34,7 @@
 #include <QtTest>
 
 using orv::test::ScriptedPrompt;
-using orv::test::DataModule;
+using orv::test::designer::DataModule;
 
 namespace {
 QByteArray dictionaryBytes(const TfrDataDictionary &d)

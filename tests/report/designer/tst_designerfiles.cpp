@@ -2,6 +2,7 @@
 // in every format, the road from a document's preview, page and designer options, the
 // insert-fields window, and what only a main session reaches (new, open, preview).
 #include "designerharness.h"
+#include "reportdatamodule.h"
 
 #include "report/designer/frdesignerrules.h"
 #include "report/designer/frdesignersession.h"
@@ -41,6 +42,7 @@
 #include <QtTest>
 
 using namespace orv::test;
+using namespace orv::test::designer;
 
 namespace {
 QByteArray fileBytes(const QString &name)

@@ -1,6 +1,6 @@
 // The designer window and its surface offscreen, driven by hand-built mouse, key and
 // drop events; its controls; and the whole road from a document's preview.
-#include "designerharness.h"
+#include "../engine/templatebuilder.h"
 
 #include "report/designer/frcolorselector.h"
 #include "report/designer/frcombos.h"
@@ -22,6 +22,7 @@
 
 #include "common/settings.h"
 #include "scriptedprompt.h"
+#include "designerharness.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -37,7 +38,7 @@
 
 using orv::test::ScriptedPrompt;
 using orv::test::TemplateBuilder;
-using namespace orv::test;
+using namespace orv::test::designer;
 
 namespace {
 
@@ -77,21 +78,6 @@ QStringList preparedObjects(TfrReport &r, int index)
     return out;
 }
 
-// Words of a PDF page with their left edges (pdftotext -bbox).
-QHash<QString, double> pdfWordLefts(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    QHash<QString, double> words;
-    static const QRegularExpression re(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
-    for (auto it = re.globalMatch(out); it.hasNext();) {
-        const auto m = it.next();
-        words.insert(m.captured(2), m.captured(1).toDouble());
-    }
-    return words;
-}
 } // namespace
 
 class TstDesignerForm : public QObject {

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 using namespace orv::test;
+using namespace orv::test::designer;
 
 namespace {
 QStringList tabTexts(QTabBar *tabs)
