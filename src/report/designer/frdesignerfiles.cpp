@@ -436,6 +436,12 @@ QString TfrDesignerForm::InsertExpression()
     return BracketExpression(text);
 }
 
+QString TfrDesignerForm::EditExpression(const QString &text)
+{
+    QString edited = text;
+    return frEditExpression(this, edited) ? edited : QString();
+}
+
 QString TfrDesignerForm::InsertDBField()
 {
     if (!CurrentReport)

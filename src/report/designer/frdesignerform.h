@@ -184,6 +184,8 @@ public:
     // The inspector and the insert-fields window stacked when they overlap.
     void ArrangeToolWindows();
     void InsertFieldsFromDialog();
+    // The expression builder on a text: the text it closed with, empty when cancelled.
+    QString EditExpression(const QString &text);
 
     // --- pages (frdesignerpages.cpp)
     void AddReportPage();

@@ -614,6 +614,16 @@ private slots:
             return f->result();
         });
         QCOMPARE(h.form->InsertExpression(), QString());
+        // The editors' call: the builder opens on their text and hands back what it closed with.
+        prompt.expectModal([](QDialog *d) {
+            auto *f = qobject_cast<TfrExprForm *>(d);
+            MCOMPARE(f->Expression(), QString("[Total]"));
+            f->ExprMemo->moveCursor(QTextCursor::End);
+            f->OperatorButtons[0]->click();
+            f->Button1->click();
+            return f->result();
+        });
+        QCOMPARE(h.form->EditExpression("[Total]"), QString("[Total]+ "));
         prompt.expectModal([](QDialog *d) {
             auto *f = qobject_cast<TfrFieldsForm *>(d);
             f->DatasetsLB->setCurrentRow(1);
