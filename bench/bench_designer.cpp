@@ -199,7 +199,8 @@ void commandsRun(const QString &file, const QString &dir)
 }
 
 // The data dictionary editor on 5,000 variables in 50 categories: opened (copies made,
-// tree filled) and a category selected, against copying the list alone (the floor).
+// tree filled) and the last variable selected, against filling a tree widget of the same
+// nodes by hand (the floor).
 void dictionaryRun()
 {
     TfrReport report;
@@ -211,19 +212,33 @@ void dictionaryRun()
             v.SetValue(QStringLiteral("Variable%1").arg(c * 100 + i + 1), QStringLiteral("%1+1").arg(i));
     }
     QElapsedTimer t;
-    std::vector<double> copy, open;
+    std::vector<double> floor, open;
     for (int i = 0; i < 7; ++i) {
         t.start();
-        TfrVariables plain;
-        plain.Assign(v);
-        copy.push_back(t.nsecsElapsed() / 1e6);
+        {
+            QTreeWidget tree;
+            QTreeWidgetItem *category = nullptr;
+            for (int k = 0; k < v.Count(); ++k) {
+                const QString name = v.GetName(k);
+                if (name.startsWith(QLatin1Char(' ')))
+                    category = new QTreeWidgetItem(&tree, {name.mid(1)});
+                else
+                    new QTreeWidgetItem(category, {name});
+            }
+            tree.expandAll();
+            tree.setCurrentItem(tree.topLevelItem(49)->child(99));
+        }
+        floor.push_back(t.nsecsElapsed() / 1e6);
         t.start();
-        TfrDictForm form(report.Dictionary());
-        form.VarTree->setCurrentItem(form.VarTree->topLevelItem(49)->child(99));
+        {
+            TfrDictForm form(report.Dictionary());
+            form.VarTree->setCurrentItem(form.VarTree->topLevelItem(49)->child(99));
+        }
         open.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("dictionary editor on %d variables: opened in %.1f ms (median of 7); copying the list alone %.2f ms\n",
-                v.Count(), median(open), median(copy));
+    std::printf("dictionary editor on 5,000 variables in 50 categories: opened and closed in %.1f ms (median of 7); "
+                "the same tree filled by hand %.1f ms, ratio %.2f\n",
+                median(open), median(floor), median(floor) > 0 ? median(open) / median(floor) : 0.0);
     CurrentReport = nullptr;
 }
 
