@@ -30,6 +30,8 @@ class TfrComboBox;
 class TfrDesignerPage;
 class TfrDock;
 class TfrFontComboBox;
+class TfrInspForm;
+class TfrMemoEditorBase;
 class TfrSpeedButton;
 class TfrTBButton;
 class TfrToolBar;
@@ -153,10 +155,31 @@ public:
     void HelpBtnClick();
     bool HelpToolActive() const { return m_helpTool; }
 
-    // --- slots the later designer work fills (editors, inspector, page options, dialogs)
+    // --- object editors and the inspector (frdesignereditors.cpp). An object given as
+    // null means the last selected one; nothing happens on a page without objects.
+    TfrInspForm *Inspector = nullptr;
+    TfrMemoEditorBase *MemoEditorWindow = nullptr;
     void ShowObjectEditor();
     void ShowMemoEditor(TfrView *view);
+    // An editor of the last selected object (picture, band sources, group condition).
+    void ShowHookedEditor(std::unique_ptr<TfrObjEditorForm> editor);
+    void ShowTagEditor(TfrView *view);
+    void ShowRestrictionsEditor(TfrView *view);
+    void PickDataField();
+    void ShowFontEditor();
+    void HlB1Click();
+    bool CanEditContents() const;
+    void RepaintObjectArea();
     int ChooseBandType();
+    // The memo editor of the option SyntaxHighlight (the code editor) or the plain one.
+    void SwitchEditorWindow(bool syntaxHighlight);
+    void FillInspector();
+    void RefreshInspector();
+    void ApplyInspectorProperty(int index);
+    void ObjectChosenInInspector(const QString &name);
+    // F11: the inspector shown and unrolled.
+    void ShowInspector();
+    void SetInspectorVisible(bool visible);
 
     // --- file commands and the designer's dialogs (frdesignerfiles.cpp)
     void FileBtn1Click();   // new report
@@ -236,10 +259,19 @@ private:
     bool TabEvent(QEvent *e);
     template <typename F> void Guarded(F &&f);
     bool InEditField() const;
+    void CreateInspector();
+    // Where it was last time, else at the window's right edge.
+    void PlaceInspector();
+    void DetachInspector();
+    void ConnectObjectEditorHooks();
+    // An editor's change covers the objects it edits, selected or not (the page's script
+    // for a script that belongs to no object of the page).
+    struct EditTargets;
+    std::vector<TfrView *> m_editTargets;
+    bool m_editPageScript = false;
 
     QHash<QString, QAction *> m_actions;
     QHash<QString, TfrTBButton *> m_buttons;
-    QImage m_colorBar;
     bool m_shown = false;
     bool m_destroyed = false;
     bool m_helpTool = false;

@@ -1,10 +1,15 @@
 #include "report/designer/frdialogparts.h"
 
+#include "report/designer/frglyphs.h"
+
+#include "report/engine/frcomboedit.h"
 #include "report/engine/frlocale.h"
 
 #include <QDialog>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 QString frCaption(int id) { return GetLocalizedString(id); }
 
@@ -21,4 +26,15 @@ QHBoxLayout *frOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&canc
     row->addWidget(ok);
     row->addWidget(cancel);
     return row;
+}
+
+TfrComboEdit *frExpressionEdit(QGroupBox *group, int buttonHint)
+{
+    auto *edit = frNamed(new TfrComboEdit(group), "Edit1");
+    edit->SetButtonHint(GetLocalizedString(buttonHint));
+    edit->SetGlyph(frTextGlyph(QStringLiteral("…")));
+    edit->setMinimumWidth(320);
+    auto *layout = new QVBoxLayout(group);
+    layout->addWidget(edit);
+    return edit;
 }

@@ -4,13 +4,19 @@
 #include <QString>
 
 class QDialog;
+class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
+class TfrComboEdit;
 
 // OK ("确认", accepts) and Cancel ("取消", rejects) at the right end of a row, named as
 // the dialog names them.
 QHBoxLayout *frOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel, const char *okName = "Button1",
                            const char *cancelName = "Button2");
+
+// The edit "Edit1" with a button for an expression (the button's hint a string id), filling
+// a group box.
+TfrComboEdit *frExpressionEdit(QGroupBox *group, int buttonHint);
 
 // A caption or message of the engine's string table.
 QString frCaption(int id);

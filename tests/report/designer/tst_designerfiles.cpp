@@ -763,11 +763,13 @@ private slots:
         h.open(true);
         h.form->PressObjectTool(0, false);
         hover(h.surface, {300, 300});
+        ScriptedPrompt prompt;
+        prompt.expectModal([](QDialog *) { return int(QDialog::Rejected); });   // the new text's editor
         press(h.surface, {300, 300});
         release(h.surface, {300, 300});
+        QVERIFY(prompt.verifyDone());
         QCOMPARE(h.page().Objects.size(), 3);
         QVERIFY(h.form->Model.UndoCount() >= 1);
-        ScriptedPrompt prompt;
         prompt.expectModal([](QDialog *d) { return d ? int(QDialog::Rejected) : 0; });
         h.form->Action("N39")->trigger();
         QVERIFY(prompt.verifyDone());

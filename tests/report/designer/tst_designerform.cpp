@@ -172,8 +172,14 @@ private slots:
         QCOMPARE(h.form->CurrentObjectTool(), 0);
         hover(h.surface, {43, 50});
         QCOMPARE(h.surface->CursorKind(), ccCross);
+        // A new text opens its editor at once (the option EditAfterInsert).
+        ScriptedPrompt prompt;
+        prompt.expectModal([](QDialog *d) {
+            return d->windowTitle() == "文本编辑器" ? int(QDialog::Rejected) : int(QDialog::Accepted);
+        });
         press(h.surface, {43, 50});
         release(h.surface, {43, 50});
+        QVERIFY(prompt.verifyDone());
         QCOMPARE(h.page().Objects.size(), 1);
         TfrView *v = h.page().Objects[0];
         QCOMPARE(geometryOf(v), expected);
@@ -609,6 +615,90 @@ private slots:
         f.ColorPicker->Choose(10);
         QCOMPARE(m->FillColor, 0x0000FF);
         QVERIFY(!f.ColorPicker->isVisible());
+    }
+
+    // In the window: a pop-up command on an object that may not be modified, a fill through
+    // the colour picker on it, and Alt+Right with nothing to move leave the report unchanged
+    // and nothing to undo, however often they are tried.
+    void refusedEditsInTheWindow()
+    {
+        Harness h;
+        TfrMemoView *m = h.memo("Memo1", {100, 100, 80, 20});
+        h.memo("Memo2", {180, 100, 80, 20});
+        m->Restrictions = frrfDontModify;
+        h.open();
+        TfrDesignerForm &f = *h.form;
+        dragFromTo(h.surface, {110, 110}, {110, 110});
+        QVERIFY(m->Selected);
+        for (int i = 0; i < 3; ++i) {
+            f.BuildSurfacePopup();
+            QAction *stretch = nullptr;
+            for (QAction *a : f.Popup1->actions())
+                if (a->text() == "伸展")
+                    stretch = a;
+            QVERIFY(stretch);
+            stretch->trigger();
+            QTest::mouseClick(f.Button("ClB1"), Qt::LeftButton);
+            f.ColorPicker->Choose(10);
+            QVERIFY(f.FormKeyDown(Qt::Key_Right, Qt::AltModifier));
+        }
+        QCOMPARE(m->FillColor, clTransparent);
+        QVERIFY(m->Flags & 1);
+        QCOMPARE(m->Left, 100);
+        QCOMPARE(f.Model.UndoCount(), 0);
+        QVERIFY(!f.GetModified() && !f.EditedSinceOpened);
+        QVERIFY(!f.Action("N46")->isEnabled() && !f.Action("N20")->isEnabled());
+    }
+
+    // A text whose first line carries paragraph marks shows in the status bar without them.
+    void statusTextWithoutControlCharacters()
+    {
+        Harness h;
+        TfrMemoView *m = h.memo("Memo1", {100, 100, 80, 20});
+        m->Memo = QStringList{QString("甲乙") + QChar(1) + "丙\t", "丁"};
+        h.open();
+        dragFromTo(h.surface, {110, 110}, {110, 110});
+        QCOMPARE(h.form->StatusObject->text(), QString("Memo1: 甲乙丙"));
+    }
+
+    // A toolbar hidden and shown again goes to a free row; so does one whose stored place
+    // another toolbar holds, and the next designer opens without overlaps.
+    void toolbarShownAgainFindsAFreePlace()
+    {
+        Harness h;
+        h.open();
+        auto overlapping = [&h] {
+            const QList<TfrToolBar *> bars = {h.form->Panel1, h.form->Panel2, h.form->Panel3, h.form->Panel6};
+            for (TfrToolBar *a : bars)
+                for (TfrToolBar *b : bars)
+                    if (a != b && a->IsVisible() && b->IsVisible() && a->geometry().intersects(b->geometry()))
+                        return true;
+            return false;
+        };
+        auto *bars = h.form->findChild<QMenu *>("N37");
+        QAction *text = h.form->Action("Pan3");
+        emit bars->aboutToShow();
+        text->trigger();
+        QVERIFY(!h.form->Panel3->IsVisible());
+        emit bars->aboutToShow();
+        text->trigger();
+        QVERIFY(h.form->Panel3->IsVisible());
+        QVERIFY(!overlapping());
+        h.form.reset();
+        h.open();
+        QVERIFY(h.form->Panel3->IsVisible());
+        QVERIFY(!overlapping());
+        h.form.reset();
+        {
+            // A layout stored with two toolbars at one place.
+            auto s = orv::userSettings();
+            const QString frame = frToolbarStateGroup("Panel1"), textBar = frToolbarStateGroup("Panel3");
+            s->setValue(textBar + "/XPosition", s->value(frame + "/XPosition"));
+            s->setValue(textBar + "/YPosition", s->value(frame + "/YPosition"));
+        }
+        h.open();
+        QVERIFY(h.form->Panel1->IsVisible() && h.form->Panel3->IsVisible());
+        QVERIFY(!overlapping());
     }
 
     void colorSelector()
