@@ -282,10 +282,20 @@ void TfrDesignerForm::FileBtn4Click()
     Model.UnselectAll();
     RedrawPage();
     DesignSurface->DrawingSuspended = true;
+    // The inspector stays on screen over the preview; its rows may name objects the run
+    // replaces, so none is shown or edited until the designer has the page again.
+    auto hideProperties = [this](bool hidden) {
+        if (!Inspector)
+            return;
+        Inspector->PropertiesHidden = hidden;
+        Inspector->RowsChanged();
+    };
+    hideProperties(true);
     auto restore = [&] {
         report->ModalPreview = modal;
         report->Preview = embedded;
         DesignSurface->DrawingSuspended = false;
+        hideProperties(false);
         SwitchDesignerPage(CurPageIndex);
         SyncToolbarsWithSelection();
         activateWindow();
@@ -470,26 +480,25 @@ void TfrDesignerForm::ShowInsertFieldsWindow(bool show)
 
 void TfrDesignerForm::ArrangeToolWindows()
 {
-    QWidget *inspector = findChild<QWidget *>(QStringLiteral("frInspForm"), Qt::FindDirectChildrenOnly);
     TfrInsFieldsForm *fields = m_insFields;
-    if (!fields || !inspector || !inspector->isVisible())
+    if (!fields || !Inspector || !Inspector->isVisible())
         return;
-    const QRect f = fields->frameGeometry(), i = inspector->frameGeometry();
+    const QRect f = fields->frameGeometry(), i = Inspector->frameGeometry();
     auto within = [&](int x) { return x >= f.left() && x <= f.right(); };
     if (!within(i.left()) && !within(i.right()))
         return;
     const int top = ScrollBox1->mapToGlobal(QPoint(0, 0)).y();
     const int height = ScrollBox1->height() - 2;
-    const int fieldsHeight = f.height();
+    const int fieldsHeight = fields->height();
     const int rest = qMax(0, height - fieldsHeight);
-    // A rolled-up inspector keeps no height of its own.
-    const int inspectorHeight = inspector->height() < 20 ? 0 : rest;
+    // A rolled-up inspector keeps only its title strip.
+    const int inspectorHeight = Inspector->RolledUp() ? Inspector->height() : rest;
     if (i.top() < f.top()) {
-        inspector->setGeometry(i.left(), top, inspector->width(), inspectorHeight);
-        fields->setGeometry(f.left(), top + rest, fields->width(), fieldsHeight);
+        Inspector->setGeometry(Inspector->geometry().x(), top, Inspector->width(), inspectorHeight);
+        fields->setGeometry(fields->geometry().x(), top + rest, fields->width(), fieldsHeight);
     } else {
-        fields->setGeometry(f.left(), top, fields->width(), fieldsHeight);
-        inspector->setGeometry(i.left(), top + fieldsHeight, inspector->width(), inspectorHeight);
+        fields->setGeometry(fields->geometry().x(), top, fields->width(), fieldsHeight);
+        Inspector->setGeometry(Inspector->geometry().x(), top + fieldsHeight, Inspector->width(), inspectorHeight);
     }
 }
 

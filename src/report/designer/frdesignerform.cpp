@@ -150,11 +150,6 @@ TfrDesignerForm::~TfrDesignerForm()
     FormDestroy();
 }
 
-template <typename F> void TfrDesignerForm::Guarded(F &&f)
-{
-    m_guard.Run(std::forward<F>(f));
-}
-
 QAction *TfrDesignerForm::AddAction(const QString &name, const QString &text, std::function<void()> handler,
                                     const QKeySequence &shortcut, bool checkable)
 {

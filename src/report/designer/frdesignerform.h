@@ -257,7 +257,7 @@ private:
     // The report was replaced (new, open, template): page 0, the document name, refreshed lists.
     void ReportReplaced(const QString &documentName);
     bool TabEvent(QEvent *e);
-    template <typename F> void Guarded(F &&f);
+    template <typename F> void Guarded(F &&f) { m_guard.Run(std::forward<F>(f)); }
     bool InEditField() const;
     void CreateInspector();
     // Where it was last time, else at the window's right edge.

@@ -6,19 +6,26 @@
 
 #include "report/designer/frdesignerrules.h"
 #include "report/designer/frdesignersession.h"
+#include "report/designer/frattreditorform.h"
 #include "report/designer/frdesoptionsform.h"
 #include "report/designer/frexprform.h"
 #include "report/designer/frfieldsform.h"
+#include "report/designer/frhilightform.h"
 #include "report/designer/frinsertfieldsform.h"
+#include "report/designer/frinsfieldsform.h"
+#include "report/designer/frinspform.h"
+#include "report/designer/frmemoeditorbase.h"
 #include "report/designer/frpgoptform.h"
 #include "report/designer/frtemplform.h"
 #include "report/designer/frtemplnewform.h"
+#include "report/engine/frcomboedit.h"
 #include "report/engine/frdictionary.h"
 #include "report/engine/frglobals.h"
 #include "report/engine/frpasswform.h"
 #include "report/engine/frprepared.h"
 #include "report/engine/frpreviewform.h"
 #include "report/engine/frprinter.h"
+#include "report/engine/frspeedbutton.h"
 #include "report/engine/frstream.h"
 #include "report/engine/frtbitems.h"
 #include "report/engine/frutils.h"
@@ -38,6 +45,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QtTest>
 
@@ -593,6 +601,53 @@ private slots:
         }
     }
 
+    // A roll-up or unroll of either tool window stacks the two over the page's height when
+    // they stand in one column: the higher one on top, the other keeping its height below or
+    // above it; a rolled-up inspector keeps its title strip. Side by side nothing moves.
+    void toolWindowsStack()
+    {
+        Harness h;
+        h.open();
+        TfrDesignerForm &f = *h.form;
+        f.ShowInspector();
+        f.ShowInsertFieldsWindow(true);
+        TfrInspForm *insp = f.Inspector;
+        TfrInsFieldsForm *fields = f.InsertFieldsWindow();
+        QVERIFY(insp && fields);
+        const int top = f.ScrollBox1->mapToGlobal(QPoint(0, 0)).y();
+        const int height = f.ScrollBox1->height() - 2;
+
+        // Side by side: nothing moves.
+        insp->setGeometry(50, 300, 220, 300);
+        fields->setGeometry(600, 200, 184, 233);
+        fields->RollUpDown();
+        QCOMPARE(insp->geometry(), QRect(50, 300, 220, 300));
+        fields->RollUpDown();
+
+        // The inspector higher: it takes the top, the fields window the bottom.
+        fields->setGeometry(40, 400, 184, 233);   // the inspector's left edge within it
+        insp->ToggleRoll();   // rolled up: the title strip only
+        const int strip = insp->height();
+        QCOMPARE(insp->geometry(), QRect(50, top, 220, strip));
+        QCOMPARE(fields->geometry(), QRect(40, top + height - 233, 184, 233));
+        insp->ToggleRoll();
+        QCOMPARE(insp->geometry(), QRect(50, top, 220, height - 233));
+
+        // The fields window higher: it keeps its rolled-up height on top.
+        fields->setGeometry(40, 200, 184, 233);
+        insp->setGeometry(50, 500, 220, 200);
+        fields->RollUpDown();
+        const int rolled = fields->height();
+        QCOMPARE(fields->geometry(), QRect(40, top, 184, rolled));
+        QCOMPARE(insp->geometry(), QRect(50, top + rolled, 220, height - rolled));
+
+        // A hidden inspector leaves the fields window alone.
+        f.SetInspectorVisible(false);
+        fields->move(40, 300);
+        fields->RollUpDown();
+        QCOMPARE(fields->pos(), QPoint(40, 300));
+    }
+
     // The expression and field pickers behind the editors' commands.
     void insertExpressionAndField()
     {
@@ -635,6 +690,89 @@ private slots:
         QCOMPARE(h.form->InsertDBField(), QString("[DataModule.Orders.\"Qty\"]"));
         QVERIFY(EditorHooks.InsertExpression);
         QVERIFY(prompt.verifyDone());
+    }
+
+    // The editors' expression and field buttons open the builder and the field picker and
+    // put what they closed with where the editor's caret is; a cancelled builder puts nothing.
+    void editorButtonsInsert()
+    {
+        Harness h;
+        DataModule data;
+        TfrMemoView *m = h.memo("Memo1", {100, 100, 80, 20});
+        h.open();
+        h.form->SelectObject("Memo1");
+        auto builder = [](const QString &expected, const QString &typed, bool ok) {
+            return [=](QDialog *d) {
+                auto *f = qobject_cast<TfrExprForm *>(d);
+                if (!f)
+                    return int(QDialog::Rejected);
+                MCOMPARE(f->Expression(), expected);
+                f->ExprMemo->setPlainText(typed);
+                (ok ? f->Button1 : f->Button2)->click();
+                return f->result();
+            };
+        };
+        ScriptedPrompt prompt;
+
+        // The memo editor: builder, field picker, a cancelled builder, OK.
+        TfrMemoEditorBase *editor = h.form->MemoEditorWindow;
+        QVERIFY(editor);
+        prompt.expectModal([&](QDialog *) {
+            editor->M1->setPlainText("合计：");
+            editor->M1->moveCursor(QTextCursor::End);
+            emit editor->InsExprBtn->clicked();
+            emit editor->InsDBBtn->clicked();
+            emit editor->InsExprBtn->clicked();
+            editor->OkBtnClick();
+            return editor->result();
+        });
+        prompt.expectModal(builder(QString(), "SUM([Qty])", true));
+        prompt.expectModal([](QDialog *d) {
+            auto *f = qobject_cast<TfrFieldsForm *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->DatasetsLB->setCurrentRow(1);
+            f->DatasetsLBClick();
+            f->FieldsLB->setCurrentRow(0);
+            f->Button1->click();
+            return f->result();
+        });
+        prompt.expectModal(builder(QString(), "1+2", false));
+        h.form->ShowMemoEditor(nullptr);
+        QVERIFY(prompt.verifyDone());
+        QCOMPARE(m->Memo, QStringList{"合计：[SUM([Qty])][DataModule.Orders.\"Qty\"]"});
+
+        // The tag editor inserts a bracketed expression into its line.
+        prompt.expectModal([](QDialog *d) {
+            auto *f = qobject_cast<TfrAttrEditorForm *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->Edit1->SetText("编号");
+            f->Edit1->Edit()->lineEdit()->end(false);
+            f->ExprButtonClick();
+            return int(QDialog::Accepted);
+        });
+        prompt.expectModal(builder(QString(), "PAGE#", true));
+        h.form->ShowTagEditor(nullptr);
+        QVERIFY(prompt.verifyDone());
+        QCOMPARE(m->Tag, QString("编号[PAGE#]"));
+
+        // The highlight editor hands its condition to the builder and takes back the edited one;
+        // cancelled, the condition stays.
+        prompt.expectModal([](QDialog *d) {
+            auto *f = qobject_cast<TfrHilightForm *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->Edit1->SetText("Value > 0");
+            emit f->Edit1->buttonClicked();
+            emit f->Edit1->buttonClicked();
+            return int(QDialog::Accepted);
+        });
+        prompt.expectModal(builder("Value > 0", "Value > 10", true));
+        prompt.expectModal(builder("Value > 10", "", false));
+        h.form->HlB1Click();
+        QVERIFY(prompt.verifyDone());
+        QCOMPARE(m->HighlightCondition, QString("Value > 10"));
     }
 
     // Fields inserted from the dialog of a main session land on the page with their band.
@@ -770,9 +908,21 @@ private slots:
         QVERIFY(prompt.verifyDone());
         QCOMPARE(h.page().Objects.size(), 3);
         QVERIFY(h.form->Model.UndoCount() >= 1);
-        prompt.expectModal([](QDialog *d) { return d ? int(QDialog::Rejected) : 0; });
+        // While the preview runs the inspector shows no rows and edits nothing.
+        h.form->ShowInspector();
+        TfrInspForm *insp = h.form->Inspector;
+        h.form->SelectObject("Memo1");
+        QVERIFY(insp->Edit1->isVisibleTo(insp));
+        bool hiddenDuring = false;
+        prompt.expectModal([&](QDialog *d) {
+            hiddenDuring = d && insp->PropertiesHidden && !insp->Edit1->isVisibleTo(insp) && insp->CB1->currentIndex() < 0;
+            return int(QDialog::Rejected);
+        });
         h.form->Action("N39")->trigger();
         QVERIFY(prompt.verifyDone());
+        QVERIFY(hiddenDuring);
+        QVERIFY(!insp->PropertiesHidden);
+        QVERIFY(insp->Edit1->isVisibleTo(insp));
         QCOMPARE(h.form->Model.UndoCount(), 0);
         QVERIFY(!h.form->Model.ReferenceObject);
         h.form->Undo();
