@@ -326,6 +326,7 @@ void TfrDesignerForm::CreateInspector()
         items = ListObjectNames(Model.Page(), CurrentReport ? CurrentReport->Pages().Count() : 1);
     };
     Inspector->OnObjectChosen = [this](const QString &name) { ObjectChosenInInspector(name); };
+    Inspector->OnRollChanged = [this] { Guarded([this] { ArrangeToolWindows(); }); };
 }
 
 void TfrDesignerForm::PlaceInspector()

@@ -150,11 +150,6 @@ TfrDesignerForm::~TfrDesignerForm()
     FormDestroy();
 }
 
-template <typename F> void TfrDesignerForm::Guarded(F &&f)
-{
-    m_guard.Run(std::forward<F>(f));
-}
-
 QAction *TfrDesignerForm::AddAction(const QString &name, const QString &text, std::function<void()> handler,
                                     const QKeySequence &shortcut, bool checkable)
 {
@@ -172,15 +167,16 @@ QAction *TfrDesignerForm::AddAction(const QString &name, const QString &text, st
 
 void TfrDesignerForm::CreateActions()
 {
-    // File
-    AddAction(QStringLiteral("N23"), res(53157), {}, QKeySequence(Qt::CTRL | Qt::Key_N));
-    AddAction(QStringLiteral("N19"), res(53158), {}, QKeySequence(Qt::CTRL | Qt::Key_O));
-    AddAction(QStringLiteral("N20"), res(53159), {}, QKeySequence(Qt::CTRL | Qt::Key_S));
-    AddAction(QStringLiteral("N17"), res(53160), {});
-    AddAction(QStringLiteral("N42"), res(53161), {});
-    AddAction(QStringLiteral("N8"), res(53162), {});
+    // File. The New button makes an empty report; the menu's New starts from a template.
+    AddAction(QStringLiteral("FileBtn1"), res(53087), [this] { FileBtn1Click(); });
+    AddAction(QStringLiteral("N23"), res(53157), [this] { N23Click(); }, QKeySequence(Qt::CTRL | Qt::Key_N));
+    AddAction(QStringLiteral("N19"), res(53158), [this] { FileBtn2Click(); }, QKeySequence(Qt::CTRL | Qt::Key_O));
+    AddAction(QStringLiteral("N20"), res(53159), [this] { FileBtn3Click(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+    AddAction(QStringLiteral("N17"), res(53160), [this] { N20Click(); });
+    AddAction(QStringLiteral("N42"), res(53161), [this] { N42Click(); });
+    AddAction(QStringLiteral("N8"), res(53162), [this] { N8Click(); });
     AddAction(QStringLiteral("N25"), res(53163), [this] { PgB3Click(); });
-    AddAction(QStringLiteral("N39"), res(53164), {}, QKeySequence(Qt::CTRL | Qt::Key_P));
+    AddAction(QStringLiteral("N39"), res(53164), [this] { FileBtn4Click(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
     AddAction(QStringLiteral("N10"), res(53165), [this] { accept(); });
     // Edit
     AddAction(QStringLiteral("N46"), res(53167), [this] { Undo(); }, QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -191,17 +187,17 @@ void TfrDesignerForm::CreateActions()
     AddAction(QStringLiteral("N27"), res(53172), [this] { Delete(); });
     AddAction(QStringLiteral("N28"), res(53173), [this] { SelectAll(); }, QKeySequence(Qt::CTRL | Qt::Key_A));
     AddAction(QStringLiteral("N36"), res(53174), [this] { ShowObjectEditor(); });
-    AddAction(QStringLiteral("N29"), res(53175), {});
-    AddAction(QStringLiteral("N15"), res(53176), {});
-    AddAction(QStringLiteral("N30"), res(53177), {});
+    AddAction(QStringLiteral("N29"), res(53175), [this] { AddReportPage(); });
+    AddAction(QStringLiteral("N15"), res(53176), [this] { PgB4Click(); });
+    AddAction(QStringLiteral("N30"), res(53177), [this] { PgB2Click(); });
     AddAction(QStringLiteral("N32"), res(53178), [this] { BringToFront(); });
     AddAction(QStringLiteral("N33"), res(53179), [this] { SendToBack(); });
     // Tools
-    AddAction(QStringLiteral("N14"), res(53191), {});
+    AddAction(QStringLiteral("N14"), res(53191), [this] { N14Click(); });
     // Help: there is no help file; the items stay and do nothing.
     AddAction(QStringLiteral("N22"), res(53192), {}, QKeySequence(Qt::Key_F1));
     AddAction(QStringLiteral("N35"), res(53193), [this] { HelpBtnClick(); }, QKeySequence(Qt::SHIFT | Qt::Key_F1));
-    AddAction(QStringLiteral("N34"), res(53194), {});
+    AddAction(QStringLiteral("N34"), res(53194), [this] { N34Click(); });
     // Grid and fit
     AddAction(QStringLiteral("GB1"), res(53103), [this] { SetGridShow(Action(QStringLiteral("GB1"))->isChecked()); },
               {}, true);
@@ -283,7 +279,8 @@ void TfrDesignerForm::CreateMenus()
                 case 4: bar = Panel5; break;
                 case 6: bar = Panel6; break;
                 case 5: SetInspectorVisible(on); break;
-                default: break;   // the insert-fields window comes with its window
+                case 7: ShowInsertFieldsWindow(on); break;
+                default: break;
                 }
                 if (bar)
                     bar->SetVisible(on);
@@ -296,7 +293,7 @@ void TfrDesignerForm::CreateMenus()
         for (const auto &[name, bar] : map)
             Action(QString::fromLatin1(name))->setChecked(bar->IsVisible());
         Action(QStringLiteral("Pan5"))->setChecked(Inspector && Inspector->isVisible());
-        Action(QStringLiteral("Pan8"))->setEnabled(false);
+        Action(QStringLiteral("Pan8"))->setChecked(m_insFields && m_insFields->isVisible());
     });
     MastMenu = tools->addMenu(res(53190));
     MastMenu->setObjectName(QStringLiteral("MastMenu"));
@@ -333,14 +330,21 @@ void TfrDesignerForm::CreateMenus()
 
     Popup2 = new QMenu(this);
     Popup2->setObjectName(QStringLiteral("Popup2"));
-    const std::pair<const char *, const char *> tabItems[] = {
-        {"N41", "Add page"}, {"N45", "Add dialog form"}, {"N43", "Delete page"}, {"N44", "Page options"}};
-    for (const auto &[name, text] : tabItems) {
+    const std::tuple<const char *, const char *, const char *> tabItems[] = {
+        {"N41", "Add page", "N29"}, {"N45", "Add dialog form", "N15"}, {"N43", "Delete page", "N30"},
+        {"N44", "Page options", "N25"}};
+    for (const auto &[name, text, command] : tabItems) {
         QAction *a = Popup2->addAction(QString::fromLatin1(text));
         a->setObjectName(QString::fromLatin1(name));
         a->setEnabled(false);
+        connect(a, &QAction::triggered, Action(QString::fromLatin1(command)), &QAction::trigger);
         m_actions.insert(a->objectName(), a);
     }
+    // The page commands' glyphs, which the toolbar gives their actions later.
+    connect(Popup2, &QMenu::aboutToShow, this, [this] {
+        for (const char *pair : {"N41N29", "N45N15", "N43N30", "N44N25"})
+            Action(QString::fromLatin1(pair, 3))->setIcon(Action(QString::fromLatin1(pair + 3))->icon());
+    });
 }
 
 void TfrDesignerForm::CreateBody()
@@ -534,7 +538,7 @@ void TfrDesignerForm::CreateToolbars()
         return btn;
     };
     // Standard
-    glyphed(Panel2, "FileBtn1", 53087, 40, QStringLiteral("N"), "N23");
+    glyphed(Panel2, "FileBtn1", 53087, 40, QStringLiteral("N"), "FileBtn1");
     glyphed(Panel2, "FileBtn2", 53088, 41, QStringLiteral("O"), "N19");
     glyphed(Panel2, "FileBtn3", 53089, 42, QStringLiteral("S"), "N20");
     glyphed(Panel2, "FileBtn4", 53090, 43, QStringLiteral("V"), "N39");
@@ -691,7 +695,7 @@ void TfrDesignerForm::FormShow()
             if (QAction *a = Action(QString::fromLatin1(n)))
                 a->setEnabled(on);
     };
-    enable({"N23"}, main && !(r & frdrDontCreateReport));
+    enable({"N23", "FileBtn1"}, main && !(r & frdrDontCreateReport));
     enable({"N19"}, main && !(r & frdrDontLoadReport));
     enable({"N17"}, !(r & frdrDontSaveReport));
     enable({"N39"}, main && !(r & frdrDontPreviewReport));
@@ -722,6 +726,8 @@ void TfrDesignerForm::FormShow()
     session.Last.FontSize = 10;
     LoadDesignerOptions();
     SwitchDesignerPage(0);
+    if (main && Model.Options.InsFieldsVisible)
+        ShowInsertFieldsWindow(true);
     SetDocumentName(main && CurrentReport ? CurrentReport->FileName : res(55209));
     Model.UnselectAll();
     DesignSurface->ResetMouseState();
@@ -758,11 +764,7 @@ void TfrDesignerForm::closeEvent(QCloseEvent *e)
     // In a main session a changed report asks before it goes; a page edited from the
     // preview is asked about by the engine once the window has closed.
     if (IsMainSession && CurrentReport && GetModified() && !(Model.DesignerRestrictions & frdrDontSaveReport)) {
-        const auto answer = orv::prompt().message(
-            this, res(55006),
-            res(55306) + QLatin1Char(' ') + res(55336) + QLatin1Char(' ') + QFileInfo(DocumentName).fileName()
-                + QLatin1Char('?'),
-            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const auto answer = AskSaveChanges();
         if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !LastCommandDone)) {
             e->ignore();
             return;
@@ -781,6 +783,11 @@ void TfrDesignerForm::FormDestroy()
     m_destroyed = true;
     qApp->removeEventFilter(this);
     Model.Reset();
+    if (DialogPageWindow) {
+        DialogPageWindow->OnBoundsChanged = nullptr;
+        DesignSurface->setParent(ScrollBox1->widget());
+        delete DialogPageWindow.data();
+    }
     if (m_shown) {
         SaveDesignerOptions();
         if (IsMainSession && CurrentReport)
@@ -892,10 +899,6 @@ void TfrDesignerForm::SelectObject(const QString &name)
     if (ok && n >= 1 && n <= CurrentReport->Pages().Count())
         SwitchDesignerPage(n - 1);
 }
-
-QString TfrDesignerForm::InsertDBField() { return QString(); }
-
-QString TfrDesignerForm::InsertExpression() { return QString(); }
 
 void TfrDesignerForm::ConnectEditorHooks()
 {
@@ -1016,6 +1019,7 @@ void TfrDesignerForm::LoadDesignerOptions()
 
 void TfrDesignerForm::SaveDesignerOptions()
 {
+    Model.Options.InsFieldsVisible = m_insFields && !m_insFields->isHidden();
     if (Inspector) {
         Model.Options.InspectorSplitPos = Inspector->ValueColumnLeft;
         Model.Options.InspectorVisible = Inspector->isVisible();
@@ -1070,7 +1074,7 @@ void TfrDesignerForm::SwitchDesignerPage(int index)
     DesignerPage = page;
     CurPageType = page->PageType;
     CurrentPage = page;
-    // A dialog page's window comes with the dialog-page work; report pages are drawn here.
+    FollowPageKind(page);
     ScrollBox1->horizontalScrollBar()->setValue(0);
     ScrollBox1->verticalScrollBar()->setValue(0);
     Model.SetPage(page, index);
@@ -1110,23 +1114,15 @@ void TfrDesignerForm::UpdatePageTabs()
 {
     const QSignalBlocker block(Tab1);
     const int pages = CurrentReport ? CurrentReport->Pages().Count() : 1;
-    auto caption = [&](int i) {
-        if (CurrentReport)
-            for (TfrPage *p : CurrentReport->Pages().List())
-                for (TfrView *v : p->Objects)
-                    if (auto *s = dynamic_cast<TfrSubReportView *>(v); s && s->SubReportPage == i)
-                        return s->Name;
-        return res(55004) + QString::number(i + 1);
-    };
     if (Tab1->count() != pages) {
         while (Tab1->count())
             Tab1->removeTab(0);
         for (int i = 0; i < pages; ++i)
-            Tab1->addTab(caption(i));
+            Tab1->addTab(SubReportTabTitle(i));
     } else {
         for (int i = 0; i < pages; ++i)
-            if (Tab1->tabText(i) != caption(i))
-                Tab1->setTabText(i, caption(i));
+            if (Tab1->tabText(i) != SubReportTabTitle(i))
+                Tab1->setTabText(i, SubReportTabTitle(i));
     }
 }
 
@@ -1135,6 +1131,11 @@ void TfrDesignerForm::PlaceSurface()
     TfrPage *page = Model.Page();
     if (!page || DesignSurface->DrawingSuspended)
         return;
+    // A dialog page's surface fills its window.
+    if (DialogPageWindow) {
+        DesignSurface->setGeometry(DialogPageWindow->rect());
+        return;
+    }
     const QSize pageSize(page->PrnInfo.PageWidth, page->PrnInfo.PageHeight);
     const int sb = ScrollBox1->verticalScrollBar()->sizeHint().width();
     const TfrSurfacePlacement p = ::PlaceSurface(pageSize, ScrollBox1->viewport()->width(),
@@ -1565,6 +1566,8 @@ void TfrDesignerForm::StatusBarDoubleClick(QPoint p)
 
 bool TfrDesignerForm::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == Tab1 && TabEvent(e))
+        return true;
     if (watched == StatusUnits && e->type() == QEvent::MouseButtonDblClick) {
         Guarded([&] { StatusBarDoubleClick(QPoint(0, 0)); });
         return true;
@@ -1684,6 +1687,10 @@ bool TfrDesignerForm::FormKeyDown(int key, Qt::KeyboardModifiers mods)
         Paste();
         return true;
     }
+    if (key == Qt::Key_Insert && !ctrl && !shift && !alt && CurPageType == ptReport) {
+        ShowInsertFieldsWindow(true);
+        return true;
+    }
     if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
         QScrollBar *v = ScrollBox1->verticalScrollBar();
         v->setValue(v->value() + (key == Qt::Key_PageUp ? -200 : 200));
@@ -1716,12 +1723,3 @@ bool TfrDesignerForm::FormKeyDown(int key, Qt::KeyboardModifiers mods)
     AfterCommand(before);
     return true;
 }
-
-// ---------------------------------------------------------------------------
-// What the dialogs of later work fill
-
-void TfrDesignerForm::PgB3Click() {}
-
-void TfrDesignerForm::InsertFieldsFromDialog() {}
-
-QString TfrDesignerForm::EditExpression(const QString &) { return QString(); }

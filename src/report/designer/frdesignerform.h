@@ -8,10 +8,13 @@
 // (selection, drag, toolbar syncing, the undo lists) lives and dies with it; what
 // outlives it is in the DesignerSession.
 #include "report/designer/frdesignmodel.h"
+#include "report/designer/frinsfieldsform.h"
+#include "report/designer/frpageform.h"
 #include "report/engine/frhandlerguard.h"
 #include "report/engine/frreport.h"
 
 #include <QHash>
+#include <QMessageBox>
 #include <QPointer>
 
 class QAction;
@@ -152,12 +155,6 @@ public:
     void HelpBtnClick();
     bool HelpToolActive() const { return m_helpTool; }
 
-    // --- slots the later designer work fills (page options, dialogs)
-    void PgB3Click();
-    void InsertFieldsFromDialog();
-    // The expression builder on a text: the text it closed with, empty when cancelled.
-    QString EditExpression(const QString &text);
-
     // --- object editors and the inspector (frdesignereditors.cpp). An object given as
     // null means the last selected one; nothing happens on a page without objects.
     TfrInspForm *Inspector = nullptr;
@@ -184,6 +181,52 @@ public:
     void ShowInspector();
     void SetInspectorVisible(bool visible);
 
+    // --- file commands and the designer's dialogs (frdesignerfiles.cpp)
+    void FileBtn1Click();   // new report
+    void N23Click();        // new report from a template
+    void FileBtn2Click();   // open
+    void FileBtn3Click();   // save ("Untitled" goes to save as)
+    void N20Click();        // save as
+    void FileBtn4Click();   // preview
+    void N42Click();        // data dictionary
+    void N8Click();         // report options
+    void PgB3Click();       // page options
+    void N14Click();        // designer options
+    void N34Click();        // about
+    // Writes the report (or its dictionary) in a format of the save command; false, with
+    // the reason shown, when the file could not be written (the old file stays).
+    bool WriteDocument(const QString &fileName, int format);
+    // "保存变动 到 <file>?" before the document changes: false when the command stops
+    // (Cancel, or Yes and the save did not complete).
+    bool AskDocumentQuestion();
+    // The same question; Yes runs the save command. The button pressed.
+    QMessageBox::StandardButton AskSaveChanges();
+    // The insert-fields tool window: shown (created when missing) or closed.
+    void ShowInsertFieldsWindow(bool show);
+    TfrInsFieldsForm *InsertFieldsWindow() const { return m_insFields; }
+    // The inspector and the insert-fields window stacked when they overlap.
+    void ArrangeToolWindows();
+    void InsertFieldsFromDialog();
+    // The expression builder on a text: the text it closed with, empty when cancelled.
+    QString EditExpression(const QString &text);
+
+    // --- pages (frdesignerpages.cpp)
+    void AddReportPage();
+    void PgB4Click();       // add a dialog page
+    void PgB2Click();       // delete the current page, asked first
+    void RemovePage(int index);
+    void DropSubReportLinks(int index);
+    void RelinkSubReports(int oldIndex, int newIndex);
+    QString SubReportTabTitle(int index) const;
+    // A tab dropped at a point of Tab1: the current page moves to the tab found there.
+    void Tab1DragDrop(QPoint p);
+    void SwapObjectButtons();
+    // The dialog-page window was moved or resized: the page keeps its bounds.
+    void StoreDialogBounds();
+    // Keys of the dialog-page window, translated and handed to FormKeyDown.
+    bool DialogPageKeyDown(int key, Qt::KeyboardModifiers mods);
+    QPointer<TfrPageForm> DialogPageWindow;
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -209,7 +252,12 @@ private:
     void FormDestroy();
     void EndHelpTool();
     void AfterCommand(const QRect &before);
-    template <typename F> void Guarded(F &&f);
+    // The dialog-page window follows the kind of the page made current.
+    void FollowPageKind(TfrPage *page);
+    // The report was replaced (new, open, template): page 0, the document name, refreshed lists.
+    void ReportReplaced(const QString &documentName);
+    bool TabEvent(QEvent *e);
+    template <typename F> void Guarded(F &&f) { m_guard.Run(std::forward<F>(f)); }
     bool InEditField() const;
     void CreateInspector();
     // Where it was last time, else at the window's right edge.
@@ -230,5 +278,9 @@ private:
     const QKeyEvent *m_lastKey = nullptr;
     int m_lastKeyCode = 0;
     QPointer<QWidget> m_lastKeyReceiver;
+    QPointer<TfrInsFieldsForm> m_insFields;
+    int m_tabDragFrom = -1;
+    QPoint m_tabPressAt;
+    bool m_tabDragging = false;
     TfrHandlerGuard m_guard{this};
 };

@@ -3,6 +3,7 @@
 #include "report/designer/frdesignertools.h"
 
 #include "report/engine/frband.h"
+#include "report/engine/frfonts.h"
 #include "report/engine/frmemo.h"
 #include "report/engine/frpage.h"
 #include "report/engine/frstatescope.h"
@@ -193,7 +194,8 @@ void TfrDesignerPage::PaintPageObjects(const QRegion &region)
 
 void TfrDesignerPage::DrawBackground(QPainter &p, const QRegion &area)
 {
-    const QColor pageColour = Qt::white;
+    const TfrPage *page = m_model.Page();
+    const QColor pageColour = page && page->PageType == ptDialog ? FrColor(page->Color) : QColor(Qt::white);
     const TfrDesignerOptions &o = m_model.Options;
     if (o.GridShow && o.GridSize != 18) {
         QImage brush(8, 8, QImage::Format_RGB32);

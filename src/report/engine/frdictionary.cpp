@@ -363,8 +363,14 @@ QString TfrDataDictionary::FieldAliasKey(const QString &dataSetName, const QStri
 
 int TfrDataDictionary::FieldAliasIndex(const QString &dataSetName, const QString &fieldName) const
 {
-    const int i = FieldAliases.IndexOf(FieldAliasKey(dataSetName, fieldName));
-    return i >= 0 ? i : FieldAliases.IndexOf(dataSetName + QLatin1Char('.') + fieldName);
+    return FieldAliasIndex(FieldAliases, dataSetName, fieldName);
+}
+
+int TfrDataDictionary::FieldAliasIndex(const TfrVariables &aliases, const QString &dataSetName,
+                                       const QString &fieldName)
+{
+    const int i = aliases.IndexOf(FieldAliasKey(dataSetName, fieldName));
+    return i >= 0 ? i : aliases.IndexOf(dataSetName + QLatin1Char('.') + fieldName);
 }
 
 void TfrDataDictionary::SplitDataSetField(const QString &text, QString &dataSetName, QString &fieldName)
@@ -412,10 +418,14 @@ void TfrDataDictionary::GetFieldList(const QString &dataSetName, QStringList &li
 {
     list.clear();
     QObject *c = nullptr;
+    // Field entries are kept under the data set's own name, also when it is offered under an alias.
+    QString realName = dataSetName;
     try {
         c = FindComponentByPath(frReportOwner(), dataSetName);
-        if (!c)
-            c = FindComponentByPath(frReportOwner(), GetRealDataSetName(dataSetName));
+        if (!c) {
+            realName = GetRealDataSetName(dataSetName);
+            c = FindComponentByPath(frReportOwner(), realName);
+        }
     } catch (const std::exception &) {
         c = nullptr;
     }
@@ -424,7 +434,7 @@ void TfrDataDictionary::GetFieldList(const QString &dataSetName, QStringList &li
     QStringList fields;
     TryGetFieldNames(c, fields);
     for (const QString &f : std::as_const(fields)) {
-        const int k = FieldAliasIndex(dataSetName, f);
+        const int k = FieldAliasIndex(realName, f);
         if (k >= 0) {
             const QString a = frVarToStr(FieldAliases.GetValueAt(k));
             if (!a.isEmpty())

@@ -75,6 +75,8 @@ public:
     // The key of a field's entry in FieldAliases, and the entry's index (either key form).
     static QString FieldAliasKey(const QString &dataSetName, const QString &fieldName);
     int FieldAliasIndex(const QString &dataSetName, const QString &fieldName) const;
+    // The same in a list of field aliases being edited.
+    static int FieldAliasIndex(const TfrVariables &aliases, const QString &dataSetName, const QString &fieldName);
 
     // Designer lists (filled into `list`, cleared first).
     void GetDataSetList(QStringList &list) const;

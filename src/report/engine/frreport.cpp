@@ -96,11 +96,14 @@ bool TfrReport::LoadFromFile(const QString &fileName)
     return true;
 }
 
-bool TfrReport::SaveToFile(const QString &fileName)
+bool TfrReport::SaveToFile(const QString &fileName, QString *error)
 {
     QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = f.errorString();
         return false;
+    }
     try {
         SaveToStream(f);
     } catch (const EfrNotStorable &e) {
@@ -109,11 +112,17 @@ bool TfrReport::SaveToFile(const QString &fileName)
         orv::prompt().message(nullptr, GetLocalizedString(frRes::Error), QString::fromUtf8(e.what()),
                               QMessageBox::Critical);
         return false;
-    } catch (const EfrStreamError &) {
+    } catch (const EfrStreamError &e) {
         f.cancelWriting();
+        if (error)
+            *error = QString::fromUtf8(e.what());
         return false;
     }
-    return f.commit();
+    if (f.commit())
+        return true;
+    if (error)
+        *error = f.errorString();
+    return false;
 }
 
 void TfrReport::SetPrinterTo(const QString &name)

@@ -155,11 +155,13 @@ public:
     void SaveToStream(QIODevice &s);
     // False (report untouched) when the file is missing or cannot be read.
     bool LoadFromFile(const QString &fileName);
-    // Writes the whole file or nothing; false when it could not be written.
-    bool SaveToFile(const QString &fileName);
+    // Writes the whole file or nothing; false when it could not be written. A text the
+    // format cannot hold is shown to the operator; any other failure's reason goes to
+    // `error` (left empty when the operator was told already).
+    bool SaveToFile(const QString &fileName, QString *error = nullptr);
     // The XML form (frxml.h) into the file name with its extension made ".xml";
-    // the whole file or nothing, false when it could not be written.
-    bool SaveToXMLFile(const QString &fileName);
+    // the whole file or nothing, false (with the reason in `error`) when it could not be written.
+    bool SaveToXMLFile(const QString &fileName, QString *error = nullptr);
 
     // --- new-report templates (".frt")
     // Throws EfrStreamError when the file cannot be opened, read or written.

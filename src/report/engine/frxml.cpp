@@ -386,7 +386,7 @@ void SaveXMLReport(TfrReport &report, QIODevice &stream)
         throw EfrStreamError("Write error");
 }
 
-bool TfrReport::SaveToXMLFile(const QString &fileName)
+bool TfrReport::SaveToXMLFile(const QString &fileName, QString *error)
 {
     QString target = fileName;
     const int slash = int(target.lastIndexOf(QLatin1Char('/')));
@@ -395,15 +395,24 @@ bool TfrReport::SaveToXMLFile(const QString &fileName)
         target.truncate(dot);
     target += QStringLiteral(".xml");
     QSaveFile f(target);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    try {
-        SaveXMLReport(*this, f);
-    } catch (const EfrStreamError &) {
-        f.cancelWriting();
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = f.errorString();
         return false;
     }
-    return f.commit();
+    try {
+        SaveXMLReport(*this, f);
+    } catch (const EfrStreamError &e) {
+        f.cancelWriting();
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    if (f.commit())
+        return true;
+    if (error)
+        *error = f.errorString();
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -853,7 +853,7 @@ private slots:
         QCOMPARE(h.form->Model.Page(), h.report.Pages()[0]);
     }
 
-    // A template loaded, one object moved in a designer, saved and loaded again builds the
+    // A template opened in a designer, one object moved, saved and loaded again builds the
     // same pages with that object moved; loaded and saved unchanged, identical ones.
     void templateRoundTrip()
     {
@@ -871,9 +871,15 @@ private slots:
         QVERIFY(sameBack.LoadFromFile(dir.filePath("same.frf")));
         QCOMPARE(buildSixtyLines(sameBack), before);
 
+        // Opened, moved and saved through the designer's own commands.
         Harness h;
-        QVERIFY(h.report.LoadFromFile(source));
+        const QString file = dir.filePath("moved.frf");
+        QVERIFY(QFile::copy(source, file));
         h.open(true);
+        ScriptedPrompt prompt;
+        prompt.expectOpenFile(file);
+        h.form->Action("N19")->trigger();
+        QVERIFY(prompt.verifyDone());
         TfrView *title = h.report.FindObject("Memo1");
         QVERIFY(title);
         const QRect was = geometryOf(title);
@@ -881,10 +887,12 @@ private slots:
         const QPoint at = was.topLeft() + QPoint(6, qMin(6, was.height() / 2));
         dragFromTo(h.surface, at, at + QPoint(16, 0));
         QCOMPARE(h.report.FindObject("Memo1")->Left, was.left() + 16);
+        h.form->Action("N20")->trigger();   // the document has a name: nothing is asked
+        QVERIFY(prompt.verifyDone());
+        QVERIFY(!h.form->GetModified());
         h.form.reset();
-        QVERIFY(h.report.SaveToFile(dir.filePath("moved.frf")));
         TfrReport moved;
-        QVERIFY(moved.LoadFromFile(dir.filePath("moved.frf")));
+        QVERIFY(moved.LoadFromFile(file));
         const QList<QByteArray> after = buildSixtyLines(moved);
         QCOMPARE(after.size(), before.size());
         int movedCopies = 0;

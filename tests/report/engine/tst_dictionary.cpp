@@ -412,8 +412,10 @@ void TestDictionary::designerLists()
     d.FieldAliases.SetValue(QStringLiteral("Orders.No"), QVariant(QString()));   // hidden (unquoted key form)
     d.GetDataSetList(l);
     QCOMPARE(l, QStringList{"订单"});
+    // Field entries are kept under the data set's own name; offered under its alias, it
+    // shows them all the same.
     d.GetFieldList(QStringLiteral("订单"), l);
-    QCOMPARE(l, (QStringList{"No", "Qty", "Cust.Name"}));   // keys are under the real name
+    QCOMPARE(l, (QStringList{"数量", "Cust.Name"}));
     d.GetFieldList(QStringLiteral("Orders"), l);
     QCOMPARE(l, (QStringList{"数量", "Cust.Name"}));
     d.DisabledDataSets << QStringLiteral("Ord*");
