@@ -16,11 +16,15 @@
 #include <QUuid>
 #include <QVector>
 #include <algorithm>
+#include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <sched.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace orv::bench {
@@ -47,6 +51,75 @@ inline QString coresText()
     CPU_ZERO(&set);
     const int usable = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : all;
     return usable == all ? QString("%1 cores").arg(all) : QString("%1 cores (%2 usable)").arg(all).arg(usable);
+}
+
+// The disk's flush latency: the median time to write 4 KiB into a file in `dir` and flush it
+// to the disk (fdatasync), what a durable save waits for at least.
+inline double flushLatencyMs(const QString &dir = QDir::tempPath())
+{
+    const QByteArray path = QFile::encodeName(dir + "/orv-bench-flush");
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return -1;
+    const QByteArray block(4096, 'x');
+    QVector<double> ms;
+    for (int i = 0; i < 40; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (::pwrite(fd, block.constData(), size_t(block.size()), 0) != block.size() || ::fdatasync(fd) != 0)
+            break;
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    ::close(fd);
+    ::unlink(path.constData());
+    return ms.isEmpty() ? -1 : median(ms);
+}
+
+// The median time of a commit that writes one small row: what the disk makes every save wait.
+inline double commitLatencyMs(Connection &c)
+{
+    c.exec("create table bench_commit (x integer)");
+    QVector<double> ms;
+    for (int i = 0; i < 60; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        Transaction tx(c);
+        c.exec("insert into bench_commit values (?)", {i});
+        tx.commit();
+        ms << timer.nsecsElapsed() / 1e6;
+    }
+    c.exec("drop table bench_commit");
+    return median(ms);
+}
+
+// The database as a figure depends on it: its kind and version, how it commits.
+inline QString databaseText(Connection &c)
+{
+    if (c.isSqlite())
+        return QStringLiteral("SQLite (synchronous=FULL, WAL)");
+    QSqlQuery q(c.db());
+    q.exec("select current_setting('server_version'), current_setting('fsync'), current_setting('synchronous_commit')");
+    if (!q.next())
+        return QStringLiteral("PostgreSQL");
+    return QString("PostgreSQL %1 (fsync %2, synchronous_commit %3)")
+        .arg(q.value(0).toString().section(' ', 0, 0), q.value(1).toString(), q.value(2).toString());
+}
+
+// The lines every benchmark starts with: the machine (cores, the disk's flush latency or the
+// database's commit latency) and, in one line, the floor its ratios are taken against.
+inline void printSetting(const QString &floor)
+{
+    std::printf("machine: %s, disk flush latency %.3f ms\nfloor: %s\n", qPrintable(coresText()), flushLatencyMs(),
+                qPrintable(floor));
+    std::fflush(stdout);
+}
+
+inline void printSetting(Connection &c, const QString &floor)
+{
+    std::printf("machine: %s, disk flush latency %.3f ms; %s, commit latency %.3f ms\nfloor: %s\n",
+                qPrintable(coresText()), flushLatencyMs(), qPrintable(databaseText(c)), commitLatencyMs(c),
+                qPrintable(floor));
+    std::fflush(stdout);
 }
 
 // Run offscreen unless a platform is chosen; true when argv[1] asks for PostgreSQL. Call it
