@@ -146,6 +146,8 @@ QVariant DocumentListModel::headerData(int section, Qt::Orientation orientation,
 
 DocumentList::DocumentList(Connection &c) : m_conn(c) {}
 
+DocumentList::~DocumentList() = default;
+
 void DocumentList::setConfig(const DocumentListConfig &config)
 {
     m_config = config;
@@ -153,6 +155,7 @@ void DocumentList::setConfig(const DocumentListConfig &config)
     m_lines.setColumns(config.lineColumns);
     m_currentID.clear();
     m_lineNarrowing.reset();
+    m_linesStatement.reset();
 }
 
 QString DocumentList::selectColumns(const QList<ListColumn> &columns) const
@@ -216,7 +219,9 @@ int DocumentList::search(const ListFilter &filter) { return open(&filter, QStrin
 
 int DocumentList::open(const ListFilter *filter, const QString &keepID)
 {
+    // The lines' statement follows the search (a search may narrow them too).
     m_lineNarrowing.reset();
+    m_linesStatement.reset();
     DataSet ds(&m_conn);
     ds.setSql(documentsSql(filter));
     const ListSearch *s = filter ? searched(*filter) : nullptr;
@@ -282,13 +287,14 @@ void DocumentList::loadLines()
         m_lines.clearRows();
         return;
     }
-    DataSet ds(&m_conn);
-    ds.setSql(linesSql());
-    ds.addBindValue(m_currentID);
+    if (!m_linesStatement)
+        m_linesStatement = std::make_unique<Statement>(m_conn, linesSql());
+    QVariantList binds{m_currentID};
     if (m_lineNarrowing)
-        ds.addBindValue(m_lineNarrowing->pattern);
+        binds << m_lineNarrowing->pattern;
+    DataSet ds(&m_conn);
     try {
-        ds.open();
+        ds.open(*m_linesStatement, binds);
     } catch (...) {
         m_lines.clearRows();
         throw;
