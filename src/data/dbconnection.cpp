@@ -315,9 +315,12 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
     }
     // The server gives up on us as quickly when our side goes quiet, so a transaction cut off
     // by the network is rolled back and its locks let go within seconds, not hours.
+    // A statement runs in this session's own process: helper processes started for one (a
+    // ledger's sums over a month, say) make it wait for their start on a server that many
+    // clients keep busy, far longer than the few tens of milliseconds of its own work.
     QSqlQuery(db()).exec("set client_min_messages = warning; set tcp_keepalives_idle = 5;"
                          " set tcp_keepalives_interval = 2; set tcp_keepalives_count = 3;"
-                         " set tcp_user_timeout = 10000");
+                         " set tcp_user_timeout = 10000; set max_parallel_workers_per_gather = 0");
     watchServer();
 }
 
