@@ -53,10 +53,19 @@ SqlCondition detailPageStatement(const DetailQuery &q, bool postgres)
     return st;
 }
 
-SqlCondition detailRangeStatement(const DetailQuery &q)
+SqlCondition detailRangeStatement(const DetailQuery &q, bool postgres)
 {
     SqlCondition st = periodCondition(q.from, q.to);
-    st.sql = "select min(出入库单.流水号), max(出入库单.流水号) from 出入库单 where " + st.sql;
+    if (!postgres) {
+        // SQLite's date index holds the row number: the period's entries are read, no more.
+        st.sql = "select min(出入库单.流水号), max(出入库单.流水号) from 出入库单 where " + st.sql;
+        return st;
+    }
+    // PostgreSQL would walk the vouchers by 流水号 for the first one dated in the period, and
+    // vouchers are numbered in date order: a late period passes every voucher before it. The
+    // period's vouchers are read through the date index instead ("offset 0" keeps them apart).
+    st.sql = "select min(流水号), max(流水号) from (select 出入库单.流水号 from 出入库单 where " + st.sql +
+             " offset 0) period";
     return st;
 }
 
@@ -99,7 +108,7 @@ void DetailLedgerModel::load(Connection &c, const DetailQuery &q)
     totalsRow[column("数量")] = sums.value(0);
     totalsRow[column("金额")] = sums.value(1);
 
-    const QVariantList range = oneRow(c, detailRangeStatement(q));
+    const QVariantList range = oneRow(c, detailRangeStatement(q, postgres));
     const QPair<qint64, qint64> vouchers{range.value(0).toLongLong(), range.value(1).toLongLong()};
     const SqlCondition page = detailPageStatement(q, postgres);
     auto statement = std::make_unique<Statement>(c, page.sql);

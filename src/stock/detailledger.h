@@ -29,7 +29,7 @@ struct DetailQuery {
 // the period's first and last voucher 流水号.
 SqlCondition detailPageStatement(const DetailQuery &q, bool postgres);
 SqlCondition detailTotalsStatement(const DetailQuery &q, bool postgres);
-SqlCondition detailRangeStatement(const DetailQuery &q);
+SqlCondition detailRangeStatement(const DetailQuery &q, bool postgres);
 
 class DetailLedgerModel : public QAbstractTableModel {
     Q_OBJECT
@@ -48,6 +48,7 @@ public:
     // Reads every page not read yet (the export walks them all); throws DbError.
     void fetchAll();
     void setPageSize(int rows) { m_pageSize = rows; }
+    int pageSize() const { return m_pageSize; }
 
     // Row 0 is the totals row; lines from row 1.
     int lineCount() const { return int(m_lines.size()); }
