@@ -67,7 +67,7 @@ private:
     QVector<QVector<QVariant>> readPage(Statement &page, QVariantList binds, QPair<qint64, qint64> vouchers,
                                         const QVector<QVariant> *after, bool *more) const;
     void appendPage();
-    std::unique_ptr<Statement> m_page;
+    std::unique_ptr<Statement> m_totalsStatement, m_rangeStatement, m_page;
     QVariantList m_binds;
     QPair<qint64, qint64> m_vouchers; // the period's first and last voucher
     QVector<QVariant> m_totals;
