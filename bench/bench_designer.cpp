@@ -13,6 +13,8 @@
 
 #include "common/settings.h"
 
+#include "benchdb.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -134,6 +136,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    orv::bench::printSetting("one full repaint of the page: a move repaints at most that");
     QTemporaryDir dir;
     orv::setUserSettingsPath(dir.filePath(QStringLiteral("user.ini")));
     InitReportPrinter(std::make_unique<TfrNoPrinters>());

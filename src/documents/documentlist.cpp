@@ -35,9 +35,12 @@ void DocumentListModel::setColumns(const QList<ListColumn> &columns, const QStri
 void DocumentListModel::load(DataSet rows, const Totals &totals)
 {
     beginResetModel();
-    // A long list shown before is let go once the new one is on screen.
-    auto previous = std::make_shared<DataSet>(std::move(m_rows));
-    QTimer::singleShot(0, this, [previous] {});
+    // A long list shown before is let go once the new one is on screen; a few rows (a document's
+    // lines) go at once, cheaper than a timer.
+    if (m_rows.recordCount() > 1000) {
+        auto previous = std::make_shared<DataSet>(std::move(m_rows));
+        QTimer::singleShot(0, this, [previous] {});
+    }
     m_rows = std::move(rows);
     m_totals = totals;
     sumUp();
