@@ -25,7 +25,7 @@ void backupDatabase(QWidget *parent)
 {
     // Both databases are copied by this machine, so the backup no longer has to run on the server.
     const QString file = prompt().saveFileName(parent, QString(), QString(), QString());
-    if (file.isEmpty())
+    if (file.isEmpty() || refuseWildcardName(parent, file))
         return;
     BackupOutcome r;
     {

@@ -636,7 +636,10 @@ public:
         std::vector<std::string> f = xls::fields(std::string_view(line.constData(), size_t(line.size())));
         if (f[0] == "ERR") {
             const std::string what = f.size() > 1 ? f[1] : std::string();
-            stop(what == "toolarge" ? kTooLarge : what == "sheet" ? "所选的数据表不存在" : kCannotOpen);
+            stop(what == "toolarge" ? kTooLarge
+                 : what == "sheet"  ? "所选的数据表不存在"
+                 : what == "damaged" ? kSheetDamaged
+                                     : kCannotOpen);
         }
         return f;
     }

@@ -37,6 +37,18 @@ void writeWindowStatus(const QString &caption)
     frmMain->panel(5)->setText(G.gAppTitle + "-[" + caption + "]");
 }
 
+QString windowStatus()
+{
+    const QLabel *panel = frmMain ? frmMain->panel(5) : nullptr;
+    return panel ? panel->text() : QString();
+}
+
+void restoreWindowStatus(const QString &text)
+{
+    if (QLabel *panel = frmMain ? frmMain->panel(5) : nullptr)
+        panel->setText(text);
+}
+
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName("frmMain");

@@ -3,9 +3,13 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QHash>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTableView>
 
 namespace orv {
 
@@ -64,6 +68,40 @@ void enterMovesToNextField(QWidget *window)
     for (QWidget *w : window->findChildren<QWidget *>())
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))
             w->installEventFilter(filter);
+}
+
+bool entersList(const QEvent *event)
+{
+    return event->type() == QEvent::FocusIn &&
+           static_cast<const QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
+}
+
+void refillChoices(QComboBox *combo, const QStringList &items)
+{
+    const QString shown = combo->currentText();
+    const QSignalBlocker block(combo);
+    QStringList have;
+    for (int i = 0; i < combo->count(); ++i)
+        have << combo->itemText(i);
+    if (have != items) {
+        combo->clear();
+        combo->addItems(items);
+    }
+    combo->setCurrentIndex(combo->findText(shown));
+    combo->setEditText(shown);
+}
+
+void widenColumnsToContent(QTableView *grid)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    const QAbstractItemView *view = grid; // the table view keeps its hint protected
+    for (int c = 0; c < header->count(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const int want = qMax(header->sectionSizeHint(c), view->sizeHintForColumn(c));
+        if (want > grid->columnWidth(c))
+            grid->setColumnWidth(c, want);
+    }
 }
 
 void centreOnDesktop(QWidget *w)

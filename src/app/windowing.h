@@ -11,6 +11,9 @@
 #include <QString>
 #include <functional>
 
+class QComboBox;
+class QTableView;
+
 namespace orv {
 
 // Menu entries by item name ("N9", "FileNewItem", ...). A subsystem registers the
@@ -22,6 +25,9 @@ QStringList menuHandlerNames();
 
 // Panel 0 := "登陆时间", panel 5 := gAppTitle + "-[" + caption + "]" (when the main window exists).
 void writeWindowStatus(const QString &caption);
+// Panel 5 as it stands (empty without a main window), and that text put back.
+QString windowStatus();
+void restoreWindowStatus(const QString &text);
 
 // The wait cursor while a slow step (a connection attempt) runs on the GUI thread.
 class BusyCursor {
@@ -37,6 +43,17 @@ void centreOnDesktop(QWidget *w);
 
 // Enter in a text box or drop-down of `window` moves the focus to the next field.
 void enterMovesToNextField(QWidget *window);
+
+// Drop-down lists filled anew whenever the operator enters them. The focus a list gets back when
+// its own popup closes is no entering: refilled then, the list would lose the item being chosen.
+bool entersList(const QEvent *event);
+// Puts `items` into the list (left as they are when they are the same), keeping the text it
+// shows; the current item is the one showing that text, none otherwise.
+void refillChoices(QComboBox *combo, const QStringList &items);
+
+// Widens each shown column of the grid to what its caption and the rows in view need; a column
+// already wider keeps its width. Texts are then not cut.
+void widenColumnsToContent(QTableView *grid);
 
 // Modal-dialog steps: free an earlier instance, create a new one (the variable holds it
 // before its own set-up runs), centre it and run it modally through the prompt layer.

@@ -15,6 +15,7 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool tooManyScans = false;
 };
 
 // libjpeg's default handler ends the process; jump back to the caller instead.
@@ -50,6 +51,7 @@ extern "C" void checkScans(j_common_ptr cinfo)
         return;
     auto *limit = reinterpret_cast<ScanLimit *>(cinfo->progress);
     std::snprintf(limit->err->message, sizeof limit->err->message, "JPEG has more than %d scans", kJpegMaxScans);
+    limit->err->tooManyScans = true;
     std::longjmp(limit->err->jump, 1);
 }
 } // namespace
@@ -62,11 +64,15 @@ quint64 jpegPixelBudget(qint64 bytes)
     return qMin(kJpegMaxPixels, qMax<quint64>(bySize, 1024 * 1024));
 }
 
-QImage decodeJpeg(const QByteArray &data, QString *error)
+QImage decodeJpeg(const QByteArray &data, QString *error, JpegRefusal *why)
 {
+    if (why)
+        *why = JpegRefusal::None;
     if (data.isEmpty()) {
         if (error)
             *error = QStringLiteral("Empty JPEG data");
+        if (why)
+            *why = JpegRefusal::Damaged;
         return {};
     }
     jpeg_decompress_struct cinfo;
@@ -88,6 +94,8 @@ QImage decodeJpeg(const QByteArray &data, QString *error)
         std::free(row);
         if (error)
             *error = failure ? QString::fromLatin1(failure) : QString::fromLatin1(err.message);
+        if (why)
+            *why = err.tooManyScans ? JpegRefusal::TooComplex : JpegRefusal::Damaged;
         delete result;
         return {};
     }

@@ -17,8 +17,15 @@ inline bool looksLikeJpeg(const QByteArray &data)
     return data.size() >= 2 && uchar(data[0]) == 0xFF && uchar(data[1]) == 0xD8;
 }
 
-// Null image and *error set (a technical text) when the bytes are not a whole, sound JPEG.
-QImage decodeJpeg(const QByteArray &data, QString *error = nullptr);
+// Why a JPEG was not decoded.
+enum class JpegRefusal {
+    None,
+    Damaged,    // not a whole, sound JPEG (or a frame its data cannot hold)
+    TooComplex, // sound perhaps, but more scans than kJpegMaxScans
+};
+
+// Null image and *error set (a technical text), *why the kind, when the bytes are not decoded.
+QImage decodeJpeg(const QByteArray &data, QString *error = nullptr, JpegRefusal *why = nullptr);
 // Baseline JPEG of the image (pictures made by the program and test fixtures).
 QByteArray encodeJpeg(const QImage &image, int quality = 90);
 

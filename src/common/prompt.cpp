@@ -7,9 +7,12 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -22,10 +25,7 @@ public:
     Button message(QWidget *parent, const QString &caption, const QString &text, Icon icon,
                    Buttons buttons, Button defaultButton) override
     {
-        QMessageBox box(icon, caption, text, buttons, parent);
-        if (defaultButton != QMessageBox::NoButton)
-            box.setDefaultButton(defaultButton);
-        return static_cast<Button>(box.exec());
+        return static_cast<Button>(messageBox(parent, caption, text, icon, buttons, defaultButton)->exec());
     }
     QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter, const QString &defaultSuffix) override
@@ -97,6 +97,30 @@ Prompt *g_current = nullptr;
 
 } // namespace
 
+int captionWidth(const QWidget *window)
+{
+    // Window icon, the close/minimise buttons and the frame around the caption text.
+    constexpr int kTitleBarExtra = 140;
+    return QFontMetrics(window->font()).horizontalAdvance(window->windowTitle()) + kTitleBarExtra;
+}
+
+std::unique_ptr<QMessageBox> messageBox(QWidget *parent, const QString &caption, const QString &text,
+                                        QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton)
+{
+    auto box = std::make_unique<QMessageBox>(icon, caption, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box->setDefaultButton(defaultButton);
+    // The box takes the width its layout needs: a strut across the layout holds the caption's.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        const QMargins m = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(captionWidth(box.get()) - m.left() - m.right(), 0, QSizePolicy::Fixed,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return box;
+}
+
 std::unique_ptr<Progress> Prompt::progress(QWidget *, const QString &, const QString &)
 {
     class Silent final : public Progress {
@@ -151,6 +175,16 @@ bool askYesNo(QWidget *parent, const QString &caption, const QString &text)
 {
     return prompt().message(parent, caption, text, QMessageBox::Question,
                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool refuseWildcardName(QWidget *parent, const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    static const QRegularExpression wildcards(QStringLiteral("[*?\\[\\]]"));
+    if (!name.contains(wildcards))
+        return false;
+    notice(parent, QStringLiteral("文件名“%1”含有通配符（* ? [ ]），请换一个文件名").arg(name), QMessageBox::Warning);
+    return true;
 }
 
 } // namespace orv

@@ -64,6 +64,15 @@ public:
 // Shorthands used everywhere.
 inline Prompt &prompt() { return Prompt::instance(); }
 
+// Width the window's caption needs in its title bar (text, icon and the frame's buttons).
+int captionWidth(const QWidget *window);
+
+// The message box the desktop prompt shows, held as wide as its caption needs (Qt reckons the
+// caption at a small title font, leaving no room for the frame's icon and buttons).
+std::unique_ptr<QMessageBox> messageBox(QWidget *parent, const QString &caption, const QString &text,
+                                        QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
 // A plain notice (no icon unless one is named) captioned with the application title.
 void notice(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::NoIcon);
 // A failure reaches the operator as a message (its text is the operator's; any driver detail
@@ -71,5 +80,9 @@ void notice(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMess
 void showError(QWidget *parent, const std::exception &e);
 // A Yes/No question under the given caption; true for Yes.
 bool askYesNo(QWidget *parent, const QString &caption, const QString &text);
+
+// A file name chosen to write holding wildcard characters (* ? [ ]) is a pattern that some file
+// dialogs hand back as typed: it is refused with a message naming it. True when refused.
+bool refuseWildcardName(QWidget *parent, const QString &path);
 
 } // namespace orv

@@ -399,7 +399,12 @@ void Connection::requireOpen()
 void Connection::fail(const QSqlError &error, const QString &what)
 {
     const QString detail = driverText(error);
-    qCWarning(lcDb).noquote() << (what.isEmpty() ? QStringLiteral("Statement failed:") : what) << detail;
+    const bool clash = isUniqueViolation(error);
+    const QString statement = what.isEmpty() ? QStringLiteral("Statement failed:") : what;
+    if (clash && m_clashesExpected > 0)
+        qCDebug(lcDb).noquote() << statement << detail;
+    else
+        qCWarning(lcDb).noquote() << statement << detail;
     if (serverGone()) {
         // Whatever transaction was open is gone with the server: guards still on the stack
         // find nothing to roll back.
@@ -408,7 +413,7 @@ void Connection::fail(const QSqlError &error, const QString &what)
     }
     if (m_depth > 0 && !isSqlite())
         m_failed = true; // PostgreSQL refuses everything after an error until the rollback
-    if (isUniqueViolation(error))
+    if (clash)
         throw UniqueViolation(kDbFailed, detail);
     throw DbError(kDbFailed, detail);
 }

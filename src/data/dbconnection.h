@@ -139,6 +139,20 @@ public:
     // anew), and throws ConnectionLost, UniqueViolation or DbError.
     [[noreturn]] void fail(const QSqlError &error, const QString &what = QString());
 
+    // While one lives, a broken unique index is an outcome its caller handles (a number another
+    // client took first, tried again), logged at debug level only; the caller logs it as a
+    // fault when it does not handle it after all.
+    class ClashExpected {
+    public:
+        explicit ClashExpected(Connection &c) : m_conn(c) { ++m_conn.m_clashesExpected; }
+        ~ClashExpected() { --m_conn.m_clashesExpected; }
+        ClashExpected(const ClashExpected &) = delete;
+        ClashExpected &operator=(const ClashExpected &) = delete;
+
+    private:
+        Connection &m_conn;
+    };
+
     // Where the embedded database lives for the given settings.
     static QString sqlitePath(const ConnectionSettings &s);
     static bool isLocalServer(const QString &server);
@@ -167,6 +181,7 @@ private:
     ConnectionSettings m_settings;
     int m_depth = 0;
     bool m_failed = false;
+    int m_clashesExpected = 0;
     mutable bool m_beginPending = false; // PostgreSQL: begun, BEGIN not yet sent
     bool m_lost = false; // closed because the server went away, not by the program
     quint64 m_generation = 0;

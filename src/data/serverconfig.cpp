@@ -2,6 +2,7 @@
 #include "common/cipher.h"
 #include "common/configini.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace orv {
@@ -18,8 +19,13 @@ ConnectionSettings connectionSettings(const QString &server, const QString &user
 ConnectionSettings settingsFromConfigIni(const QString &path)
 {
     ServerConfig cfg;
-    if (!readConfigIni(path, cfg))
-        throw DbError("config.ini cannot be read");
+    // The operator is told which file stands in the way (a FIFO or a device put there by mistake).
+    if (!readConfigIni(path, cfg)) {
+        const QFileInfo fi(path);
+        throw DatabaseUnusable(fi.exists() && !fi.isFile()
+                                   ? QString("配置文件“%1”不是普通文件，无法读取").arg(QDir::toNativeSeparators(path))
+                                   : QString("无法读取配置文件“%1”").arg(QDir::toNativeSeparators(path)));
+    }
     return connectionSettings(cfg.server, cfg.user, decipherPassword(cfg.passwordCipher));
 }
 

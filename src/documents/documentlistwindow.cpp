@@ -54,7 +54,8 @@ void label(QToolButton *b, const QString &caption, const QString &glyphTip, QSty
     }
 }
 
-// The model forgets hidden columns and widths when it is filled again: they are laid out anew.
+// The model forgets hidden columns and widths when it is filled again: they are laid out anew,
+// no narrower than their captions and the rows shown need.
 void layColumns(QTableView *grid, const QList<ListColumn> &columns)
 {
     for (int c = 0; c < columns.size(); ++c) {
@@ -62,6 +63,7 @@ void layColumns(QTableView *grid, const QList<ListColumn> &columns)
         if (columns[c].width > 0)
             grid->setColumnWidth(c, columns[c].width);
     }
+    widenColumnsToContent(grid);
 }
 
 int firstShownColumn(const QList<ListColumn> &columns)
@@ -108,7 +110,8 @@ DocumentListWindow::DocumentListWindow(const DocumentListConfig &config, QWidget
     bar = new QHBoxLayout;
     bar->addWidget(dateLabel);
     bar->addWidget(fromDate);
-    bar->addWidget(new QLabel(QStringLiteral("----"), this));
+    dateDash = new QLabel(QStringLiteral("----"), this);
+    bar->addWidget(dateDash);
     bar->addWidget(toDate);
     bar->addWidget(searchItems);
     bar->addWidget(searchText, 1);
@@ -169,7 +172,8 @@ void DocumentListWindow::applyConfiguration()
     linesGrid->setObjectName(n.lines);
 
     dateLabel->setText(c.dateLabel);
-    for (QWidget *w : {static_cast<QWidget *>(dateLabel), static_cast<QWidget *>(fromDate), static_cast<QWidget *>(toDate)})
+    for (QWidget *w : {static_cast<QWidget *>(dateLabel), static_cast<QWidget *>(fromDate), static_cast<QWidget *>(dateDash),
+                       static_cast<QWidget *>(toDate)})
         w->setVisible(!c.dateColumn.isEmpty());
     {
         const QSignalBlocker block(searchItems);

@@ -123,6 +123,7 @@ private:
 
     QHBoxLayout *bar;
     QLabel *dateLabel;
+    QLabel *dateDash; // "----" between the two dates, shown with them
     QDateEdit *fromDate, *toDate;
     QComboBox *searchItems;
     QLineEdit *searchText;

@@ -34,6 +34,7 @@ void TfrmMdfCang::FormShow()
     try {
         GoodsStore store(db());
         if (const auto r = store.load(m_rowNo)) {
+            m_read = *r;
             m_form->fill(*r);
             m_form->showPicture(store.pictureFor(m_rowNo));
         }
@@ -47,7 +48,7 @@ void TfrmMdfCang::BitBtn1Click()
 {
     GoodsStore::Saved saved;
     try {
-        saved = GoodsStore(db()).saveEdit(m_rowNo, m_form->record(), m_form->picture());
+        saved = GoodsStore(db()).saveEdit(m_rowNo, m_read, m_form->record(), m_form->picture());
     } catch (const std::exception &e) {
         showError(this, e);
         return;

@@ -3,6 +3,7 @@
 // after a save the goods list and the goods picker re-read their lists.
 #include "app/appglobals.h"
 #include "goods/goodsdialog.h"
+#include "goods/goodsstore.h"
 
 #include <QPointer>
 
@@ -30,6 +31,7 @@ protected:
 private:
     GoodsForm *m_form;
     qint64 m_rowNo = 0;
+    GoodsRecord m_read; // the row as shown: the stock fields are saved over these values only
 };
 
 inline QPointer<TfrmMdfCang> frmMdfCang;

@@ -3,6 +3,7 @@
 // content they typically hold: the opener centres a dialog at its size hint, so the hint
 // is where that size is decided.
 #include "app/formdialog.h"
+#include "common/prompt.h"
 
 #include <QSize>
 
@@ -27,8 +28,5 @@ private:
     QSize m_typical;
     bool m_sized = false;
 };
-
-// Width the window's caption needs in its title bar (text, icon and the frame's buttons).
-int captionWidth(const QWidget *window);
 
 } // namespace orv

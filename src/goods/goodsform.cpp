@@ -444,7 +444,6 @@ bool GoodsForm::takeField(FieldRole role, const QString &value)
 
 void GoodsForm::refill(QComboBox *combo)
 {
-    const QString keep = combo->currentText();
     QStringList items;
     try {
         GoodsStore store(db());
@@ -458,15 +457,12 @@ void GoodsForm::refill(QComboBox *combo)
         showError(m_dialog, e);
         return;
     }
-    const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItems(items);
-    combo->setEditText(keep);
+    refillChoices(combo, items);
 }
 
 bool GoodsForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    if (entersList(event)) {
         if (auto *combo = qobject_cast<QComboBox *>(watched))
             refill(combo);
     }

@@ -22,11 +22,16 @@ void setError(QString *error, const char *text)
 QImage decodePicture(const QByteArray &bytes, QString *error)
 {
     if (looksLikeJpeg(bytes)) {
-        QImage img = decodeJpeg(bytes);
-        if (img.isNull())
+        JpegRefusal why = JpegRefusal::None;
+        QImage img = decodeJpeg(bytes, nullptr, &why);
+        if (img.isNull() && why == JpegRefusal::TooComplex) {
+            if (error)
+                *error = QStringLiteral("图片过于复杂（扫描次数超过%1次），无法显示").arg(kJpegMaxScans);
+        } else if (img.isNull()) {
             setError(error, kDamaged);
-        else if (error)
+        } else if (error) {
             error->clear();
+        }
         return img;
     }
     QImage img;

@@ -169,6 +169,11 @@ std::optional<GoodsRefusal> GoodsStore::checkNumbers(const GoodsRecord &r)
 }
 
 QString GoodsStore::vanishedText() { return QStringLiteral("该货品已被其他用户删除，修改未保存"); }
+QString GoodsStore::stockMovedText(const GoodsRecord &read)
+{
+    return QStringLiteral("货品“%1”（%2）的库存已被其他用户改动，修改未保存，请重新打开后再修改").arg(read.name, read.code);
+}
+
 QString GoodsStore::ratioAdviceText() { return QStringLiteral("换算比率大于0的整数"); }
 
 bool GoodsStore::codeTaken(const QString &code) const
@@ -241,7 +246,8 @@ GoodsStore::Saved GoodsStore::saveNew(const GoodsRecord &in, const QByteArray &p
     return out;
 }
 
-GoodsStore::Saved GoodsStore::saveEdit(qint64 rowNo, const GoodsRecord &r, const QByteArray &pictureBytes)
+GoodsStore::Saved GoodsStore::saveEdit(qint64 rowNo, const GoodsRecord &read, const GoodsRecord &r,
+                                       const QByteArray &pictureBytes)
 {
     Saved out;
     out.code = r.code;
@@ -283,17 +289,48 @@ GoodsStore::Saved GoodsStore::saveEdit(qint64 rowNo, const GoodsRecord &r, const
             return out;
         }
     }
+    QString sql = "update 货品目录 set 编号=?,名称=?,规格=?,类别=?,单位=?,警戒库存=?,进货价=?,仓位=?,保修期=?,备注=?,"
+                  "条码=?,供应商=?,助记码=?,辅助单位=?,出货价=?,换算比率=?,图片=?";
+    QVariantList binds{r.code,      r.name,       r.spec,     r.category, r.unit,     number(r.warningStock),
+                       number(r.purchasePrice), r.place, r.warranty, r.remark, r.barcode, r.supplier,
+                       r.mnemonic,  r.auxUnit,    number(r.salePrice), QVariant(parseNumber(r.ratio).value_or(0)),
+                       picture(pictureBytes)};
+    QString where = " where 流水号=?";
+    QVariantList whereBinds{rowNo};
+    // Postings change the stock while the dialog is open: the stock fields are written only when
+    // the operator changed them, and then only over the values the dialog showed.
+    const struct {
+        const char *column;
+        GoodsField field;
+        const QString &shown, &typed;
+    } stockFields[] = {{"库存", GoodsField::Stock, read.stock, r.stock},
+                       {"辅助库存", GoodsField::AuxStock, read.auxStock, r.auxStock}};
+    std::optional<GoodsField> stockChanged;
+    for (const auto &f : stockFields) {
+        const auto shown = parseNumber(f.shown), typed = parseNumber(f.typed);
+        if (shown.has_value() == typed.has_value() && round4(shown.value_or(0)) == round4(typed.value_or(0)))
+            continue;
+        const QString column = QString::fromUtf8(f.column);
+        sql += ',' + column + "=?";
+        binds << number(f.typed);
+        where += " and abs(coalesce(" + column + ", 0) - ?) < 0.00005";
+        whereBinds << round4(shown.value_or(0));
+        if (!stockChanged)
+            stockChanged = f.field;
+    }
     DataSet q(&m_conn);
-    q.setSql("update 货品目录 set 编号=?,名称=?,规格=?,类别=?,单位=?,警戒库存=?,进货价=?,仓位=?,保修期=?,备注=?,"
-             "条码=?,供应商=?,助记码=?,辅助单位=?,辅助库存=?,库存=?,出货价=?,换算比率=?,图片=? where 流水号=?");
-    for (const QVariant &v :
-         QVariantList{r.code, r.name, r.spec, r.category, r.unit, number(r.warningStock), number(r.purchasePrice),
-                      r.place, r.warranty, r.remark, r.barcode, r.supplier, r.mnemonic, r.auxUnit,
-                      number(r.auxStock), number(r.stock), number(r.salePrice),
-                      QVariant(parseNumber(r.ratio).value_or(0)), picture(pictureBytes), rowNo})
+    q.setSql(sql + where);
+    for (const QVariant &v : binds + whereBinds)
         q.addBindValue(v);
     if (q.execSQL() == 0) {
-        out.refusal = {{vanishedText()}, GoodsField::Code};
+        DataSet still(&m_conn);
+        still.setSql("select 1 from 货品目录 where 流水号 = ?");
+        still.addBindValue(rowNo);
+        still.open();
+        if (stockChanged && !still.isEmpty())
+            out.refusal = {{stockMovedText(read)}, *stockChanged};
+        else
+            out.refusal = {{vanishedText()}, GoodsField::Code};
         return out;
     }
     tx.commit();

@@ -6,8 +6,11 @@
 //     g.saveNew(record, picture) the code under the number lock inside the saving transaction: a
 //                                taken code is bumped once, a code still taken is refused; row and
 //                                picture in one statement
-//     g.saveEdit(rowNo, record, picture)  uniqueness checked only for a changed 编号 / 条码; row
-//                                and picture in one statement; a row deleted meanwhile is reported
+//     g.saveEdit(rowNo, read, record, picture)  uniqueness checked only for a changed 编号 / 条码;
+//                                row and picture in one statement; a row deleted meanwhile is
+//                                reported; 库存 / 辅助库存 written only when they differ from
+//                                `read` (what the dialog showed), and then only while the row
+//                                still holds `read`'s values: a posting meanwhile refuses the save
 //     g.remove(rowNos)           all of them or none
 #include <QByteArray>
 #include <QList>
@@ -78,8 +81,8 @@ public:
     };
     // 助记码 is made from the name here, whatever the record holds.
     Saved saveNew(const GoodsRecord &r, const QByteArray &picture);
-    // An empty picture clears the stored one.
-    Saved saveEdit(qint64 rowNo, const GoodsRecord &r, const QByteArray &picture);
+    // An empty picture clears the stored one. `read` is the row as load() gave it to the dialog.
+    Saved saveEdit(qint64 rowNo, const GoodsRecord &read, const GoodsRecord &r, const QByteArray &picture);
 
     // Deletes the rows in one transaction; returns how many went.
     int remove(const QList<qint64> &rowNos);
@@ -90,6 +93,8 @@ public:
     static std::optional<GoodsRefusal> checkNumbers(const GoodsRecord &r);
 
     static QString vanishedText();
+    // The stock the dialog showed was changed meanwhile (a posting by another client).
+    static QString stockMovedText(const GoodsRecord &read);
     static QString ratioAdviceText();
 
 private:

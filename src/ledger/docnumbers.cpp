@@ -1,8 +1,11 @@
 #include "ledger/docnumbers.h"
 
+#include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
+
+Q_LOGGING_CATEGORY(lcNumbers, "orv.numbers")
 
 namespace orv {
 
@@ -269,17 +272,22 @@ QString DocNumbers::insertNumbered(const std::function<void(const QString &)> &i
     for (int attempt = 0;; ++attempt) {
         m_conn.savepoint(savepoint);
         try {
-            insert(number);
+            {
+                const Connection::ClashExpected clashes(m_conn);
+                insert(number);
+            }
             m_conn.release(savepoint);
             return number;
         } catch (const ConnectionLost &) {
             throw; // the transaction and its savepoint went with the server
-        } catch (const UniqueViolation &) {
+        } catch (const UniqueViolation &e) {
             m_conn.rollbackTo(savepoint);
             m_conn.release(savepoint);
             number = afterClash(number, attempt);
-            if (number.isEmpty())
+            if (number.isEmpty()) {
+                qCWarning(lcNumbers).noquote() << "unique index broken, not by the number:" << e.detail();
                 throw;
+            }
         } catch (...) {
             m_conn.rollbackTo(savepoint);
             m_conn.release(savepoint);

@@ -162,7 +162,6 @@ void TCustomerDialog::refuse(const Refusal &r)
 
 void TCustomerDialog::refillRegions()
 {
-    const QString keep = regionBox->currentText();
     QStringList names;
     try {
         names = LookupStore(db(), LookupKind::Regions).names();
@@ -170,11 +169,7 @@ void TCustomerDialog::refillRegions()
         showError(this, e);
         return;
     }
-    const QSignalBlocker block(regionBox);
-    regionBox->clear();
-    regionBox->addItems(names);
-    regionBox->setCurrentIndex(-1);
-    regionBox->setEditText(keep);
+    refillChoices(regionBox, names);
 }
 
 void TCustomerDialog::moveFocus(QWidget *from, int step)
@@ -188,7 +183,7 @@ void TCustomerDialog::moveFocus(QWidget *from, int step)
 bool TCustomerDialog::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
-    if (w == regionBox && event->type() == QEvent::FocusIn)
+    if (w == regionBox && entersList(event))
         refillRegions();
     if (w && event->type() == QEvent::KeyPress && m_order.contains(w)) {
         const int key = static_cast<QKeyEvent *>(event)->key();

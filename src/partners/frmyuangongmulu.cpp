@@ -260,7 +260,6 @@ void TfrmYuanGongMuLu::refuse(const Refusal &r)
 
 void TfrmYuanGongMuLu::refillDepartments()
 {
-    const QString keep = departmentBox->currentText();
     QStringList names;
     try {
         for (const Department &d : DepartmentStore(db()).rows())
@@ -269,11 +268,7 @@ void TfrmYuanGongMuLu::refillDepartments()
         showError(this, e);
         return;
     }
-    const QSignalBlocker block(departmentBox);
-    departmentBox->clear();
-    departmentBox->addItems(names);
-    departmentBox->setCurrentIndex(-1);
-    departmentBox->setEditText(keep);
+    refillChoices(departmentBox, names);
 }
 
 void TfrmYuanGongMuLu::SpeedButton1Click()
@@ -377,7 +372,7 @@ bool TfrmYuanGongMuLu::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == departmentBox && event->type() == QEvent::FocusIn)
+    if (watched == departmentBox && entersList(event))
         refillDepartments();
     return TFormDialog::eventFilter(watched, event);
 }

@@ -51,9 +51,9 @@ inline void setCurrentRow(QTableWidget *grid, int row)
 // The same for a grid over any model.
 void setCurrentRow(QAbstractItemView *grid, int row);
 
-// Rows of a whole-row grid as the lists move them: turning the mouse wheel over the focused
-// grid moves the current row one row down (towards the operator) or up instead of scrolling,
-// and Home and End go to the first and the last row.
+// Rows of a whole-row grid as the lists move them: turning the mouse wheel over the grid (over
+// the focused grid only, when asked so) moves the current row one row down (towards the
+// operator) or up instead of scrolling, and Home and End go to the first and the last row.
 class RowMoves : public QObject {
 public:
     explicit RowMoves(QAbstractItemView *grid, bool onlyWhenFocused = true);

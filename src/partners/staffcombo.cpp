@@ -1,4 +1,5 @@
 #include "partners/staffcombo.h"
+#include "app/windowing.h"
 #include "common/prompt.h"
 #include "data/datamodule.h"
 
@@ -32,18 +33,13 @@ void StaffCombo::refill()
         showError(this, e);
         return;
     }
-    const QString shown = currentText();
-    const QSignalBlocker block(this);
-    clear();
-    addItems(items);
-    setEditText(shown);
+    refillChoices(this, items);
 }
 
 void StaffCombo::focusInEvent(QFocusEvent *e)
 {
     QComboBox::focusInEvent(e);
-    // Coming back from the list's own popup is no new entry into the field.
-    if (e->reason() != Qt::PopupFocusReason)
+    if (entersList(e))
         refill();
 }
 

@@ -4,6 +4,7 @@
 #include "documents/pickers.h"
 #include "goods/listmodel.h"
 #include "partners/partnerrules.h"
+#include "partners/partnersui.h"
 #include "sales/frmsalebilling.h"
 
 #include <QComboBox>
@@ -52,6 +53,14 @@ TfrmChooseQuotation::TfrmChooseQuotation(QWidget *receiver)
     connect(searchButton, &QToolButton::clicked, this, &TfrmChooseQuotation::SpeedButton1Click);
     connect(searchEdit, &QLineEdit::textEdited, this, &TfrmChooseQuotation::Edit1Change);
     connect(headerGrid, &QTableView::clicked, this, [this](const QModelIndex &i) { headerClicked(i.row()); });
+    // The wheel over either grid moves its current row; over the quotations it shows the one reached.
+    new partnersui::RowMoves(headerGrid, false);
+    new partnersui::RowMoves(lineGrid, false);
+    connect(headerGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &now) {
+                if (now.isValid() && m_headers->text(now.row(), "ID") != m_currentID)
+                    headerClicked(now.row());
+            });
     connect(headerGrid, &QTableView::doubleClicked, this, [this] { choose(true); });
     for (QObject *o : {static_cast<QObject *>(this), static_cast<QObject *>(searchCombo),
                        static_cast<QObject *>(searchEdit), static_cast<QObject *>(headerGrid)})

@@ -32,6 +32,9 @@ TfrmMingOutIn::TfrmMingOutIn(QWidget *parent) : LedgerWindow("frmMingOutIn", kCa
         ledgerView->setColumnHidden(c, DetailLedgerModel::hiddenColumn(c));
     for (const auto &[name, width] : kWidths)
         ledgerView->setColumnWidth(DetailLedgerModel::column(name), width);
+    // Numbers and captions longer than those widths (document numbers, 原有库存数量) are shown whole.
+    connect(m_model, &QAbstractItemModel::modelReset, ledgerView, [this] { widenColumnsToContent(ledgerView); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, ledgerView, [this] { widenColumnsToContent(ledgerView); });
 }
 
 bool TfrmMingOutIn::run(const DetailQuery &q)

@@ -92,10 +92,11 @@ TfrmTake::TfrmTake(QWidget *parent) : QWidget(parent), m_taking(db()), frReport1
     goodsView->verticalHeader()->hide();
     goodsView->verticalHeader()->setDefaultSectionSize(goodsView->fontMetrics().height() + 8);
     goodsView->setWordWrap(false);
-    new partnersui::RowMoves(goodsView);
+    new partnersui::RowMoves(goodsView, false);
 
     initButton = pushButton("BitBtn2", QStringLiteral("盘点初始化"), this);
-    exportButton = goodsui::flatButton("SpeedButton2", QStringLiteral("导出列表"), this);
+    // A button among the window's buttons, drawn as they are.
+    exportButton = pushButton("SpeedButton2", QStringLiteral("导出列表"), this);
     postButton = pushButton("BitBtn4", QStringLiteral("确认处理"), this);
     printButton = pushButton("BitBtn3", QStringLiteral("打印盘点单"), this);
     printButton->hide();
@@ -152,7 +153,7 @@ TfrmTake::TfrmTake(QWidget *parent) : QWidget(parent), m_taking(db()), frReport1
     connect(searchButton, &QToolButton::clicked, this, &TfrmTake::SpeedButton1Click);
     connect(searchCombo, &QComboBox::currentIndexChanged, this, &TfrmTake::ComboBox1Change);
     connect(initButton, &QPushButton::clicked, this, &TfrmTake::BitBtn2Click);
-    connect(exportButton, &QToolButton::clicked, this, &TfrmTake::SpeedButton2Click);
+    connect(exportButton, &QPushButton::clicked, this, &TfrmTake::SpeedButton2Click);
     connect(postButton, &QPushButton::clicked, this, &TfrmTake::BitBtn4Click);
     connect(printButton, &QPushButton::clicked, this, &TfrmTake::BitBtn3Click);
 }
@@ -176,6 +177,7 @@ void TfrmTake::formShow()
     LoadAllGoods();
     for (const auto &[name, width] : kWidths)
         goodsView->setColumnWidth(m_model->fieldIndex(name), width);
+    widenColumnsToContent(goodsView);
     showCodesColumn();
 }
 
@@ -205,6 +207,7 @@ void TfrmTake::showGoods(const SqlCondition &where)
     goodsView->setColumnHidden(m_model->fieldIndex(QStringLiteral("流水号")), true);
     if (m_model->rowCount() > 0)
         goodsView->setCurrentIndex(m_model->index(0, m_model->countColumn()));
+    widenColumnsToContent(goodsView);
     showCodesColumn();
 }
 
@@ -266,23 +269,18 @@ void TfrmTake::DBGrid1Exit()
 
 bool TfrmTake::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == clerkBox && event->type() == QEvent::FocusIn)
+    if (watched == clerkBox && entersList(event))
         refillClerks();
     return QWidget::eventFilter(watched, event);
 }
 
 void TfrmTake::refillClerks()
 {
-    const QString text = clerkBox->currentText();
     try {
-        const QStringList names = staffChoices(db(), std::nullopt, StaffText::NameOnly);
-        const QSignalBlocker block(clerkBox);
-        clerkBox->clear();
-        clerkBox->addItems(names);
+        refillChoices(clerkBox, staffChoices(db(), std::nullopt, StaffText::NameOnly));
     } catch (const std::exception &e) {
         showError(this, e);
     }
-    clerkBox->setEditText(text);
 }
 
 void TfrmTake::BitBtn2Click()

@@ -73,7 +73,7 @@ private:
     QTreeWidget *categoryView; // TreeView1
     QTableView *goodsView;     // DBGrid1
     QPushButton *initButton;   // BitBtn2 盘点初始化
-    QToolButton *exportButton; // SpeedButton2 导出列表
+    QPushButton *exportButton; // SpeedButton2 导出列表
     QPushButton *postButton;   // BitBtn4 确认处理
     QPushButton *printButton;  // BitBtn3 打印盘点单 (never shown: bills print from the bill list)
 };

@@ -21,8 +21,9 @@ QLineEdit *numberEdit(const char *name, QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
-    // Digits and at most one point, typed or pasted.
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), e));
+    // A sign, digits and at most one point, typed or pasted: a minus sign typed is kept, so that
+    // the check can refuse a negative ratio instead of the sign being lost.
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
     e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     return e;
 }
@@ -136,6 +137,11 @@ void TfrmTiaojia::BitBtn1Click()
     if (!plan.apply)
         return;
     try {
+        if (coversAllGoods(plan)) {
+            const int rows = priceAdjustmentRows(db(), plan);
+            if (rows > 0 && !askYesNo(this, QStringLiteral("系统提示"), allGoodsQuestion(rows)))
+                return;
+        }
         applyPriceAdjustment(db(), plan);
     } catch (const std::exception &e) {
         showError(this, e);

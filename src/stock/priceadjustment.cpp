@@ -2,6 +2,8 @@
 #include "data/dbconnection.h"
 #include "goods/goodslines.h"
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -80,8 +82,13 @@ PricePlan planPriceAdjustment(const PriceAdjustmentInput &in)
         const auto operand = parseNumber(in.operand);
         if (!operand)
             return stop(kOperandNotNumber);
+        // A ratio of 0 or below would wipe or negate every price it reaches.
         if (in.op == PriceOp::Divide && *operand == 0)
             return stop(kDivideByZero);
+        if (in.op == PriceOp::Divide && *operand < 0)
+            return stop(kDivideByNegative);
+        if (in.op == PriceOp::Multiply && *operand <= 0)
+            return stop(kMultiplyNotPositive);
         PriceStep step{scope};
         if (bounds >= 1) {
             const auto low = parseNumber(s.low);
@@ -98,6 +105,48 @@ PricePlan planPriceAdjustment(const PriceAdjustmentInput &in)
     return plan;
 }
 
+namespace {
+QVariantList boundsOf(const PriceStep &step)
+{
+    QVariantList binds;
+    const int bounds = boundCount(step.scope);
+    if (bounds >= 1)
+        binds << step.low;
+    if (bounds == 2)
+        binds << step.high;
+    return binds;
+}
+} // namespace
+
+bool coversAllGoods(const PricePlan &plan)
+{
+    return plan.apply && std::any_of(plan.steps.cbegin(), plan.steps.cend(),
+                                     [](const PriceStep &s) { return s.scope == PriceScope::All; });
+}
+
+int priceAdjustmentRows(Connection &c, const PricePlan &plan)
+{
+    if (!plan.apply || plan.steps.isEmpty())
+        return 0;
+    QStringList conditions;
+    QVariantList binds;
+    for (const PriceStep &step : plan.steps) {
+        conditions << '(' + QString::fromUtf8(scopeCondition(step.scope)) + ')';
+        binds << boundsOf(step);
+    }
+    QSqlQuery q(c.db());
+    q.prepare("select count(*) from 货品目录 where " + conditions.join(" or "));
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    c.run(q, QStringLiteral("调价"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QString allGoodsQuestion(int rows)
+{
+    return QStringLiteral("将调整全部%1个货品的出货价，确定要继续吗？").arg(rows);
+}
+
 int applyPriceAdjustment(Connection &c, const PricePlan &plan)
 {
     if (!plan.apply || plan.steps.isEmpty())
@@ -108,12 +157,7 @@ int applyPriceAdjustment(Connection &c, const PricePlan &plan)
     int changed = 0;
     Transaction tx(c);
     for (const PriceStep &step : plan.steps) {
-        QVariantList binds{plan.operand};
-        const int bounds = boundCount(step.scope);
-        if (bounds >= 1)
-            binds << step.low;
-        if (bounds == 2)
-            binds << step.high;
+        const QVariantList binds = QVariantList{plan.operand} + boundsOf(step);
         QSqlQuery q(c.db());
         q.prepare(set + QString::fromUtf8(scopeCondition(step.scope)));
         for (const QVariant &b : binds)

@@ -4,8 +4,10 @@
 // written; then all of them are applied in one transaction. Rows without a 进货价 are left alone.
 //
 //   PricePlan plan = planPriceAdjustment(input);
-//   show plan.messages in order; when plan.apply: applyPriceAdjustment(conn, plan), then
+//   show plan.messages in order; when plan.apply: a plan over all goods is confirmed first
+//   (allGoodsQuestion(priceAdjustmentRows(conn, plan))); then applyPriceAdjustment(conn, plan),
 //   "处理完毕", the goods list told, the dialog closed; otherwise the dialog stays open.
+// Operands and bounds are signed numbers as typed; a "*" or "/" operand must be above 0.
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -53,6 +55,11 @@ struct PricePlan {
 };
 
 PricePlan planPriceAdjustment(const PriceAdjustmentInput &in);
+// Whether the plan changes every goods row with a 进货价 (the scope "对所有的货品进行调价").
+bool coversAllGoods(const PricePlan &plan);
+// The goods rows the plan changes (each once, whatever the scopes that match it).
+int priceAdjustmentRows(Connection &c, const PricePlan &plan);
+QString allGoodsQuestion(int rows);
 // The plan's updates in one transaction; returns the rows changed (a row counted per scope).
 // Throws DbError (nothing written).
 int applyPriceAdjustment(Connection &c, const PricePlan &plan);
@@ -62,5 +69,7 @@ inline const QString kOperandEmpty = QStringLiteral("运算值不能为空");
 inline const QString kOperandNotNumber = QStringLiteral("运算值必须是数字");
 inline const QString kBoundNotNumber = QStringLiteral("进货价的范围值必须是数字");
 inline const QString kDivideByZero = QStringLiteral("除法的运算值不能为0");
+inline const QString kDivideByNegative = QStringLiteral("除法的运算值必须大于0");
+inline const QString kMultiplyNotPositive = QStringLiteral("乘法的运算值必须大于0");
 
 } // namespace orv

@@ -111,6 +111,10 @@ int printRows(const void *book, unsigned int count, const std::string &sheetArg,
         || freexl_select_active_worksheet(book, (unsigned short)sheet) != FREEXL_OK
         || freexl_worksheet_dimensions(book, &rows, &columns) != FREEXL_OK)
         return fail("sheet");
+    // Dimensions past the format's bounds come from a damaged file; walked, they would take
+    // minutes over cells that are not there.
+    if (rows > xls::kMaxSheetRows || columns > xls::kMaxSheetColumns)
+        return fail("damaged");
     std::string size("D");
     xls::appendField(size, std::to_string(rows));
     xls::appendField(size, std::to_string(columns));

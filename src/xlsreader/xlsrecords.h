@@ -14,13 +14,16 @@
 //   next                                     the following batch
 //                    END                     the sheet is told: waiting for a line
 //   (end of input)                           the reader ends
-//                    ERR <what>              open | sheet | toolarge, and the reader ends
+//                    ERR <what>              open | sheet | toolarge | damaged, and the reader ends
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace orv::xls {
 
+// The most rows and columns a legacy sheet can have (BIFF8): a sheet claiming more is damaged.
+constexpr unsigned int kMaxSheetRows = 65536;
+constexpr unsigned int kMaxSheetColumns = 256;
 // The most a row may hold, in bytes of text, on either side.
 constexpr std::size_t kMaxRowBytes = 16 * 1024 * 1024;
 // A batch ends after this many rows or bytes, whichever comes first.

@@ -6,6 +6,8 @@
 #include "admin/sheetreader.h"
 
 #include <QApplication>
+#include <QtEndian>
+#include <functional>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,6 +43,19 @@ QString readThrough(const QString &path, QList<QStringList> *rows = nullptr)
         return QString();
     } catch (const WorkbookError &e) {
         return QString::fromUtf8(e.what());
+    }
+}
+
+// The records of a legacy workbook our writer made, whose stream it puts right after the file's
+// header: each one's offset, id and length, until `visit` says to stop.
+void forEachRecord(const QByteArray &book, const std::function<bool(qsizetype at, quint16 id, quint16 length)> &visit)
+{
+    auto u16 = [&book](qsizetype at) { return quint16(uchar(book[at]) | uchar(book[at + 1]) << 8); };
+    for (qsizetype at = 512; at + 4 <= book.size();) {
+        const quint16 id = u16(at), length = u16(at + 2);
+        if ((id == 0 && length == 0) || !visit(at, id, length))
+            return;
+        at += 4 + length;
     }
 }
 
@@ -297,6 +312,52 @@ private slots:
         QCOMPARE(read, (QList<QStringList>{{asDate, asNumber}}));
     }
 
+    // A legacy sheet whose size record claims more rows or columns than the format holds
+    // (65,536 by 256) is damaged: refused as such when it is selected, not walked cell by cell
+    // and then read as an empty sheet.
+    void legacySizeBeyondTheFormat_data()
+    {
+        QTest::addColumn<quint32>("rows");
+        QTest::addColumn<quint16>("columns");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a million rows") << quint32(1000000) << quint16(4) << "所选的数据表已损坏";
+        QTest::newRow("65,537 rows") << quint32(65537) << quint16(4) << "所选的数据表已损坏";
+        QTest::newRow("16,384 columns") << quint32(4) << quint16(16384) << "所选的数据表已损坏";
+        QTest::newRow("65,536 rows: the format's own bound") << quint32(65536) << quint16(4) << "";
+    }
+    void legacySizeBeyondTheFormat()
+    {
+        QFETCH(quint32, rows);
+        QFETCH(quint16, columns);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("claims.xls");
+        const QString why = writeXlsBook(path, kDamageBase);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray book = f.readAll();
+        // The sheet's DIMENSIONS record (0x0200): first row, row after the last (32 bits each),
+        // first column, column after the last (16 bits each).
+        bool patched = false;
+        forEachRecord(book, [&](qsizetype at, quint16 id, quint16 length) {
+            if (id == 0x0200 && length >= 12) {
+                qToLittleEndian<quint32>(rows, book.data() + at + 8);
+                qToLittleEndian<quint16>(columns, book.data() + at + 14);
+                patched = true;
+            }
+            return !patched;
+        });
+        QVERIFY(patched);
+        f.seek(0);
+        f.write(book);
+        f.close();
+        QList<QStringList> read;
+        QCOMPARE(readThrough(path, &read), message);
+        if (message.isEmpty())
+            QCOMPARE(read.size(), 4);
+    }
+
     // Legacy workbooks our own writer made, then damaged record by record: the library that reads
     // them may crash or leak, in a process of its own; here each one ends in a message or is read.
     void damagedLegacyWorkbooks_data()
@@ -322,15 +383,10 @@ private slots:
             for (int k = 1; k < 16; ++k)
                 corpus << book.left(book.size() * k / 16);
         } else {
-            // The records of the workbook stream, which our writer puts right after the file's
-            // header: those of the sheet, and those of the workbook that lead to it (beginnings,
+            // The records of the sheet, and those of the workbook that lead to it (beginnings,
             // ends, the sheet list, the shared texts); fonts and formats are left whole.
-            auto u16 = [&book](qsizetype at) { return quint16(uchar(book[at]) | uchar(book[at + 1]) << 8); };
             int begun = 0;
-            for (qsizetype at = 512; at + 4 <= book.size();) {
-                const quint16 id = u16(at), length = u16(at + 2);
-                if (id == 0 && length == 0)
-                    break;
+            forEachRecord(book, [&](qsizetype at, quint16 id, quint16 length) {
                 begun += id == 0x0809;
                 const bool leading = id == 0x0809 || id == 0x000a || id == 0x0085 || id == 0x00fc;
                 if (length != damage && (begun > 1 || leading)) {
@@ -339,8 +395,8 @@ private slots:
                     bad[at + 3] = char(damage >> 8);
                     corpus << bad;
                 }
-                at += 4 + length;
-            }
+                return true;
+            });
         }
         QVERIFY(corpus.size() > 10);
         int crashed = 0;

@@ -2,6 +2,7 @@
 #include "scriptedprompt.h"
 
 #include "app/appglobals.h"
+#include "app/formdialog.h"
 #include "app/frmfindserver.h"
 #include "app/frmmain.h"
 #include "app/frmserver.h"
@@ -42,6 +43,11 @@ public:
 };
 class TListB : public QWidget {
     Q_OBJECT
+};
+class TStatusDialog : public TFormDialog {
+    Q_OBJECT
+public:
+    void FormShow() override { writeWindowStatus("货品信息"); }
 };
 namespace {
 QPointer<TListA> listA;
@@ -113,6 +119,26 @@ private slots:
         TfrmMain m;
         writeWindowStatus("类别目录");
         QCOMPARE(m.panel(0)->text(), QString("登陆时间"));
+        QCOMPARE(m.panel(5)->text(), QString("Orvane仓库管理软件-标准版-[类别目录]"));
+    }
+
+    // A dialog that wrote its caption into the status bar (the line editor "货品信息" over a
+    // ledger, say) gives the bar back when it closes, unless another window has written it since.
+    void closedDialogGivesTheStatusBack()
+    {
+        G.gAppTitle = "Orvane仓库管理软件-标准版";
+        TfrmMain m;
+        writeWindowStatus("出入库明细帐");
+        const QString ledger = m.panel(5)->text();
+        TStatusDialog editor;
+        editor.show();
+        QCOMPARE(m.panel(5)->text(), QString("Orvane仓库管理软件-标准版-[货品信息]"));
+        editor.accept();
+        QCOMPARE(m.panel(5)->text(), ledger);
+        TStatusDialog again;
+        again.show();
+        writeWindowStatus("类别目录"); // opened meanwhile
+        again.reject();
         QCOMPARE(m.panel(5)->text(), QString("Orvane仓库管理软件-标准版-[类别目录]"));
     }
 

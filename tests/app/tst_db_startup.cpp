@@ -164,8 +164,8 @@ private slots:
         QVERIFY(!frmLogin || !frmLogin->isVisible());
     }
 
-    // A config.ini that is a FIFO or a device is one the program cannot read: the same question
-    // as for an unreadable file, at once (a FIFO used to block the start-up for ever).
+    // A config.ini that is a FIFO or a device is one the program cannot read: it is named, then
+    // the usual question, at once (a FIFO used to block the start-up for ever).
     void configThatIsNoFileAsks_data()
     {
         QTest::addColumn<bool>("fifo");
@@ -183,6 +183,7 @@ private slots:
         else
             QVERIFY(QFile::link("/dev/zero", cfg));
         ScriptedPrompt p;
+        p.expectMessage(QString("配置文件“%1”不是普通文件，无法读取").arg(cfg));
         p.expectMessage("数据库连接失败,是否重新连接数据库?", QMessageBox::No, "提示");
         TfrmMain m;
         QCOMPARE(m.startUp(), TfrmMain::StartOutcome::Ended);

@@ -41,12 +41,15 @@ private slots:
         const QByteArray file = progressiveJpeg(source, passes);
         QCOMPARE(jpegScanCount(file), scans);
         QString error;
-        const QImage img = orv::decodeJpeg(file, &error);
+        orv::JpegRefusal why = orv::JpegRefusal::Damaged;
+        const QImage img = orv::decodeJpeg(file, &error, &why);
         if (!decodes) {
             QVERIFY(img.isNull());
             QCOMPARE(error, QStringLiteral("JPEG has more than %1 scans").arg(orv::kJpegMaxScans));
+            QCOMPARE(why, orv::JpegRefusal::TooComplex);
             return;
         }
+        QCOMPARE(why, orv::JpegRefusal::None);
         QVERIFY2(!img.isNull(), qPrintable(error));
         QCOMPARE(img.size(), source.size());
         QVERIFY(qAbs(qGray(img.pixel(40, 20)) - int(source.scanLine(20)[40])) < 12);

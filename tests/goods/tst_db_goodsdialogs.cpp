@@ -1,6 +1,7 @@
 // The new goods and goods edit dialogs: codes, checks in order with their messages, byte limits,
 // pictures, the pickers and the saved state.
 #include "goodsfixture.h"
+#include "operatorinput.h"
 #include "receiver.h"
 #include "scriptedprompt.h"
 
@@ -17,6 +18,7 @@
 #include "goods/lookupschema.h"
 #include "goods/mastercode.h"
 #include "goods/supplierbrowser.h"
+#include "ledger/stockmodel.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -463,6 +465,24 @@ private slots:
         QVERIFY(p.verifyDone());
     }
 
+    // A place chosen from the drop-down list is taken, the first of the list too: the list is
+    // filled anew when the operator enters it, not when its own popup closes.
+    void placeChosenFromTheList()
+    {
+        TestDb t;
+        t.exec("insert into 仓位目录(仓位) values('一号库'),('二号库')");
+        TfrmNewCang d;
+        d.show();
+        GoodsForm *f = d.form();
+        chooseFromList(f->placeCombo, 0);
+        QCOMPARE(f->placeCombo->count(), 2);
+        QCOMPARE(f->placeCombo->currentText(), QString("一号库"));
+        f->barcodeEdit->setFocus();
+        chooseFromList(f->placeCombo, 1);
+        QCOMPARE(f->placeCombo->currentText(), QString("二号库"));
+        QCOMPARE(f->record().place, QString("二号库"));
+    }
+
     void listsRefilledOnFocus()
     {
         TestDb t;
@@ -692,6 +712,68 @@ private slots:
         for (const auto &[field, text] : fill)
             if (const auto *e = d->findChild<QLineEdit *>(field))
                 QCOMPARE(e->text(), emptied.contains(field) ? QString() : text);
+    }
+
+    // Another client posts a receipt while the edit dialog is open: a save that leaves the stock
+    // fields as shown keeps the posted stock; one that changed them is refused, nothing written.
+    void editKeepsStockPostedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("posting");
+        QTest::addColumn<QString>("stock");    // typed; empty: left as shown
+        QTest::addColumn<QString>("auxStock"); // typed; empty: left as shown
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<double>("stockAfter");
+        QTest::addColumn<double>("auxAfter");
+        QTest::newRow("untouched, posting kept") << true << "" << "" << true << 8.0 << 2.0;
+        QTest::newRow("same value retyped") << true << "3.0" << "0.750" << true << 8.0 << 2.0;
+        QTest::newRow("stock changed, refused") << true << "10" << "" << false << 8.0 << 2.0;
+        QTest::newRow("aux stock changed, refused") << true << "" << "1" << false << 8.0 << 2.0;
+        QTest::newRow("changed, no posting") << false << "10" << "2.5" << true << 10.0 << 2.5;
+    }
+    void editKeepsStockPostedMeanwhile()
+    {
+        QFETCH(bool, posting);
+        QFETCH(QString, stock);
+        QFETCH(QString, auxStock);
+        QFETCH(bool, saved);
+        QFETCH(double, stockAfter);
+        QFETCH(double, auxAfter);
+        TestDb &t = sharedDb();
+        t.exec("delete from 货品目录");
+        const qint64 row = addGoods(t, {{"编号", "A"}, {"名称", "甲"}, {"类别", "五金"}, {"规格", "Φ20"},
+                                         {"进货价", 10}, {"辅助单位", "箱"}, {"单位", "根"}, {"换算比率", 4},
+                                         {"辅助库存", 0.75}, {"库存", 3}, {"警戒库存", 1}, {"仓位", "一号库"},
+                                         {"出货价", 12}});
+        ScriptedPrompt p;
+        openGoodsEdit(row, false);
+        GoodsForm *f = frmMdfCang->form();
+        if (posting) {
+            auto other = t.secondClient();
+            StockModel stockModel(*other);
+            Transaction tx(*other);
+            GoodsLine line;
+            line.goodsNo = "A";
+            line.name = "甲";
+            line.place = "一号库";
+            line.qty = 5;
+            line.auxQty = 1.25;
+            NewRowOptions existing;
+            existing.create = false;
+            QVERIFY(stockModel.raise(line, existing).ok());
+            tx.commit();
+        }
+        f->specEdit->setText("Φ25");
+        if (!stock.isEmpty())
+            f->stockEdit->setText(stock);
+        if (!auxStock.isEmpty())
+            f->auxStockEdit->setText(auxStock);
+        p.expectMessage(saved ? "货品修改成功" : "货品“甲”（A）的库存已被其他用户改动，修改未保存，请重新打开后再修改");
+        frmMdfCang->BitBtn1Click();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(rowText(t, row, "规格"), QString(saved ? "Φ25" : "Φ20"));
+        QCOMPARE(rowText(t, row, "库存").toDouble(), stockAfter);
+        QCOMPARE(rowText(t, row, "辅助库存").toDouble(), auxAfter);
+        QCOMPARE(frmMdfCang->isVisible(), !saved);
     }
 
     // A stored picture the window cannot show (a metafile, a damaged JPEG) is said so, and kept:

@@ -92,10 +92,10 @@ private slots:
         claim[sof + 5] = char(0xEA), claim[sof + 6] = char(0x60), claim[sof + 7] = char(0xEA), claim[sof + 8] = char(0x60);
         QTest::newRow("huge frame claim") << claim << damaged;
         // More scans than any encoder writes: each is a pass over the frame, so such a
-        // file is refused rather than decoded for minutes; also behind a stray byte, which
-        // other readers pass over.
+        // file is refused, as too complex, rather than decoded for minutes; behind a stray
+        // byte, which other readers pass over, it is damaged as well.
         const QByteArray busy = progressiveJpeg(sample(), 2);
-        QTest::newRow("jpeg of many scans") << busy << damaged;
+        QTest::newRow("jpeg of many scans") << busy << "图片过于复杂（扫描次数超过100次），无法显示";
         QTest::newRow("jpeg of many scans, stray byte") << busy.left(2) + QByteArray(1, '\0') + busy.mid(2) << damaged;
         QTest::newRow("truncated bitmap") << encoded(sample(), "BMP").left(30) << damaged;
         QTest::newRow("metafile") << QByteArray::fromHex("d7cdc69a0000") + QByteArray(100, 'x') << unknown;

@@ -283,10 +283,31 @@ private slots:
         QCOMPARE(t.scalar("select count(*) from 出入库单").toInt(), 2);
     }
 
-    // A clash on another unique column is the caller's fault: reported, not retried.
+    // A clash that is tried again with the next number is no fault: nothing above debug level
+    // is logged (the earlier row holds the serial after the last row's, so the first try clashes).
+    void retriedClashLogsNoWarning()
+    {
+        TestDb t;
+        PinnedClock pin(utc(2026, 3, 5, 10, 0, 0));
+        addVoucherNo(t, "RK-260305-002");
+        addVoucherNo(t, "RK-260305-001");
+        DocNumbers n(t.conn(), voucherNumberRule(VoucherIn));
+        Transaction tx(t.conn());
+        QTest::failOnWarning(QRegularExpression(".*"));
+        int calls = 0;
+        QCOMPARE(n.insertNumbered([&](const QString &no) {
+            ++calls;
+            t.conn().exec("insert into 出入库单(单据编号) values(?)", {no});
+        }),
+                 QString("RK-260305-003"));
+        QCOMPARE(calls, 2);
+    }
+
+    // A clash on another unique column is the caller's fault: reported (and logged), not retried.
     void otherClashIsNotRetried()
     {
         TestDb t;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^unique index broken, not by the number:"));
         DocNumbers n(t.conn(), voucherNumberRule(VoucherIn));
         Transaction tx(t.conn());
         int calls = 0;

@@ -217,7 +217,7 @@ private slots:
                            r.code = code;
                            r.name = r.category = r.auxUnit = r.unit = "x";
                            r.purchasePrice = r.ratio = r.auxStock = r.stock = r.warningStock = r.salePrice = "1";
-                           const auto out = key ? GoodsStore(c).saveEdit(key, r, {}) : GoodsStore(c).saveNew(r, {});
+                           const auto out = key ? GoodsStore(c).saveEdit(key, r, r, {}) : GoodsStore(c).saveNew(r, {});
                            *saved = out.rowNo;
                            return out.refusal.messages.join('|');
                        }}},

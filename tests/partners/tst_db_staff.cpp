@@ -1,6 +1,7 @@
 // Staff: the checks in their order, 工号 uniqueness for new rows only, money fields, the role
 // flags, the drop-down rule of the document windows, export, and the picker's mode table.
 #include "fieldreceiver.h"
+#include "operatorinput.h"
 #include "scriptedprompt.h"
 #include "testdb.h"
 
@@ -292,6 +293,23 @@ private slots:
         QCOMPARE(dept->count(), 1);
         QCOMPARE(dept->itemText(0), QString("一车间"));
         QVERIFY(dept->lineEdit()->isReadOnly());
+
+        // A department chosen from the list is taken and saved, the first one of the list too.
+        d.code = "D2";
+        d.name = "二车间";
+        QVERIFY(!DepartmentStore(t.conn()).saveNew(d));
+        ScriptedPrompt p;
+        w.SpeedButton1Click();
+        fill(&w, {{"Edit1", "A01"}, {"Edit2", "张三"}});
+        chooseFromList(dept, 1);
+        QCOMPARE(dept->count(), 2);
+        QCOMPARE(dept->currentText(), QString("二车间"));
+        edit(&w, "Edit2")->setFocus();
+        chooseFromList(dept, 0);
+        QCOMPARE(dept->currentText(), QString("一车间"));
+        w.SpeedButton1Click();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(t.scalar("select 部门 from 员工目录 where 工号 = 'A01'").toString(), QString("一车间"));
     }
 
     void dropDownRule()

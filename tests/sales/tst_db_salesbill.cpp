@@ -1,6 +1,7 @@
 // The sales bill: its discount rules, the checks before a save, the three saves with their
 // rows, vouchers and stock, the record ID a bill takes, and the window in its three modes.
 #include "purchasefixture.h"
+#include "operatorinput.h"
 #include "scriptedprompt.h"
 
 #include "common/clock.h"
@@ -645,6 +646,20 @@ private slots:
         QCOMPARE(w.quotations()->dataRowCount(), 2);
         QCOMPARE(w.currentID(), QStringLiteral("Q1"));
         QCOMPARE(w.lines()->dataRowCount(), 2);
+        // The wheel over the quotations moves to the next one and shows its lines; over the
+        // lines it moves their current row only.
+        auto *quotes = w.findChild<QTableView *>("DBGridsalequote");
+        turnWheel(quotes, -1);
+        QCOMPARE(w.currentID(), QStringLiteral("Q2"));
+        QCOMPARE(w.lines()->dataRowCount(), 0);
+        turnWheel(quotes, 1);
+        QCOMPARE(w.currentID(), QStringLiteral("Q1"));
+        QCOMPARE(w.lines()->dataRowCount(), 2);
+        auto *lineGrid = w.findChild<QTableView *>("DBGridSaleFit");
+        const int firstLine = lineGrid->currentIndex().row();
+        turnWheel(lineGrid, -1);
+        QCOMPARE(lineGrid->currentIndex().row(), firstLine + 1);
+        QCOMPARE(w.currentID(), QStringLiteral("Q1"));
         auto *selector = w.findChild<QComboBox *>("ComboBox1");
         selector->setCurrentIndex(2);
         p.expectMessage("请输入查询条件");

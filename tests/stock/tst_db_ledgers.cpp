@@ -2,6 +2,7 @@
 // per-goods statements it replaces, the detail ledger's order, red rows and totals, the
 // conditions' SQL, and the windows driven as an operator would.
 #include "stockfixture.h"
+#include "operatorinput.h"
 #include "scriptedprompt.h"
 #include "testdb.h"
 #include "../goods/xlsxsheet.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSqlQuery>
@@ -479,6 +481,50 @@ private slots:
         ScriptedPrompt none;
         w.SpeedButton2Click();
         QVERIFY(none.verifyDone());
+    }
+
+    // The wheel over either ledger's rows moves the current row, whether the grid has the focus
+    // or not (Qt would scroll the view instead).
+    void wheelMovesTheCurrentRow()
+    {
+        Clock::pin(QDateTime(QDate(2024, 3, 31), QTime(12, 0), Qt::UTC));
+        Tfrmtongji summary;
+        TfrmMingOutIn detail;
+        for (LedgerWindow *w : std::initializer_list<LedgerWindow *>{&summary, &detail}) {
+            w->show();
+            w->strip()->goodsEdit->setFocus();
+            QTableView *grid = w->ledgerGrid();
+            QVERIFY(grid->model()->rowCount() > 4);
+            const int start = grid->currentIndex().row(); // -1: none yet
+            turnWheel(grid, -1);
+            turnWheel(grid, -1);
+            turnWheel(grid, -1);
+            QCOMPARE(grid->currentIndex().row(), start + 3);
+            turnWheel(grid, 1);
+            QCOMPARE(grid->currentIndex().row(), start + 2);
+            QVERIFY(!grid->hasFocus());
+        }
+    }
+
+    // Document numbers and the caption 原有库存数量 are shown whole in the detail ledger.
+    void detailLedgerShowsTextsWhole()
+    {
+        const QString id = stocktest::writeVoucher(
+            db->conn(), {VoucherIn, "2023-06-15", "CGJHD-230615-001", "采购进货", "张三",
+                         {{"G-LONG-CODE-0001", "不锈钢六角螺栓", "一号库", "M12×80", "个", "入库", 1, 1, 0, 1}}});
+        Clock::pin(QDateTime(QDate(2023, 6, 30), QTime(12, 0), Qt::UTC));
+        TfrmMingOutIn w;
+        w.show();
+        QTableView *grid = w.ledgerGrid();
+        const QFontMetrics header(grid->horizontalHeader()->font()), cells(grid->font());
+        QCOMPARE(w.ledgerModel()->text(1, "单据编号"), QString("CGJHD-230615-001"));
+        for (const QString &name : {QString("单据编号"), QString("原有库存数量"), QString("编号"), QString("名称")}) {
+            const int c = DetailLedgerModel::column(name);
+            QVERIFY2(grid->columnWidth(c) > header.horizontalAdvance(name), qPrintable(name));
+            QVERIFY2(grid->columnWidth(c) > cells.horizontalAdvance(w.ledgerModel()->text(1, name)), qPrintable(name));
+        }
+        db->exec("delete from 出入库明细 where ID = ?", {id});
+        db->exec("delete from 出入库单 where ID = ?", {id});
     }
 
     void detailExportWalksEveryPage()

@@ -1,6 +1,7 @@
 // Stock taking (the counts, the window, the posting with its bill and voucher), the list of the
 // bills, and the price adjustment opened from the goods list.
 #include "documentfixture.h"
+#include "operatorinput.h"
 #include "stockfixture.h"
 #include "scriptedprompt.h"
 #include "testdb.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -518,6 +520,49 @@ private slots:
         ExcelExport::setOutputFolder(QString());
     }
 
+    // Long specs and places are shown whole in the stock-taking grid and the bill list's lines;
+    // 导出列表 is a button like its neighbours; the wheel over the grid moves its current row; the
+    // bill list, which has no dates, shows no "----" between them.
+    void takeWindowsAsTheOperatorReadsThem()
+    {
+        documenttest::startEngine();
+        TestDb t;
+        fiveGoods(t);
+        const QString spec = "M12×80 不锈钢304", place = "东区三号仓库A架";
+        t.exec("update 货品目录 set 规格 = ?, 仓位 = ? where 编号 = 'A1'", {spec, place});
+        TfrmTake w;
+        w.resize(1100, 640);
+        w.show();
+        auto *exportButton = qobject_cast<QPushButton *>(w.findChild<QWidget *>("SpeedButton2"));
+        QVERIFY(exportButton && !exportButton->isFlat());
+        QCOMPARE(exportButton->text(), QString("导出列表"));
+        QTableView *grid = w.goodsGrid();
+        StockTakeModel *m = w.goodsModel();
+        for (const QString &text : {spec, place}) {
+            const int c = m->fieldIndex(text == spec ? "规格" : "仓位");
+            QVERIFY2(grid->columnWidth(c) > grid->fontMetrics().horizontalAdvance(text), qPrintable(text));
+        }
+        w.categoryTree()->setFocus();
+        QCOMPARE(grid->currentIndex().row(), 0);
+        turnWheel(grid, -1);
+        turnWheel(grid, -1);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        turnWheel(grid, 1);
+        QCOMPARE(grid->currentIndex().row(), 1);
+
+        StockTaking(t.conn()).post({}, "张三");
+        TfrmTakeList list;
+        list.show();
+        for (const QLabel *l : list.findChildren<QLabel *>())
+            QVERIFY2(l->text() != "----" || !l->isVisible(), "a dash between dates the list does not have");
+        QTableView *lines = list.lineGrid();
+        QVERIFY(column(*list.lineModel(), "规格").contains(spec));
+        for (const QString &text : {spec, place}) {
+            const int c = list.lineModel()->columnOf(text == spec ? "规格" : "仓位");
+            QVERIFY2(lines->columnWidth(c) > lines->fontMetrics().horizontalAdvance(text), qPrintable(text));
+        }
+    }
+
     void menuEntriesOpenTheWindows()
     {
         TestDb t;
@@ -566,6 +611,18 @@ private slots:
             << QStringList{"请输入进货价等于某个值再进行调价", "运算值不能为空"} << unchanged;
         QTest::newRow("divided by 0") << QStringList{"1|10|", "6||"} << 3 << "0" << QStringList{"除法的运算值不能为0"}
                                       << unchanged;
+        // A ratio that is no positive number would wipe or negate every price it reaches.
+        QTest::newRow("times 0") << QStringList{"6||"} << 1 << "0" << QStringList{"乘法的运算值必须大于0"} << unchanged;
+        QTest::newRow("times -1") << QStringList{"6||"} << 1 << "-1" << QStringList{"乘法的运算值必须大于0"}
+                                  << unchanged;
+        QTest::newRow("divided by -2") << QStringList{"6||"} << 3 << "-2" << QStringList{"除法的运算值必须大于0"}
+                                       << unchanged;
+        // A sign typed is taken as typed where it makes sense.
+        QTest::newRow("plus -1") << QStringList{"1|10|"} << 0 << "-1" << QStringList{}
+                                 << QStringList{"9", "0", "0", "0", "0"};
+        QTest::newRow("above a negative bound") << QStringList{"3|-1|"} << 0 << "0" << QStringList{}
+                                                << QStringList{"10", "5", "20", "0.1", "0"};
+        QTest::newRow("a lone minus") << QStringList{"6||"} << 1 << "-" << QStringList{"运算值必须是数字"} << unchanged;
         QTest::newRow("a lone point") << QStringList{"6||"} << 0 << "." << QStringList{"运算值必须是数字"} << unchanged;
         QTest::newRow("a lone point as bound") << QStringList{"1|.|"} << 0 << "1"
                                                << QStringList{"进货价的范围值必须是数字"} << unchanged;
@@ -596,6 +653,37 @@ private slots:
         for (const QString &v : rowValues(t, "select 出货价 from 货品目录 order by 流水号"))
             stored << v;
         QCOMPARE(stored, prices);
+    }
+
+    // A change over all goods names how many it changes and waits for a yes; a minus sign typed
+    // into the ratio is kept and refused, never dropped.
+    void priceOverAllGoodsAsksFirst()
+    {
+        TestDb t;
+        t.exec("insert into 货品目录(编号,进货价,出货价) values('G1',10,11),('G2',3,4),('G3',null,5)");
+        const auto prices = [&] { return rowValues(t, "select 出货价 from 货品目录 order by 流水号"); };
+        const QStringList before = prices();
+        ScriptedPrompt p;
+        TfrmTiaojia d;
+        d.show();
+        d.findChild<QCheckBox *>("CheckBox6")->setChecked(true);
+        d.findChild<QComboBox *>("ComboBox2")->setCurrentText("*");
+        auto *operand = d.findChild<QLineEdit *>("Edit1");
+        QTest::keyClicks(operand, "-1");
+        QCOMPARE(operand->text(), QString("-1"));
+        p.expectMessage("乘法的运算值必须大于0");
+        d.BitBtn1Click();
+        QCOMPARE(prices(), before);
+        operand->setText("2");
+        p.expectMessage("将调整全部2个货品的出货价，确定要继续吗？", QMessageBox::No, "系统提示");
+        d.BitBtn1Click();
+        QCOMPARE(prices(), before);
+        QVERIFY(d.isVisible());
+        p.expectMessage("将调整全部2个货品的出货价，确定要继续吗？", QMessageBox::Yes, "系统提示");
+        p.expectMessage("处理完毕");
+        d.BitBtn1Click();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(prices(), (QStringList{"20", "6", "5"}));
     }
 
     void priceDialogFromGoodsList()

@@ -1170,7 +1170,7 @@ void TfrPreviewForm::PrintBtnClick()
     if (prn.IsVirtual()) {
         pdf = orv::prompt().saveFileName(this, QStringLiteral("打印到 PDF 文件"), QString(),
                                          QStringLiteral("PDF 文件 (*.pdf)"));
-        if (pdf.isEmpty())
+        if (pdf.isEmpty() || orv::refuseWildcardName(this, pdf))
             return;
         if (QFileInfo(pdf).suffix().isEmpty())
             pdf += QStringLiteral(".pdf");
@@ -1277,7 +1277,7 @@ void TfrPreviewForm::SaveBtnClick()
         return;
     const QString name = orv::prompt().saveFileName(this, GetLocalizedString(53026), QString(),
                                                     GetLocalizedString(55211) + QStringLiteral(" (*.frp)"));
-    if (!name.isEmpty())
+    if (!name.isEmpty() && !orv::refuseWildcardName(this, name))
         SavePreparedFile(name);
 }
 

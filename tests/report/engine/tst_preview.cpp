@@ -513,6 +513,24 @@ private slots:
         QCOMPARE(p.form.PageCount(), 3);
     }
 
+    // A name with wildcard characters is a pattern the save dialog handed back: refused, and
+    // no "*.pdf" or "*.frp" is written.
+    void wildcardNamesRefused()
+    {
+        Preview p;
+        p.report.ShowPrintDialog = false;
+        ScriptedPrompt prompt;
+        prompt.expectSaveFile(m_dir.filePath(QStringLiteral("*")));
+        prompt.expectMessage(QStringLiteral("文件名“*”含有通配符（* ? [ ]），请换一个文件名"));
+        emit p.form.PrintBtn->clicked();
+        prompt.expectSaveFile(m_dir.filePath(QStringLiteral("bill?.frp")));
+        prompt.expectMessage(QStringLiteral("文件名“bill?.frp”含有通配符（* ? [ ]），请换一个文件名"));
+        p.form.SaveBtnClick();
+        QVERIFY(prompt.verifyDone());
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*[*?]*")}, QDir::Files), QStringList());
+        QCOMPARE(p.form.PageCount(), 3);
+    }
+
     void helpForTheControlClicked()
     {
         Preview p;
