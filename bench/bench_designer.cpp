@@ -2,10 +2,15 @@
 // dragged by 200 hand-built mouse moves. Prints the median and 95th percentile of
 // the time per move (handler and repaint) for Selection 1 and 0, their ratio to one
 // full repaint, the time of undoing the drag, and the time from opening a 1 MB
-// template to the designer's first paint. Figures only; nothing is asserted.
+// template to the designer's first paint; the object inspector's refill after selecting
+// 500 objects (against working out its rows alone), and one keystroke into a 2,000-line
+// script with the whole-text rebuild of its highlighting (against a frame of 16.7 ms).
+// Figures only; nothing is asserted.
 #include "report/designer/frdesignerform.h"
 #include "report/designer/frdesignerpage.h"
 #include "report/designer/frdesignersession.h"
+#include "report/designer/frinspectorbinding.h"
+#include "report/designer/frsyntaxmemo.h"
 #include "report/engine/frglobals.h"
 #include "report/engine/frmemo.h"
 #include "report/engine/frprinter.h"
@@ -18,6 +23,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -130,6 +136,65 @@ void openRun(const QString &dir)
                 QFileInfo(file).size(), count, t.nsecsElapsed() / 1e6);
     CurrentReport = nullptr;
 }
+void inspectorRun(int count)
+{
+    TfrReport report;
+    fillPage(report, count);
+    CurrentReport = &report;
+    TfrDesignerForm form(false);
+    form.setWindowState(Qt::WindowNoState);
+    form.resize(1200, 900);
+    form.show();
+    QCoreApplication::processEvents();
+    form.SelectAll();
+    QElapsedTimer t;
+    std::vector<double> refill, rows;
+    for (int i = 0; i < 20; ++i) {
+        t.start();
+        form.RefreshInspector();
+        refill.push_back(t.nsecsElapsed() / 1e6);
+        t.start();
+        const TfrInspectorContent c = FillInspectorRows(form.Model.SelectedObjects(), form.Model.Page(), 0, 0);
+        rows.push_back(t.nsecsElapsed() / 1e6);
+        if (c.Rows.empty())
+            std::printf("no rows\n");
+    }
+    std::printf("inspector refill, %d objects selected: median %7.2f ms, p95 %7.2f ms; the rows alone "
+                "(descriptors and values of every object, the floor) median %7.2f ms\n",
+                count, percentile(refill, 0.5), percentile(refill, 0.95), percentile(rows, 0.5));
+    CurrentReport = nullptr;
+}
+
+void keystrokeRun(int lines)
+{
+    QStringList script{QStringLiteral("begin")};
+    for (int i = 0; script.size() < lines - 1; ++i)
+        script << QStringLiteral("  if [数量%1] > 10 then s := 'x' + IntToStr(%1); { 注释 } // line").arg(i);
+    script << QStringLiteral("end");
+    TfrSyntaxMemo memo;
+    memo.resize(700, 500);
+    memo.show();
+    memo.SetLines(script);
+    memo.MoveCaret(3, lines / 2);
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    std::vector<double> keys, rebuild;
+    for (int i = 0; i < 50; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        t.start();
+        QApplication::sendEvent(&memo, &press);
+        memo.viewport()->repaint();
+        keys.push_back(t.nsecsElapsed() / 1e6);
+        t.start();
+        const QStringList map = RebuildSyntaxMap(memo.Code().RawLines(), 0);
+        rebuild.push_back(t.nsecsElapsed() / 1e6);
+        if (map.isEmpty())
+            std::printf("no map\n");
+    }
+    std::printf("one keystroke into a %d-line script (edit, whole-text highlighting, repaint): median %7.2f ms, "
+                "p95 %7.2f ms; the whole-text highlighting alone %7.2f ms; a frame is 16.7 ms\n",
+                lines, percentile(keys, 0.5), percentile(keys, 0.95), percentile(rebuild, 0.5));
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -146,5 +211,7 @@ int main(int argc, char **argv)
         for (int selection : {1, 0})
             dragRun(count, selection);
     openRun(dir.path());
+    inspectorRun(500);
+    keystrokeRun(2000);
     return 0;
 }

@@ -270,43 +270,6 @@ void TfrmMain::FileExitItemClick()
 
 void TfrmMain::FileSaveAsItemClick() { openModal(frmServer1, true, nullptr); }
 
-// The main window's numbering and voucher operations, kept for callers that work on the
-// program state; they number and write through a ledger on the program's connection, as
-// every posting does.
-QString TfrmMain::getDbIDField()
-{
-    G.gNewRecordID = makeRecordID();
-    return G.gNewRecordID;
-}
-
-QString TfrmMain::getTaskNo()
-{
-    Ledger ledger(db());
-    G.gVoucherNo = ledger.numbers(voucherNumberRule(G.gVoucherKind)).next();
-    return G.gVoucherNo;
-}
-
-QString TfrmMain::sanhao()
-{
-    Ledger ledger(db());
-    G.gVoucherNo = ledger.numbers(voucherNumberRule(G.gVoucherKind)).makeFree(G.gVoucherNo);
-    return G.gVoucherNo;
-}
-
-void TfrmMain::insert()
-{
-    Ledger ledger(db());
-    const VoucherRef ref = ledger.vouchers().prepareHeader(frmDataModule->ADOQuery(14), G.gVoucherKind);
-    G.gVoucherNo = ref.number;
-    G.gNewRecordID = ref.id;
-}
-
-void TfrmMain::insertintoming()
-{
-    Ledger ledger(db());
-    ledger.vouchers().prepareLine(frmDataModule->ADOQuery(12));
-}
-
 namespace {
 // The connection a child window loaded its rows over.
 constexpr char kLoadedOver[] = "orvConnectionGeneration";

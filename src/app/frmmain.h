@@ -32,15 +32,6 @@ public:
     void applyPrivileges();
     void connectMenuHandlers();
 
-    // Shared operations other windows call.
-    static QString getDbIDField();
-    static QString getTaskNo();
-    static QString sanhao();
-    // Prepare the voucher header on ADOQuery14 and the voucher line on ADOQuery12;
-    // the caller binds the rest and executes them inside its transaction.
-    static void insert();
-    static void insertintoming();
-
     // ChildHost
     QWidget *showChild(const char *className, const std::function<QWidget *()> &create) override;
     void closeOtherChildren(const char *keepClassName) override;

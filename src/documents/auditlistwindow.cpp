@@ -229,10 +229,6 @@ void AuditListWindow::SpeedButton7Click() { m_audit->editLine(); }
 
 void AuditListWindow::SpeedButton8Click() { m_audit->deleteLine(); }
 
-void AuditListWindow::DBGridsalequoteCellClick(int row) { m_audit->makeCurrent(row); }
-
-void AuditListWindow::DBGridSaleFitCellClick(int row) { m_audit->lineClicked(row); }
-
 void AuditListWindow::addAuditorRows(AuditFieldPanel &panel, int staffMode)
 {
     auditorEdit = lineEdit("Edit2", m_auditPage);

@@ -78,8 +78,6 @@ public:
     virtual void SpeedButton5Click() = 0;
     virtual void SpeedButton3Click() = 0;
     virtual void SpeedButton4Click() = 0;
-    void DBGridsalequoteCellClick(int row); // a document becomes current
-    void DBGridSaleFitCellClick(int row);   // a line is clicked
 
     TfrReport &report() { return *m_report; }
     const PrintRun &lastPrint() const { return m_lastPrint; }

@@ -175,4 +175,15 @@ bool DocumentApproval::cancel(Connection &c, const QString &headerTable, qint64 
     return q.numRowsAffected() > 0;
 }
 
+DocumentApproval::Request DocumentApproval::requestFor(const DocumentFamily &f, const QString &docID)
+{
+    Request r;
+    r.headerTable = f.headerTable();
+    r.lineTable = f.lineTable();
+    r.docID = docID;
+    r.voucher = familyVoucher(f);
+    r.voucher.refID = docID;
+    return r;
+}
+
 } // namespace orv

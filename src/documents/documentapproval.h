@@ -26,6 +26,7 @@
 //   switch (res.status) { Approved: success message; NotPending: reload; Short: res.message }
 // Throws DbError when the database refuses (nothing written). The two callbacks run inside the
 // transaction; an exception from them rolls everything back and reaches the caller.
+#include "documents/documentfamily.h"
 #include "ledger/ledger.h"
 
 #include <QPair>
@@ -82,6 +83,10 @@ public:
         std::function<void(const ApprovalLine &, const StockMove &)> eachTaken;
         std::function<void(const Result &)> closing;
     };
+
+    // A request for a document of family `f`: its tables, the document, and the voucher's reason,
+    // direction and record ID.
+    static Request requestFor(const DocumentFamily &f, const QString &docID);
 
     Result approve(const Request &request);
     // The cancellation of a pending document: 当前状态 := '取消' by the header's 流水号, only while

@@ -209,14 +209,6 @@ void DocumentListWindow::setConfiguration(const DocumentListConfig &config)
     afterOpen();
 }
 
-void DocumentListWindow::setSidePanel(QWidget *panel)
-{
-    if (sidePanel)
-        body->removeWidget(sidePanel);
-    sidePanel = panel;
-    if (panel)
-        body->addWidget(panel);
-}
 
 void DocumentListWindow::showEvent(QShowEvent *e)
 {

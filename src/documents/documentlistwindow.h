@@ -101,9 +101,8 @@ public:
     const PrintRun &lastPrint() const { return m_lastPrint; }
 
 protected:
-    // Room for what a window adds to the list: its own buttons in the bar, a panel beside the grids.
+    // Room for what a window adds to the list: its own buttons in the bar.
     QHBoxLayout *toolBar() const { return bar; }
-    void setSidePanel(QWidget *panel);
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -133,7 +132,6 @@ private:
     QTabWidget *tabs;
     QTableView *linesGrid;
     QHBoxLayout *body;
-    QPointer<QWidget> sidePanel;
 };
 
 } // namespace orv

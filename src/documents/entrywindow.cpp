@@ -6,7 +6,9 @@
 #include "goods/goodslines.h"
 #include "goods/goodslineview.h"
 #include "partners/staffcombo.h"
+#include "report/engine/frreport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,6 +42,59 @@ PickedField::PickedField(FieldRole role, const QString &which, QWidget *field)
 PickedField::PickedField(FieldRole role, const QString &which, std::function<void(const QString &)> set)
     : role(role), which(which), set(std::move(set))
 {
+}
+
+EntryWindow::EntryWindow(QWidget *parent, GoodsLineLayout layout)
+    : TFormDialog(parent), m_lines(layout), frReport1(std::make_unique<TfrReport>())
+{
+}
+
+EntryWindow::~EntryWindow() = default;
+
+int EntryWindow::currentGoodsLine() const { return goodsGrid ? goodsGrid->currentGridRow() : 0; }
+
+void EntryWindow::makeGoodsGrid(const QVector<int> &widths, bool inPlace)
+{
+    goodsGrid = new GoodsLineView(&m_lines, widths, inPlace, this);
+}
+
+void EntryWindow::makeLineButtons(const char *add, const char *edit, const char *remove)
+{
+    addButton = toolButton(QString::fromUtf8(add), QStringLiteral("增加新的货品"), this);
+    editButton = toolButton(QString::fromUtf8(edit), QStringLiteral("修改"), this);
+    deleteButton = toolButton(QString::fromUtf8(remove), QStringLiteral("删除"), this);
+    connect(addButton, &QToolButton::clicked, this, [this] { addGoodsLine(); });
+    connect(editButton, &QToolButton::clicked, this, &EntryWindow::editGoodsLine);
+    connect(deleteButton, &QToolButton::clicked, this, &EntryWindow::deleteGoodsLine);
+}
+
+void EntryWindow::makeQuantitySums(const char *qty, const char *auxQty)
+{
+    for (auto [label, name] : {std::pair{&qtyLabel, qty}, {&auxQtyLabel, auxQty}}) {
+        *label = new QLabel(QStringLiteral("0"), this);
+        (*label)->setObjectName(QString::fromUtf8(name));
+        (*label)->hide();
+    }
+}
+
+void EntryWindow::makePrintBox(const char *name)
+{
+    printBox = new QCheckBox(QStringLiteral("打印单据"), this);
+    printBox->setObjectName(QString::fromUtf8(name));
+}
+
+void EntryWindow::showPrint(const DocumentPrint &print) { m_lastPrint = printDocument(*frReport1, print); }
+
+void EntryWindow::runPrint(const std::function<DocumentPrint()> &build)
+{
+    DocumentPrint p;
+    try {
+        p = build();
+    } catch (const std::exception &e) {
+        showError(this, e);
+        return;
+    }
+    showPrint(p);
 }
 
 void EntryWindow::onWindowMessage(int message)

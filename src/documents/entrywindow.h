@@ -1,9 +1,16 @@
 #pragma once
-// What every document entry window shares: the pickers' messages and field picks answered from
-// tables the window declares in its constructor, and the header of label | field | button rows.
+// What every document entry window shares: its goods lines (the grid, the three line buttons, the
+// hidden quantity sums, the print box) and its print, the pickers' messages and field picks answered
+// from tables the window declares in its constructor, and the header of label | field | button rows.
+// A window makes the parts where its design puts them (creation order is the Tab order), under
+// the names it designs.
 #include "app/appglobals.h"
 #include "app/formdialog.h"
+#include "documents/documentprint.h"
+#include "goods/goodslines.h"
 #include "goods/lineediting.h"
+
+#include <memory>
 
 #include <QHash>
 #include <QList>
@@ -11,10 +18,12 @@
 #include <QVector>
 #include <functional>
 
+class QCheckBox;
 class QGridLayout;
 class QLayout;
 class QLabel;
 class QToolButton;
+class TfrReport;
 
 namespace orv {
 
@@ -77,10 +86,22 @@ struct PickedField {
     std::function<void(const QString &)> set;
 };
 
+// The columns of the purchase and warehouse entry grids: row number, 编号 and 名称 wide, the
+// figures narrow, the goods row's ID and the conversion ratio hidden.
+inline const QVector<int> kGoodsGridWidths = {15, 120, 120, 60, 60, 60, 60, 60, 60, 60, -1, 70, 70, 70, 70, -1};
+
 class EntryWindow : public TFormDialog, public MessageReceiver, public GoodsLineHost {
     Q_OBJECT
 public:
-    using TFormDialog::TFormDialog;
+    explicit EntryWindow(QWidget *parent = nullptr, GoodsLineLayout layout = GoodsLineLayout::Standard16);
+    ~EntryWindow() override;
+
+    GoodsLineGrid *goodsLines() override { return &m_lines; }
+    int currentGoodsLine() const override;
+    GoodsLineView *grid() const { return goodsGrid; }
+    TfrReport &report() { return *frReport1; }
+    // What the last print built.
+    const PrintRun &lastPrint() const { return m_lastPrint; }
 
     // The handler the window declared for `message`; other messages are ignored.
     void onWindowMessage(int message) override;
@@ -88,6 +109,20 @@ public:
     bool setField(FieldRole role, const QString &which, const QString &value) override;
 
 protected:
+    // The goods grid over the window's lines, in columns `widths`, edited in place or not.
+    void makeGoodsGrid(const QVector<int> &widths = kGoodsGridWidths, bool inPlace = false);
+    // 增加新的货品, 修改 and 删除 under the window's names, wired to addGoodsLine, editGoodsLine
+    // and deleteGoodsLine.
+    void makeLineButtons(const char *add, const char *edit, const char *remove);
+    // The quantity sums, "0" and hidden, under the window's names.
+    void makeQuantitySums(const char *qty, const char *auxQty);
+    // The box "打印单据" under the window's name.
+    void makePrintBox(const char *name);
+    // `print` printed; what it built is lastPrint().
+    void showPrint(const DocumentPrint &print);
+    // `build`'s print shown, its failure told instead.
+    void runPrint(const std::function<DocumentPrint()> &build);
+
     // The grid wired to the setup: its picker and editor requests, WM_FIT_CHOSEN (the picked line
     // taken, the grid focused) and WM_FIT_MDF (the totals). A window's later handlers replace these.
     void setUpGoodsLines(const GoodsLineSetup &setup);
@@ -117,10 +152,18 @@ protected:
     void handleMessages(const MessageTable &table);
     void fillFields(const QVector<PickedField> &fields);
 
+    GoodsLineGrid m_lines;
+    GoodsLineView *goodsGrid = nullptr;
+    QLabel *qtyLabel = nullptr, *auxQtyLabel = nullptr;
+    QCheckBox *printBox = nullptr;
+    QToolButton *addButton = nullptr, *editButton = nullptr, *deleteButton = nullptr;
+
 private:
     GoodsLineSetup m_goods;
     MessageTable m_messages;
     QVector<PickedField> m_fields;
+    std::unique_ptr<TfrReport> frReport1;
+    PrintRun m_lastPrint;
 };
 
 // An entry window's header: rows of label | field | picker button, three grid columns for each

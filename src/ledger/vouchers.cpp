@@ -90,26 +90,6 @@ void VoucherWriter::followRefNo(const QString &voucherID, const QString &shownNo
     m_refNo.exec({givenNo, voucherID}).finish();
 }
 
-VoucherRef VoucherWriter::prepareHeader(DataSet &ds, int kind)
-{
-    voucherPrefix(kind); // refuses unknown kinds
-    const VoucherRef ref{m_numbers[kind - 1].next(), makeRecordID()};
-    ds.setSql(headerSql());
-    for (const char *p : kHeaderParams)
-        ds.bindValue(p, QVariant(QMetaType::fromType<QString>()));
-    ds.bindValue("jinchudanjubianhao", ref.number);
-    ds.bindValue("zhuangtai", kAudited);
-    ds.bindValue("shijian", localTime());
-    return ref;
-}
-
-void VoucherWriter::prepareLine(DataSet &ds)
-{
-    ds.setSql(lineSql());
-    for (const char *p : kLineParams)
-        ds.bindValue(p, QVariant(QMetaType::fromType<QString>()));
-}
-
 QVariant VoucherWriter::number(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
@@ -185,13 +165,6 @@ NumberedInsert &VoucherWriter::headerInsert(int kind)
                                                 sql.mid(open, sql.indexOf(')') - open).split(','));
     }
     return *slot;
-}
-
-QString VoucherWriter::claimingHeaderSql(int kind) { return headerInsert(kind).claimingSql(); }
-
-QVariantList VoucherWriter::claimingHeaderBinds(int kind, const VoucherHeader &h, const QString &id)
-{
-    return headerInsert(kind).claimingBinds(headerValues(h, id), QString());
 }
 
 VoucherRef VoucherWriter::writeHeader(int kind, const VoucherHeader &h, const QString &id)

@@ -7,12 +7,6 @@
 //                                           write the lines first
 //     w.writeLines(voucherID, lines)     all lines in one statement
 //     w.followRefNo(id, shown, given)    引用单号 := the number the document was finally given
-//     w.prepareHeader(ds, kind)          the data module's way (TfrmMain.insert): number and ID
-//                                        made under the number lock, insert into 出入库单 prepared
-//                                        on ds with :jinchudanjubianhao, :zhuangtai and :shijian set
-//                                        and every other parameter NULL; bind and ds.execSQL()
-//     w.prepareLine(ds)                  TfrmMain.insertintoming: insert into 出入库明细 prepared
-//                                        on ds, every parameter NULL until bound
 //   Everything needs the caller's open transaction and refuses to run outside one.
 #include "ledger/docnumbers.h"
 
@@ -73,9 +67,6 @@ public:
     explicit VoucherWriter(Connection &c);
     ~VoucherWriter();
 
-    VoucherRef prepareHeader(DataSet &ds, int kind);
-    void prepareLine(DataSet &ds);
-
     // id: the record ID the lines were written under; empty: a new one.
     VoucherRef writeHeader(int kind, const VoucherHeader &h, const QString &id = QString());
     void writeLine(const QString &voucherID, const VoucherLine &l) { writeLines(voucherID, {l}); }
@@ -100,10 +91,6 @@ public:
     // The insert of `rows` lines, and the binds one line adds to it.
     static QString linesSql(int rows);
     static void appendLineBinds(QVariantList &binds, const QString &voucherID, const VoucherLine &l);
-    // PostgreSQL: the insert of a header that reads and claims its own number ("... on conflict
-    // do nothing returning 单据编号": no row when the number went to another save), and its binds.
-    QString claimingHeaderSql(int kind);
-    QVariantList claimingHeaderBinds(int kind, const VoucherHeader &h, const QString &id);
     // The numbered insert of a kind's headers, and the values of a header in its column order.
     NumberedInsert &headerInsert(int kind);
     static QVariantList headerValues(const VoucherHeader &h, const QString &id);

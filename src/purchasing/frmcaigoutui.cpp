@@ -29,7 +29,7 @@ const QString kCaption = QStringLiteral("采购退货");
 } // namespace
 
 TfrmCaiGouTui::TfrmCaiGouTui(QWidget *parent)
-    : EntryWindow(parent), m_returns(db()), frReport1(std::make_unique<TfrReport>())
+    : EntryWindow(parent), m_returns(db())
 {
     setObjectName("frmCaiGouTui");
     setWindowTitle(kCaption);
@@ -53,21 +53,13 @@ TfrmCaiGouTui::TfrmCaiGouTui(QWidget *parent)
     checkerCombo = new StaffCombo("ComboBox7", StaffRole::Checker, StaffText::NoDotName, this);
     memoEdit = lineEdit("EditMemo", this);
 
-    // Whole rows, nothing edited in place; the goods row's ID and the ratio hidden.
-    goodsGrid = new GoodsLineView(&m_lines, {15, 120, 120, 60, 60, 60, 60, 60, 60, 60, -1, 70, 70, 70, 70, -1},
-                                  false, this);
+    makeGoodsGrid();
     codeEdit = lineEdit("EditMa", this);
     receivableEdit = amountEdit("EditHe", this);
     receivedEdit = amountEdit("Edit3", this);
     onAccountEdit = amountEdit("Edit4", this);
-    qtyLabel = new QLabel(QStringLiteral("0"), this);
-    qtyLabel->setObjectName("Label7");
-    qtyLabel->hide();
-    auxQtyLabel = new QLabel(QStringLiteral("0"), this);
-    auxQtyLabel->setObjectName("Label12");
-    auxQtyLabel->hide();
-    printBox = new QCheckBox(QStringLiteral("打印单据"), this);
-    printBox->setObjectName("CheckBox2");
+    makeQuantitySums("Label7", "Label12");
+    makePrintBox("CheckBox2");
     stockOutBox = new QCheckBox(QStringLiteral("出库审核"), this);
     stockOutBox->setObjectName("CheckBox1");
     stockOutBox->setChecked(true);
@@ -76,9 +68,7 @@ TfrmCaiGouTui::TfrmCaiGouTui(QWidget *parent)
     importButton = toolButton("SpeedButton4", QStringLiteral("从采购入库单导入(&A)"), this);
     dateButton = toolButton("SpeedButton1", QStringLiteral("..."), this);
     supplierButton = toolButton("SpeedButton3", QStringLiteral("..."), this);
-    addButton = toolButton("SpeedButton6", QStringLiteral("增加新的货品"), this);
-    editButton = toolButton("SpeedButton7", QStringLiteral("修改"), this);
-    deleteButton = toolButton("SpeedButton8", QStringLiteral("删除"), this);
+    makeLineButtons("SpeedButton6", "SpeedButton7", "SpeedButton8");
     saveButton = toolButton("SpeedButton9", QStringLiteral("退货(&S)"), this);
     clearButton = toolButton("SpeedButton12", QStringLiteral("清空(&C)"), this);
     printButton = toolButton("SpeedButton13", QStringLiteral("打印(&P)"), this);
@@ -123,9 +113,6 @@ TfrmCaiGouTui::TfrmCaiGouTui(QWidget *parent)
     connect(clearButton, &QToolButton::clicked, this, &TfrmCaiGouTui::SpeedButton12Click);
     connect(printButton, &QToolButton::clicked, this, &TfrmCaiGouTui::SpeedButton13Click);
     connect(importButton, &QToolButton::clicked, this, &TfrmCaiGouTui::SpeedButton4Click);
-    connect(addButton, &QToolButton::clicked, this, &TfrmCaiGouTui::SpeedButton6Click);
-    connect(editButton, &QToolButton::clicked, this, &TfrmCaiGouTui::SpeedButton7Click);
-    connect(deleteButton, &QToolButton::clicked, this, &TfrmCaiGouTui::SpeedButton8Click);
     connect(dateButton, &QToolButton::clicked, this, &TfrmCaiGouTui::SpeedButton1Click);
     connect(supplierButton, &QToolButton::clicked, this, &TfrmCaiGouTui::SpeedButton3Click);
     connect(receivedEdit, &QLineEdit::textEdited, this, &TfrmCaiGouTui::receivedEdited);
@@ -172,8 +159,6 @@ TfrmCaiGouTui::TfrmCaiGouTui(QWidget *parent)
 }
 
 TfrmCaiGouTui::~TfrmCaiGouTui() = default;
-
-int TfrmCaiGouTui::currentGoodsLine() const { return goodsGrid->currentGridRow(); }
 
 void TfrmCaiGouTui::FormShow()
 {
@@ -327,17 +312,14 @@ void TfrmCaiGouTui::printReturn()
 {
     DocumentPrint p;
     try {
-        p = entryPrint(db(), QStringLiteral("tongyong2.frf"), QStringLiteral("进货退货单"), m_printSource == PrintSource::Grid,
-                       m_lines, QStringLiteral("采购退货明细"), m_recordID);
+        p = familyEntryPrint(db(), kPurchaseReturnFamily,
+                             {numberEdit->text(), dateEdit->text(), supplierCombo->currentText(), memoEdit->text(),
+                              qtyLabel->text(), auxQtyLabel->text(), receivableEdit->text()},
+                             m_printSource == PrintSource::Grid, m_lines, m_recordID);
     } catch (const std::exception &e) {
         showError(this, e);
         return;
     }
-    p.set("Memo2", QStringLiteral("退回单位:"));
-    p.set("Memo9", numberEdit->text());
-    p.set("Memo5", dateEdit->text());
-    p.set("Memo3", supplierCombo->currentText());
-    p.set("Memo7", memoEdit->text());
     p.set("Memo6", QStringLiteral("实收款:"));
     p.set("Memo8", receivedEdit->text());
     p.set("Memo11", onAccountEdit->text());
@@ -345,10 +327,7 @@ void TfrmCaiGouTui::printReturn()
     p.set("Memo29", signature(QStringLiteral("发货员:"), shipperCombo->text()));
     p.set("Memo30", signature(QStringLiteral("复核员:"), checkerCombo->text()));
     p.set("Memo31", signature(QStringLiteral("送货员:"), delivererCombo->text()));
-    p.set("Memo26", qtyLabel->text());
-    p.set("Memo25", auxQtyLabel->text());
-    p.set("Memo27", receivableEdit->text());
-    m_lastPrint = printDocument(*frReport1, p);
+    showPrint(p);
 }
 
 } // namespace orv

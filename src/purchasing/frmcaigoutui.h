@@ -31,8 +31,6 @@ public:
     ~TfrmCaiGouTui() override;
 
     void FormShow() override;
-    GoodsLineGrid *goodsLines() override { return &m_lines; }
-    int currentGoodsLine() const override;
 
     void getTaskNo();           // the next CGTH- number into EditNo
     void SpeedButton9Click();   // 退货(&S): save the return
@@ -52,9 +50,6 @@ public:
     // with the supplier field.
     const QString &supplierCode() const { return m_supplierCode; }
     const QString &recordID() const { return m_recordID; }
-    TfrReport &report() { return *frReport1; }
-    const PrintRun &lastPrint() const { return m_lastPrint; }
-    GoodsLineView *grid() const { return goodsGrid; }
 
 private:
     enum class PrintSource { Grid, Stored };
@@ -66,12 +61,9 @@ private:
     bool refused(const std::optional<CheckFailure> &failure);
 
     PurchaseReturns m_returns;
-    GoodsLineGrid m_lines;
     QString m_supplierCode;
     QString m_recordID;
     PrintSource m_printSource = PrintSource::Grid;
-    std::unique_ptr<TfrReport> frReport1;
-    PrintRun m_lastPrint;
     EntryKeys *m_keys;
 
     QLineEdit *numberEdit;      // EditNo
@@ -82,19 +74,14 @@ private:
     StaffCombo *shipperCombo;   // ComboBox6 发货员
     StaffCombo *checkerCombo;   // ComboBox7 复核员
     QLineEdit *memoEdit;        // EditMemo
-    GoodsLineView *goodsGrid;   // StringGrid1
     QLineEdit *codeEdit;        // EditMa
     QLineEdit *receivableEdit;  // EditHe 合计应收
     QLineEdit *receivedEdit;    // Edit3 实际收款
     QLineEdit *onAccountEdit;   // Edit4 挂账金额
-    QLabel *qtyLabel;           // Label7 (hidden)
-    QLabel *auxQtyLabel;        // Label12 (hidden)
-    QCheckBox *printBox;        // CheckBox2 打印单据
     QCheckBox *stockOutBox;     // CheckBox1 出库审核 (hidden, always ticked)
     QToolButton *importButton;  // SpeedButton4
     QToolButton *dateButton;    // SpeedButton1
     QToolButton *supplierButton; // SpeedButton3
-    QToolButton *addButton, *editButton, *deleteButton; // SpeedButton6, 7, 8
     QToolButton *saveButton, *clearButton, *printButton; // SpeedButton9, 12, 13
 };
 

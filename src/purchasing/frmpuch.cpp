@@ -28,7 +28,7 @@ namespace {
 const QString kCaption = QStringLiteral("采购订货");
 } // namespace
 
-TfrmPuch::TfrmPuch(QWidget *parent) : EntryWindow(parent), m_orders(db()), frReport1(std::make_unique<TfrReport>())
+TfrmPuch::TfrmPuch(QWidget *parent) : EntryWindow(parent), m_orders(db())
 {
     setObjectName("frmPuch");
     setWindowTitle(kCaption);
@@ -56,29 +56,23 @@ TfrmPuch::TfrmPuch(QWidget *parent) : EntryWindow(parent), m_orders(db()), frRep
     applicantButton = toolButton("SpeedButton8", QStringLiteral("..."), this);
     invoicerButton = toolButton("SpeedButton9", QStringLiteral("..."), this);
 
-    // Row number, 编号 and 名称 wide, the figures narrow, the goods row's ID hidden.
-    goodsGrid = new GoodsLineView(&m_lines, {15, 120, 120, 60, 60, 60, 60, 60, 60, 60, -1, 70, 70, 70, 70, 64},
-                                  true, this);
-    addButton = toolButton("SpeedButton2", QStringLiteral("增加新的货品"), this);
-    editButton = toolButton("SpeedButton5", QStringLiteral("修改"), this);
-    deleteButton = toolButton("SpeedButton6", QStringLiteral("删除"), this);
+    // Edited in place, the ratio shown.
+    QVector<int> widths = kGoodsGridWidths;
+    widths.last() = 64;
+    makeGoodsGrid(widths, true);
+    makeLineButtons("SpeedButton2", "SpeedButton5", "SpeedButton6");
     codeEdit = lineEdit("Edit1", this);
     amountLabel = new QLabel(QStringLiteral("0"), this);
     amountLabel->setObjectName("Label4");
     QPalette red = amountLabel->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     amountLabel->setPalette(red);
-    qtyLabel = new QLabel(QStringLiteral("0"), this);
-    qtyLabel->setObjectName("Label7");
-    auxQtyLabel = new QLabel(QStringLiteral("0"), this);
-    auxQtyLabel->setObjectName("Label12");
+    makeQuantitySums("Label7", "Label12");
     auto *qtyCaption = new QLabel(QStringLiteral("数量合计"), this);
     auto *auxQtyCaption = new QLabel(QStringLiteral("辅助数量合计："), this);
-    for (QWidget *w : {static_cast<QWidget *>(qtyLabel), static_cast<QWidget *>(auxQtyLabel),
-                       static_cast<QWidget *>(qtyCaption), static_cast<QWidget *>(auxQtyCaption)})
-        w->hide();
-    printBox = new QCheckBox(QStringLiteral("打印单据"), this);
-    printBox->setObjectName("CheckBox1");
+    qtyCaption->hide();
+    auxQtyCaption->hide();
+    makePrintBox("CheckBox1");
     printBox->setToolTip(QStringLiteral("选择打印采购单据"));
     warningButton = toolButton("SpeedButton4", QStringLiteral("根据警戒库存查询(&A)"), this);
     saveButton = toolButton("SpeedButton10", QStringLiteral("确定(&S)"), this);
@@ -129,10 +123,7 @@ TfrmPuch::TfrmPuch(QWidget *parent) : EntryWindow(parent), m_orders(db()), frRep
     connect(saveButton, &QToolButton::clicked, this, &TfrmPuch::savesuoyou);
     connect(clearButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton11Click);
     connect(printButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton12Click);
-    connect(addButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton2Click);
     connect(warningButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton4Click);
-    connect(editButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton5Click);
-    connect(deleteButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton6Click);
     connect(dateButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton1Click);
     connect(supplierButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton3Click);
     connect(managerButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton7Click);
@@ -166,8 +157,6 @@ TfrmPuch::TfrmPuch(QWidget *parent) : EntryWindow(parent), m_orders(db()), frRep
 }
 
 TfrmPuch::~TfrmPuch() = default;
-
-int TfrmPuch::currentGoodsLine() const { return goodsGrid->currentGridRow(); }
 
 void TfrmPuch::FormShow()
 {
@@ -302,25 +291,19 @@ void TfrmPuch::printOrder()
 {
     DocumentPrint p;
     try {
-        p = entryPrint(db(), QStringLiteral("tongyong.frf"), QStringLiteral("采购订单"), m_printSource == PrintSource::Grid,
-                       m_lines, QStringLiteral("采购订单明细"), m_recordID);
+        p = familyEntryPrint(db(), kPurchaseOrderFamily,
+                             {numberEdit->text(), dateEdit->text(), supplierCombo->currentText(), memoEdit->text(),
+                              qtyLabel->text(), auxQtyLabel->text(), amountLabel->text()},
+                             m_printSource == PrintSource::Grid, m_lines, m_recordID);
     } catch (const std::exception &e) {
         showError(this, e);
         return;
     }
-    p.set("Memo2", QStringLiteral("供应商单位:"));
-    p.set("Memo9", numberEdit->text());
-    p.set("Memo5", dateEdit->text());
-    p.set("Memo3", supplierCombo->currentText());
-    p.set("Memo7", memoEdit->text());
     // Signature mode prints the three captions without their colons.
     p.set("Memo28", signature(QStringLiteral("开票员:"), invoicerCombo->text(), QStringLiteral("开票员")));
     p.set("Memo30", signature(QStringLiteral("申请人:"), applicantCombo->text(), QStringLiteral("申请人")));
     p.set("Memo31", signature(QStringLiteral("负责人:"), managerCombo->text(), QStringLiteral("负责人")));
-    p.set("Memo26", qtyLabel->text());
-    p.set("Memo25", auxQtyLabel->text());
-    p.set("Memo27", amountLabel->text());
-    m_lastPrint = printDocument(*frReport1, p);
+    showPrint(p);
 }
 
 } // namespace orv

@@ -30,8 +30,6 @@ public:
     ~TfrmPuch() override;
 
     void FormShow() override;
-    GoodsLineGrid *goodsLines() override { return &m_lines; }
-    int currentGoodsLine() const override;
 
     void getTaskNo();          // the next CGDH- number into EditNo
     void savesuoyou();         // 确定(&S), and Enter on the print box
@@ -50,9 +48,6 @@ public:
 
     // The record ID of the last save, and the report the window prints into.
     const QString &recordID() const { return m_recordID; }
-    TfrReport &report() { return *frReport1; }
-    const PrintRun &lastPrint() const { return m_lastPrint; }
-    GoodsLineView *grid() const { return goodsGrid; }
 
 private:
     enum class PrintSource { Grid, Stored };
@@ -62,11 +57,8 @@ private:
     void printOrder();
 
     PurchaseOrders m_orders;
-    GoodsLineGrid m_lines;
     QString m_recordID;
     PrintSource m_printSource = PrintSource::Grid;
-    std::unique_ptr<TfrReport> frReport1;
-    PrintRun m_lastPrint;
     EntryKeys *m_keys;
 
     QLineEdit *numberEdit;      // EditNo
@@ -77,14 +69,9 @@ private:
     StaffCombo *invoicerCombo;  // ComboBox4 开票员
     QLineEdit *memoEdit;        // EditMemo
     QLineEdit *originalNoEdit;  // Edit2 (hidden)
-    GoodsLineView *goodsGrid;   // StringGrid1
     QLineEdit *codeEdit;        // Edit1
     QLabel *amountLabel;        // Label4
-    QLabel *qtyLabel;           // Label7 (hidden)
-    QLabel *auxQtyLabel;        // Label12 (hidden)
-    QCheckBox *printBox;        // CheckBox1
     QToolButton *dateButton, *supplierButton, *managerButton, *applicantButton, *invoicerButton;
-    QToolButton *addButton, *editButton, *deleteButton;
     QToolButton *warningButton, *saveButton, *clearButton, *printButton;
 };
 

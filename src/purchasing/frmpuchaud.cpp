@@ -161,10 +161,6 @@ void TfrmPuchAud::emptyFields()
 
 void TfrmPuchAud::search() { m_audit->reload(); }
 
-void TfrmPuchAud::DBGrid1CellClick(int row) { m_audit->makeCurrent(row); }
-
-void TfrmPuchAud::DBGrid2CellClick(int row) { m_audit->lineClicked(row); }
-
 void TfrmPuchAud::fieldLeft(HeaderField field)
 {
     QWidget *const fields[] = {supplierEdit, dateEdit, managerCombo, memoEdit};
@@ -279,20 +275,12 @@ void TfrmPuchAud::SpeedButton3Click()
 
 void TfrmPuchAud::printStored(bool bill, const QString &id)
 {
-    const QString header = bill ? QStringLiteral("采购单") : QStringLiteral("采购订单");
-    const QString lineTable = bill ? QStringLiteral("采购明细") : QStringLiteral("采购订单明细");
+    StoredPrint s = familyStoredPrint(bill ? kPurchaseBillFamily : kPurchaseOrderFamily);
+    s.companyFromDatabase = true;
+    s.signatures = {{"Memo28", "开票员:", "开票员"}, {"Memo30", "申请人:", "申请人"}, {"Memo31", "负责人:", "负责人"}};
     DocumentPrint p;
     try {
-        p = storedPrint(db(), {.templateName = QStringLiteral("tongyong.frf"),
-                               .title = header,
-                               .companyFromDatabase = true,
-                               .header = header,
-                               .lines = lineTable,
-                               .partnerCaption = QStringLiteral("供应商单位:"),
-                               .signatures = {{"Memo28", "开票员:", "开票员"},
-                                              {"Memo30", "申请人:", "申请人"},
-                                              {"Memo31", "负责人:", "负责人"}}},
-                        id);
+        p = storedPrint(db(), s, id);
     } catch (const std::exception &e) {
         showError(this, e);
         return;

@@ -42,8 +42,6 @@ public:
     void SpeedButtonDelClick();     // 删除 line
     void SpeedButton1Click();       // date
     void SpeedButton2Click();       // supplier
-    void DBGrid1CellClick(int row); // an order becomes current
-    void DBGrid2CellClick(int row); // a line is clicked
 
     // Leaving a header field saves it into the current order.
     enum class HeaderField { Supplier, Date, Manager, Memo };

@@ -33,8 +33,7 @@ const QString kCaption = QStringLiteral("验收入库");
 } // namespace
 
 TfrmPuStore::TfrmPuStore(QWidget *parent)
-    : EntryWindow(parent), m_posting(db()), frReport1(std::make_unique<TfrReport>()),
-      frReport2(std::make_unique<TfrReport>())
+    : EntryWindow(parent), m_posting(db()), frReport2(std::make_unique<TfrReport>())
 {
     setObjectName("frmPuStore");
     setWindowTitle(kCaption);
@@ -62,21 +61,14 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     productionCombo = new QComboBox(this);
     productionCombo->setObjectName("ComboBox5");
 
-    // Widths set once: the goods row's ID and the conversion ratio hidden.
-    goodsGrid = new GoodsLineView(&m_lines, {15, 120, 120, 60, 60, 60, 60, 60, 60, 60, -1, 70, 70, 70, 70, -1},
-                                  false, this);
+    makeGoodsGrid();
     codeEdit = lineEdit("Edit3", this);
     payableLabel = new QLabel(QStringLiteral("合计应付："), this);
     payableLabel->setObjectName("Label8");
     payableEdit = amountEdit("Edit1", this);
     paidEdit = amountEdit("Edit2", this);
     onAccountEdit = amountEdit("Edit9", this);
-    qtyLabel = new QLabel(QStringLiteral("0"), this);
-    qtyLabel->setObjectName("Label7");
-    qtyLabel->hide();
-    auxQtyLabel = new QLabel(QStringLiteral("0"), this);
-    auxQtyLabel->setObjectName("Label12");
-    auxQtyLabel->hide();
+    makeQuantitySums("Label7", "Label12");
     issueBox = new QCheckBox(QStringLiteral("直拨车间"), this);
     issueBox->setObjectName("CheckBox1");
     issueNoEdit = lineEdit("Edit5", this);
@@ -87,17 +79,14 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     departmentCodeEdit->hide();
     pickerCombo = new StaffCombo("ComboBox8", StaffRole::Picker, StaffText::NameOnly, this);
     shipperCombo = new StaffCombo("ComboBox9", StaffRole::Shipper, StaffText::NameOnly, this);
-    printBox = new QCheckBox(QStringLiteral("打印单据"), this);
-    printBox->setObjectName("CheckBox2");
+    makePrintBox("CheckBox2");
     printBox->setChecked(true);
 
     importButton = toolButton("SpeedButton3", QStringLiteral("从采购单导入(&A)"), this);
     supplierButton = toolButton("SpeedButton2", QStringLiteral("..."), this);
     dateButton = toolButton("SpeedButton1", QStringLiteral("..."), this);
     departmentButton = toolButton("SpeedButton14", QStringLiteral("..."), this);
-    addButton = toolButton("SpeedButton6", QStringLiteral("增加新的货品"), this);
-    editButton = toolButton("SpeedButton7", QStringLiteral("修改"), this);
-    deleteButton = toolButton("SpeedButton8", QStringLiteral("删除"), this);
+    makeLineButtons("SpeedButton6", "SpeedButton7", "SpeedButton8");
     printButton = toolButton("SpeedButton17", QStringLiteral("打印(&P)"), this);
     saveButton = toolButton("SpeedButton12", QStringLiteral("确定(&S)"), this);
     clearButton = toolButton("SpeedButton13", QStringLiteral("清空(&C)"), this);
@@ -175,9 +164,6 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     connect(clearButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton13Click);
     connect(printButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton17Click);
     connect(importButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton3Click);
-    connect(addButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton6Click);
-    connect(editButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton7Click);
-    connect(deleteButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton8Click);
     connect(dateButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton1Click);
     connect(supplierButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton2Click);
     connect(departmentButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton14Click);
@@ -253,8 +239,6 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
 }
 
 TfrmPuStore::~TfrmPuStore() = default;
-
-int TfrmPuStore::currentGoodsLine() const { return goodsGrid->currentGridRow(); }
 
 void TfrmPuStore::layOutForReceipt()
 {
@@ -417,9 +401,11 @@ void TfrmPuStore::savesuoyou()
     m_prints.clear();
     // The requisition of a direct issue prints at every posting, the receipt only when asked.
     if (printBox->isChecked())
-        m_prints << printDocument(*frReport1, receiptPrint(false));
+        if (const auto p = receiptPrint(false))
+            m_prints << printDocument(report(), *p);
     if (issue.on)
-        m_prints << printDocument(*frReport2, requisitionPrint());
+        if (const auto p = requisitionPrint())
+            m_prints << printDocument(*frReport2, *p);
     resetAfterPosting();
 }
 
@@ -446,25 +432,22 @@ void TfrmPuStore::resetAfterPosting()
 void TfrmPuStore::SpeedButton17Click()
 {
     m_prints.clear();
-    m_prints << printDocument(*frReport1, receiptPrint(true));
+    if (const auto p = receiptPrint(true))
+        m_prints << printDocument(report(), *p);
 }
 
-DocumentPrint TfrmPuStore::receiptPrint(bool fromGrid)
+std::optional<DocumentPrint> TfrmPuStore::receiptPrint(bool fromGrid)
 {
     DocumentPrint p;
-    p.templateName = QStringLiteral("tongyong2.frf");
-    p.headBands = documentHeadBands();
     try {
-        p.set("Memo1", companyName(db()) + QStringLiteral("采购入库单"));
-        p.lines = fromGrid ? gridPrintLines(m_lines) : storedPrintLines(db(), QStringLiteral("采购入库明细"), m_receiptID);
+        p = familyEntryPrint(db(), kReceiptFamily,
+                             {numberEdit->text(), dateEdit->text(), supplierCombo->currentText(), memoEdit->text(),
+                              qtyLabel->text(), auxQtyLabel->text(), payableEdit->text()},
+                             fromGrid, m_lines, m_receiptID);
     } catch (const std::exception &e) {
         showError(this, e);
+        return std::nullopt;
     }
-    p.set("Memo2", QStringLiteral("供应商单位:"));
-    p.set("Memo9", numberEdit->text());
-    p.set("Memo5", dateEdit->text());
-    p.set("Memo3", supplierCombo->currentText());
-    p.set("Memo7", memoEdit->text());
     p.set("Memo6", QStringLiteral("实付款:"));
     p.set("Memo8", paidEdit->text());
     p.set("Memo11", onAccountEdit->text());
@@ -472,35 +455,25 @@ DocumentPrint TfrmPuStore::receiptPrint(bool fromGrid)
     p.set("Memo29", signature(QStringLiteral("验收员:"), inspectorCombo->text()));
     p.set("Memo30", signature(QStringLiteral("收货员:"), receiverCombo->text()));
     p.set("Memo31", signature(QStringLiteral("复核员:"), checkerCombo->text()));
-    p.set("Memo26", qtyLabel->text());
-    p.set("Memo25", auxQtyLabel->text());
-    p.set("Memo27", payableEdit->text());
     return p;
 }
 
-DocumentPrint TfrmPuStore::requisitionPrint()
+std::optional<DocumentPrint> TfrmPuStore::requisitionPrint()
 {
     DocumentPrint p;
-    p.templateName = QStringLiteral("tongyong.frf");
-    p.headBands = documentHeadBands();
     try {
-        p.set("Memo1", companyName(db()) + QStringLiteral("内部领用单"));
-        p.lines = storedPrintLines(db(), QStringLiteral("车间领用明细"), m_receiptID);
+        p = familyEntryPrint(db(), internalKind(1).family,
+                             {issueNoEdit->text(), dateEdit->text(), departmentEdit->text(), memoEdit->text(),
+                              qtyLabel->text(), auxQtyLabel->text(), payableEdit->text()},
+                             false, m_lines, m_receiptID);
     } catch (const std::exception &e) {
         showError(this, e);
+        return std::nullopt;
     }
-    p.set("Memo2", QStringLiteral("领用单位:"));
-    p.set("Memo9", issueNoEdit->text());
-    p.set("Memo5", dateEdit->text());
-    p.set("Memo3", departmentEdit->text());
-    p.set("Memo7", memoEdit->text());
     p.set("Memo28", signature(QStringLiteral("部门经理:"), managerEdit->text()));
     p.set("Memo29", signature(QStringLiteral("领用员:"), pickerCombo->text()));
     p.set("Memo30", signature(QStringLiteral("发货员:"), shipperCombo->text()));
     p.set("Memo31", signature(QStringLiteral("复核员:"), checkerCombo->text()));
-    p.set("Memo26", qtyLabel->text());
-    p.set("Memo25", auxQtyLabel->text());
-    p.set("Memo27", payableEdit->text());
     return p;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -34,8 +35,6 @@ public:
     void layOutForReceipt();
 
     void FormShow() override;
-    GoodsLineGrid *goodsLines() override { return &m_lines; }
-    int currentGoodsLine() const override;
 
     void getTaskNo();           // the next CGJH- number into EditStoreNo
     void getTaskNo1();          // the next NBLY- number into Edit5
@@ -58,25 +57,23 @@ public:
     // the supplier field.
     const QString &supplierCode() const { return m_supplierCode; }
     const QString &receiptID() const { return m_receiptID; }
-    TfrReport &receiptReport() { return *frReport1; }
+    TfrReport &receiptReport() { return report(); }
     TfrReport &requisitionReport() { return *frReport2; }
     // The prints of the last posting or print button, in the order they were shown.
     const QList<PrintRun> &prints() const { return m_prints; }
-    GoodsLineView *grid() const { return goodsGrid; }
 
 private:
     void importLine();
     void recomputeTotals();
     void resetAfterPosting();
     void setSupplier(const QString &text, const QString &code);
-    DocumentPrint receiptPrint(bool fromGrid);
-    DocumentPrint requisitionPrint();
+    std::optional<DocumentPrint> receiptPrint(bool fromGrid);
+    std::optional<DocumentPrint> requisitionPrint();
 
     ReceiptPosting m_posting;
-    GoodsLineGrid m_lines;
     QString m_supplierCode;
     QString m_receiptID;
-    std::unique_ptr<TfrReport> frReport1, frReport2;
+    std::unique_ptr<TfrReport> frReport2;
     QList<PrintRun> m_prints;
     EntryKeys *m_keys;
 
@@ -94,14 +91,11 @@ private:
     QLineEdit *memoEdit;        // EditMemo
     QLabel *productionLabel;    // Label13 (hidden)
     QComboBox *productionCombo; // ComboBox5 (hidden)
-    GoodsLineView *goodsGrid;   // StringGrid1
     QLineEdit *codeEdit;        // Edit3
     QLabel *payableLabel;       // Label8
     QLineEdit *payableEdit;     // Edit1 合计应付
     QLineEdit *paidEdit;        // Edit2 实际付款
     QLineEdit *onAccountEdit;   // Edit9 挂账金额
-    QLabel *qtyLabel;           // Label7 (hidden)
-    QLabel *auxQtyLabel;        // Label12 (hidden)
     QCheckBox *issueBox;        // CheckBox1 直拨车间
     QLineEdit *issueNoEdit;     // Edit5 (hidden)
     QLineEdit *departmentEdit;  // Edit4 领用单位
@@ -109,13 +103,11 @@ private:
     QLineEdit *departmentCodeEdit; // Edit7 (hidden)
     StaffCombo *pickerCombo;    // ComboBox8 领用员
     StaffCombo *shipperCombo;   // ComboBox9 发货员
-    QCheckBox *printBox;        // CheckBox2 打印单据
     QList<QWidget *> m_issueWidgets;
     QToolButton *importButton;  // SpeedButton3
     QToolButton *supplierButton; // SpeedButton2
     QToolButton *dateButton;    // SpeedButton1
     QToolButton *departmentButton; // SpeedButton14
-    QToolButton *addButton, *editButton, *deleteButton; // SpeedButton6, 7, 8
     QToolButton *printButton, *saveButton, *clearButton; // SpeedButton17, 12, 13
 };
 

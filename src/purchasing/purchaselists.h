@@ -11,4 +11,10 @@ DocumentListConfig purchaseOrderListConfig();  // 采购订货单: 采购订单 
 DocumentListConfig purchaseBillListConfig();   // 采购单: 采购单 '已审核'
 DocumentListConfig purchaseReturnListConfig(); // 采购退货单: 采购退货单 '已审核'
 
+// The prints of stored documents, by record ID, as the lists print them.
+DocumentPrint purchaseOrderPrint(Connection &c, const QString &orderID);
+DocumentPrint purchaseBillPrint(Connection &c, const QString &billID);
+DocumentPrint receiptPrint(Connection &c, const QString &receiptID);
+DocumentPrint purchaseReturnPrint(Connection &c, const QString &returnID);
+
 } // namespace orv

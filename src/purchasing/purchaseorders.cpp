@@ -45,7 +45,7 @@ PurchaseOrders::Saved PurchaseOrders::save(const OrderHeader &h, const QVector<S
     for (const SavedLine &l : lines)
         m_line.exec({l.goodsNo, l.name, l.spec, l.unit, l.auxUnit, l.auxQty, l.qty, l.price, l.amount, s.id,
                      l.barcode, l.place, storedText(h.supplier), l.category, ratioValue(l.ratio)});
-    s.number = m_ledger.numbers(purchaseOrderNumbers())
+    s.number = m_ledger.numbers(kPurchaseOrderFamily.numbers())
                    .insertNumbered(
                        [&](const QString &no) {
                            m_conn.exec("insert into 采购订单(单据编号,日期,负责人,供应商,金额合计,ID,备注,当前状态,"
@@ -122,7 +122,7 @@ bool PurchaseOrders::saveField(const QString &orderID, OrderField field, const Q
         column = "备注";
         break;
     }
-    return setWhilePending(m_conn, QStringLiteral("采购订单"), column, stored, orderID);
+    return setWhilePending(m_conn, kPurchaseOrderFamily.headerTable(), column, stored, orderID);
 }
 
 bool PurchaseOrders::deleteLine(const QString &orderID, qint64 rowNo)
@@ -158,7 +158,7 @@ std::optional<QString> PurchaseOrders::pass(const QString &orderID, const Pass &
                 "换算比率) select 编号,名称,规格,单位,辅助单位,辅助数量,数量,单价,金额,ID,条码,仓位,供应商,类别,换算比率 "
                 "from 采购订单明细 where ID = ? order by 流水号",
                 {orderID});
-    const QString number = m_ledger.numbers(purchaseBillNumbers())
+    const QString number = m_ledger.numbers(kPurchaseBillFamily.numbers())
                                .insertNumbered(
                                    [&](const QString &no) {
                                        m_conn.exec("insert into 采购单(单据编号,日期,负责人,供应商,金额合计,ID,备注,"
@@ -172,6 +172,6 @@ std::optional<QString> PurchaseOrders::pass(const QString &orderID, const Pass &
     return number;
 }
 
-bool PurchaseOrders::cancel(qint64 rowNo) { return DocumentApproval::cancel(m_conn, QStringLiteral("采购订单"), rowNo); }
+bool PurchaseOrders::cancel(qint64 rowNo) { return DocumentApproval::cancel(m_conn, kPurchaseOrderFamily.headerTable(), rowNo); }
 
 } // namespace orv

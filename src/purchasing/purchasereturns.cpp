@@ -11,8 +11,7 @@
 namespace orv {
 
 namespace {
-const QString kPending = QStringLiteral("待审核");
-const QString kReturnTable = QStringLiteral("采购退货单");
+const DocumentFamily &kReturns = kPurchaseReturnFamily;
 constexpr int kReturnKind = 3; // the audit kind of the picker and the line editor
 
 const char *kHeaderColumns = "ID,单据编号,日期,供应商,经办人,合计应收,供应商编号,开票员,负责人,送货员,发货员,复核员,"
@@ -29,7 +28,7 @@ void storeTotals(Connection &c, const QString &returnID)
 PurchaseReturns::PurchaseReturns(Connection &c)
     : m_conn(c), m_approval(c),
       // No stock columns yet: the approval fills them.
-      m_lines(std::make_unique<DocumentLineWriter>(c, QStringLiteral("采购退货明细"), QStringList{QStringLiteral("换算比率")}))
+      m_lines(std::make_unique<DocumentLineWriter>(c, kReturns.lineTable(), QStringList{QStringLiteral("换算比率")}))
 {
     // A line the picker adds or the line editor changes carries the totals in its own transaction.
     setAuditLinesFollowUp(kReturnKind, &storeTotals);
@@ -50,14 +49,14 @@ PurchaseReturns::Saved PurchaseReturns::save(const ReturnHeader &h, const QVecto
     Transaction tx(m_conn);
     m_lines->insert(rows);
     s.number = m_approval.ledger()
-                   .numbers(purchaseReturnNumbers())
+                   .numbers(kReturns.numbers())
                    .insertNumbered(
                        [&](const QString &no) {
                            m_conn.exec("insert into 采购退货单(单据编号,日期,经办人,供应商,合计应收,ID,备注,当前状态,单据类别,"
                                        "供应商编号,发货员,复核员,送货员,实际收款,挂账金额,时间) values "
                                        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                                        {no, storedText(h.date), storedText(h.clerk), supplier, round4(h.receivable),
-                                        s.id, storedText(h.memo), kPending, QStringLiteral("采购退货"),
+                                        s.id, storedText(h.memo), familyText(kReturns.pendingState), QStringLiteral("采购退货"),
                                         storedText(h.supplierCode), storedText(h.shipper), storedText(h.checker),
                                         storedText(h.deliverer), round4(h.received), round4(h.onAccount), time});
                        },
@@ -68,7 +67,7 @@ PurchaseReturns::Saved PurchaseReturns::save(const ReturnHeader &h, const QVecto
 
 void PurchaseReturns::openPending(DataSet &ds, const PendingSearch &search)
 {
-    openPendingDocuments(m_conn, ds, QStringLiteral("采购退货单"), QString::fromUtf8(kHeaderColumns), search);
+    openPendingDocuments(m_conn, ds, kReturns.headerTable(), QString::fromUtf8(kHeaderColumns), search);
 }
 
 void PurchaseReturns::openLines(DataSet &ds, const QString &returnID)
@@ -93,21 +92,15 @@ DocumentApproval::Result PurchaseReturns::approve(const QString &returnID, const
     h.open();
     if (h.isEmpty())
         return {};
-    DocumentApproval::Request r;
-    r.headerTable = kReturnTable;
-    r.lineTable = QStringLiteral("采购退货明细");
-    r.docID = returnID;
+    DocumentApproval::Request r = DocumentApproval::requestFor(kReturns, returnID);
     r.stateWrites = {{QStringLiteral("审核人"), storedText(a.auditor)},
                      {QStringLiteral("审核日期"), a.auditDate},
                      {QStringLiteral("实际收款"), round4(a.received)},
                      {QStringLiteral("挂账金额"), round4(a.onAccount)}};
     VoucherHeader &v = r.voucher;
     v.refNo = storedText(h.fields(0).asString());
-    v.refID = returnID;
-    v.reason = QStringLiteral("采购退货");
     v.date = a.auditDate;
     v.maker = storedText(a.auditor);
-    v.category = QStringLiteral("出库");
     v.remark = storedText(h.fields(1).asString());
     v.auditor = v.maker;
     v.auditDate = a.auditDate;
@@ -119,26 +112,22 @@ DocumentApproval::Result PurchaseReturns::approve(const QString &returnID, const
     return m_approval.approve(r);
 }
 
-bool PurchaseReturns::cancel(qint64 rowNo) { return DocumentApproval::cancel(m_conn, kReturnTable, rowNo); }
+bool PurchaseReturns::cancel(qint64 rowNo) { return DocumentApproval::cancel(m_conn, kReturns.headerTable(), rowNo); }
 
 // As the return list prints it, but with the company's own title, full-width signature colons
 // and the lines' sum as the total.
 DocumentPrint PurchaseReturns::print(const QString &returnID)
 {
-    return storedPrint(m_conn,
-                       {.templateName = QStringLiteral("tongyong2.frf"),
-                        .title = QStringLiteral("公司进货退货单"),
-                        .companyFromDatabase = true,
-                        .header = QStringLiteral("采购退货单"),
-                        .lines = QStringLiteral("采购退货明细"),
-                        .partnerCaption = QStringLiteral("退回单位:"),
-                        .paidCaption = QStringLiteral("实收款:"),
-                        .paidColumn = QStringLiteral("实际收款"),
-                        .signatures = {{"Memo28", "负责人：", "经办人"},
-                                       {"Memo29", "发货员：", "发货员"},
-                                       {"Memo30", "复核员：", "复核员"},
-                                       {"Memo31", "送货员：", "送货员"}}},
-                       returnID);
+    StoredPrint s = familyStoredPrint(kReturns);
+    s.title = QStringLiteral("公司进货退货单");
+    s.companyFromDatabase = true;
+    s.paidCaption = QStringLiteral("实收款:");
+    s.paidColumn = QStringLiteral("实际收款");
+    s.signatures = {{"Memo28", "负责人：", "经办人"},
+                    {"Memo29", "发货员：", "发货员"},
+                    {"Memo30", "复核员：", "复核员"},
+                    {"Memo31", "送货员：", "送货员"}};
+    return storedPrint(m_conn, s, returnID);
 }
 
 } // namespace orv

@@ -1,23 +1,25 @@
 #include "purchasing/receiptposting.h"
 #include "common/clock.h"
 #include "ledger/documentlines.h"
-#include "purchasing/purchasingschema.h"
+#include "purchasing/purchasingfamilies.h"
 #include "warehouse/warehouseschema.h"
 
 namespace orv {
 
 namespace {
 QString localTime() { return Clock::localNow().toString(QStringLiteral("hh:mm:ss")); }
+// The direct issue stores a workshop requisition.
+const DocumentFamily &requisitionFamily() { return internalKind(1).family; }
 } // namespace
 
 struct ReceiptPosting::Lines {
     explicit Lines(Connection &c)
-        : receipt(c, QStringLiteral("采购入库明细")), issue(c, QStringLiteral("车间领用明细")),
-          receiptHeader(c, receiptNumbers(),
+        : receipt(c, kReceiptFamily.lineTable()), issue(c, requisitionFamily().lineTable()),
+          receiptHeader(c, kReceiptFamily.numbers(),
                         QStringLiteral("单据编号,开单日期,开单人,ID,当前状态,备注,供应商,合计应付,供应商编号,送货员,验收员,"
                                        "收货员,复核员,原始编号,实际付款,挂账金额,时间")
                             .split(',')),
-          issueHeader(c, internalDocNumbers(1),
+          issueHeader(c, requisitionFamily().numbers(),
                       QStringLiteral("单据编号,日期,领用员,ID,摘要,领用部门,部门编号,部门经理,发货员,复核员,当前状态,金额合计,"
                                      "经办人,时间")
                           .split(','))
@@ -43,13 +45,12 @@ ReceiptPosting::Result ReceiptPosting::post(const ReceiptHeader &h, const Direct
     const QString time = localTime();
     // Everything that does not need the goods rows is made before the transaction takes them.
     Ledger::Posting in;
-    in.kind = VoucherIn;
+    in.kind = kReceiptFamily.voucher;
+    in.header = familyVoucher(kReceiptFamily);
     in.header.refNo = h.number;
     in.header.refID = r.receiptID;
-    in.header.reason = QStringLiteral("采购进货");
     in.header.date = h.date;
     in.header.maker = storedText(h.clerk);
-    in.header.category = QStringLiteral("入库");
     in.header.remark = storedText(h.memo);
     in.header.auditor = QStringLiteral("");
     in.header.auditDate = h.date;
@@ -60,7 +61,7 @@ ReceiptPosting::Result ReceiptPosting::post(const ReceiptHeader &h, const Direct
     in.lines.reserve(lines.size());
     for (const SavedLine &l : lines)
         in.lines.append({StockModel::Op::Receive, goodsLineOf(l, supplier), {}, false, QStringLiteral("入库")});
-    const QVariantList receiptValues = {QVariant(), h.date, storedText(h.clerk), r.receiptID, QStringLiteral("已入库"),
+    const QVariantList receiptValues = {QVariant(), h.date, storedText(h.clerk), r.receiptID, familyText(kReceiptFamily.postedState),
                                         storedText(h.memo), supplier, round4(h.payable), storedText(h.supplierCode),
                                         storedText(h.deliverer), storedText(h.inspector), storedText(h.receiver),
                                         storedText(h.checker), storedText(h.originalNo), round4(h.paid),
@@ -93,11 +94,12 @@ ReceiptPosting::Result ReceiptPosting::post(const ReceiptHeader &h, const Direct
     // The direct issue takes back what the receipt just raised: every line is checked before
     // any is taken, so a shortage leaves nothing issued and nothing received.
     Ledger::Posting out;
-    out.kind = VoucherOut;
+    out.kind = requisitionFamily().voucher;
     out.header = in.header;
     out.header.refNo = issue.number;
-    out.header.reason = QStringLiteral("车间领用");
-    out.header.category = QStringLiteral("出库");
+    const VoucherHeader issued = familyVoucher(requisitionFamily());
+    out.header.reason = issued.reason;
+    out.header.category = issued.category;
     out.header.partner = storedText(issue.department);
     out.header.partnerCode = storedText(issue.departmentCode);
     out.header.contact = storedText(issue.manager);
@@ -112,7 +114,7 @@ ReceiptPosting::Result ReceiptPosting::post(const ReceiptHeader &h, const Direct
     const QVariantList issueValues = {QVariant(), h.date, storedText(issue.picker), r.receiptID, storedText(h.memo),
                                       storedText(issue.department), storedText(issue.departmentCode),
                                       storedText(issue.manager), storedText(issue.shipper), storedText(h.checker),
-                                      QStringLiteral("已审核"), 0.0, storedText(h.clerk), time};
+                                      familyText(requisitionFamily().postedState), 0.0, storedText(h.clerk), time};
     const Ledger::Result taken = m_ledger.post(
         out, {&m_lines->issue, rowsOf(m_lines->issue, out), &m_lines->issueHeader, issueValues, issue.number});
     if (!taken.ok()) {

@@ -56,7 +56,7 @@ const ModeTexts &textsOf(SaleMode m)
 } // namespace
 
 TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
-    : EntryWindow(parent), m_posting(db()), m_lines(GoodsLineLayout::Sales19), frReport1(std::make_unique<TfrReport>())
+    : EntryWindow(parent, GoodsLineLayout::Sales19), m_posting(db())
 {
     setObjectName("frmSaleBilling");
     setWindowTitle(QStringLiteral("销售订单"));
@@ -101,8 +101,8 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     memoEdit = lineEdit("Edit7", this);
 
     // Widths set once: the goods row's ID and the conversion ratio hidden.
-    goodsGrid = new GoodsLineView(&m_lines, {15, 120, 120, 60, 60, 60, 60, 60, 60, 60, 70, 70, 70, 70, 70, -1, 70, 70, -1},
-                                  true, this);
+    makeGoodsGrid({15, 120, 120, 60, 60, 60, 60, 60, 60, 60, 70, 70, 70, 70, 70, -1, 70, 70, -1},
+                  true);
     goodsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     customerDiscountRadio = new QRadioButton(QStringLiteral("客户折扣"), this);
     customerDiscountRadio->setObjectName("RadioButton1");
@@ -124,21 +124,15 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     invoiceNoLabel = label("Label17", QStringLiteral("发票号："), this);
     invoiceNoEdit = lineEdit("Edit13", this);
     invoiceNoEdit->setText(QStringLiteral("0"));
-    qtyLabel = label("Label22", QStringLiteral("0"), this);
-    qtyLabel->hide();
-    auxQtyLabel = label("Label23", QStringLiteral("0"), this);
-    auxQtyLabel->hide();
-    printBox = new QCheckBox(QStringLiteral("打印单据"), this);
-    printBox->setObjectName("CheckBox1");
+    makeQuantitySums("Label22", "Label23");
+    makePrintBox("CheckBox1");
 
     printButton = toolButton("SpeedButton15", QStringLiteral("打印单据(&P)"), this);
     saveButton = toolButton("SpeedButton9", QStringLiteral("售出(&S)"), this);
     clearButton = toolButton("SpeedButton10", QStringLiteral("清空(&C)"), this);
     importButton = toolButton("SpeedButton11", QStringLiteral("从成品入库单导入(&M)"), this);
     importButton->hide();
-    addButton = toolButton("SpeedButton12", QStringLiteral("增加新的货品"), this);
-    editButton = toolButton("SpeedButton14", QStringLiteral("修改"), this);
-    deleteButton = toolButton("SpeedButton13", QStringLiteral("删除"), this);
+    makeLineButtons("SpeedButton12", "SpeedButton14", "SpeedButton13");
     dateButton = toolButton("SpeedButton1", QStringLiteral("..."), this);
     customerButton = toolButton("SpeedButton2", QStringLiteral("..."), this);
     departmentButton = toolButton("SpeedButton8", QStringLiteral("..."), this);
@@ -206,9 +200,6 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     connect(clearButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton10Click);
     connect(printButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton15Click);
     connect(importButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton11Click);
-    connect(addButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton12Click);
-    connect(editButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton14Click);
-    connect(deleteButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton13Click);
     connect(dateButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton1Click);
     connect(customerButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton2Click);
     connect(departmentButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton8Click);
@@ -277,8 +268,6 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
 }
 
 TfrmsaleBilling::~TfrmsaleBilling() = default;
-
-int TfrmsaleBilling::currentGoodsLine() const { return goodsGrid->currentGridRow(); }
 
 void TfrmsaleBilling::layOutForMode(int saleBillMode)
 {
@@ -530,43 +519,42 @@ void TfrmsaleBilling::savesuoyou()
                                                     : QStringLiteral("销售单保存成功！");
     prompt().message(this, kBoxCaption, done, QMessageBox::Information, QMessageBox::Ok);
     if (printBox->isChecked())
-        m_lastPrint = printDocument(*frReport1, billPrint(false));
+        if (const auto p = billPrint(false))
+            showPrint(*p);
     clearBill();
     getTaskNo();
 }
 
-void TfrmsaleBilling::SpeedButton15Click() { m_lastPrint = printDocument(*frReport1, billPrint(true)); }
+void TfrmsaleBilling::SpeedButton15Click()
+{
+    if (const auto p = billPrint(true))
+        showPrint(*p);
+}
 
-DocumentPrint TfrmsaleBilling::billPrint(bool fromGrid)
+std::optional<DocumentPrint> TfrmsaleBilling::billPrint(bool fromGrid)
 {
     const bool ret = m_mode == SaleMode::Return;
-    DocumentPrint p;
-    p.templateName = ret ? QStringLiteral("tongyong2.frf") : QStringLiteral("tongyong1.frf");
-    p.headBands = documentHeadBands(!ret);
+    LineSlots lineSlots;
     if (ret) {
         // A return prints 金额 of its stored lines, the grid's 折后金额 before it is saved.
-        p.lineSlots = documentLineSlots();
+        lineSlots = documentLineSlots();
         if (fromGrid)
-            p.lineSlots.last().column = QStringLiteral("折后金额");
+            lineSlots.last().column = QStringLiteral("折后金额");
     } else {
-        p.lineSlots = discountLineSlots();
+        lineSlots = discountLineSlots();
     }
-    const QString title = ret                          ? QStringLiteral("销售退货单")
-                          : m_mode == SaleMode::Order ? QStringLiteral("货品销售订单")
-                                                      : QStringLiteral("货品销售单");
+    DocumentPrint p;
     try {
-        p.set("Memo1", companyName(db()) + title);
-        p.lines = fromGrid ? gridPrintLines(m_lines, p.lineSlots)
-                           : storedPrintLines(db(), saleLineTable(m_mode), m_billID, p.lineSlots);
+        p = familyEntryPrint(db(), saleFamily(m_mode),
+                             {numberEdit->text(), dateEdit->text(), ret ? customerEdit->text() : departmentEdit->text(),
+                              memoEdit->text(), qtyLabel->text(), auxQtyLabel->text(), dueEdit->text()},
+                             fromGrid, m_lines, m_billID, lineSlots);
     } catch (const std::exception &e) {
         showError(this, e);
+        return std::nullopt;
     }
-    p.set("Memo5", dateEdit->text());
-    p.set("Memo7", memoEdit->text());
-    p.set("Memo9", numberEdit->text());
+    p.headBands = documentHeadBands(!ret);
     if (ret) {
-        p.set("Memo2", QStringLiteral("退回单位:"));
-        p.set("Memo3", customerEdit->text());
         p.set("Memo6", QStringLiteral("实退款:"));
         p.set("Memo8", receivedEdit->text());
         p.set("Memo11", onAccountEdit->text());
@@ -575,9 +563,9 @@ DocumentPrint TfrmsaleBilling::billPrint(bool fromGrid)
         p.set("Memo30", signature(QStringLiteral("复核员:"), checkerCombo->text()));
         p.set("Memo31", signature(QStringLiteral("送货员:"), delivererCombo->text()));
     } else {
+        // The seller heads the print, the buyer below it.
         p.set("Memo2", QStringLiteral("销售单位:"));
-        p.set("Memo3", departmentEdit->text());
-        p.set("Memo10", QStringLiteral("购买单位:"));
+        p.set("Memo10", familyText(saleFamily(m_mode).partyCaption));
         p.set("Memo33", customerEdit->text());
         p.set("Memo12", QStringLiteral("实收款:"));
         p.set("Memo13", receivedEdit->text());
@@ -590,9 +578,6 @@ DocumentPrint TfrmsaleBilling::billPrint(bool fromGrid)
         p.set("Memo30", signature(QStringLiteral("发货员:"), shipperCombo->text()));
         p.set("Memo31", signature(QStringLiteral("复核员:"), checkerCombo->text()));
     }
-    p.set("Memo26", qtyLabel->text());
-    p.set("Memo25", auxQtyLabel->text());
-    p.set("Memo27", dueEdit->text());
     return p;
 }
 

@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -37,8 +38,6 @@ public:
     SaleMode mode() const { return m_mode; }
 
     void FormShow() override;
-    GoodsLineGrid *goodsLines() override { return &m_lines; }
-    int currentGoodsLine() const override;
 
     void getTaskNo();           // the next number of the mode into Edit1
     void savesuoyou();          // SpeedButton9 售出(&S) / 退货(&S)
@@ -59,10 +58,6 @@ public:
     void discountFieldLeft(QLineEdit *field); // an empty or 0 discount becomes 1
 
     const QString &billID() const { return m_billID; }
-    TfrReport &report() { return *frReport1; }
-    // What the last save's or print button's print did.
-    const PrintRun &lastPrint() const { return m_lastPrint; }
-    GoodsLineView *grid() const { return goodsGrid; }
 
 private:
     void declarePicks();
@@ -72,15 +67,12 @@ private:
     void recomputeTotals();
     void clearBill();
     QString newLineDiscount(LineOrigin origin) const;
-    DocumentPrint billPrint(bool fromGrid);
+    std::optional<DocumentPrint> billPrint(bool fromGrid);
     void applyFieldDiscount(QLineEdit *field);
 
     SaleMode m_mode = SaleMode::Order;
     SalesPosting m_posting;
-    GoodsLineGrid m_lines;
     QString m_billID;
-    std::unique_ptr<TfrReport> frReport1;
-    PrintRun m_lastPrint;
     EntryKeys *m_keys;
 
     QLabel *titleLabel;          // Label1
@@ -106,7 +98,6 @@ private:
     QLineEdit *departmentCodeEdit; // Edit17
     StaffCombo *invoicerCombo;   // ComboBox5 开票员
     QLineEdit *memoEdit;         // Edit7
-    GoodsLineView *goodsGrid;    // StringGrid1
     QRadioButton *customerDiscountRadio; // RadioButton1
     QRadioButton *goodsDiscountRadio;    // RadioButton2
     QLabel *goodsDiscountLabel;  // Label26
@@ -121,11 +112,7 @@ private:
     QLineEdit *invoiceDateEdit;  // Edit11
     QLabel *invoiceNoLabel;      // Label17
     QLineEdit *invoiceNoEdit;    // Edit13
-    QLabel *qtyLabel;            // Label22 (hidden)
-    QLabel *auxQtyLabel;         // Label23 (hidden)
-    QCheckBox *printBox;         // CheckBox1 打印单据
     QToolButton *printButton, *saveButton, *clearButton, *importButton; // SpeedButton15, 9, 10, 11
-    QToolButton *addButton, *editButton, *deleteButton; // SpeedButton12, 14, 13
     QToolButton *dateButton, *customerButton, *departmentButton; // SpeedButton1, 2, 8
 };
 

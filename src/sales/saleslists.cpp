@@ -1,10 +1,10 @@
 #include "sales/saleslists.h"
 #include "app/appglobals.h"
+#include "sales/salesfamilies.h"
 
 namespace orv {
 
 namespace {
-const QString kApproved = QStringLiteral("已审核");
 const QString kTotals = QStringLiteral("合计：");
 
 QList<ListColumn> columnsOf(const QStringList &titles, const QStringList &hiddenTitles)
@@ -17,52 +17,46 @@ QList<ListColumn> columnsOf(const QStringList &titles, const QStringList &hidden
 
 // A print of an order or a bill: tongyong1 with 主项头2, the company's address and business, the
 // buyer and what was received, the lines at their discount and 折后金额 summed.
-StoredPrint discountedPrint(const QString &header, const QString &lines, const QString &title)
+// The buyer goes below the seller, whose department heads the print.
+StoredPrint discountedPrint(const DocumentFamily &f)
 {
-    return {.templateName = QStringLiteral("tongyong1.frf"),
-            .title = title,
-            .header = header,
-            .lines = lines,
-            .partnerCaption = QStringLiteral("销售单位:"),
-            .partnerColumn = QStringLiteral("销售单位"),
-            .signatures = {{"Memo28", "开票员:", "开票员"},
-                           {"Memo29", "送货员:", "送货员"},
-                           {"Memo30", "发货员:", "发货员"},
-                           {"Memo31", "复核员:", "复核员"}},
-            .secondHeader = true,
-            .lineSlots = discountLineSlots(),
-            .amountColumn = QStringLiteral("折后金额"),
-            .texts = {{"Memo6", QStringLiteral("地址：") + G.gCompanyAddress + QStringLiteral("电话：") + G.gCompanyPhone +
-                                    QStringLiteral(" 传真:") + G.gCompanyFax},
-                      {"Memo8", G.gCompanyBusiness},
-                      {"Memo10", QStringLiteral("购买单位:")},
-                      {"Memo12", QStringLiteral("实收款:")}},
-            .fields = {{"Memo13", QStringLiteral("实收款")},
-                       {"Memo15", QStringLiteral("挂账金额")},
-                       {"Memo33", QStringLiteral("购买单位")}}};
+    StoredPrint s = familyStoredPrint(f);
+    s.partnerCaption = QStringLiteral("销售单位:");
+    s.partnerColumn = QStringLiteral("销售单位");
+    s.signatures = {{"Memo28", "开票员:", "开票员"},
+                    {"Memo29", "送货员:", "送货员"},
+                    {"Memo30", "发货员:", "发货员"},
+                    {"Memo31", "复核员:", "复核员"}};
+    s.secondHeader = true;
+    s.lineSlots = discountLineSlots();
+    s.amountColumn = QStringLiteral("折后金额");
+    s.texts = {{"Memo6", QStringLiteral("地址：") + G.gCompanyAddress + QStringLiteral("电话：") + G.gCompanyPhone +
+                             QStringLiteral(" 传真:") + G.gCompanyFax},
+               {"Memo8", G.gCompanyBusiness},
+               {"Memo10", familyText(f.partyCaption)},
+               {"Memo12", QStringLiteral("实收款:")}};
+    s.fields = {{"Memo13", QStringLiteral("实收款")},
+                {"Memo15", QStringLiteral("挂账金额")},
+                {"Memo33", familyText(f.partyColumn)}};
+    return s;
 }
 
-// What every sales list shares: the caption, the header table and the print caption one name,
-// the lines' table and tab another, dated by 日期, the totals of what was due, what was paid and
-// 挂账金额, the line export captioned.
-DocumentListConfig salesList(const QString &table, const QString &lineTable, const QString &due, const QString &paid,
-                             ListPrint print)
+// What every sales list shares: the print captioned with the family's name, the lines' tab with
+// their table's, the totals of what was due, what was paid and 挂账金额, the line export captioned.
+DocumentListConfig salesList(const DocumentFamily &f, const QString &due, const QString &paid)
 {
-    DocumentListConfig c;
-    c.caption = c.table = c.printCaption = table;
-    c.dateColumn = QStringLiteral("日期");
+    DocumentListConfig c = familyListConfig(f);
+    c.printCaption = c.caption;
     c.totalsLabel = kTotals;
     c.summed = {due, paid, QStringLiteral("挂账金额")};
-    c.lineTable = c.linesTab = lineTable;
-    c.print = std::move(print);
+    c.linesTab = c.lineTable;
     c.lineExportCaption = QStringLiteral("导出明细");
     return c;
 }
 
-// The order and return lists: approved documents, deletable, in the sales quote window's controls.
+// The order and return lists: deletable, in the sales quote window's controls.
 void approvedInQuoteWindow(DocumentListConfig &c, bool removeLines)
 {
-    c.state = kApproved;
     c.remove = {true, QStringLiteral("删除后将不能恢复你确定要继续吗?"), removeLines, QStringLiteral("删除成功！")};
     c.names.searchText = QStringLiteral("Edit1");
     c.names.query = QStringLiteral("SpeedButton1");
@@ -70,14 +64,6 @@ void approvedInQuoteWindow(DocumentListConfig &c, bool removeLines)
     c.names.lineExport = QStringLiteral("SpeedButton9");
     c.names.documents = QStringLiteral("DBGridsalequote");
     c.names.lines = QStringLiteral("DBGridSaleFit");
-}
-
-// The bill and return lists: reversed documents shown red, the reversal of the given kind.
-void reversible(DocumentListConfig &c, int kind, const QString &reversedText)
-{
-    c.redFlag = QStringLiteral("是否红冲");
-    c.reversalKind = kind;
-    c.reversedText = reversedText;
 }
 
 // The lines of an order and of a return, up to 辅助单位.
@@ -94,39 +80,29 @@ const QStringList kOrderColumns = {"ID",     "单据编号", "日期",   "购买
 
 DocumentPrint salesOrderPrint(Connection &c, const QString &orderID)
 {
-    return storedPrint(
-        c, discountedPrint(QStringLiteral("销售订单"), QStringLiteral("销售订单明细"), QStringLiteral("货品销售订单")),
-        orderID);
+    return storedPrint(c, discountedPrint(kSalesOrderFamily), orderID);
 }
 
 DocumentPrint salesBillPrint(Connection &c, const QString &billID)
 {
-    return storedPrint(
-        c, discountedPrint(QStringLiteral("销售单"), QStringLiteral("销售明细"), QStringLiteral("货品销售单")), billID);
+    return storedPrint(c, discountedPrint(kSalesBillFamily), billID);
 }
 
 DocumentPrint salesReturnPrint(Connection &c, const QString &returnID)
 {
-    return storedPrint(c,
-                       {.templateName = QStringLiteral("tongyong2.frf"),
-                        .title = QStringLiteral("销售退货单"),
-                        .header = QStringLiteral("销售退货单"),
-                        .lines = QStringLiteral("销售退货明细"),
-                        .partnerCaption = QStringLiteral("退回单位:"),
-                        .partnerColumn = QStringLiteral("退回单位"),
-                        .paidCaption = QStringLiteral("实退款:"),
-                        .paidColumn = QStringLiteral("实退款"),
-                        .signatures = {{"Memo28", "负责人:", "负责人"},
-                                       {"Memo29", "发货员:", "发货员"},
-                                       {"Memo30", "复核员:", "复核员"},
-                                       {"Memo31", "送货员:", "送货员"}}},
-                       returnID);
+    StoredPrint s = familyStoredPrint(kSalesReturnFamily);
+    s.paidCaption = QStringLiteral("实退款:");
+    s.paidColumn = QStringLiteral("实退款");
+    s.signatures = {{"Memo28", "负责人:", "负责人"},
+                    {"Memo29", "发货员:", "发货员"},
+                    {"Memo30", "复核员:", "复核员"},
+                    {"Memo31", "送货员:", "送货员"}};
+    return storedPrint(c, s, returnID);
 }
 
 DocumentListConfig salesOrderListConfig()
 {
-    DocumentListConfig c = salesList(QStringLiteral("销售订单"), QStringLiteral("销售订单明细"), QStringLiteral("应收款"),
-                                     QStringLiteral("实收款"), salesOrderPrint);
+    DocumentListConfig c = salesList(kSalesOrderFamily, QStringLiteral("应收款"), QStringLiteral("实收款"));
     approvedInQuoteWindow(c, true);
     c.columns = columnsOf(kOrderColumns, {"ID", "传真", "流水号"});
     c.searches = {{"按照单据编号查询", "单据编号"},
@@ -145,9 +121,8 @@ DocumentListConfig salesOrderListConfig()
 
 DocumentListConfig salesBillListConfig()
 {
-    DocumentListConfig c = salesList(QStringLiteral("销售单"), QStringLiteral("销售明细"), QStringLiteral("应收款"),
-                                     QStringLiteral("实收款"), salesBillPrint);
-    reversible(c, 4, QStringLiteral("此项销售单据已经红字反冲操作被取消"));
+    DocumentListConfig c = salesList(kSalesBillFamily, QStringLiteral("应收款"), QStringLiteral("实收款"));
+    c.state.clear(); // every bill
     c.dateLabel = QStringLiteral("日期：");
     c.columns = columnsOf({"ID", "单据编号", "日期", "经办人", "客户折扣", "购买单位", "单位编号", "销售单位", "销售单位编号",
                            "联系电话", "联系人", "应收款", "实收款", "挂账金额", "发票号码", "开票日期", "开票金额", "送货员",
@@ -166,10 +141,8 @@ DocumentListConfig salesBillListConfig()
 
 DocumentListConfig salesReturnListConfig()
 {
-    DocumentListConfig c = salesList(QStringLiteral("销售退货单"), QStringLiteral("销售退货明细"), QStringLiteral("应退款"),
-                                     QStringLiteral("实退款"), salesReturnPrint);
+    DocumentListConfig c = salesList(kSalesReturnFamily, QStringLiteral("应退款"), QStringLiteral("实退款"));
     approvedInQuoteWindow(c, false);
-    reversible(c, 5, QStringLiteral("此项销售退货单据已经红字反冲操作被取消"));
     const QStringList columns = {"ID",     "单据编号", "日期",     "退回单位", "负责人", "联系电话", "应退款", "实退款",
                                  "挂账金额", "单位编号", "联系人",   "地址",     "客户折扣", "送货员", "发货员", "复核员",
                                  "销售单位", "传真",   "销售单位编号", "备注",   "流水号", "是否红冲"};

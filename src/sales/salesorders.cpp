@@ -10,7 +10,7 @@ namespace orv {
 
 namespace {
 const QString kPending = QStringLiteral("待审核");
-const QString kOrders = QStringLiteral("销售订单");
+const QString kOrders = kSalesOrderFamily.headerTable();
 constexpr int kOrderKind = 2; // the audit kind of the picker and the line editor
 
 const char *const kHeaderColumns = "ID,单据编号,日期,购买单位,经办人,联系电话,应收款,实收款,挂账金额,单位编号,联系人,地址,"
@@ -89,24 +89,18 @@ SalesOrders::Approved SalesOrders::approve(const QString &orderID, const Approva
     Approved out;
     const QDateTime now = Clock::localNow();
     const QString today = now.date().toString(Qt::ISODate);
-    DocNumbers &numbers = ledger().numbers(salesBillNumbers());
+    DocNumbers &numbers = ledger().numbers(kSalesBillFamily.numbers());
     // The voucher names the bill by the number free now; should a direct sale take it before the
     // bill is stored, the voucher follows the number the bill was given.
     const QString shown = numbers.propose();
 
-    DocumentApproval::Request r;
-    r.headerTable = kOrders;
-    r.lineTable = QStringLiteral("销售订单明细");
-    r.docID = orderID;
+    DocumentApproval::Request r = DocumentApproval::requestFor(kSalesOrderFamily, orderID);
     r.stateWrites = {{QStringLiteral("挂账金额"), round4(a.onAccount)}};
     r.extraColumns = {QStringLiteral("折扣"), QStringLiteral("折后金额"), QStringLiteral("成本价")};
     VoucherHeader &v = r.voucher;
     v.refNo = shown;
-    v.refID = orderID;
-    v.reason = QStringLiteral("货品销售");
     v.date = today;
     v.maker = QStringLiteral("");
-    v.category = QStringLiteral("出库");
     v.remark = storedText(a.remark);
     v.auditor = QStringLiteral("");
     v.auditDate = today;

@@ -23,35 +23,29 @@ int firstRowOfGoods(const QVector<SaleLine> &lines, int k)
 QVariant dateOrNull(const QString &date) { return date.isEmpty() ? QVariant() : QVariant(date); }
 } // namespace
 
-NumberRule saleNumbers(SaleMode mode)
+const DocumentFamily &saleFamily(SaleMode mode)
 {
     switch (mode) {
     case SaleMode::Order:
-        return salesOrderNumbers();
+        return kSalesOrderFamily;
     case SaleMode::Return:
-        return salesReturnNumbers();
+        return kSalesReturnFamily;
     case SaleMode::Direct:
         break;
     }
-    return salesBillNumbers();
+    return kSalesBillFamily;
 }
 
-QString saleHeaderTable(SaleMode mode) { return saleNumbers(mode).table; }
+NumberRule saleNumbers(SaleMode mode) { return saleFamily(mode).numbers(); }
 
-QString saleLineTable(SaleMode mode)
+QString saleHeaderTable(SaleMode mode) { return saleFamily(mode).headerTable(); }
+
+QString saleLineTable(SaleMode mode) { return saleFamily(mode).lineTable(); }
+
+QStringList saleIdTables()
 {
-    switch (mode) {
-    case SaleMode::Order:
-        return QStringLiteral("销售订单明细");
-    case SaleMode::Return:
-        return QStringLiteral("销售退货明细");
-    case SaleMode::Direct:
-        break;
-    }
-    return QStringLiteral("销售明细");
+    return {kSalesOrderFamily.headerTable(), kSalesBillFamily.headerTable(), kSalesReturnFamily.headerTable()};
 }
-
-QStringList saleIdTables() { return {QStringLiteral("销售订单"), QStringLiteral("销售单"), QStringLiteral("销售退货单")}; }
 
 struct SalesPosting::Writers {
     explicit Writers(Connection &c)
@@ -96,15 +90,15 @@ SalesPosting::Result SalesPosting::save(SaleMode mode, const SaleHeader &h, cons
     }
 
     const bool direct = mode == SaleMode::Direct;
+    const DocumentFamily &family = saleFamily(mode);
     Ledger::Posting p;
-    p.kind = direct ? VoucherOut : VoucherIn;
+    p.kind = family.voucher;
+    p.header = familyVoucher(family);
     VoucherHeader &v = p.header;
     v.refNo = h.number;
     v.refID = r.id;
-    v.reason = direct ? QStringLiteral("货品销售") : QStringLiteral("销售退货");
     v.date = h.date;
     v.maker = storedText(h.clerk);
-    v.category = direct ? QStringLiteral("出库") : QStringLiteral("入库");
     v.remark = storedText(h.memo);
     v.auditor = storedText(h.checker);
     v.auditDate = h.date;
@@ -168,12 +162,14 @@ QString SalesPosting::insertHeader(SaleMode mode, const SaleHeader &h, const QSt
                                 {no, h.date, round4(h.due), round4(h.received), round4(h.onAccount),
                                  storedText(h.customer), storedText(h.phone), storedText(h.contact),
                                  storedText(h.address), storedText(h.memo), storedText(h.clerk),
-                                 round4(h.customerDiscount), id, storedText(h.customerCode), QStringLiteral("已审核"),
+                                 round4(h.customerDiscount), id, storedText(h.customerCode),
+                                 familyText(kSalesReturnFamily.postedState),
                                  QStringLiteral("销售退货"), storedText(h.department), storedText(h.departmentCode),
                                  storedText(h.deliverer), storedText(h.shipper), storedText(h.checker), time});
                 },
                 h.number);
-    const QString state = mode == SaleMode::Order ? QStringLiteral("待审核") : QStringLiteral("已审核");
+    const DocumentFamily &family = saleFamily(mode);
+    const QString state = familyText(family.pendingState ? family.pendingState : family.postedState);
     return m_ledger.numbers(saleNumbers(mode))
         .insertNumbered(
             [&](const QString &no) {

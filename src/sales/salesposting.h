@@ -15,6 +15,7 @@
 //   if (r.shortRow) -> "第n行库存不足操作被取消", nothing written
 #include "ledger/ledger.h"
 #include "sales/salesbill.h"
+#include "sales/salesfamilies.h"
 
 #include <QString>
 #include <QVector>
@@ -38,7 +39,8 @@ struct SaleHeader {
     QString invoiceDate;      // 开票日期, "yyyy-MM-dd"; empty stores NULL
 };
 
-// The number series and tables of each mode.
+// The family, number series and tables of each mode.
+const DocumentFamily &saleFamily(SaleMode mode);
 NumberRule saleNumbers(SaleMode mode);
 QString saleHeaderTable(SaleMode mode);
 QString saleLineTable(SaleMode mode);

@@ -2,12 +2,14 @@
 #include "data/dataset.h"
 #include "documents/documentapproval.h"
 #include "documents/documentchecks.h"
+#include "sales/salesfamilies.h"
 
 namespace orv {
 
 namespace {
-const QString kPending = QStringLiteral("待审核");
-const QString kReturns = QStringLiteral("销售退货单");
+const DocumentFamily &kFamily = kSalesReturnFamily;
+const QString kPending = familyText(kFamily.pendingState);
+const QString kReturns = kFamily.headerTable();
 
 QString columnOf(SalesReturnField f)
 {
@@ -57,7 +59,7 @@ bool SalesReturnsAudit::approve(const QString &returnID, double paid, double onA
         return false;
     DataSet q(&m_conn);
     q.setSql("update 销售退货单 set 当前状态 = ?, 实退款 = ?, 挂账金额 = ? where ID = ? and 当前状态 = ?");
-    for (const QVariant &v : QVariantList{QStringLiteral("已审核"), round4(paid), round4(onAccount), returnID, kPending})
+    for (const QVariant &v : QVariantList{familyText(kFamily.postedState), round4(paid), round4(onAccount), returnID, kPending})
         q.addBindValue(v);
     return q.execSQL() > 0;
 }

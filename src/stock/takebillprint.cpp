@@ -1,4 +1,5 @@
 #include "stock/takebillprint.h"
+#include "stock/takelist.h"
 #include "common/clock.h"
 #include "data/dataset.h"
 #include "goods/goodslines.h"
@@ -15,7 +16,7 @@ LineSlots takeBillLineSlots()
 DocumentPrint takeBillPrint(Connection &c, const QString &billID, const QString &clerk)
 {
     DocumentPrint p;
-    p.templateName = QStringLiteral("pandian.frf");
+    p.templateName = familyText(kStockTakeFamily.printTemplate);
     p.headBands = {QStringLiteral("报表标题1"), QStringLiteral("主项头3")};
     p.footerSlot = QStringLiteral("Memo25");
     p.lineSlots = takeBillLineSlots();
@@ -25,7 +26,7 @@ DocumentPrint takeBillPrint(Connection &c, const QString &billID, const QString 
     sums.setSql("select sum(数量), sum(金额), sum(盘盈盘亏), sum(盘盈亏金额) from 盘点明细 where ID = ?");
     sums.addBindValue(billID);
     sums.open();
-    p.set(QStringLiteral("Memo1"), companyName(c) + QStringLiteral("货品盘点单"));
+    p.set(QStringLiteral("Memo1"), companyName(c) + familyText(kStockTakeFamily.printTitle));
     const char *const totals[] = {"Memo26", "Memo27", "Memo8", "Memo9"};
     for (int i = 0; i < 4; ++i)
         p.set(QString::fromUtf8(totals[i]), generalNumber(sums.fields(i).asFloat()));

@@ -126,7 +126,7 @@ void TfrmDiaobo::build()
     pendingBox = new QCheckBox(QStringLiteral("是否审核"), this);
     pendingBox->setObjectName("CheckBox3");
     pendingBox->hide();
-    pendingBox->setChecked(m_kind.direction == InternalDirection::Pending);
+    pendingBox->setChecked(m_kind.direction() == InternalDirection::Pending);
 
     finishedImportButton = toolButton("SpeedButton20", QStringLiteral("从成品入库单导入(&M)"), this);
     receiptImportButton = toolButton("SpeedButton19", QStringLiteral("从采购进货单导入(&N)"), this);
@@ -259,7 +259,7 @@ QString TfrmDiaobo::columnText(const QString &column) const
 {
     if (column == QString::fromUtf8(m_kind.operatorColumn))
         return text("ComboBox2");
-    if (column == QString::fromUtf8(m_kind.partyColumn))
+    if (column == QString::fromUtf8(m_kind.family.partyColumn))
         return text("ComboBox5");
     if (column == QString::fromUtf8(m_kind.codeColumn))
         return text("Edit8");
@@ -344,7 +344,7 @@ void TfrmDiaobo::clearDocument()
         static_cast<StaffCombo *>(control(staff))->setText(QString());
     qtyLabel->setText(QStringLiteral("0"));
     auxQtyLabel->setText(QStringLiteral("0"));
-    pendingBox->setChecked(m_kind.direction == InternalDirection::Pending);
+    pendingBox->setChecked(m_kind.direction() == InternalDirection::Pending);
 }
 
 void TfrmDiaobo::BitBtn4Click() { clearDocument(); }
@@ -412,7 +412,7 @@ void TfrmDiaobo::print(bool fromGrid)
             v.lineSlots = gridLineSlots();
             v.lines = gridPrintLines(m_lines, v.lineSlots);
         } else {
-            v.lines = storedPrintLines(db(), QString::fromUtf8(m_kind.lines), m_docID, v.lineSlots);
+            v.lines = storedPrintLines(db(), m_kind.family.lineTable(), m_docID, v.lineSlots);
         }
         return internalPrint(db(), m_kind, v);
     });

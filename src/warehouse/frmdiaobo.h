@@ -4,7 +4,7 @@
 // labels and keyboard order; goods lines from the goods picker, a typed code or (requisitions)
 // an imported receipt; 确定 saves the document (posted, or pending for a loss report) and the
 // window waits for the next one of the same kind.
-#include "warehouse/goodsentrywindow.h"
+#include "documents/goodsentrywindow.h"
 #include "warehouse/internalposting.h"
 
 #include <QHash>

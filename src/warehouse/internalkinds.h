@@ -1,15 +1,24 @@
 #pragma once
 // The seven internal document kinds (gDocKind 1 to 7: workshop requisition, finished-goods
-// receipt, defect rework, loss report, lending, return of lent goods, company gift) and
-// everything that differs between them: tables, number prefix, direction, header columns,
-// the voucher, the entry window's layout, the menu entries, the list and the print. Every
-// part of the program that depends on the kind reads it here.
-//
-// Header-only: the receipt's direct issue numbers its requisition through internalDocNumbers()
-// without linking the warehouse library.
-#include "ledger/docnumbers.h"
+// receipt, defect rework, loss report, lending, return of lent goods, company gift): each kind's
+// document family (tables, number prefix, voucher, stock plans, list and print) and what else
+// differs between them: header columns, the entry window's layout, the menu entries, the list's
+// columns and the print's signatures. Every part of the program that depends on the kind reads
+// it here.
+#include "documents/documentfamily.h"
 
 namespace orv {
+
+class Connection;
+
+// The list and the stored print of kind `kind` (internallist.cpp, internalprint.cpp).
+DocumentListConfig internalListConfig(int kind);
+DocumentPrint internalStoredPrint(Connection &c, int kind, const QString &docID);
+template <int Kind> DocumentListConfig internalKindList() { return internalListConfig(Kind); }
+template <int Kind> DocumentPrint internalKindPrint(Connection &c, const QString &docID)
+{
+    return internalStoredPrint(c, Kind, docID);
+}
 
 enum class InternalDirection {
     Out,     // posted at once, stock lowered
@@ -32,15 +41,12 @@ struct InternalSignature {
 
 struct InternalKind {
     int kind;
-    const char *caption; // the entry window's caption and title
-    const char *header, *lines, *prefix;
-    InternalDirection direction;
-    // Header columns besides the common ones: the operator (ComboBox2), the party (ComboBox5),
-    // its code (Edit8), and the staff columns in the order they are written.
-    const char *operatorColumn, *partyColumn, *codeColumn;
+    DocumentFamily family; // the party column is the one the party field (ComboBox5) fills
+    const char *caption;   // the entry window's caption and title
+    // Header columns besides the common ones: the operator (ComboBox2), the party's code (Edit8),
+    // and the staff columns in the order they are written.
+    const char *operatorColumn, *codeColumn;
     InternalField staff[4];
-    // 引用类别 and 原因 of the voucher (the loss report's is its approval's).
-    const char *reason;
     // The operation a short out line names: "第n行库存不足不能进行" + it + "操作".
     const char *shortage;
     // A goods row created by an in line gets 警戒库存 = its quantity.
@@ -57,95 +63,128 @@ struct InternalKind {
     // The menu entries that open the entry window and the list.
     const char *entryItem, *listItem;
 
-    // The list: caption, print button caption, and the columns between 摘要 and 是否红冲.
-    const char *listCaption, *printButtonCaption, *listColumns;
+    // The list: print button caption, and the columns between 摘要 and 是否红冲.
+    const char *printButtonCaption, *listColumns;
 
-    // The print: title after the company name, party caption, Memo28 .. Memo31.
-    const char *printTitle, *printParty;
+    // The print: Memo28 .. Memo31.
     InternalSignature signatures[4];
+
+    InternalDirection direction() const
+    {
+        if (family.pendingState)
+            return InternalDirection::Pending;
+        return family.post[0].plan == StockPlan::AddBack ? InternalDirection::In : InternalDirection::Out;
+    }
 };
 
 inline constexpr InternalKind kInternalKinds[] = {
-    {1, "车间领用", "车间领用", "车间领用明细", "NBLY-", InternalDirection::Out,
-     "经办人", "领用部门", "部门编号",
+    {1, {.name = "车间领用单", .header = "车间领用", .lines = "车间领用明细", .prefix = "NBLY-", .postedState = "已审核",
+      .voucher = VoucherOut, .reason = "车间领用", .remarkColumn = "摘要", .partyColumn = "领用部门", .partyCaption = "领用单位:",
+      .amounts = {"金额合计"}, .post = {{StockPlan::GuardedRemoval}},
+      .reversal = {.kind = 3, .steps = {{StockPlan::AddBack}}, .zeroed = {"金额合计"},
+                   .reversedText = "此项单据已经红字反冲操作被取消"},
+      .printTemplate = "tongyong.frf", .printTitle = "内部领用单", .list = &internalKindList<1>, .print = &internalKindPrint<1>},
+     "车间领用", "经办人", "部门编号",
      {{"部门经理", "Edit4"}, {"领用员", "ComboBox6"}, {"发货员", "ComboBox7"}, {"复核员", "ComboBox10"}},
-     "车间领用", "车间领用", false,
+     "车间领用", false,
      {{"EditStoreNo", "ComboBox2", "ComboBox6", "ComboBox7", "ComboBox10"},
       {"ComboBox5", "Edit4", "Edit8", "Edit5"},
       {"Edit1Date"}},
      "领用单位:", "经办人：", nullptr, nullptr, false, true,
      "N18", "N25",
-     "车间领用单", "车间领用单", "部门经理,部门编号 as 单位编号,领用员,发货员,复核员",
-     "内部领用单", "领用单位:",
+     "车间领用单", "部门经理,部门编号 as 单位编号,领用员,发货员,复核员",
      {{"部门经理:", "部门经理"}, {"领用员:", "领用员"}, {"发货员:", "发货员"}, {"复核员:", "复核员"}}},
-    {2, "成品入库", "成品入库单", "成品入库明细", "CPRK-", InternalDirection::In,
-     "开单员", "相关单位", "单位编号",
+    {2, {.name = "成品入库单", .header = "成品入库单", .lines = "成品入库明细", .prefix = "CPRK-", .postedState = "已审核",
+      .voucher = VoucherIn, .reason = "成品入库", .remarkColumn = "摘要", .partyColumn = "相关单位", .partyCaption = "相关单位:",
+      .amounts = {"金额合计"}, .post = {{StockPlan::AddBack}},
+      .reversal = {.kind = 3, .steps = {{StockPlan::GuardedRemoval}}, .zeroed = {"金额合计"},
+                   .reversedText = "此项单据已经红字反冲操作被取消"},
+      .printTemplate = "tongyong.frf", .printTitle = "成品入库单", .list = &internalKindList<2>, .print = &internalKindPrint<2>},
+     "成品入库", "开单员", "单位编号",
      {{"部门经理", "Edit4"}, {"送货员", "ComboBox8"}, {"复核员", "ComboBox10"}},
-     "成品入库", nullptr, false,
+     nullptr, false,
      {{"EditStoreNo", "ComboBox2", "ComboBox8", "ComboBox10", "Edit1Date"},
       {"ComboBox5", "Edit4", "Edit8", "Edit5"}},
      "相关单位:", nullptr, nullptr, nullptr, false, false,
      "N19", "N26",
-     "成品入库单", "成品入库单", "部门经理,单位编号,送货员,复核员",
-     "成品入库单", "相关单位:",
+     "成品入库单", "部门经理,单位编号,送货员,复核员",
      {{"部门经理:", "部门经理"}, {"开单员:", "开单员"}, {"送货员:", "送货员"}, {"复核员:", "复核员"}}},
-    {3, "次品返工", "次品返工单", "次品返工明细", "CPFG-", InternalDirection::Out,
-     "开单员", "相关单位", "单位编号",
+    {3, {.name = "次品返工单", .header = "次品返工单", .lines = "次品返工明细", .prefix = "CPFG-", .postedState = "已审核",
+      .voucher = VoucherOut, .reason = "次品返工", .remarkColumn = "摘要", .partyColumn = "相关单位", .partyCaption = "返回部门:",
+      .amounts = {"金额合计"}, .post = {{StockPlan::GuardedRemoval}},
+      .reversal = {.kind = 3, .steps = {{StockPlan::AddBack}}, .zeroed = {"金额合计"},
+                   .reversedText = "此项单据已经红字反冲操作被取消"},
+      .printTemplate = "tongyong.frf", .printTitle = "次品返工单", .list = &internalKindList<3>, .print = &internalKindPrint<3>},
+     "次品返工", "开单员", "单位编号",
      {{"部门经理", "Edit4"}, {"送货员", "ComboBox8"}, {"复核员", "ComboBox10"}},
-     "次品返工", "次品返工", false,
+     "次品返工", false,
      {{"EditStoreNo", "ComboBox2", "ComboBox8", "ComboBox10", "Edit1Date"},
       {"ComboBox5", "Edit4", "Edit8", "Edit5"}},
      "部门信息:", nullptr, nullptr, nullptr, false, false,
      "N21", "N28",
-     "次品返工单", "次品返工单", "部门经理,单位编号,送货员,复核员",
-     "次品返工单", "返回部门:",
+     "次品返工单", "部门经理,单位编号,送货员,复核员",
      {{"部门经理:", "部门经理"}, {"开单员:", "开单员"}, {"送货员:", "送货员"}, {"复核员:", "复核员"}}},
-    {4, "货品报损", "货品报损单", "货品报损明细", "HPBS-", InternalDirection::Pending,
-     "开单员", "报损部门", "部门编号",
+    {4, {.name = "货品报损单", .header = "货品报损单", .lines = "货品报损明细", .prefix = "HPBS-", .pendingState = "待审核", .postedState = "已审核",
+      .voucher = VoucherOut, .reason = "货品报损", .remarkColumn = "摘要", .partyColumn = "报损部门", .partyCaption = "报损部门:",
+      .amounts = {"金额合计"}, .approve = {{StockPlan::GuardedRemoval}, {StockPlan::AddBack, nullptr, "报损仓"}},
+      .reversal = {.kind = 3, .steps = {{StockPlan::AddBack, nullptr, "正常仓"}, {StockPlan::Removal, nullptr, "报损仓"}}, .zeroed = {"金额合计"},
+                   .reversedText = "此项单据已经红字反冲操作被取消"},
+      .printTemplate = "tongyong.frf", .printTitle = "货品报损单", .list = &internalKindList<4>, .print = &internalKindPrint<4>},
+     "货品报损", "开单员", "部门编号",
      {{"部门经理", "Edit4"}, {"财务", "ComboBox9"}},
-     "货品报损", nullptr, false,
+     nullptr, false,
      {{"EditStoreNo", "ComboBox2", "ComboBox9", "Edit1Date"},
       {"ComboBox5", "Edit4", "Edit8", "Edit5"}},
      "相关单位:", nullptr, nullptr, nullptr, true, false,
      "N22", "N29",
-     "货品报损单", "货品报损单", "部门经理,部门编号 as 单位编号,财务,复核员",
-     "货品报损单", "报损部门:",
+     "货品报损单", "部门经理,部门编号 as 单位编号,财务,复核员",
      {{"报损部门:", "报损部门"}, {}, {"财务:", "财务"}, {"负责人:", "开单员"}}},
-    {5, "货品借出", "借出单", "借出单明细", "HPJC-", InternalDirection::Out,
-     "开单员", "借出单位", "单位编号",
+    {5, {.name = "借出单", .header = "借出单", .lines = "借出单明细", .prefix = "HPJC-", .postedState = "已审核",
+      .voucher = VoucherOut, .reason = "货品借出", .remarkColumn = "摘要", .partyColumn = "借出单位", .partyCaption = "借出单位:",
+      .amounts = {"金额合计"}, .post = {{StockPlan::GuardedRemoval}},
+      .reversal = {.kind = 3, .steps = {{StockPlan::AddBack}}, .zeroed = {"金额合计"},
+                   .reversedText = "此项单据已经红字反冲操作被取消"},
+      .printTemplate = "tongyong.frf", .printTitle = "借出单", .list = &internalKindList<5>, .print = &internalKindPrint<5>},
+     "货品借出", "开单员", "单位编号",
      {{"借出员", "ComboBox4"}, {"发货员", "ComboBox7"}, {"开票员", "ComboBox11"}, {"复核员", "ComboBox10"}},
-     "货品借出", "借出", false,
+     "借出", false,
      {{"EditStoreNo", "ComboBox2", "ComboBox7", "ComboBox4"},
       {"ComboBox5", "Edit8", "ComboBox10", "ComboBox11"},
       {"Edit1Date", "Edit5"}},
      "借出单位：", nullptr, "单位编号：", "借出员：", false, false,
      "N43", "N46",
-     "借出单", "货品借出单", "单位编号,借出员,发货员,开票员,复核员",
-     "借出单", "借出单位:",
+     "货品借出单", "单位编号,借出员,发货员,开票员,复核员",
      {{"借出员:", "借出员"}, {"发货员:", "发货员"}, {"开票员:", "开票员"}, {"复核员:", "复核员"}}},
-    {6, "货品归还", "归还单", "归还单明细", "HPGH-", InternalDirection::In,
-     "开单员", "归还单位", "单位编号",
+    {6, {.name = "归还单", .header = "归还单", .lines = "归还单明细", .prefix = "HPGH-", .postedState = "已审核",
+      .voucher = VoucherIn, .reason = "货品归还", .remarkColumn = "摘要", .partyColumn = "归还单位", .partyCaption = "还回单位:",
+      .amounts = {"金额合计"}, .post = {{StockPlan::AddBack}},
+      .reversal = {.kind = 3, .steps = {{StockPlan::GuardedRemoval}}, .zeroed = {"金额合计"},
+                   .reversedText = "此项单据已经红字反冲操作被取消"},
+      .printTemplate = "tongyong.frf", .printTitle = "归还单", .list = &internalKindList<6>, .print = &internalKindPrint<6>},
+     "货品归还", "开单员", "单位编号",
      {{"归还员", "ComboBox4"}, {"发货员", "ComboBox7"}, {"开票员", "ComboBox11"}, {"复核员", "ComboBox10"}},
-     "货品归还", nullptr, true,
-     {{"EditStoreNo", "ComboBox2", "ComboBox7", "ComboBox4"},
+     nullptr, true,     {{"EditStoreNo", "ComboBox2", "ComboBox7", "ComboBox4"},
       {"ComboBox5", "Edit8", "ComboBox10", "ComboBox11"},
       {"Edit1Date", "Edit5"}},
      "归还单位：", nullptr, "单位编号：", "归还员：", false, false,
      "N44", "N47",
-     "归还单", "货品归还单", "单位编号,归还员,发货员,开票员,复核员",
-     "归还单", "还回单位:",
+     "货品归还单", "单位编号,归还员,发货员,开票员,复核员",
      {{"还回人:", "归还员"}, {"发货员:", "发货员"}, {"开票员:", "开票员"}, {"复核员:", "复核员"}}},
-    {7, "公司赠送", "赠送单", "赠送明细", "HPZS-", InternalDirection::Out,
-     "开单员", "赠送单位", "单位编号",
+    {7, {.name = "赠送单", .header = "赠送单", .lines = "赠送明细", .prefix = "HPZS-", .postedState = "已审核",
+      .voucher = VoucherOut, .reason = "货品赠送", .remarkColumn = "摘要", .partyColumn = "赠送单位", .partyCaption = "赠送单位:",
+      .amounts = {"金额合计"}, .post = {{StockPlan::GuardedRemoval}},
+      .reversal = {.kind = 3, .steps = {{StockPlan::AddBack}}, .zeroed = {"金额合计"},
+                   .reversedText = "此项单据已经红字反冲操作被取消"},
+      .printTemplate = "tongyong.frf", .printTitle = "公司赠送单", .list = &internalKindList<7>, .print = &internalKindPrint<7>},
+     "公司赠送", "开单员", "单位编号",
      {{"送货员", "ComboBox8"}, {"发货员", "ComboBox7"}, {"开票员", "ComboBox11"}, {"复核员", "ComboBox10"}},
-     "货品赠送", "赠送", false,
+     "赠送", false,
      {{"EditStoreNo", "ComboBox2", "ComboBox7", "ComboBox8"},
       {"ComboBox5", "Edit8", "ComboBox10", "ComboBox11"},
       {"Edit1Date", "Edit5"}},
      "赠送单位：", nullptr, "单位编号：", nullptr, false, false,
      "N36", "N41",
-     "赠送单", "公司赠送单", "单位编号,送货员,发货员,开票员,复核员",
-     "公司赠送单", "赠送单位:",
+     "公司赠送单", "单位编号,送货员,发货员,开票员,复核员",
      {{"开票员:", "开票员"}, {"发货员:", "发货员"}, {"复核员:", "复核员"}, {"送货员:", "送货员"}}},
 };
 
@@ -159,10 +198,6 @@ inline const InternalKind &internalKind(int kind)
 }
 
 // The number series of an internal kind (1 to 7); throws DbError for another kind.
-inline NumberRule internalDocNumbers(int kind)
-{
-    const InternalKind &k = internalKind(kind);
-    return {QString::fromUtf8(k.header), "单据编号", QString::fromUtf8(k.prefix)};
-}
+inline NumberRule internalDocNumbers(int kind) { return internalKind(kind).family.numbers(); }
 
 } // namespace orv

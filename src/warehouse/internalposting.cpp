@@ -23,7 +23,7 @@ InternalPosting::~InternalPosting() = default;
 
 QVector<Ledger::Line> InternalPosting::ledgerLines(const InternalKind &kind, const QVector<SavedLine> &lines)
 {
-    const bool raise = kind.direction == InternalDirection::In;
+    const bool raise = kind.direction() == InternalDirection::In;
     QVector<Ledger::Line> out;
     out.reserve(lines.size());
     for (const SavedLine &l : lines) {
@@ -40,7 +40,7 @@ QVector<Ledger::Line> InternalPosting::ledgerLines(const InternalKind &kind, con
 
 int InternalPosting::firstShortRow(const InternalKind &kind, const QVector<SavedLine> &lines)
 {
-    if (kind.direction == InternalDirection::In)
+    if (kind.direction() == InternalDirection::In)
         return 0;
     const int i = m_ledger.firstShortLine(ledgerLines(kind, lines));
     return i < 0 ? 0 : lines[i].gridRow;
@@ -48,13 +48,11 @@ int InternalPosting::firstShortRow(const InternalKind &kind, const QVector<Saved
 
 VoucherHeader InternalPosting::voucherHeader(const InternalKind &kind, const InternalHeader &h, const QString &docID)
 {
-    VoucherHeader v;
+    VoucherHeader v = familyVoucher(kind.family);
     v.refNo = h.number;
     v.refID = docID;
-    v.reason = QString::fromUtf8(kind.reason);
     v.date = h.date;
     v.maker = storedText(h.clerk);
-    v.category = kind.direction == InternalDirection::In ? QStringLiteral("入库") : QStringLiteral("出库");
     v.remark = storedText(h.remark);
     v.auditor = QStringLiteral("");
     v.auditDate = h.date;
@@ -73,7 +71,7 @@ DocumentLineWriter &InternalPosting::lineWriter(const InternalKind &kind, bool p
         const QStringList tail = pending ? QStringList{QStringLiteral("换算比率")}
                                          : QStringList{"换算比率", "结存", "原有库存数量", "辅助库存结存",
                                                        "原有辅助数量", "拼音码"};
-        w = std::make_unique<DocumentLineWriter>(m_conn, QString::fromUtf8(kind.lines), tail);
+        w = std::make_unique<DocumentLineWriter>(m_conn, kind.family.lineTable(), tail);
     }
     return *w;
 }
@@ -82,7 +80,7 @@ QString InternalPosting::insertHeader(const InternalKind &kind, const InternalHe
                                       double total, const QString &state)
 {
     QStringList columns{QStringLiteral("单据编号"), QStringLiteral("日期"), QString::fromUtf8(kind.operatorColumn),
-                        QStringLiteral("ID"), QStringLiteral("当前状态"), QString::fromUtf8(kind.partyColumn),
+                        QStringLiteral("ID"), QStringLiteral("当前状态"), QString::fromUtf8(kind.family.partyColumn),
                         QString::fromUtf8(kind.codeColumn)};
     QVariantList values{QString(), h.date, storedText(h.clerk), docID, state, storedText(h.party),
                         storedText(h.partyCode)};
@@ -95,9 +93,9 @@ QString InternalPosting::insertHeader(const InternalKind &kind, const InternalHe
     }
     columns << QStringLiteral("金额合计") << QStringLiteral("摘要") << QStringLiteral("时间");
     values << round4(total) << storedText(h.remark) << Clock::localNow().toString(QStringLiteral("hh:mm:ss"));
-    const QString sql = "insert into " + QString::fromUtf8(kind.header) + " (" + columns.join(',') + ") values (" +
+    const QString sql = "insert into " + kind.family.headerTable() + " (" + columns.join(',') + ") values (" +
                         QString("?,").repeated(int(columns.size()) - 1) + "?)";
-    return m_ledger.numbers(internalDocNumbers(kind.kind))
+    return m_ledger.numbers(kind.family.numbers())
         .insertNumbered(
             [&](const QString &no) {
                 values[0] = no;
@@ -116,7 +114,7 @@ InternalPosting::Result InternalPosting::save(const InternalKind &kind, const In
         total = round4(total + l.amount);
 
     Transaction tx(m_conn);
-    const bool pending = kind.direction == InternalDirection::Pending;
+    const bool pending = kind.direction() == InternalDirection::Pending;
     DocumentLineWriter &writer = lineWriter(kind, pending);
     QVector<QVariantList> rows;
     rows.reserve(lines.size());
@@ -126,7 +124,7 @@ InternalPosting::Result InternalPosting::save(const InternalKind &kind, const In
             rows.append(writer.row(r.id, goodsLineOf(l, l.supplier), StockMove{}));
     } else {
         Ledger::Posting p;
-        p.kind = kind.direction == InternalDirection::In ? VoucherIn : VoucherOut;
+        p.kind = kind.family.voucher;
         p.header = voucherHeader(kind, h, r.id);
         p.lines = ledgerLines(kind, lines);
         const Ledger::Result posted = m_ledger.post(p);
@@ -139,7 +137,8 @@ InternalPosting::Result InternalPosting::save(const InternalKind &kind, const In
             rows.append(writer.row(r.id, p.lines[i].goods, posted.moves[i]));
     }
     writer.insert(rows);
-    r.number = insertHeader(kind, h, r.id, total, pending ? QStringLiteral("待审核") : QStringLiteral("已审核"));
+    r.number = insertHeader(kind, h, r.id, total,
+                            familyText(pending ? kind.family.pendingState : kind.family.postedState));
     if (!pending)
         m_ledger.vouchers().followRefNo(voucher.id, h.number, r.number);
     tx.commit();

@@ -9,9 +9,10 @@
 namespace orv {
 
 namespace {
-const QString kReportTable = QStringLiteral("货品报损单");
-const QString kLineTable = QStringLiteral("货品报损明细");
 constexpr int kLossKind = 4; // the internal kind, and the audit kind of the picker and the line editor
+const DocumentFamily &kLoss = internalKind(kLossKind).family;
+const QString kReportTable = kLoss.headerTable();
+const QString kLineTable = kLoss.lineTable();
 
 void storeTotal(Connection &c, const QString &reportID)
 {
@@ -65,18 +66,12 @@ DocumentApproval::Result LossReports::approve(const QString &reportID, const QSt
     h.open();
     if (h.isEmpty())
         return {};
-    DocumentApproval::Request r;
-    r.headerTable = kReportTable;
-    r.lineTable = kLineTable;
-    r.docID = reportID;
+    DocumentApproval::Request r = DocumentApproval::requestFor(kLoss, reportID);
     r.stateWrites = {{QStringLiteral("审核人"), storedText(auditor)}, {QStringLiteral("审核日期"), auditDate}};
     VoucherHeader &v = r.voucher;
     v.refNo = storedText(h.fields(0).asString());
-    v.refID = reportID;
-    v.reason = QStringLiteral("货品报损");
     v.date = auditDate;
     v.maker = storedText(auditor);
-    v.category = QStringLiteral("出库");
     v.remark = storedText(h.fields(1).asString());
     v.auditor = v.maker;
     v.auditDate = auditDate;

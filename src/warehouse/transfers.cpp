@@ -64,8 +64,8 @@ std::optional<CheckFailure> checkWarehouseTransfer(const WarehouseTransferHeader
 }
 
 Transfers::Transfers(Connection &c)
-    : m_conn(c), m_posting(c), m_workshopLines(c, QStringLiteral("调拨明细")),
-      m_warehouseLines(c, QStringLiteral("货品调拨明细"))
+    : m_conn(c), m_posting(c), m_workshopLines(c, kWorkshopTransferFamily.lineTable()),
+      m_warehouseLines(c, kWarehouseTransferFamily.lineTable())
 {
 }
 
@@ -140,7 +140,7 @@ Transfers::Result Transfers::saveWorkshop(const WorkshopTransferHeader &h, const
     m_workshopLines.insert(transferRows);
 
     const QString time = timeNow();
-    r.number = ledger.numbers(workshopTransferNumbers())
+    r.number = ledger.numbers(kWorkshopTransferFamily.numbers())
                    .insertNumbered(
                        [&](const QString &no) {
                            m_conn.exec("insert into 调拨单(ID,单据编号,负责人,调出车间,调入车间,日期,摘要,发货员,收货员,"
@@ -164,10 +164,9 @@ Transfers::Result Transfers::saveWarehouse(const WarehouseTransferHeader &h, con
     r.id = makeRecordID();
     const double total = totalOf(lines);
 
-    VoucherHeader v;
+    VoucherHeader v = familyVoucher(kWarehouseTransferFamily);
     v.refNo = h.number;
     v.refID = r.id;
-    v.reason = QStringLiteral("货品调拨");
     v.date = h.date;
     v.maker = storedText(h.manager);
     v.remark = storedText(h.remark);
@@ -216,7 +215,7 @@ Transfers::Result Transfers::saveWarehouse(const WarehouseTransferHeader &h, con
     m_warehouseLines.insert(rows);
 
     const QString time = timeNow();
-    r.number = ledger.numbers(warehouseTransferNumbers())
+    r.number = ledger.numbers(kWarehouseTransferFamily.numbers())
                    .insertNumbered(
                        [&](const QString &no) {
                            m_conn.exec("insert into 货品调拨单(ID,单据编号,负责人,调出仓位,调入仓位,日期,摘要,金额合计,"
@@ -232,28 +231,17 @@ Transfers::Result Transfers::saveWarehouse(const WarehouseTransferHeader &h, con
 }
 
 namespace {
-DocumentPrint transferPrint(Connection &c, const QString &title, const QString &sourceCaption,
-                            const QString &targetCaption, const TransferPrintValues &v, const LineSlots &lineSlots,
-                            const QList<QStringList> &lines)
+// The source is the family's party; the target stands in the second header band.
+DocumentPrint transferPrint(Connection &c, const DocumentFamily &f, const QString &targetCaption,
+                            const TransferPrintValues &v, const LineSlots &lineSlots, const QList<QStringList> &lines)
 {
-    DocumentPrint p;
-    p.templateName = QStringLiteral("tongyong1.frf");
+    DocumentPrint p =
+        familyPrint(c, f, {v.number, v.date, v.source, v.remark, v.qty, v.auxQty, v.amount}, lines, lineSlots);
     p.headBands = documentHeadBands(true);
-    p.lineSlots = lineSlots;
-    p.lines = lines;
-    p.set("Memo1", companyName(c) + title);
-    p.set("Memo2", sourceCaption);
     p.set("Memo10", targetCaption);
     for (const char *slot : {"Memo12", "Memo13", "Memo14", "Memo15"})
         p.set(QString::fromLatin1(slot), QString());
-    p.set("Memo9", v.number);
-    p.set("Memo5", v.date);
-    p.set("Memo3", v.source);
     p.set("Memo33", v.target);
-    p.set("Memo7", v.remark);
-    p.set("Memo26", v.qty);
-    p.set("Memo25", v.auxQty);
-    p.set("Memo27", v.amount);
     p.set("Memo6", QStringLiteral("地址：") + G.gCompanyAddress + QStringLiteral("  电话：") + G.gCompanyPhone +
                        QStringLiteral(" ") + QStringLiteral("  传真:") + G.gCompanyFax);
     p.set("Memo8", G.gCompanyBusiness);
@@ -264,8 +252,7 @@ DocumentPrint transferPrint(Connection &c, const QString &title, const QString &
 DocumentPrint workshopTransferPrint(Connection &c, const TransferPrintValues &v, const LineSlots &lineSlots,
                                     const QList<QStringList> &lines)
 {
-    DocumentPrint p = transferPrint(c, QStringLiteral("车间调拨单"), QStringLiteral("调出单位:"),
-                                    QStringLiteral("调入单位:"), v, lineSlots, lines);
+    DocumentPrint p = transferPrint(c, kWorkshopTransferFamily, QStringLiteral("调入单位:"), v, lineSlots, lines);
     p.set("Memo28", signature(QStringLiteral("负责人:"), v.manager));
     p.set("Memo29", signature(QStringLiteral("发货员:"), v.shipper));
     p.set("Memo30", signature(QStringLiteral("收货员:"), v.receiver));
@@ -276,8 +263,7 @@ DocumentPrint workshopTransferPrint(Connection &c, const TransferPrintValues &v,
 DocumentPrint warehouseTransferPrint(Connection &c, const TransferPrintValues &v, const LineSlots &lineSlots,
                                      const QList<QStringList> &lines, bool fromList)
 {
-    DocumentPrint p = transferPrint(c, QStringLiteral("仓库调拨单"), QStringLiteral("调出仓库:"),
-                                    QStringLiteral("调入仓库:"), v, lineSlots, lines);
+    DocumentPrint p = transferPrint(c, kWarehouseTransferFamily, QStringLiteral("调入仓库:"), v, lineSlots, lines);
     p.set("Memo28", signature(QStringLiteral("负责人:"), v.manager, fromList ? QStringLiteral("负责人：") : QString()));
     for (const char *slot : {"Memo29", "Memo30", "Memo31"})
         p.set(QString::fromLatin1(slot), QString());
@@ -287,11 +273,12 @@ DocumentPrint warehouseTransferPrint(Connection &c, const TransferPrintValues &v
 DocumentPrint storedWarehouseTransferPrint(Connection &c, const QString &transferID)
 {
     DataSet h(&c);
-    h.setSql("select 单据编号, 日期, 调出仓位, 调入仓位, 摘要, 金额合计, 负责人 from 货品调拨单 where ID = ?");
+    h.setSql("select 单据编号, 日期, 调出仓位, 调入仓位, 摘要, 金额合计, 负责人 from " +
+             kWarehouseTransferFamily.headerTable() + " where ID = ?");
     h.addBindValue(transferID);
     h.open();
     auto field = [&h](int i) { return h.isEmpty() ? QString() : h.fields(i).asString(); };
-    const QString lineTable = QStringLiteral("货品调拨明细");
+    const QString lineTable = kWarehouseTransferFamily.lineTable();
     const LineSums sums = storedLineSums(c, lineTable, transferID);
     TransferPrintValues v;
     v.number = field(0);

@@ -21,6 +21,7 @@
 #include "documents/documentchecks.h"
 #include "documents/documentprint.h"
 #include "warehouse/internalposting.h"
+#include "warehouse/transferfamilies.h"
 
 #include <QString>
 #include <QVector>

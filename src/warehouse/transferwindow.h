@@ -3,7 +3,7 @@
 // charge, the date and the remark in the header; below it the goods lines, the totals, the print
 // box and buttons, the keys of the lower part, the save run and the print from the grid or from
 // the lines just saved. Each window adds the rest of its header, its save and its print's texts.
-#include "warehouse/goodsentrywindow.h"
+#include "documents/goodsentrywindow.h"
 #include "warehouse/transfers.h"
 
 class QComboBox;

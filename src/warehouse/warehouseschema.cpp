@@ -19,11 +19,11 @@ QString internalHeader(const InternalKind &k)
     QString ddl = QString("create table %1 (流水号 {ID}, 单据编号 VARCHAR(50), 日期 {DATE}, %2 VARCHAR(300), "
                           "ID VARCHAR(50), 当前状态 VARCHAR(50), %3 VARCHAR(400), %4 VARCHAR(200), %5, "
                           "金额合计 {MONEY}, 摘要 TEXT, 时间 VARCHAR(20), %6")
-                      .arg(QString::fromUtf8(k.header), QString::fromUtf8(k.operatorColumn),
-                           QString::fromUtf8(k.partyColumn), QString::fromUtf8(k.codeColumn), staff.join(", "),
+                      .arg(k.family.headerTable(), QString::fromUtf8(k.operatorColumn),
+                           QString::fromUtf8(k.family.partyColumn), QString::fromUtf8(k.codeColumn), staff.join(", "),
                            QString::fromUtf8(kReversal));
     // A pending kind's audit writes 审核人 and 审核日期; its list reads 复核员, which no one writes.
-    if (k.direction == InternalDirection::Pending)
+    if (k.direction() == InternalDirection::Pending)
         ddl += ", 审核人 VARCHAR(300), 审核日期 {DATE}, 复核员 VARCHAR(300)";
     return ddl + ")";
 }
@@ -55,9 +55,9 @@ void registerWarehouseSchema()
 {
     QList<TableDef> tables;
     for (const InternalKind &k : kInternalKinds) {
-        const QString lines = QString::fromUtf8(k.lines);
-        tables.append({QString::fromUtf8(k.header), internalHeader(k), documentHeaderIndexes(internalDocNumbers(k.kind))});
-        tables.append({lines, internalLines(k.lines), {recordIdIndex(lines)}});
+        const QString lines = k.family.lineTable();
+        tables.append({k.family.headerTable(), internalHeader(k), documentHeaderIndexes(k.family.numbers())});
+        tables.append({lines, internalLines(k.family.lines), {recordIdIndex(lines)}});
     }
     tables.append({"调拨单",
                    QString("create table 调拨单 (流水号 {ID}, ID VARCHAR(50), 单据编号 VARCHAR(50), 负责人 VARCHAR(300), "

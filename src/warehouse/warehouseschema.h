@@ -6,12 +6,13 @@
 // kinds and their number series (internalDocNumbers) are in warehouse/internalkinds.h.
 #include "ledger/docnumbers.h"
 #include "warehouse/internalkinds.h"
+#include "warehouse/transferfamilies.h"
 
 namespace orv {
 
 void registerWarehouseSchema();
 
-inline NumberRule workshopTransferNumbers() { return {"调拨单", "单据编号", "HPDB-"}; }
-inline NumberRule warehouseTransferNumbers() { return {"货品调拨单", "单据编号", "CKDB-"}; }
+inline NumberRule workshopTransferNumbers() { return kWorkshopTransferFamily.numbers(); }
+inline NumberRule warehouseTransferNumbers() { return kWarehouseTransferFamily.numbers(); }
 
 } // namespace orv

@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMap>
+#include <QTableView>
 #include <QtTest>
 
 namespace documenttest {
@@ -151,6 +152,14 @@ inline QString pickerOpened(QDialog *d)
                                    {"TfrmDuty", orv::G.gDutyMode},
                                    {"TfrmSelectFit", orv::G.gFitCaller}};
     return modes.contains(cls) ? cls + ' ' + QString::number(modes[cls]) : cls;
+}
+
+// A click on a row of a window's grid, as the mouse makes it.
+inline void clickRow(QWidget *window, const QString &grid, int row)
+{
+    auto *view = window->findChild<QTableView *>(grid);
+    QVERIFY(view);
+    emit view->clicked(view->model()->index(row, 0));
 }
 
 // The texts of the named objects on a report's prepared pages, pages in order.

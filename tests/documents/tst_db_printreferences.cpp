@@ -178,7 +178,7 @@ void addDocuments(TestDb &t)
     for (const Document &d : kDocuments)
         addDocument(t, d.header, d.lines, idOf(d.header), d.number);
     for (const InternalKind &k : kInternalKinds)
-        addDocument(t, k.header, k.lines, idOf(k.header), QString::fromUtf8(k.prefix) + "260307-001");
+        addDocument(t, k.family.header, k.family.lines, idOf(k.family.header), QString::fromUtf8(k.family.prefix) + "260307-001");
 }
 
 template <typename W> EntryPrint entryPrint(std::function<W *()> make, const char *button,
@@ -227,7 +227,7 @@ private slots:
             {"sales-bill", stored(listPrint(salesBillListConfig()), "销售单")},
             {"sales-return", stored(listPrint(salesReturnListConfig()), "销售退货单")},
             {"loss-report-audit",
-             [](Connection &c) { return LossReports(c).print(idOf(QString::fromUtf8(internalKind(4).header))); }},
+             [](Connection &c) { return LossReports(c).print(idOf(QString::fromUtf8(internalKind(4).family.header))); }},
             {"warehouse-transfer",
              [](Connection &c) { return storedWarehouseTransferPrint(c, idOf("货品调拨单")); }},
             {"workshop-transfer",
@@ -242,7 +242,7 @@ private slots:
         QList<QPair<QString, Print>> all = prints;
         for (const InternalKind &k : kInternalKinds)
             all.append({QStringLiteral("internal-%1").arg(k.kind),
-                        stored(listPrint(internalListConfig(k.kind)), QString::fromUtf8(k.header))});
+                        stored(listPrint(internalListConfig(k.kind)), QString::fromUtf8(k.family.header))});
         for (const auto &[name, print] : all) {
             QTest::newRow(qPrintable(name)) << name << print;
             QTest::newRow(qPrintable(name + "-signature-mode")) << name + "-signature-mode" << print;

@@ -128,7 +128,6 @@ private slots:
         QVERIFY(refused([&] { n.insertNumbered([](const QString &) {}); }));
         QVERIFY(refused([&] { w.writeHeader(VoucherIn, {}); }));
         QVERIFY(refused([&] { w.writeLine("X", {}); }));
-        QVERIFY(refused([&] { w.prepareHeader(frmDataModule->ADOQuery(14), VoucherIn); }));
         QCOMPARE(t.scalar("select count(*) from 出入库单").toInt(), 0);
     }
 
@@ -375,77 +374,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, q.execSQL());
     }
 
-    // The main window's protocol: prepare, the caller binds its part, execute.
-    void preparedVoucherRows()
-    {
-        TestDb t;
-        PinnedClock pin(utc(2026, 3, 5, 17, 30, 0));
-        VoucherWriter w(t.conn());
-        Transaction tx(t.conn());
-        DataSet &h = frmDataModule->ADOQuery(14);
-        const VoucherRef ref = w.prepareHeader(h, VoucherOut);
-        QCOMPARE(ref.number, QString("CK-260305-001"));
-        QCOMPARE(ref.id.left(10), QString("2026030525"));
-        h.bindValue(":jinchuID", ref.id);
-        h.bindValue(":jinchuyinyongdanhao", "CGJH-260305-001");
-        h.bindValue(":jinchuyinyongID", "202603052530001234567890");
-        h.bindValue(":jinchuyinyongleibie", "车间领用");
-        h.bindValue(":jinchuruqi", "2026-03-06");
-        h.bindValue(":jinchuzhidanren", "001.张三");
-        h.bindValue(":yuanyin", "车间领用");
-        h.bindValue(":danjuleibie", "出库");
-        h.bindValue(":beizhu", "it's a remark");
-        h.bindValue(":shenheren", "");
-        h.bindValue(":shenheriqi", "2026-03-06");
-        h.bindValue(":danwei", "01.一车间");
-        h.bindValue(":danweibianhao", "01");
-        h.bindValue(":lianxiren", "李四");
-        h.bindValue(":lianxidianhua", "");
-        QCOMPARE(h.execSQL(), 1);
-
-        DataSet &l = frmDataModule->ADOQuery(12);
-        w.prepareLine(l);
-        const QStringList params = {"pjNo", "pjName", "pjGg", "pjUnit", "pjPrice", "pjAmount", "pjMoney", "onlyID",
-                                    "cangwei", "fuzhushuliang", "fuzhudanwei", "leibie", "gongyingshang", "tiaoma",
-                                    "jiecun", "yuanyoukucun", "leixing", "huansuanbilv", "fuzhukucunjiecun",
-                                    "yuanyoufuzhushuliang", "pinyinma"};
-        const QVariantList values = {"HP260305001", "螺丝", "M6", "个", 2.5, 12.0, 30.0, ref.id, "一号库",
-                                     2.0, "盒", "五金", "DW260301001.某厂", "6901234567890", 8.0, 20.0, "出库",
-                                     6.0, 1.0, 3.0, "LS"};
-        for (int i = 0; i < params.size(); ++i)
-            l.bindValue(":" + params[i], values[i]);
-        QCOMPARE(l.execSQL(), 1);
-        tx.commit();
-
-        DataSet r(&t.conn());
-        r.setSql("select * from 出入库单");
-        r.open();
-        QCOMPARE(r.recordCount(), 1);
-        const QList<QPair<const char *, QString>> header = {
-            {"ID", ref.id}, {"引用单号", "CGJH-260305-001"}, {"引用ID", "202603052530001234567890"},
-            {"引用类别", "车间领用"}, {"单据编号", "CK-260305-001"}, {"制单日期", "2026-03-06"},
-            {"制单人", "001.张三"}, {"当前状态", "已审核"}, {"原因", "车间领用"}, {"单据类别", "出库"},
-            {"单据备注", "it's a remark"}, {"审核人", ""}, {"审核日期", "2026-03-06"}, {"相关单位", "01.一车间"},
-            {"单位编号", "01"}, {"联系人", "李四"}, {"联系电话", ""}, {"时间", "01:30:00"}, {"是否红冲", "False"}};
-        for (const auto &[col, want] : header)
-            QCOMPARE(textOf(r, col), want);
-        QVERIFY(r.fieldByName("相关部门").isNull()); // left unbound
-        QVERIFY(r.fieldByName("红冲操作员").isNull());
-
-        r.setSql("select * from 出入库明细");
-        r.open();
-        QCOMPARE(r.recordCount(), 1);
-        const QStringList cols = {"编号", "名称", "规格", "单位", "单价", "数量", "金额", "ID", "仓位", "辅助数量",
-                                  "辅助单位", "类别", "供应商", "条码", "结存", "原有库存数量", "类型", "换算比率",
-                                  "辅助库存结存", "原有辅助数量", "拼音码"};
-        for (int i = 0; i < cols.size(); ++i)
-            QCOMPARE(r.fieldByName(cols[i]).asString(), values[i].toString());
-
-        // A line whose caller binds nothing is all NULL but its key.
-        w.prepareLine(l);
-        QCOMPARE(l.execSQL(), 1);
-        QCOMPARE(t.scalar("select count(*) from 出入库明细 where 编号 is null and 数量 is null and ID is null").toInt(), 1);
-    }
 
     void typedVoucherRows()
     {

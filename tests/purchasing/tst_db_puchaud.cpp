@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(w.findChild<QComboBox *>("ComboBoxman")->currentText(), QString("张三"));
         QCOMPARE(w.lineModel()->dataRowCount(), 2);
         QVERIFY(w.lineGrid()->isColumnHidden(w.lineModel()->fieldIndex("流水号")));
-        w.DBGrid1CellClick(1);
+        clickRow(&w, "DBGrid1", 1);
         QCOMPARE(w.currentOrderID(), three.id);
         QCOMPARE(w.lineModel()->dataRowCount(), 1);
         QVERIFY(p.verifyDone());

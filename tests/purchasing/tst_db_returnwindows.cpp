@@ -452,7 +452,7 @@ private slots:
         w.SpeedButton5Click();
         QCOMPARE(count(t, "出入库单"), 0);
         QCOMPARE(w.currentReturnID(), second);
-        w.DBGridsalequoteCellClick(w.returnModel()->findRow("ID", first));
+        clickRow(&w, "DBGridsalequote", w.returnModel()->findRow("ID", first));
         QCOMPARE(w.currentReturnID(), first);
         // A lone point: refused before anything is written.
         edit(&w, "Edit4")->setText(".");

@@ -189,7 +189,7 @@ private slots:
         for (const char *import : {"SpeedButton19", "SpeedButton20"})
             QCOMPARE(w.findChild<QToolButton *>(import)->isVisible(), kind == 1);
         QCOMPARE(edit(&w, "EditStoreNo")->text(),
-                 QString::fromUtf8(internalKind(kind).prefix) + (kind == 2 ? "260307-005" : "260307-001"));
+                 QString::fromUtf8(internalKind(kind).family.prefix) + (kind == 2 ? "260307-005" : "260307-001"));
         QCOMPARE(edit(&w, "Edit1Date")->text(), QDate(2026, 3, 7).toString("yyyy-MM-dd"));
         QCOMPARE(focusName(&w), QString("ComboBox2"));
         // Every caption and field fits.
@@ -513,7 +513,7 @@ private slots:
         w.SaveDocument();
         QVERIFY(p.verifyDone());
         const InternalKind &k = internalKind(kind);
-        for (const char *table : {k.header, k.lines, "出入库单"})
+        for (const char *table : {k.family.header, k.family.lines, "出入库单"})
             QCOMPARE(t.scalar(QString("select count(*) from %1").arg(table)).toInt(), 0);
         QCOMPARE(t.scalar("select sum(库存) from 货品目录").toDouble(), 13.0);
         QCOMPARE(w.goodsLines()->gridRowCount(), 4);
@@ -611,7 +611,7 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QString, memo31);
         const InternalKind &k = internalKind(kind);
-        const QString header = QString::fromUtf8(k.header), lines = QString::fromUtf8(k.lines);
+        const QString header = QString::fromUtf8(k.family.header), lines = QString::fromUtf8(k.family.lines);
         registerWarehouseWindows();
         TestDb t;
         // Two approved documents and a pending one; every text column holds its own name.
@@ -628,7 +628,7 @@ private slots:
         auto addDoc = [&](const QString &no, const QString &date, double amount, const QString &state) {
             QVariantList values{no, date, amount, "摘要" + no, "ID-" + no, state, false};
             for (const QString &c : named)
-                values << (c == QString::fromUtf8(k.partyColumn) ? c + no : c);
+                values << (c == QString::fromUtf8(k.family.partyColumn) ? c + no : c);
             QStringList marks;
             for (int i = 0; i < cols.size() + named.size(); ++i)
                 marks << "?";
@@ -672,7 +672,7 @@ private slots:
         const PrintRun &run = w->lastPrint();
         QCOMPARE(run.bands, (QStringList{"报表标题1", "主项头1", "主项头3", "主项数据1", "主项数据1", "主项脚1", "页脚1"}));
         QCOMPARE(run.dataBands.value(0).value(0), QString("甲"));
-        QCOMPARE(printed(w->report(), "Memo1"), QStringList{"我的公司" + QString::fromUtf8(k.printTitle)});
+        QCOMPARE(printed(w->report(), "Memo1"), QStringList{"我的公司" + QString::fromUtf8(k.family.printTitle)});
         QCOMPARE(printed(w->report(), "Memo3"), QStringList{texts[1] + "D2"});
         QCOMPARE(printed(w->report(), "Memo9"), QStringList{"D2"});
         QCOMPARE(printed(w->report(), "Memo26"), QStringList{"5"});

@@ -19,7 +19,7 @@ namespace {
 InternalHeader header(const InternalKind &k, const QString &number = QString())
 {
     InternalHeader h;
-    h.number = number.isEmpty() ? QString::fromUtf8(k.prefix) + "260307-001" : number;
+    h.number = number.isEmpty() ? QString::fromUtf8(k.family.prefix) + "260307-001" : number;
     h.date = "2026-03-07";
     h.clerk = "001.张三";
     h.party = "BM01.一车间";
@@ -81,7 +81,7 @@ int count(TestDb &t, const QString &table) { return t.scalar("select count(*) fr
 QList<QVariant> footprint(TestDb &t, const InternalKind &k)
 {
     QList<QVariant> out;
-    for (const char *table : {k.header, k.lines, "出入库单", "出入库明细", "货品目录"})
+    for (const char *table : {k.family.header, k.family.lines, "出入库单", "出入库明细", "货品目录"})
         out << count(t, QString::fromUtf8(table));
     DataSet q(&t.conn());
     q.setSql("select 编号, 库存, 辅助库存 from 货品目录 order by 流水号");
@@ -131,19 +131,19 @@ private slots:
                 staffValues << h.staff.value(QString::fromUtf8(f.column));
             }
         const QString headerSql = QString("select 单据编号,日期,%1,ID,当前状态,%2,%3%4,金额合计,摘要 from %5")
-                                      .arg(k.operatorColumn, k.partyColumn, k.codeColumn, staffColumns, k.header);
-        const QString state = k.direction == InternalDirection::Pending ? "待审核" : "已审核";
+                                      .arg(k.operatorColumn, k.family.partyColumn, k.codeColumn, staffColumns, k.family.header);
+        const QString state = k.direction() == InternalDirection::Pending ? "待审核" : "已审核";
         QCOMPARE(row(t, headerSql),
                  QVariantList({h.number, "2026-03-07", "001.张三", r.id, state, "BM01.一车间", "BM01"}) + staffValues +
                      QVariantList({6.0, "三月"}));
-        QCOMPARE(t.scalar(QString("select 时间 from %1").arg(k.header)).toString().size(), 8);
+        QCOMPARE(t.scalar(QString("select 时间 from %1").arg(k.family.header)).toString().size(), 8);
 
         const QString lineSql = QString("select 编号,名称,规格,单位,辅助单位,辅助数量,数量,单价,金额,ID,条码,仓位,供应商,类别,"
                                         "换算比率,结存,原有库存数量,辅助库存结存,原有辅助数量,拼音码 from %1")
-                                    .arg(k.lines);
+                                    .arg(k.family.lines);
         const QVariantList goods{"A", "货品A", "规格", "个", "箱", 1.0, 2.0, 3.0, 6.0, r.id, "690A", "一号库",
                                  "DW9.货品的供应商", "五金", 2.0};
-        switch (k.direction) {
+        switch (k.direction()) {
         case InternalDirection::Pending: {
             // Lines only, no stock and no voucher.
             const QVariantList got = row(t, lineSql);
@@ -163,11 +163,11 @@ private slots:
             QCOMPARE(t.scalar("select 库存 from 货品目录").toDouble(), 7.0);
             break;
         }
-        const bool in = k.direction == InternalDirection::In;
+        const bool in = k.direction() == InternalDirection::In;
         const QVariantList v = row(t, "select 单据编号,引用单号,引用ID,引用类别,原因,单据类别,制单日期,制单人,单据备注,审核人,"
                                       "审核日期,相关单位,单位编号,联系人,联系电话,ID,相关部门 from 出入库单");
         QCOMPARE(v.mid(0, 15),
-                 (QVariantList{in ? "RK-260307-001" : "CK-260307-001", h.number, r.id, k.reason, k.reason,
+                 (QVariantList{in ? "RK-260307-001" : "CK-260307-001", h.number, r.id, k.family.reason, k.family.reason,
                                in ? "入库" : "出库", "2026-03-07", "001.张三", "三月", "", "2026-03-07", "BM01.一车间",
                                "BM01", "周经理", ""}));
         QVERIFY(v.value(15).toString() != r.id);
@@ -183,7 +183,7 @@ private slots:
         QTest::addColumn<QVector<SavedLine>>("lines");
         QTest::addColumn<int>("shortRow");
         for (const InternalKind &k : kInternalKinds) {
-            const bool passes = k.direction == InternalDirection::In;
+            const bool passes = k.direction() == InternalDirection::In;
             const QByteArray name(k.caption);
             QTest::newRow(name + ": all of the stock") << k.kind << QVector<SavedLine>{line(1, "A", 2), line(3, "A", 3)}
                                                        << 0;
@@ -213,7 +213,7 @@ private slots:
         QTest::addColumn<QVector<SavedLine>>("lines");
         QTest::addColumn<int>("shortRow");
         for (const InternalKind &k : kInternalKinds)
-            if (k.direction == InternalDirection::Out) {
+            if (k.direction() == InternalDirection::Out) {
                 const QByteArray name(k.caption);
                 QTest::newRow(name + ": second line of A")
                     << k.kind << QVector<SavedLine>{line(1, "A", 3), line(2, "B", 1), line(3, "A", 3)} << 3;
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(made.value(10).toString().size(), 24);
         QVERIFY(made.value(10).toString() != r.id);
         const QString tail = "select 换算比率,结存,原有库存数量,辅助库存结存,原有辅助数量,拼音码 from ";
-        QCOMPARE(row(t, tail + k.lines), (QVariantList{2.5, 10.0, 0.0, 4.0, 0.0, "GG"}));
+        QCOMPARE(row(t, tail + k.family.lines), (QVariantList{2.5, 10.0, 0.0, 4.0, 0.0, "GG"}));
         QCOMPARE(row(t, tail + "出入库明细"), (QVariantList{2.5, 10.0, 0.0, 4.0, 0.0, "GG"}));
     }
 

@@ -640,7 +640,7 @@ private slots:
         QCOMPARE(w.currentReportID(), QString("SHORT"));
         QCOMPARE(t.scalar("select count(*) from 出入库单").toInt(), 2);
 
-        w.DBGridsalequoteCellClick(w.reportModel()->findRow("ID", "ELSE"));
+        clickRow(&w, "DBGridsalequote", w.reportModel()->findRow("ID", "ELSE"));
         auto client = t.secondClient();
         LossReports elsewhere(*client);
         QVERIFY(elsewhere.approve("ELSE", "别人", "2026-03-07").status == DocumentApproval::Status::Approved);

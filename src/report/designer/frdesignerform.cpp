@@ -2,6 +2,8 @@
 #include "report/designer/frcolorselector.h"
 #include "report/designer/frcombos.h"
 #include "report/designer/frdesignerpage.h"
+#include "report/designer/frglyphs.h"
+#include "report/designer/frinspform.h"
 
 #include "report/engine/frband.h"
 #include "report/engine/frdock.h"
@@ -40,37 +42,7 @@
 namespace {
 QString res(int id) { return GetLocalizedString(id); }
 
-// A 16x16 glyph: a short symbol on the transparent colour of the buttons.
-QImage textGlyph(const QString &symbol, const QColor &ink = Qt::black)
-{
-    QImage img(16, 16, QImage::Format_RGB32);
-    img.fill(qRgb(128, 128, 0));
-    QPainter p(&img);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(symbol.size() > 1 ? 8 : 12);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(ink);
-    p.drawText(QRect(0, 0, 16, 14), Qt::AlignCenter, symbol);
-    return img;
-}
-
-// The colour-bar strip: three slices of a normal and a disabled 16x16 glyph, the bar in pure red.
-QImage colorBarStrip()
-{
-    QImage strip(96, 16, QImage::Format_RGB32);
-    strip.fill(qRgb(128, 128, 0));
-    QPainter p(&strip);
-    const char *symbols[3] = {"A", "\u25A3", "\u25A1"};
-    for (int slice = 0; slice < 3; ++slice)
-        for (int half = 0; half < 2; ++half) {
-            const int x = slice * 32 + half * 16;
-            QImage g = textGlyph(QString::fromUtf8(symbols[slice]), half ? QColor(128, 128, 128) : QColor(Qt::black));
-            p.drawImage(x, -2, g.copy(0, 0, 16, 14));
-            p.fillRect(x + 1, 13, 14, 2, half ? QColor(128, 128, 128) : QColor(255, 0, 0));
-        }
-    return strip;
-}
+QImage textGlyph(const QString &symbol, const QColor &ink = Qt::black) { return frTextGlyph(symbol, ink); }
 
 // The insert-fields tool: a list of fields with a caret into it.
 QImage insertFieldsGlyph()
@@ -159,7 +131,6 @@ TfrDesignerForm::TfrDesignerForm(bool isMainSession) : TfrReportDesigner(isMainS
         Action(QStringLiteral("N46"))->setEnabled(Model.UndoCount() > 0);
         Action(QStringLiteral("N48"))->setEnabled(Model.RedoCount() > 0);
     };
-    m_colorBar = colorBarStrip();
     CreateActions();
     CreateMenus();
     CreateBody();
@@ -252,7 +223,7 @@ void TfrDesignerForm::CreateActions()
         const int tag = f.tag;
         AddAction(QString::fromLatin1(f.name), res(f.hint), [this, tag] { DoClick(tag); }, {}, f.checkable);
     }
-    AddAction(QStringLiteral("HlB1"), res(53121), {});
+    AddAction(QStringLiteral("HlB1"), res(53121), [this] { HlB1Click(); });
     for (int n = 1; n <= 10; ++n)
         AddAction(QStringLiteral("Align%1").arg(n), res(53139 + n), [this, n] { AlignClick(n); });
 }
@@ -311,7 +282,8 @@ void TfrDesignerForm::CreateMenus()
                 case 3: bar = Panel4; break;
                 case 4: bar = Panel5; break;
                 case 6: bar = Panel6; break;
-                default: break;   // the inspector and the insert-fields window come with their windows
+                case 5: SetInspectorVisible(on); break;
+                default: break;   // the insert-fields window comes with its window
                 }
                 if (bar)
                     bar->SetVisible(on);
@@ -323,7 +295,7 @@ void TfrDesignerForm::CreateMenus()
                                                              {"Pan4", Panel4}, {"Pan6", Panel5}, {"Pan7", Panel6}};
         for (const auto &[name, bar] : map)
             Action(QString::fromLatin1(name))->setChecked(bar->IsVisible());
-        Action(QStringLiteral("Pan5"))->setEnabled(false);
+        Action(QStringLiteral("Pan5"))->setChecked(Inspector && Inspector->isVisible());
         Action(QStringLiteral("Pan8"))->setEnabled(false);
     });
     MastMenu = tools->addMenu(res(53190));
@@ -606,6 +578,9 @@ void TfrDesignerForm::CreateToolbars()
         C3->addItem(QString::number(s));
     C3->resize(44, 21);
     connect(C2, &TfrCustomComboBox::ListEntryChosen, this, [this] { Guarded([this] { DoClick(7); }); });
+    C2->installEventFilter(this);
+    if (C2->lineEdit())
+        C2->lineEdit()->installEventFilter(this);
     connect(C3, &TfrCustomComboBox::ListEntryChosen, this, [this] { Guarded([this] { DoClick(8); }); });
     glyphed(Panel3, "FnB1", 53117, 9, QStringLiteral("B"), "FnB1", 1, true);
     glyphed(Panel3, "FnB2", 53118, 10, QStringLiteral("I"), "FnB2", 2, true);
@@ -729,6 +704,7 @@ void TfrDesignerForm::FormShow()
     Button(QStringLiteral("OB3"))->setEnabled(main);
     Button(QStringLiteral("OB5"))->setEnabled(main);
 
+    CreateInspector();
     Model.ClearUndo();
     Model.ClearRedo();
     SetModified(false);
@@ -810,11 +786,9 @@ void TfrDesignerForm::FormDestroy()
         if (IsMainSession && CurrentReport)
             CurrentReport->FileName = DocumentName;
     }
-    // The hooks point into this window: they go with it.
-    EditorHooks.SelectedObjects = nullptr;
-    EditorHooks.BeforeChange = nullptr;
-    EditorHooks.AfterChange = nullptr;
-    EditorHooks.InsertExpression = nullptr;
+    // The hooks point into this window: they go with it, and so do the inspector's calls.
+    EditorHooks = TfrEditorHooks();
+    DetachInspector();
 }
 
 void TfrDesignerForm::resizeEvent(QResizeEvent *e)
@@ -880,11 +854,21 @@ void TfrDesignerForm::SetModified(bool value)
     Action(QStringLiteral("N20"))->setEnabled(value && saveAllowed);
 }
 
-void TfrDesignerForm::BeforeChange() { Model.RecordUndoStep(acEdit); }
+// An edit of the engine's objects (a pop-up command, an object's editor) opens an edit step
+// here and ends it in AfterChange: it is kept only when something changed.
+void TfrDesignerForm::BeforeChange()
+{
+    if (m_editTargets.empty() && !m_editPageScript)
+        Model.BeginEdit();
+    else
+        Model.BeginEdit(m_editTargets, m_editPageScript);
+}
 
 void TfrDesignerForm::AfterChange()
 {
+    Model.CommitEdit();
     DesignSurface->PaintPageObjects();
+    RefreshInspector();
     UpdateCoordinates();
 }
 
@@ -919,6 +903,7 @@ void TfrDesignerForm::ConnectEditorHooks()
     EditorHooks.BeforeChange = [this] { BeforeChange(); };
     EditorHooks.AfterChange = [this] { AfterChange(); };
     EditorHooks.InsertExpression = [this] { return InsertExpression(); };
+    ConnectObjectEditorHooks();
 }
 
 // ---------------------------------------------------------------------------
@@ -957,6 +942,7 @@ void TfrDesignerForm::SetUnits(int units)
 {
     Model.Options.Units = units;
     StatusUnits->setText(UnitsCaption(units));
+    RefreshInspector();
     UpdateCoordinates();
 }
 
@@ -988,10 +974,15 @@ void TfrDesignerForm::LoadDesignerOptions()
     GetEngineLocale()->LocalizedPropNames = o.LocalizedPropNames;
     m.UnlimitedHeight = o.UnlimitedHeight;
     m.DisableUndo = o.DisableUndo;
-    m.SyntaxHighlight = o.SyntaxHighlight;
+    SwitchEditorWindow(o.SyntaxHighlight);
     m.InspectorSplitPos = o.InspectorSplitPos;
     m.InspectorVisible = o.InspectorVisible;
     m.InsFieldsVisible = o.InsFieldsVisible;
+    if (Inspector) {
+        PlaceInspector();
+        Inspector->ValueColumnLeft = m.InspectorSplitPos;
+        SetInspectorVisible(m.InspectorVisible);
+    }
     // A dock closes up the rows of a toolbar it loses, and restoring hides a toolbar for a
     // moment. So a toolbar never saved keeps the row it docked in, the saved ones all leave
     // their docks first, and they come back row by row from the dock's edge.
@@ -1025,6 +1016,11 @@ void TfrDesignerForm::LoadDesignerOptions()
 
 void TfrDesignerForm::SaveDesignerOptions()
 {
+    if (Inspector) {
+        Model.Options.InspectorSplitPos = Inspector->ValueColumnLeft;
+        Model.Options.InspectorVisible = Inspector->isVisible();
+        SaveFormState(Inspector);
+    }
     Model.Options.Save();
     // Every place is kept before any toolbar goes (a floating one takes its window along):
     // a dock closes up the rows of a toolbar it loses, which would move the others first.
@@ -1163,6 +1159,7 @@ bool TfrDesignerForm::InEditField() const
 void TfrDesignerForm::AfterCommand(const QRect &before)
 {
     DesignSurface->PaintPageObjects(QRegion(before) + Model.SelectionArea());
+    RefreshInspector();
     UpdateCoordinates();
 }
 
@@ -1227,16 +1224,7 @@ void TfrDesignerForm::SetColorButtonGlyph(qint32 color, TfrSpeedButton *button, 
 {
     if (!button)
         return;
-    QImage g = m_colorBar.copy(slice * 32, 0, 32, 16);
-    const QColor c = color == clTransparent ? QColor() : FrColor(color);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x)
-            if ((g.pixel(x, y) & 0xFFFFFF) == 0xFF0000)
-                g.setPixel(x, y, c.isValid() ? c.rgb() : qRgb(1, 2, 3));
-    if (color == clTransparent)
-        for (int x = 1; x <= 14; ++x)
-            g.setPixel(x, 13, palette().color(QPalette::Button).rgb());
-    button->SetGlyph(g);
+    button->SetGlyph(frColorBarGlyph(color, slice, palette().color(QPalette::Button)));
     button->setProperty("Color", color);
 }
 
@@ -1324,6 +1312,8 @@ void TfrDesignerForm::SyncToolbarsWithSelection()
         C3->setEditText(QString());
         SetToggle(QStringLiteral("AlB1"), true);
     }
+    if (!InspectorLocked)
+        RefreshInspector();
     StatusObject->setText(StatusObjectText());
     UpdateCoordinates();
     SyncingToolbars = false;
@@ -1338,8 +1328,12 @@ QString TfrDesignerForm::StatusObjectText() const
         return QString();
     if (auto *b = dynamic_cast<TfrBandView *>(v))
         return v->Name + QStringLiteral(": ") + BandTypeCaption(b->GetBandType());
-    if (!v->Memo.isEmpty())
-        return v->Name + QStringLiteral(": ") + v->Memo.first();
+    if (!v->Memo.isEmpty()) {
+        // A wrapped text carries its paragraph marks (character 1); no control character shows.
+        QString line = v->Memo.first();
+        line.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        return v->Name + QStringLiteral(": ") + line;
+    }
     return v->Name;
 }
 
@@ -1382,6 +1376,7 @@ void TfrDesignerForm::AlignClick(int n)
     if (Model.Align(n, DesignSurface->size()))
         DesignSurface->PaintPageObjects();
     Q_UNUSED(before);
+    RefreshInspector();
     UpdateCoordinates();
 }
 
@@ -1390,6 +1385,7 @@ void TfrDesignerForm::ResetSelection()
     Model.UnselectAll();
     Model.ComputeSelectionFrame();
     UpdateCommandStates();
+    RefreshInspector();
     StatusObject->setText(StatusObjectText());
 }
 
@@ -1513,8 +1509,43 @@ void TfrDesignerForm::BuildSurfacePopup()
             own = own && same;
         }
     }
-    if (own && last)
-        last->DefinePopupMenu(Popup1);
+    if (own && last) {
+        // The object's own items run behind the window's guard, and the edit step they open
+        // ends with them.
+        QMenu own;
+        last->DefinePopupMenu(&own);
+        for (QAction *item : own.actions()) {
+            if (item->isSeparator()) {
+                Popup1->addSeparator();
+                continue;
+            }
+            QAction *proxy = Popup1->addAction(item->text());
+            proxy->setCheckable(item->isCheckable());
+            proxy->setChecked(item->isChecked());
+            proxy->setEnabled(item->isEnabled());
+            item->setParent(proxy);
+            connect(proxy, &QAction::triggered, this, [this, item] {
+                Guarded([item] { item->trigger(); });
+                Model.CommitEdit();
+                DesignSurface->PaintPageObjects();
+                SyncToolbarsWithSelection();
+            });
+        }
+    }
+    // The toolbar glyphs beside the clipboard items, and the inspector's item.
+    const std::pair<const char *, const char *> glyphs[] = {{"N2", "N11"}, {"N1", "N12"}, {"N3", "N13"}, {"N16", "N28"}};
+    for (const auto &[item, main] : glyphs)
+        Action(QString::fromLatin1(item))->setIcon(Action(QString::fromLatin1(main))->icon());
+    Popup1->addSeparator();
+    DesignerSession &session = frDesignerSession();
+    if (session.InspectorMenuCaption.isEmpty())
+        session.InspectorMenuCaption = Action(QStringLiteral("Pan4"))->text();
+    QAction *inspector = Popup1->addAction(session.InspectorMenuCaption);
+    inspector->setObjectName(QStringLiteral("InspectorItem"));
+    inspector->setData(5);
+    inspector->setCheckable(true);
+    inspector->setChecked(Inspector && Inspector->isVisible());
+    connect(inspector, &QAction::triggered, this, [this](bool on) { Guarded([&] { SetInspectorVisible(on); }); });
 }
 
 void TfrDesignerForm::ShowSurfacePopup(const QPoint &globalPos)
@@ -1536,6 +1567,10 @@ bool TfrDesignerForm::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == StatusUnits && e->type() == QEvent::MouseButtonDblClick) {
         Guarded([&] { StatusBarDoubleClick(QPoint(0, 0)); });
+        return true;
+    }
+    if ((watched == C2 || (C2 && watched == C2->lineEdit())) && e->type() == QEvent::MouseButtonDblClick) {
+        Guarded([&] { ShowFontEditor(); });
         return true;
     }
     // A key press that no one takes travels up to the parents before its release comes:
@@ -1589,6 +1624,10 @@ bool TfrDesignerForm::FormKeyDown(int key, Qt::KeyboardModifiers mods)
         Model.ComputeSelectionFrame();
         DesignSurface->PaintPageObjects();
         SyncToolbarsWithSelection();
+        return true;
+    }
+    if (key == Qt::Key_F11) {
+        ShowInspector();
         return true;
     }
     if (enter && (inCombo(C3) || inCombo(C4))) {
@@ -1679,29 +1718,10 @@ bool TfrDesignerForm::FormKeyDown(int key, Qt::KeyboardModifiers mods)
 }
 
 // ---------------------------------------------------------------------------
-// What the editors and dialogs of later work fill
-
-void TfrDesignerForm::ShowObjectEditor()
-{
-    TfrView *v = Model.LastSelected();
-    if (!v || (Model.DesignerRestrictions & frdrDontEditObj) || (v->Restrictions & frrfDontEditContents))
-        return;
-    if (auto *sub = dynamic_cast<TfrSubReportView *>(v)) {
-        SwitchDesignerPage(sub->SubReportPage);
-        return;
-    }
-    if (v->TypeCode == 2)
-        return;
-    v->ShowEditor();
-    DesignSurface->ResetMouseState();
-    DesignSurface->PaintPageObjects(v->GetClipRgn(true));
-    StatusObject->setText(StatusObjectText());
-}
-
-void TfrDesignerForm::ShowMemoEditor(TfrView *) {}
+// What the dialogs of later work fill
 
 void TfrDesignerForm::PgB3Click() {}
 
-int TfrDesignerForm::ChooseBandType() { return -1; }
-
 void TfrDesignerForm::InsertFieldsFromDialog() {}
+
+QString TfrDesignerForm::EditExpression(const QString &) { return QString(); }

@@ -27,6 +27,8 @@ class TfrComboBox;
 class TfrDesignerPage;
 class TfrDock;
 class TfrFontComboBox;
+class TfrInspForm;
+class TfrMemoEditorBase;
 class TfrSpeedButton;
 class TfrTBButton;
 class TfrToolBar;
@@ -150,12 +152,37 @@ public:
     void HelpBtnClick();
     bool HelpToolActive() const { return m_helpTool; }
 
-    // --- slots the later designer work fills (editors, inspector, page options, dialogs)
+    // --- slots the later designer work fills (page options, dialogs)
+    void PgB3Click();
+    void InsertFieldsFromDialog();
+    // The expression builder on a text: the text it closed with, empty when cancelled.
+    QString EditExpression(const QString &text);
+
+    // --- object editors and the inspector (frdesignereditors.cpp). An object given as
+    // null means the last selected one; nothing happens on a page without objects.
+    TfrInspForm *Inspector = nullptr;
+    TfrMemoEditorBase *MemoEditorWindow = nullptr;
     void ShowObjectEditor();
     void ShowMemoEditor(TfrView *view);
-    void PgB3Click();
+    // An editor of the last selected object (picture, band sources, group condition).
+    void ShowHookedEditor(std::unique_ptr<TfrObjEditorForm> editor);
+    void ShowTagEditor(TfrView *view);
+    void ShowRestrictionsEditor(TfrView *view);
+    void PickDataField();
+    void ShowFontEditor();
+    void HlB1Click();
+    bool CanEditContents() const;
+    void RepaintObjectArea();
     int ChooseBandType();
-    void InsertFieldsFromDialog();
+    // The memo editor of the option SyntaxHighlight (the code editor) or the plain one.
+    void SwitchEditorWindow(bool syntaxHighlight);
+    void FillInspector();
+    void RefreshInspector();
+    void ApplyInspectorProperty(int index);
+    void ObjectChosenInInspector(const QString &name);
+    // F11: the inspector shown and unrolled.
+    void ShowInspector();
+    void SetInspectorVisible(bool visible);
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -184,10 +211,19 @@ private:
     void AfterCommand(const QRect &before);
     template <typename F> void Guarded(F &&f);
     bool InEditField() const;
+    void CreateInspector();
+    // Where it was last time, else at the window's right edge.
+    void PlaceInspector();
+    void DetachInspector();
+    void ConnectObjectEditorHooks();
+    // An editor's change covers the objects it edits, selected or not (the page's script
+    // for a script that belongs to no object of the page).
+    struct EditTargets;
+    std::vector<TfrView *> m_editTargets;
+    bool m_editPageScript = false;
 
     QHash<QString, QAction *> m_actions;
     QHash<QString, TfrTBButton *> m_buttons;
-    QImage m_colorBar;
     bool m_shown = false;
     bool m_destroyed = false;
     bool m_helpTool = false;

@@ -131,6 +131,7 @@ TfrDesignModel::~TfrDesignModel() = default;
 
 void TfrDesignModel::SetPage(TfrPage *page, int pageIndex)
 {
+    CommitEdit();
     m_page = page;
     m_pageIndex = pageIndex;
     ReferenceObject = nullptr;
@@ -140,6 +141,7 @@ void TfrDesignModel::SetPage(TfrPage *page, int pageIndex)
 
 void TfrDesignModel::Reset()
 {
+    m_pending.reset();
     m_undo.clear();
     m_redo.clear();
     ReferenceObject = nullptr;
@@ -491,7 +493,7 @@ void TfrDesignModel::DoClick(int tag, const TfrCommandInput &in)
         if (!ok)
             throw EfrConversionError(QStringLiteral("'%1' is not a valid integer value").arg(in.Text));
     }
-    RecordUndoStep(acEdit);
+    BeginEdit();
     TfrLastAttributes &last = frDesignerSession().Last;
     if (!(DesignerRestrictions & frdrDontModifyObj))
         for (TfrView *v : SelectedObjects()) {
@@ -539,11 +541,12 @@ void TfrDesignModel::DoClick(int tag, const TfrCommandInput &in)
                 }
             }
         }
+    CommitEdit();
 }
 
 void TfrDesignModel::NudgeSelection(int dx, int dy, bool resize)
 {
-    RecordUndoStep(acEdit);
+    BeginEdit();
     for (TfrView *v : SelectedObjects()) {
         if (!resize || !MaySize(*v)) {
             if (MayMove(*v)) {
@@ -555,6 +558,7 @@ void TfrDesignModel::NudgeSelection(int dx, int dy, bool resize)
             v->Height += dy;
         }
     }
+    CommitEdit();
     ComputeSelectionFrame();
 }
 
@@ -624,8 +628,9 @@ bool TfrDesignModel::NeighbourStep(int dir, bool alt)
     }
     if (!MayMove(*S))
         return true;
-    // The push is a change like any other: it can be undone and marks the report changed.
-    RecordUndoStep(acEdit);
+    // The push is a change like any other: it can be undone and marks the report changed,
+    // unless the selection already touches its neighbour.
+    BeginEdit();
     if (dir == 1 && nb->Left >= right(S))
         S->Left = nb->Left - S->Width;
     else if (dir == 3 && bottom(S) < nb->Top)
@@ -634,6 +639,7 @@ bool TfrDesignModel::NeighbourStep(int dir, bool alt)
         S->Left = right(nb);
     else if (dir == 2 && S->Top >= bottom(nb))
         S->Top = bottom(nb);
+    CommitEdit();
     return true;
 }
 
@@ -648,7 +654,13 @@ bool TfrDesignModel::Align(int n, QSize surface)
     const int need = bandBranch ? 1 : (n == 3 || n == 8) ? 1 : (n == 4 || n == 9) ? 3 : 2;
     if (count < need)
         return false;
-    RecordUndoStep(acEdit);
+    // The band branch lays out the objects inside the band, selected or not.
+    std::vector<TfrView *> touched = sel;
+    if (bandBranch)
+        for (TfrView *v : m_page->Objects)
+            if (!v->Selected && !isBand(v) && band->Top <= v->Top && bottom(v) <= bottom(band))
+                touched.push_back(v);
+    BeginEdit(touched);
     TfrView *ref = ReferenceObject && ReferenceObject->Selected ? ReferenceObject : LastSelected();
     auto extreme = [&](const std::function<int(TfrView *)> &key, bool smallest) {
         TfrView *best = LastSelected();
@@ -729,13 +741,14 @@ bool TfrDesignModel::Align(int n, QSize surface)
             }
         }
     }
+    CommitEdit();
     ComputeSelectionFrame();
     return true;
 }
 
 void TfrDesignModel::FitToGrid()
 {
-    RecordUndoStep(acEdit);
+    BeginEdit();
     auto snap = [](int v, int step) {
         const int r = step * frRound(double(v) / step);
         return r;
@@ -750,6 +763,7 @@ void TfrDesignModel::FitToGrid()
         if (v->Height == 0)
             v->Height = GridStepY();
     }
+    CommitEdit();
     ComputeSelectionFrame();
 }
 
@@ -1043,8 +1057,131 @@ TfrView *TfrDesignModel::InsertLine(QRect rect)
 // ---------------------------------------------------------------------------
 // Undo and redo
 
+namespace {
+// The stream version a copy is made at, put back however the copy ends.
+struct VersionScope {
+    int kept = StreamVersion;
+    VersionScope() { StreamVersion = frCurrentVersion; }
+    ~VersionScope() { StreamVersion = kept; }
+};
+
+// The object's template record, as copies are made of it: what an edit is compared by.
+QByteArray recordOf(TfrView &v)
+{
+    const VersionScope version;
+    v.RecordMode = 0;
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    const TfrLongTexts longTexts(b);
+    v.SaveToStream(b);
+    return b.data();
+}
+
+// A copy of `like` as it was when `record` was taken.
+std::unique_ptr<TfrView> viewFromRecord(const TfrView &like, qint32 objectID, const QByteArray &record)
+{
+    std::unique_ptr<TfrView> copy = CreateView(like.TypeCode, like.ClassName());
+    if (!copy)
+        return nullptr;
+    const VersionScope version;
+    copy->TypeCode = like.TypeCode;
+    copy->RecordMode = 0;
+    QBuffer b;
+    b.setData(record);
+    b.open(QIODevice::ReadOnly);
+    const TfrLongTexts longTexts(b);
+    copy->LoadFromStream(b);
+    copy->ObjectID = objectID;
+    return copy;
+}
+} // namespace
+
+void TfrDesignModel::BeginEdit(int action)
+{
+    if (action == acZOrder) {
+        BeginEdit(std::vector<TfrView *>{});
+        m_pending->Action = acZOrder;
+        if (m_page)
+            for (TfrView *v : m_page->Objects)
+                m_pending->Order.push_back(v->ObjectID);
+        return;
+    }
+    BeginEdit(SelectedObjects());
+}
+
+void TfrDesignModel::BeginEdit(const std::vector<TfrView *> &objects, bool pageScript)
+{
+    CommitEdit();
+    auto pending = std::make_unique<PendingEdit>();
+    if (m_page) {
+        for (TfrView *v : objects) {
+            const int at = int(m_page->Objects.indexOf(v));
+            if (at >= 0)
+                pending->Objects.push_back({v, at, v->ObjectID, recordOf(*v)});
+        }
+        // In list order, as the steps address them.
+        std::sort(pending->Objects.begin(), pending->Objects.end(),
+                  [](const auto &a, const auto &b) { return a.Position < b.Position; });
+        if (pageScript)
+            pending->PageScript = m_page->Script;
+    }
+    m_pending = std::move(pending);
+}
+
+void TfrDesignModel::CancelEdit() { m_pending.reset(); }
+
+bool TfrDesignModel::CommitEdit()
+{
+    if (!m_pending)
+        return false;
+    const std::unique_ptr<PendingEdit> edit = std::move(m_pending);
+    if (!m_page)
+        return false;
+    bool changed = edit->PageScript && *edit->PageScript != m_page->Script;
+    if (edit->Action == acZOrder) {
+        std::vector<qint32> now;
+        for (TfrView *v : m_page->Objects)
+            now.push_back(v->ObjectID);
+        changed = changed || now != edit->Order;
+    }
+    for (const PendingEdit::Object &o : edit->Objects)
+        changed = changed || m_page->Objects.indexOf(o.View) != o.Position || recordOf(*o.View) != o.Record;
+    if (!changed)
+        return false;
+    if (Options.DisableUndo) {
+        MarkChanged();
+        return true;
+    }
+    Step step;
+    step.Action = edit->Action;
+    step.Page = m_pageIndex;
+    step.PageScript = edit->PageScript;
+    if (edit->Action == acZOrder) {
+        for (int i = 0; i < int(edit->Order.size()); ++i)
+            if (const int at = m_page->FindObjectByID(edit->Order[i]); at >= 0 && !(m_page->Objects[at]->Flags & 0x4000))
+                step.Entries.push_back({edit->Order[i], nullptr, i});
+    } else {
+        for (const PendingEdit::Object &o : edit->Objects) {
+            if (o.View->Flags & 0x4000)
+                continue;
+            std::unique_ptr<TfrView> copy = viewFromRecord(*o.View, o.ObjectID, o.Record);
+            if (copy)
+                step.Entries.push_back({o.ObjectID, std::move(copy), o.Position});
+        }
+    }
+    if (step.Entries.empty() && !step.PageScript) {
+        MarkChanged();
+        return true;
+    }
+    m_redo.clear();
+    PushStep(std::move(step));
+    UndoStateChange();
+    return true;
+}
+
 void TfrDesignModel::RecordUndoStep(int action)
 {
+    CommitEdit();
     if (Options.DisableUndo || !m_page) {
         MarkChanged();
         return;
@@ -1060,6 +1197,14 @@ void TfrDesignModel::RecordUndoStep(int action)
         PushStep(m_undo, action, pairs);
     MarkChanged();
     UndoStateChange();
+}
+
+void TfrDesignModel::PushStep(Step step)
+{
+    if (int(m_undo.size()) >= MaxSteps)
+        m_undo.pop_front();
+    m_undo.push_back(std::move(step));
+    MarkChanged();
 }
 
 void TfrDesignModel::PushStep(std::deque<Step> &list, int action, const std::vector<Pair> &pairs)
@@ -1122,6 +1267,10 @@ bool TfrDesignModel::ApplyStep(std::deque<Step> &from, std::deque<Step> &to)
     }
     static const int inverseOf[] = {acDelete, acInsert, acEdit, acZOrder};
     PushStep(to, inverseOf[step.Action], inverse);
+    if (step.PageScript) {
+        to.back().PageScript = m_page->Script;
+        m_page->Script = *step.PageScript;
+    }
     for (Entry *e : apply) {
         switch (step.Action) {
         case acInsert:
@@ -1154,8 +1303,17 @@ bool TfrDesignModel::ApplyStep(std::deque<Step> &from, std::deque<Step> &to)
     return true;
 }
 
-bool TfrDesignModel::Undo() { return ApplyStep(m_undo, m_redo); }
-bool TfrDesignModel::Redo() { return ApplyStep(m_redo, m_undo); }
+bool TfrDesignModel::Undo()
+{
+    CommitEdit();
+    return ApplyStep(m_undo, m_redo);
+}
+
+bool TfrDesignModel::Redo()
+{
+    CommitEdit();
+    return ApplyStep(m_redo, m_undo);
+}
 
 void TfrDesignModel::ClearUndo()
 {
@@ -1305,7 +1463,7 @@ void TfrDesignModel::BringToFront()
 {
     if (!m_page || SelectedCount == 0)
         return;
-    RecordUndoStep(acZOrder);
+    BeginEdit(acZOrder);
     QList<TfrView *> &objs = m_page->Objects;
     const int n = int(objs.size());
     for (int k = 0, i = 0; k < n; ++k) {
@@ -1316,13 +1474,14 @@ void TfrDesignModel::BringToFront()
             ++i;
     }
     SortBands();
+    CommitEdit();
 }
 
 void TfrDesignModel::SendToBack()
 {
     if (!m_page || SelectedCount == 0)
         return;
-    RecordUndoStep(acZOrder);
+    BeginEdit(acZOrder);
     QList<TfrView *> &objs = m_page->Objects;
     const int n = int(objs.size());
     for (int k = 0, i = n - 1; k < n; ++k) {
@@ -1333,4 +1492,5 @@ void TfrDesignModel::SendToBack()
             --i;
     }
     SortBands();
+    CommitEdit();
 }

@@ -13,10 +13,12 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -176,7 +178,20 @@ public:
     TfrView *InsertLine(QRect rect);
 
     // --- undo and redo
+    // Records the state before a change that surely happens (insertion, deletion, paste,
+    // the first movement of a drag).
     void RecordUndoStep(int action);
+    // A change that may come to nothing (a refused or empty edit) is framed instead:
+    // BeginEdit keeps the records of the objects it may touch, CommitEdit keeps the step,
+    // and marks the report changed, only when one of them changed. Objects: the selection
+    // (z-order: every object of the page), or the given ones, which need not be selected;
+    // pageScript: the page's script belongs to the step too. A BeginEdit while an edit is
+    // open commits that one first; so do the recording, undo and redo.
+    void BeginEdit(int action = acEdit);
+    void BeginEdit(const std::vector<TfrView *> &objects, bool pageScript = false);
+    bool CommitEdit();
+    void CancelEdit();
+    bool EditOpen() const { return m_pending != nullptr; }
     bool Undo();
     bool Redo();
     void ClearUndo();
@@ -205,9 +220,25 @@ private:
         int Action = acEdit;
         int Page = 0;
         std::vector<Entry> Entries;
+        // The page's script before the step, when it belongs to it.
+        std::optional<QStringList> PageScript;
+    };
+    // An edit begun and not yet committed: each object's position, ID and record.
+    struct PendingEdit {
+        int Action = acEdit;
+        struct Object {
+            TfrView *View;
+            int Position;
+            qint32 ObjectID;
+            QByteArray Record;
+        };
+        std::vector<Object> Objects;
+        std::vector<qint32> Order;   // the page's object IDs in list order (z-order)
+        std::optional<QStringList> PageScript;
     };
     using Pair = std::pair<TfrView *, int>;
     void PushStep(std::deque<Step> &list, int action, const std::vector<Pair> &pairs);
+    void PushStep(Step step);
     bool ApplyStep(std::deque<Step> &from, std::deque<Step> &to);
     void MarkChanged();
     void UndoStateChange();
@@ -220,6 +251,7 @@ private:
     TfrPage *m_page = nullptr;
     int m_pageIndex = 0;
     std::deque<Step> m_undo, m_redo;
+    std::unique_ptr<PendingEdit> m_pending;
 };
 
 // A copy of an object made through its record (type code, class name, Assign), keeping its ID.

@@ -307,6 +307,8 @@ void TfrBarCodeView::ShowEditor()
     ShowText = v.ViewText;
     BarType = quint8(v.BarType);
     Rotation = v.Rotation;
+    if (EditorHooks.AfterChange)
+        EditorHooks.AfterChange();
 }
 
 // ---------------------------------------------------------------------------

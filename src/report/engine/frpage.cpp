@@ -1,4 +1,5 @@
 #include "report/engine/frpage.h"
+#include "report/engine/frcontrol.h"
 #include "report/engine/frstatescope.h"
 #include "report/engine/frbuild.h"
 #include "report/engine/frreport.h"
@@ -232,7 +233,7 @@ void TfrPage::DefinePropList()
         AddProperty(QStringLiteral("Width"), frdtInteger);
         AddProperty(QStringLiteral("Height"), frdtInteger);
         AddEnumProperty(QStringLiteral("Position"), QStringLiteral("poDesigned;poScreenCenter"), {0, 4});
-        AddProperty(QStringLiteral("OnActivate"), frdtHasEditor | 0x100);
+        AddProperty(QStringLiteral("OnActivate"), frdtHasEditor | 0x100, [this] { EditScript(); });
         return;
     }
     const TfrPrinter &prn = EnsureReportPrinter();
@@ -249,7 +250,20 @@ void TfrPage::DefinePropList()
     AddProperty(QStringLiteral("Columns"), frdtInteger);
     AddProperty(QStringLiteral("ColumnWidth"), 0);
     AddProperty(QStringLiteral("ColumnGap"), frdtSize);
-    AddProperty(QStringLiteral("OnBeforePrint"), frdtHasEditor | 0x100);
+    AddProperty(QStringLiteral("OnBeforePrint"), frdtHasEditor | 0x100, [this] { EditScript(); });
+}
+
+void TfrPage::EditScript()
+{
+    if (!EditorHooks.Memo)
+        return;
+    // The designer's script editor edits objects: the page's script goes through a
+    // control object of no page (which has a script and no text).
+    TfrControl standIn;
+    standIn.Name = Name;
+    standIn.Script = Script;
+    EditorHooks.Memo(&standIn);
+    Script = standIn.Script;
 }
 
 // ---------------------------------------------------------------------------

@@ -63,6 +63,8 @@ public:
 
     // Asks the printer layer for this paper and takes what it gives.
     void ChangePaper(int size, int width, int height, int bin, int orientation);
+    // The page's script in the designer's script editor (EditorHooks.Memo).
+    void EditScript();
 
     TfrView *FindObject(const QString &name) const;  // without regard to case
     int FindObjectByID(int id) const;

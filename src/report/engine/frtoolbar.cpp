@@ -114,10 +114,28 @@ void TfrToolBar::SetVisible(bool visible)
         m_floatWindow->setVisible(visible);
         return;
     }
+    // A hidden toolbar keeps the place it had, which the others may have taken meanwhile
+    // (its row closed up, or a stored layout put two at one place): it goes to a new row.
+    if (visible && isHidden() && Dock() && CoversAnotherToolbar()) {
+        AddToDock(Dock());
+        return;
+    }
     setVisible(visible);
     // A hidden toolbar gives its row up; shown again it takes one.
     if (TfrDock *dock = Dock())
         dock->AdjustBounds();
+}
+
+bool TfrToolBar::CoversAnotherToolbar() const
+{
+    const TfrDock *dock = Dock();
+    if (!dock)
+        return false;
+    for (const QObject *o : dock->children())
+        if (auto *other = qobject_cast<const TfrToolBar *>(o);
+            other && other != this && !other->isHidden() && other->geometry().intersects(geometry()))
+            return true;
+    return false;
 }
 
 // ---- items
@@ -563,4 +581,7 @@ void RestoreToolbarState(TfrToolBar *toolbar)
     const bool visible = readBool(*s, QStringLiteral("isVisible"), true);
     s->endGroup();
     toolbar->SetVisible(visible);
+    // A stored layout may put it where another toolbar already lies.
+    if (visible && !toolbar->IsFloating() && toolbar->CoversAnotherToolbar())
+        toolbar->AddToDock(toolbar->Dock());
 }

@@ -76,7 +76,10 @@ public:
     // Of the floating window while floating, else of the toolbar (its dock is
     // re-laid: a hidden toolbar gives its row up).
     bool IsVisible() const;
+    // Showing a docked toolbar whose place another visible one of its dock covers puts it
+    // in a new row behind the dock's last one.
     void SetVisible(bool visible);
+    bool CoversAnotherToolbar() const;
 
     void DockTo(TfrDock *dock, int x, int y);
     // Docks in a new row behind the dock's last one.

@@ -25,9 +25,17 @@ void ApplyToSelection(TfrView *self, quint16 restriction, const std::function<vo
         targets = EditorHooks.SelectedObjects();
     else
         targets = {self};
-    for (TfrView *v : targets)
-        if (v && !(v->Restrictions & restriction))
-            change(v);
+    // The designer keeps the step only when an object changed; it ends the step also when
+    // a change failed half-way.
+    try {
+        for (TfrView *v : targets)
+            if (v && !(v->Restrictions & restriction))
+                change(v);
+    } catch (...) {
+        if (EditorHooks.AfterChange)
+            EditorHooks.AfterChange();
+        throw;
+    }
     if (EditorHooks.AfterChange)
         EditorHooks.AfterChange();
 }

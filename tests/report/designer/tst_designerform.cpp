@@ -22,6 +22,7 @@
 
 #include "common/settings.h"
 #include "scriptedprompt.h"
+#include "designerharness.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -37,72 +38,9 @@
 
 using orv::test::ScriptedPrompt;
 using orv::test::TemplateBuilder;
+using namespace orv::test::designer;
 
 namespace {
-
-void mouse(QWidget *w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
-           Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, buttons, mods);
-    QApplication::sendEvent(w, &e);
-}
-void hover(QWidget *w, QPoint p, Qt::KeyboardModifiers m = {}) { mouse(w, QEvent::MouseMove, p, Qt::NoButton, {}, m); }
-void press(QWidget *w, QPoint p, Qt::KeyboardModifiers m = {})
-{
-    mouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, m);
-}
-void drag(QWidget *w, QPoint p, Qt::KeyboardModifiers m = {})
-{
-    mouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, m);
-}
-void release(QWidget *w, QPoint p, Qt::KeyboardModifiers m = {})
-{
-    mouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, {}, m);
-}
-// Hover, press, move in steps, release: a drag as the operator makes it.
-void dragFromTo(QWidget *w, QPoint from, QPoint to, Qt::KeyboardModifiers m = {})
-{
-    hover(w, from, m);
-    press(w, from, m);
-    const int steps = 4;
-    for (int i = 1; i <= steps; ++i)
-        drag(w, from + (to - from) * i / steps, m);
-    release(w, to, m);
-}
-QRect geometryOf(const TfrView *v) { return QRect(v->Left, v->Top, v->Width, v->Height); }
-
-// A designer window on a report made in code, with settings of its own.
-struct Harness {
-    QTemporaryDir dir;
-    TfrReport report;
-    TemplateBuilder b{report};
-    std::unique_ptr<TfrDesignerForm> form;
-    TfrDesignerPage *surface = nullptr;
-    Harness()
-    {
-        orv::setUserSettingsPath(dir.filePath("user.ini"));
-        b.page();
-    }
-    ~Harness()
-    {
-        form.reset();
-        orv::setUserSettingsPath(QString());
-        if (CurrentReport == &report)
-            CurrentReport = nullptr;
-    }
-    TfrPage &page() { return *report.Pages()[0]; }
-    void open(bool mainSession = false)
-    {
-        CurrentReport = &report;
-        form = std::make_unique<TfrDesignerForm>(mainSession);
-        form->DesignerPage = report.Pages()[0];
-        form->resize(1100, 800);
-        form->show();
-        surface = form->DesignSurface;
-        QCoreApplication::processEvents();
-    }
-    TfrMemoView *memo(const QString &name, const QRect &r) { return b.memo(0, name, r, {name}); }
-};
 
 // A document of 60 lines built into `r` from its template, as the document windows print.
 QList<QByteArray> buildSixtyLines(TfrReport &r)
@@ -140,21 +78,6 @@ QStringList preparedObjects(TfrReport &r, int index)
     return out;
 }
 
-// Words of a PDF page with their left edges (pdftotext -bbox).
-QHash<QString, double> pdfWordLefts(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    QHash<QString, double> words;
-    static const QRegularExpression re(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
-    for (auto it = re.globalMatch(out); it.hasNext();) {
-        const auto m = it.next();
-        words.insert(m.captured(2), m.captured(1).toDouble());
-    }
-    return words;
-}
 } // namespace
 
 class TstDesignerForm : public QObject {
@@ -249,8 +172,14 @@ private slots:
         QCOMPARE(h.form->CurrentObjectTool(), 0);
         hover(h.surface, {43, 50});
         QCOMPARE(h.surface->CursorKind(), ccCross);
+        // A new text opens its editor at once (the option EditAfterInsert).
+        ScriptedPrompt prompt;
+        prompt.expectModal([](QDialog *d) {
+            return d->windowTitle() == "文本编辑器" ? int(QDialog::Rejected) : int(QDialog::Accepted);
+        });
         press(h.surface, {43, 50});
         release(h.surface, {43, 50});
+        QVERIFY(prompt.verifyDone());
         QCOMPARE(h.page().Objects.size(), 1);
         TfrView *v = h.page().Objects[0];
         QCOMPARE(geometryOf(v), expected);
@@ -686,6 +615,90 @@ private slots:
         f.ColorPicker->Choose(10);
         QCOMPARE(m->FillColor, 0x0000FF);
         QVERIFY(!f.ColorPicker->isVisible());
+    }
+
+    // In the window: a pop-up command on an object that may not be modified, a fill through
+    // the colour picker on it, and Alt+Right with nothing to move leave the report unchanged
+    // and nothing to undo, however often they are tried.
+    void refusedEditsInTheWindow()
+    {
+        Harness h;
+        TfrMemoView *m = h.memo("Memo1", {100, 100, 80, 20});
+        h.memo("Memo2", {180, 100, 80, 20});
+        m->Restrictions = frrfDontModify;
+        h.open();
+        TfrDesignerForm &f = *h.form;
+        dragFromTo(h.surface, {110, 110}, {110, 110});
+        QVERIFY(m->Selected);
+        for (int i = 0; i < 3; ++i) {
+            f.BuildSurfacePopup();
+            QAction *stretch = nullptr;
+            for (QAction *a : f.Popup1->actions())
+                if (a->text() == "伸展")
+                    stretch = a;
+            QVERIFY(stretch);
+            stretch->trigger();
+            QTest::mouseClick(f.Button("ClB1"), Qt::LeftButton);
+            f.ColorPicker->Choose(10);
+            QVERIFY(f.FormKeyDown(Qt::Key_Right, Qt::AltModifier));
+        }
+        QCOMPARE(m->FillColor, clTransparent);
+        QVERIFY(m->Flags & 1);
+        QCOMPARE(m->Left, 100);
+        QCOMPARE(f.Model.UndoCount(), 0);
+        QVERIFY(!f.GetModified() && !f.EditedSinceOpened);
+        QVERIFY(!f.Action("N46")->isEnabled() && !f.Action("N20")->isEnabled());
+    }
+
+    // A text whose first line carries paragraph marks shows in the status bar without them.
+    void statusTextWithoutControlCharacters()
+    {
+        Harness h;
+        TfrMemoView *m = h.memo("Memo1", {100, 100, 80, 20});
+        m->Memo = QStringList{QString("甲乙") + QChar(1) + "丙\t", "丁"};
+        h.open();
+        dragFromTo(h.surface, {110, 110}, {110, 110});
+        QCOMPARE(h.form->StatusObject->text(), QString("Memo1: 甲乙丙"));
+    }
+
+    // A toolbar hidden and shown again goes to a free row; so does one whose stored place
+    // another toolbar holds, and the next designer opens without overlaps.
+    void toolbarShownAgainFindsAFreePlace()
+    {
+        Harness h;
+        h.open();
+        auto overlapping = [&h] {
+            const QList<TfrToolBar *> bars = {h.form->Panel1, h.form->Panel2, h.form->Panel3, h.form->Panel6};
+            for (TfrToolBar *a : bars)
+                for (TfrToolBar *b : bars)
+                    if (a != b && a->IsVisible() && b->IsVisible() && a->geometry().intersects(b->geometry()))
+                        return true;
+            return false;
+        };
+        auto *bars = h.form->findChild<QMenu *>("N37");
+        QAction *text = h.form->Action("Pan3");
+        emit bars->aboutToShow();
+        text->trigger();
+        QVERIFY(!h.form->Panel3->IsVisible());
+        emit bars->aboutToShow();
+        text->trigger();
+        QVERIFY(h.form->Panel3->IsVisible());
+        QVERIFY(!overlapping());
+        h.form.reset();
+        h.open();
+        QVERIFY(h.form->Panel3->IsVisible());
+        QVERIFY(!overlapping());
+        h.form.reset();
+        {
+            // A layout stored with two toolbars at one place.
+            auto s = orv::userSettings();
+            const QString frame = frToolbarStateGroup("Panel1"), textBar = frToolbarStateGroup("Panel3");
+            s->setValue(textBar + "/XPosition", s->value(frame + "/XPosition"));
+            s->setValue(textBar + "/YPosition", s->value(frame + "/YPosition"));
+        }
+        h.open();
+        QVERIFY(h.form->Panel1->IsVisible() && h.form->Panel3->IsVisible());
+        QVERIFY(!overlapping());
     }
 
     void colorSelector()

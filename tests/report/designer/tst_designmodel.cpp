@@ -157,6 +157,96 @@ private slots:
         QCOMPARE(f.m.UndoCount(), 0);
     }
 
+    // A refused or empty edit leaves no step and no changed mark however often it is
+    // tried, by each way an edit reaches the objects; allowed, it is one step undo takes back.
+    void refusedEditsLeaveNoStep_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("fill, designer restriction") << "designer";
+        QTest::newRow("fill, object restriction") << "object";
+        QTest::newRow("fill on a band") << "band";
+        QTest::newRow("fill already there") << "same";
+        QTest::newRow("pop-up, object restriction") << "popup";
+        QTest::newRow("Alt push, already touching") << "push";
+    }
+    void refusedEditsLeaveNoStep()
+    {
+        QFETCH(QString, path);
+        Fixture f;
+        TfrBandView *band = f.b.band(0, btMasterData, "主项数据1", 300, 40);
+        TfrMemoView *memo = f.b.memo(0, "Memo1", {100, 100, 50, 20});
+        TfrMemoView *right = f.b.memo(0, "Right", {150, 100, 50, 20});
+        const qint32 red = 0x0000FF;
+        // The designer's hooks, as the window installs them: the engine's pop-up commands go
+        // through BeforeChange and AfterChange.
+        EditorHooks.SelectedObjects = [&f] { return f.m.SelectedObjects(); };
+        EditorHooks.BeforeChange = [&f] { f.m.BeginEdit(); };
+        EditorHooks.AfterChange = [&f] { f.m.CommitEdit(); };
+        auto tryEdit = [&] {
+            TfrCommandInput in;
+            in.Color = red;
+            if (path == "popup")
+                ApplyToSelection(memo, frrfDontModify, [red](TfrView *v) { v->FillColor = red; });
+            else if (path == "push")
+                QVERIFY(f.m.NeighbourStep(1, true));
+            else
+                f.m.DoClick(5, in);
+        };
+        f.select({path == "band" ? static_cast<TfrView *>(band) : memo});
+        if (path == "designer")
+            f.m.DesignerRestrictions = frdrDontModifyObj;
+        if (path == "object" || path == "popup")
+            memo->Restrictions = frrfDontModify;
+        if (path == "same")
+            memo->FillColor = red;
+        for (int i = 0; i < 3; ++i)
+            tryEdit();
+        QCOMPARE(f.m.UndoCount(), 0);
+        QCOMPARE(f.changes, 0);
+        QCOMPARE(band->FillColor, clTransparent);
+        QCOMPARE(memo->Left, 100);
+        QVERIFY(!f.m.EditOpen());
+
+        // Allowed, the same edit is one step.
+        f.m.DesignerRestrictions = 0;
+        memo->Restrictions = 0;
+        memo->FillColor = clTransparent;
+        right->Left = 180;
+        f.select({memo});
+        tryEdit();
+        QCOMPARE(f.m.UndoCount(), 1);
+        QVERIFY(f.changes > 0);
+        QVERIFY(memo->FillColor == red || memo->Left == 130);
+        QVERIFY(f.m.Undo());
+        QCOMPARE(f.page().FindObject("Memo1")->FillColor, clTransparent);
+        QCOMPARE(f.page().FindObject("Memo1")->Left, 100);
+        EditorHooks = TfrEditorHooks();
+    }
+
+    // An edit begun on objects that are not selected, and on the page's script, is kept
+    // and undone as one step; an edit with nothing changed leaves nothing.
+    void editStepBeyondTheSelection()
+    {
+        Fixture f;
+        TfrMemoView *a = f.b.memo(0, "A", {0, 0, 10, 10});
+        TfrMemoView *b = f.b.memo(0, "B", {0, 20, 10, 10});
+        f.select({a});
+        f.m.BeginEdit({b}, true);
+        QVERIFY(!f.m.CommitEdit());
+        QCOMPARE(f.changes, 0);
+        f.m.BeginEdit({b}, true);
+        b->Tag = "[价格]";
+        f.page().Script = QStringList{"begin", "end"};
+        QVERIFY(f.m.CommitEdit());
+        QCOMPARE(f.m.UndoCount(), 1);
+        QVERIFY(f.m.Undo());
+        QCOMPARE(f.page().FindObject("B")->Tag, QString());
+        QVERIFY(f.page().Script.isEmpty());
+        QVERIFY(f.m.Redo());
+        QCOMPARE(f.page().FindObject("B")->Tag, QString("[价格]"));
+        QCOMPARE(f.page().Script, QStringList({"begin", "end"}));
+    }
+
     void alignmentPalette_data()
     {
         QTest::addColumn<int>("command");

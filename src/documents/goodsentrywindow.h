@@ -1,40 +1,24 @@
 #pragma once
-// What the warehouse's entry windows (the internal documents and the two transfers) build alike
-// around their headers: the bold title, the goods line grid fed by the goods picker and the line
-// editor (the goods row's ID and the ratio hidden, no editing in place), the code entry, the total
-// with the hidden quantity sums, the print box, the three line buttons and the print run.
-#include "documents/documentprint.h"
+// The entry windows whose header is all the document holds besides its lines (the internal
+// documents and the two transfers): the bold title, the goods line grid fed by the goods picker and
+// the line editor (the goods row's ID and the ratio hidden, no editing in place), the code entry,
+// the total with the hidden quantity sums, the print box and the three line buttons.
 #include "documents/entrywindow.h"
-#include "goods/goodslines.h"
 
-#include <memory>
-
-class QCheckBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QToolButton;
-class TfrReport;
 
 namespace orv {
 
 class EntryKeys;
-class GoodsLineView;
 
 class GoodsEntryWindow : public EntryWindow {
     Q_OBJECT
 public:
-    GoodsLineGrid *goodsLines() override { return &m_lines; }
-    int currentGoodsLine() const override;
-
     void SpeedButton12Click(); // 增加新的货品
     void SpeedButton14Click(); // 修改
     void SpeedButton13Click(); // 删除
-
-    TfrReport &report() { return *frReport1; }
-    // What the last print built.
-    const PrintRun &lastPrint() const { return m_lastPrint; }
-    GoodsLineView *grid() const { return goodsGrid; }
 
 protected:
     // The window under `caption`, its bold title label named `titleName`.
@@ -58,24 +42,12 @@ protected:
     // True when the code entry holds something to look up (an empty one would match every goods
     // row without a barcode).
     bool entryTyped() const;
-    // `build`'s print run, its failure shown instead.
-    void runPrint(const std::function<DocumentPrint()> &build);
 
-    GoodsLineGrid m_lines;
     EntryKeys *m_keys = nullptr;
 
     QLabel *titleLabel;
-    GoodsLineView *goodsGrid; // StringGrid1
     QLineEdit *entryEdit;
-    QLineEdit *totalEdit;     // Edit1
-    QLabel *qtyLabel;         // Label9 (hidden)
-    QLabel *auxQtyLabel;      // Label10 (hidden)
-    QCheckBox *printBox;      // 打印单据
-    QToolButton *addButton, *editButton, *deleteButton; // SpeedButton12, 14, 13
-
-private:
-    std::unique_ptr<TfrReport> frReport1;
-    PrintRun m_lastPrint;
+    QLineEdit *totalEdit; // Edit1
 };
 
 } // namespace orv

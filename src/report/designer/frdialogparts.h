@@ -1,0 +1,28 @@
+#pragma once
+// Pieces the designer's small dialogs share: the row with OK and Cancel, and a
+// control made with its name.
+#include <QString>
+
+class QDialog;
+class QGroupBox;
+class QHBoxLayout;
+class QPushButton;
+class TfrComboEdit;
+
+// OK ("确认", accepts) and Cancel ("取消", rejects) at the right end of a row, named as
+// the dialog names them.
+QHBoxLayout *frOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel, const char *okName = "Button1",
+                           const char *cancelName = "Button2");
+
+// The edit "Edit1" with a button for an expression (the button's hint a string id), filling
+// a group box.
+TfrComboEdit *frExpressionEdit(QGroupBox *group, int buttonHint);
+
+// A caption or message of the engine's string table.
+QString frCaption(int id);
+
+template <typename T> T *frNamed(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}

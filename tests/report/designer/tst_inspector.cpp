@@ -1,0 +1,385 @@
+// The object inspector: a row's value as text and back by its type, the rows the
+// selection has in common (or the page's), measures in the designer's units, values
+// applied to the objects, and the inspector window offscreen.
+#include "../engine/templatebuilder.h"
+
+#include "report/designer/frcombos.h"
+#include "report/designer/frdesignmodel.h"
+#include "report/designer/frinspectorbinding.h"
+#include "report/designer/frinspform.h"
+#include "report/designer/frinspprop.h"
+#include "report/engine/frband.h"
+#include "report/engine/frglobals.h"
+#include "report/engine/frprinter.h"
+#include "report/engine/frutils.h"
+#include "report/engine/frvalue.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QtTest>
+
+using orv::test::TemplateBuilder;
+
+namespace {
+const QVariantList kStyleCodes{0, 1, 2, 3, 4, 5};
+const QStringList kStyleNames{"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psDouble"};
+
+// An add-in of the test with more shared properties than the inspector once held.
+class ManyPropsView : public TfrView {
+public:
+    QString ClassName() const override { return QStringLiteral("TstManyPropsView"); }
+    void Draw(QPainter *) override {}
+    void DefinePropList() override
+    {
+        TfrView::DefinePropList();
+        for (int i = 0; i < 80; ++i)
+            AddProperty(QStringLiteral("Option%1").arg(i, 2, 10, QLatin1Char('0')), frdtBoolean);
+    }
+    QVariant GetPropValue(const QString &name) override
+    {
+        if (name.startsWith(QLatin1String("Option")))
+            return name.mid(6).toInt() % 2 == 0;
+        return TfrView::GetPropValue(name);
+    }
+};
+
+QStringList rowNames(const TfrInspectorContent &c)
+{
+    QStringList n;
+    for (const TfrInspectorRow &r : c.Rows)
+        n << r.Name;
+    return n;
+}
+const TfrInspectorRow *row(const TfrInspectorContent &c, const QString &name)
+{
+    for (const TfrInspectorRow &r : c.Rows)
+        if (r.Name == name)
+            return &r;
+    return nullptr;
+}
+} // namespace
+
+class TstInspector : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        InitReportPrinter(std::make_unique<TfrNoPrinters>());
+        frEnsureGlobals();
+        frInstallEngineHooks();
+    }
+
+    // A value into the row's text, and a typed text back into a value, by the row's type.
+    void rowConversions_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("values");     // the enumeration has a values array
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("read");
+        QTest::newRow("boolean 1") << int(frdtBoolean) << false << QVariant("1") << "True" << "no" << QVariant(true);
+        QTest::newRow("boolean false") << int(frdtBoolean) << false << QVariant(false) << "False" << "FALSE"
+                                       << QVariant(false);
+        QTest::newRow("boolean empty") << int(frdtBoolean) << false << QVariant("0") << "False" << ""
+                                       << QVariant(false);
+        QTest::newRow("boolean 0 typed") << int(frdtBoolean) << false << QVariant(true) << "True" << "0"
+                                         << QVariant(false);
+        QTest::newRow("colour by name") << int(frdtColor) << false << QVariant(255) << "clRed" << "clred"
+                                        << QVariant(255);
+        QTest::newRow("colour in hex") << int(frdtColor) << false << QVariant(0x123456) << "$123456" << "$0000FF"
+                                       << QVariant(255);
+        QTest::newRow("system colour") << int(frdtColor) << false << QVariant(qint32(0xFF00000F)) << "clBtnFace"
+                                       << "clTransparent" << QVariant(clTransparent);
+        QTest::newRow("colour as a number") << int(frdtColor) << false << QVariant("0") << "clBlack" << "255"
+                                            << QVariant(255);
+        QTest::newRow("enumeration with values") << int(frdtEnum) << true << QVariant(3) << "psDashDot" << "psDot"
+                                                 << QVariant(2);
+        QTest::newRow("enumeration, a number not listed") << int(frdtEnum) << true << QVariant(9) << "9" << "7"
+                                                          << QVariant(7);
+        QTest::newRow("enumeration by name") << int(frdtEnum) << false << QVariant("psDot") << "psDot" << "psDash"
+                                             << QVariant("psDash");
+        QTest::newRow("float, four digits") << int(frdtFloat) << false << QVariant(123.456) << "123.50" << "1,5"
+                                            << QVariant(1.5);
+        QTest::newRow("float 12.5") << int(frdtFloat) << false << QVariant(12.5) << "12.50" << "0.25"
+                                    << QVariant(0.25);
+        QTest::newRow("integer in hex") << int(frdtInteger) << false << QVariant(7) << "7" << "$10" << QVariant(16);
+        QTest::newRow("string") << int(frdtString) << false << QVariant("甲") << "甲" << " 乙 " << QVariant(" 乙 ");
+    }
+    void rowConversions()
+    {
+        QFETCH(int, flags);
+        QFETCH(bool, values);
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, read);
+        TProp p(quint16(flags), {}, values ? QVariant(kStyleCodes) : QVariant(), kStyleNames);
+        p.SetValue(value);
+        QCOMPARE(p.ValueText, shown);
+        p.ValueText = typed;
+        QCOMPARE(p.GetValue().toString(), read.toString());
+    }
+
+    // Texts that are no number where the row needs one raise the conversion error.
+    void unreadableTexts()
+    {
+        TProp integer(frdtInteger, {}, QVariant(), {});
+        integer.ValueText = "abc";
+        QVERIFY_THROWS_EXCEPTION(EfrConversionError, integer.GetValue());
+        TProp color(frdtColor, {}, QVariant(), {});
+        QVERIFY_THROWS_EXCEPTION(EfrConversionError, color.SetValue("clPink"));
+        TProp real(frdtFloat, {}, QVariant(), {});
+        real.ValueText = "1.2.3x";
+        QVERIFY_THROWS_EXCEPTION(EfrConversionError, real.GetValue());
+    }
+
+    // A double-click cycles booleans and enumerations, wrapping to the first entry.
+    void cycling()
+    {
+        TProp b(frdtBoolean, {}, QVariant(), {});
+        b.SetValue(true);
+        QVERIFY(b.CycleValue());
+        QCOMPARE(b.ValueText, QString("False"));
+        TProp e(frdtEnum, {}, QVariant(kStyleCodes), kStyleNames);
+        e.SetValue(5);
+        QVERIFY(e.CycleValue());
+        QCOMPARE(e.ValueText, QString("psSolid"));
+        QVERIFY(e.CycleValue());
+        QCOMPARE(e.ValueText, QString("psDash"));
+        TProp names(frdtEnum, {}, QVariant(), {"a", "b"});
+        names.ValueText = "b";
+        QVERIFY(names.CycleValue());
+        QCOMPARE(names.ValueText, QString("a"));
+        TProp integer(frdtInteger, {}, QVariant(), {});
+        QVERIFY(!integer.CycleValue());
+    }
+
+    // Rows of a text and a band: what both have, without "Name"; values they disagree on
+    // are empty; editor rows show their name in brackets.
+    void rowsOfASelection()
+    {
+        TfrReport report;
+        TemplateBuilder b(report);
+        b.page();
+        TfrBandView *band = b.band(0, btMasterData, "主项数据1", 100, 40);
+        TfrMemoView *m1 = b.memo(0, "Memo1", {20, 100, 100, 20});
+        TfrMemoView *m2 = b.memo(0, "Memo2", {60, 100, 80, 20});
+        TfrPage *page = report.Pages()[0];
+        const TfrInspectorContent mixed = FillInspectorRows({band, m1}, page, 0, 0);
+        QVERIFY(!rowNames(mixed).contains("Name"));
+        QVERIFY(!rowNames(mixed).contains("Font"));
+        QVERIFY(rowNames(mixed).contains("Left") && rowNames(mixed).contains("Visible"));
+        QCOMPARE(row(mixed, "Left")->Value, QString());
+        QCOMPARE(row(mixed, "Top")->Value, QString("100"));
+        QCOMPARE(row(mixed, "Restrictions")->Value, QString("(Restrictions)"));
+        QVERIFY(!mixed.Object && mixed.Name.isEmpty());
+        QStringList sorted = rowNames(mixed);
+        sorted.sort(Qt::CaseInsensitive);
+        QCOMPARE(rowNames(mixed), sorted);
+
+        const TfrInspectorContent texts = FillInspectorRows({m1, m2}, page, 0, 0);
+        QVERIFY(!row(texts, "Memo"));   // the text is edited one object at a time
+        QCOMPARE(row(texts, "Font")->Value, QString("(Font)"));
+        QCOMPARE(row(texts, "Width")->Value, QString());
+        QCOMPARE(row(texts, "Height")->Value, QString("20"));
+        QCOMPARE(row(texts, "FrameStyle")->Value, QString("0"));
+
+        const TfrInspectorContent one = FillInspectorRows({m1}, page, 0, 0);
+        QCOMPARE(one.Object, static_cast<TfrObject *>(m1));
+        QCOMPARE(one.Name, QString("Memo1"));
+        QCOMPARE(row(one, "Name")->Value, QString("Memo1"));
+        QCOMPARE(row(one, "Memo")->Value, QString("(Memo)"));
+
+        const TfrInspectorContent pageRows = FillInspectorRows({}, page, 1, 0);
+        QCOMPARE(pageRows.Object, static_cast<TfrObject *>(page));
+        QCOMPARE(pageRows.Name, QString("Page2"));
+        QVERIFY(rowNames(pageRows).contains("Orientation") && rowNames(pageRows).contains("LeftMargin"));
+
+        // More shared rows than the inspector's old store of 64.
+        ManyPropsView a, c;
+        const TfrInspectorContent many = FillInspectorRows({&a, &c}, page, 0, 0);
+        QVERIFY(many.Rows.size() > 80);
+        QCOMPARE(row(many, "Option79")->Value, QString("False"));
+        QCOMPARE(row(many, "Option78")->Value, QString("True"));
+    }
+
+    // A measure in pixels, millimetres and inches on a report page; always pixels on a
+    // dialog page.
+    void measures_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("left");
+        QTest::newRow("pixels") << 0 << false << "36" << int(frdtInteger) << "40" << 40;
+        QTest::newRow("millimetres") << 1 << false << "10.00" << int(frdtFloat) << "20" << 72;
+        QTest::newRow("inches") << 2 << false << "0.39" << int(frdtFloat) << "1" << 91;
+        QTest::newRow("dialog page in millimetres") << 1 << true << "36" << int(frdtInteger) << "20" << 20;
+    }
+    void measures()
+    {
+        QFETCH(int, units);
+        QFETCH(bool, dialog);
+        QFETCH(QString, shown);
+        QFETCH(int, flags);
+        QFETCH(QString, typed);
+        QFETCH(int, left);
+        TfrReport report;
+        TemplateBuilder b(report);
+        TfrPage &page = dialog ? b.dialogPage("对话框") : b.page();
+        TfrMemoView *m = b.memo(0, "Memo1", {36, 100, 100, 20});
+        const TfrInspectorContent c = FillInspectorRows({m}, &page, 0, units);
+        const TfrInspectorRow *r = row(c, "Left");
+        QVERIFY(r);
+        QCOMPARE(r->Flags, quint16(flags));
+        TProp p(r->Flags, {}, QVariant(), {});
+        p.SetValue(r->Value);
+        QCOMPARE(p.ValueText, shown);
+        p.ValueText = typed;
+        ApplyPropertyToObjects({m}, &page, "Left", p.GetValue(), units, 0);
+        QCOMPARE(m->Left, left);
+    }
+
+    // A name is taken only when free, renaming the bands that name it as their child; the
+    // geometry keeps the restrictions.
+    void applyingValues()
+    {
+        TfrReport report;
+        TemplateBuilder b(report);
+        b.page();
+        CurrentReport = &report;
+        TfrPage *page = report.Pages()[0];
+        TfrBandView *master = b.band(0, btMasterData, "主项数据1", 100, 40);
+        TfrBandView *child = b.band(0, btChild, "Child1", 200, 20);
+        master->ChildBand = "Child1";
+        TfrMemoView *m = b.memo(0, "Memo1", {20, 300, 100, 20});
+        ApplyPropertyToObjects({child}, page, "Name", "Memo1", 0, 0);
+        QCOMPARE(child->Name, QString("Child1"));
+        ApplyPropertyToObjects({child}, page, "Name", "Kind1", 0, 0);
+        QCOMPARE(child->Name, QString("Kind1"));
+        QCOMPARE(master->ChildBand, QString("Kind1"));
+        m->Restrictions = frrfDontMove;
+        ApplyPropertyToObjects({m}, page, "Left", 50, 0, 0);
+        QCOMPARE(m->Left, 20);
+        ApplyPropertyToObjects({m}, page, "Width", 50, 0, frdrDontSizeObj);
+        QCOMPARE(m->Width, 100);
+        ApplyPropertyToObjects({m}, page, "Width", 50, 0, 0);
+        QCOMPARE(m->Width, 50);
+        QCOMPARE(ListObjectNames(page, 2), QStringList({"主项数据1", "Kind1", "Memo1", "Page1", "Page2"}));
+        CurrentReport = nullptr;
+    }
+
+    // The window: a click selects the row under it; typing and Enter report the row; Up and
+    // Down move; a double-click cycles; the divider's drag; a refill keeps the row by name.
+    void inspectorWindow()
+    {
+        TfrInspForm f(nullptr);
+        f.resize(220, 320);
+        f.show();
+        QList<int> changed;
+        QStringList reported;
+        f.OnRowChanged = [&](int i) {
+            changed << i;
+            reported << f.GetRowValue(i).toString();
+        };
+        auto fill = [&f](const QStringList &order) {
+            f.ClearRows();
+            for (const QString &n : order) {
+                if (n == "Left")
+                    f.AddRow(n, 10, {}, QVariant(), {}, frdtInteger);
+                else if (n == "Name")
+                    f.AddRow(n, "Memo1", {}, QVariant(), {}, frdtString | frdtOneObject);
+                else if (n == "Visible")
+                    f.AddRow(n, true, {}, QVariant(), {}, frdtBoolean);
+                else if (n == "FrameStyle")
+                    f.AddRow(n, 5, {}, QVariant(kStyleCodes), kStyleNames, frdtEnum);
+            }
+            f.RowsChanged();
+        };
+        fill({"FrameStyle", "Left", "Name", "Visible"});
+        QCOMPARE(f.RowIndex, 0);
+        QTest::mouseClick(f.PaintBox1, Qt::LeftButton, {}, QPoint(20, 1 * f.RowHeight + 3));
+        QCOMPARE(f.RowIndex, 1);
+        QCOMPARE(f.Edit1->text(), QString("10"));
+        f.Edit1->selectAll();
+        QTest::keyClicks(f.Edit1, "42");
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        QCOMPARE(changed, QList<int>{1});
+        QCOMPARE(reported, QStringList{"42"});
+        QTest::keyClick(f.Edit1, Qt::Key_Down);
+        QCOMPARE(f.RowIndex, 2);
+        // An empty name is not taken into the row, but the change is reported.
+        f.Edit1->clear();
+        f.Edit1->setModified(true);
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        QCOMPARE(f.Row(2)->ValueText, QString("Memo1"));
+        QCOMPARE(changed.size(), 2);
+        QTest::keyClick(f.Edit1, Qt::Key_Up);
+        QTest::keyClick(f.Edit1, Qt::Key_Up);
+        QCOMPARE(f.RowIndex, 0);
+        QTest::keyClick(f.Edit1, Qt::Key_Up);
+        QCOMPARE(f.RowIndex, 0);
+        // The last style cycles to the first.
+        f.ValueDoubleClick();
+        QCOMPARE(f.Row(0)->ValueText, QString("psSolid"));
+        QCOMPARE(reported.last(), QString("0"));
+
+        // The divider: never to the left edge.
+        const int was = f.ValueColumnLeft;
+        f.PaintBoxMouseMove(QPoint(was, 5), false);
+        f.PaintBoxMouseDown(QPoint(was, 5));
+        f.PaintBoxMouseMove(QPoint(4, 5), true);
+        QCOMPARE(f.ValueColumnLeft, was);
+        f.PaintBoxMouseMove(QPoint(110, 5), true);
+        f.PaintBoxMouseUp();
+        QCOMPARE(f.ValueColumnLeft, 110);
+        QCOMPARE(f.Edit1->x(), 112);
+
+        // A refill keeps the row of the same name, or takes the first.
+        f.SelectRow(3);
+        fill({"Visible", "Left"});
+        QCOMPARE(f.RowIndex, 0);
+        QCOMPARE(f.RowNames.value(f.RowIndex), QString("Visible"));
+        fill({"Left", "Name"});
+        QCOMPARE(f.RowIndex, 0);
+        fill({});
+        QVERIFY(!f.Edit1->isVisible() && !f.ComboPanel->isVisible());
+        QTest::keyClick(f.Edit1, Qt::Key_Down);
+        QCOMPARE(f.RowIndex, -1);
+    }
+
+    // The drop-down list of a colour row: all 42 names, 16 pixels wider and 8 rows high.
+    void dropDownList()
+    {
+        TfrInspForm f(nullptr);
+        f.resize(220, 320);
+        f.show();
+        f.AddRow("FillColor", 255, {}, QVariant(), {}, frdtColor);
+        f.AddRow("Visible", true, {}, QVariant(), {}, frdtBoolean);
+        f.RowsChanged();
+        QVERIFY(f.ComboPanel->isVisible());
+        f.ComboBtnClick();
+        QListWidget *list = f.PopupList->ListBox;
+        QCOMPARE(list->count(), 42);
+        QCOMPARE(list->currentItem()->text(), QString("clRed"));
+        int widest = 0;
+        for (int i = 0; i < list->count(); ++i)
+            widest = qMax(widest, list->fontMetrics().horizontalAdvance(list->item(i)->text()));
+        const QRect r = f.DropDownRect();
+        QCOMPARE(r.height(), 8 * (list->fontMetrics().height() + 1) + 2);
+        if (widest + 24 >= f.PaintBox1->width() - f.ValueColumnLeft)
+            QCOMPARE(r.width(), widest + 24);
+        QList<int> changed;
+        f.OnRowChanged = [&](int i) { changed << i; };
+        f.ListEntryChosen(13);
+        QCOMPARE(f.Row(0)->ValueText, QString("clBlue"));
+        QCOMPARE(changed, QList<int>{0});
+        f.PopupList->hide();
+    }
+};
+
+QTEST_MAIN(TstInspector)
+#include "tst_inspector.moc"
