@@ -216,8 +216,6 @@ int main(int argc, char *argv[])
     const QDate june1(2024, 6, 1), june30(2024, 6, 30), jan1(2024, 1, 1), dec31(2024, 12, 31);
     qint64 check = 0;
     // A window's query for a period, through its 查询 with the first screen painted, against the
-    // floor and the window's own statements walked raw, in turn.
-    // A window's query for a period, through its 查询 with the first screen painted, against the
     // floor (the faster of its forms) and the window's own statements walked raw, in turn.
     auto timed = [&](LedgerWindow *w, const QDate &from, const QDate &to,
                      const QVector<std::function<qint64()>> &floors, const std::function<qint64()> &own) {

@@ -204,7 +204,8 @@ private:
 
 // The floor: the recorded primitives drawn onto a QPdfWriter, the state set only where it changes,
 // and the file saved as the engine saves its own.
-bool drawFloor(const std::vector<RecordedPage> &pages, const QString &fileName)
+// Kept out of line: a profiler can collect it alone.
+[[gnu::noinline]] bool drawFloor(const std::vector<RecordedPage> &pages, const QString &fileName)
 {
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
