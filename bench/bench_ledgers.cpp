@@ -4,7 +4,7 @@
 // filled, the grid painted), against the floor: statements written here by hand for the same
 // rows, with the indexes the schema has, walked raw (every value read). The window's own
 // statements walked raw are shown beside, and the plans of both.
-// Usage: bench_ledgers [pg]
+// Usage: bench_ledgers [pg] [vouchers (100000)]: fewer vouchers for a profiler's run
 #include "benchdb.h"
 #include "stock/detailledger.h"
 #include "stock/frmmingoutin.h"
@@ -26,7 +26,7 @@ using bench::median;
 
 namespace {
 constexpr int kGoods = 10000;
-constexpr int kVouchers = 100000;
+int kVouchers = 100000;
 constexpr int kLinesPerVoucher = 10;
 constexpr int kRounds = 9;
 
@@ -196,6 +196,9 @@ int main(int argc, char *argv[])
 {
     const bool pg = bench::benchOnPg(argc, argv);
     QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (QString(argv[i]).toInt() > 0)
+            kVouchers = QString(argv[i]).toInt();
     registerLedgerSchema();
     registerStockWindows();
     bench::BenchDb b(pg);
