@@ -2,7 +2,7 @@
 // and the cost of one keystroke of live search (its statement, the list, the totals row and the
 // first screen), each against its floor: the same rows read by one raw query, every value of
 // every row read.
-// Usage: bench_goodslist [pg]
+// Usage: bench_goodslist [pg] [rows (100000)]: fewer rows for a profiler's run
 #include "benchdb.h"
 #include "goods/frmcangku.h"
 #include "goods/goodslist.h"
@@ -23,7 +23,7 @@ using bench::median;
 using bench::rawWalk;
 
 namespace {
-const int kRows = 100000;
+int kRows = 100000;
 
 } // namespace
 
@@ -31,6 +31,9 @@ int main(int argc, char *argv[])
 {
     const bool pg = bench::benchOnPg(argc, argv);
     QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (QString(argv[i]).toInt() > 0)
+            kRows = QString(argv[i]).toInt();
     registerGoodsWindows();
     registerGoodsLookupSchema();
     bench::BenchDb b(pg);
