@@ -376,6 +376,8 @@ int main(int argc, char *argv[])
         counts = {only};
     bench::BenchDb b(true);
     Connection &c = b.conn();
+    bench::printSetting(c, "load (c): each client in a database of its own, nothing shared: how far this machine and "
+                           "server let the same work scale");
     QString durability;
     {
         QSqlQuery q(c.db());

@@ -17,6 +17,7 @@ int main(int argc, char *argv[])
     const int rows = 100000;
     bench::BenchDb b(pg);
     Connection &c = b.conn();
+    bench::printSetting(c, "the same rows walked through a plain QSqlQuery, every value read");
     c.exec("create table bench_rows (流水号 integer primary key, 编号 varchar(20), 名称 varchar(50), 数量 numeric(19,4), 启用 boolean)");
     {
         Transaction tx(c);

@@ -25,6 +25,8 @@
 #include "common/prompt.h"
 #include "common/settings.h"
 
+#include "benchdb.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -348,6 +350,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    orv::bench::printSetting("a drag against one full repaint of the page (a move repaints at most that); the "
+                             "inspector's refill against working out its rows alone; a keystroke against a frame "
+                             "of 16.7 ms");
     QTemporaryDir dir;
     orv::setUserSettingsPath(dir.filePath(QStringLiteral("user.ini")));
     InitReportPrinter(std::make_unique<TfrNoPrinters>());

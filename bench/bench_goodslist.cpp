@@ -1,7 +1,8 @@
 // The goods list on 100,000 goods rows: the time from opening the window to its first screen
-// against one raw indexed query of the same rows, and the cost of one keystroke of live search
-// against the same search run as one raw query. Both sides read every value of every row.
-// Usage: bench_goodslist [pg]
+// and the cost of one keystroke of live search (its statement, the list, the totals row and the
+// first screen), each against its floor: the same rows read by one raw query, every value of
+// every row read.
+// Usage: bench_goodslist [pg] [rows (100000)]: fewer rows for a profiler's run
 #include "benchdb.h"
 #include "goods/frmcangku.h"
 #include "goods/goodslist.h"
@@ -22,7 +23,7 @@ using bench::median;
 using bench::rawWalk;
 
 namespace {
-const int kRows = 100000;
+int kRows = 100000;
 
 } // namespace
 
@@ -30,6 +31,9 @@ int main(int argc, char *argv[])
 {
     const bool pg = bench::benchOnPg(argc, argv);
     QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (QString(argv[i]).toInt() > 0)
+            kRows = QString(argv[i]).toInt();
     registerGoodsWindows();
     registerGoodsLookupSchema();
     bench::BenchDb b(pg);
@@ -55,10 +59,8 @@ int main(int argc, char *argv[])
         }
         tx.commit();
     }
-    if (!pg)
-        c.exec("analyze");
-    else
-        c.exec("analyze 货品目录");
+    c.exec(pg ? "vacuum analyze 货品目录" : "analyze");
+    bench::printSetting(c, "the same rows read by one raw query through QSqlQuery, every value read");
 
     const QString allSql = GoodsListModel::selectSql({});
     std::vector<qint64> rawOpen, listOpen, rawKey, listKey;
@@ -103,9 +105,9 @@ int main(int argc, char *argv[])
     const double openRatio = double(median(listOpen)) / double(median(rawOpen));
     const double keyRatio = double(median(listKey)) / double(median(rawKey));
     std::printf("%s, %d goods rows (checksum %lld)\n", pg ? "PostgreSQL" : "SQLite", kRows, (long long)check);
-    std::printf("  open to first screen: raw query %.1f ms, goods list %.1f ms, ratio %.2f (goal <= 2)\n",
+    std::printf("  open to first screen: floor %.1f ms, goods list %.1f ms, list / floor %.2f (goal <= 2)\n",
                 median(rawOpen) / 1e6, median(listOpen) / 1e6, openRatio);
-    std::printf("  one keystroke of search: raw query %.1f ms, goods list %.1f ms, ratio %.2f (goal <= 1.5)\n",
+    std::printf("  one keystroke of search: floor %.1f ms, goods list %.1f ms, list / floor %.2f (goal <= 1.5)\n",
                 median(rawKey) / 1e6, median(listKey) / 1e6, keyRatio);
     return 0;
 }

@@ -124,6 +124,8 @@ int main(int argc, char *argv[])
     const int rows = arg.isEmpty() ? SheetReader::kMaxRows : arg.toInt();
     registerSubsystems();
     bench::BenchDb b(pg);
+    bench::printSetting(b.conn(), "reading the sheet alone (the import cannot take less than reading its input); peak "
+                                  "memory against the process's at start");
     if (arg == "strings" || arg == "sheet" || arg == "cancel")
         return hostile(b, arg);
     const QString path = b.dir.filePath("goods.xlsx");
@@ -137,6 +139,7 @@ int main(int argc, char *argv[])
                 QFile(path).size() / 1048576.0, t.elapsed() / 1000.0);
     try {
         const long before = peakMegabytes();
+        double readSeconds = 0;
         t.restart();
         {
             auto sheet = SheetReader::open(path);
@@ -144,7 +147,8 @@ int main(int argc, char *argv[])
             qint64 cells = 0;
             for (int r = 1; r <= rows; ++r)
                 cells += sheet->row(r).size();
-            std::printf("  read alone: %.1f s, %lld cells, peak memory %ld MB (%ld MB before)\n", t.elapsed() / 1000.0,
+            readSeconds = t.elapsed() / 1000.0;
+            std::printf("  read alone: %.1f s, %lld cells, peak memory %ld MB (%ld MB before)\n", readSeconds,
                         (long long)cells, peakMegabytes(), before);
         }
         t.restart();
@@ -155,8 +159,10 @@ int main(int argc, char *argv[])
         const ImportOutcome out = ExcelImport(b.conn(), ImportKind::Goods)
                                       .run(*sheet, titles, defaultMapping(ImportKind::Goods, *sheet), true,
                                            QDate::currentDate(), [&calls](double) { return ++calls > 0; });
-        std::printf("  import: %.1f s, %d rows written (%s), %d progress calls, peak memory %ld MB\n",
-                    t.elapsed() / 1000.0, out.rows, out.ok ? "ok" : "refused", calls, peakMegabytes());
+        std::printf("  import: %.1f s, %d rows written (%s), %d progress calls, peak memory %ld MB; import / reading "
+                    "alone %.2f\n",
+                    t.elapsed() / 1000.0, out.rows, out.ok ? "ok" : "refused", calls, peakMegabytes(),
+                    readSeconds > 0 ? t.elapsed() / 1000.0 / readSeconds : 0.0);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

@@ -229,6 +229,7 @@ int main(int argc, char *argv[])
     registerLedgerSchema();
     bench::BenchDb b(pg);
     Connection &c = b.conn();
+    bench::printSetting(c, "the same statements issued directly through QSqlQuery, prepared once");
     {
         Transaction tx(c);
         QSqlQuery q(c.db());

@@ -2,10 +2,11 @@
 // first screen, one keystroke of search (its statement, the list, the totals row, the first
 // receipt's lines and the screen) and a move to the next receipt (its lines; the repaint of the
 // whole window after it is shown apart, as the raw statement paints nothing), each against the
-// raw statements that fetch the same rows, every value read. The raw side is given twice: the
-// plain statements a hand-written client would run (the documents, their sums, the lines), and
-// the list's classic form with the totals row joined by a UNION.
-// Usage: bench_purchaselists [pg]
+// floor: the same rows fetched by hand, every value read, the documents in one walk that adds up
+// the totals row as it goes, the lines by a statement prepared once. Beside it, for comparison:
+// the plain statements a simple client would run (the documents, their sums, the lines, each
+// prepared when run), and the list's classic form with the totals row joined by a UNION.
+// Usage: bench_purchaselists [pg] [receipts (100000)]
 #include "benchdb.h"
 #include "purchasing/frmpuchlist.h"
 #include "purchasing/purchasingschema.h"
@@ -26,7 +27,7 @@ using bench::median;
 using bench::rawWalk;
 
 namespace {
-const int kReceipts = 100000;
+int kReceipts = 100000;
 
 const QString kColumns = "ID,流水号,单据编号,开单日期,开单人,供应商,合计应付,实际付款,挂账金额,备注,送货员,验收员,"
                          "收货员,复核员,原始编号,是否红冲";
@@ -52,6 +53,49 @@ qint64 linesOf(Connection &c, const QString &id)
 {
     return rawWalk(c, "select " + kLineColumns + " from 采购入库明细 where ID = ? order by 流水号", {id});
 }
+
+// The floor: the documents (narrowed by the number's text, when given) walked once, their three
+// amounts added up on the way, then the first one's lines by the kept statement.
+struct Floor {
+    QSqlQuery lines;
+    explicit Floor(Connection &c) : lines(c.db())
+    {
+        lines.setForwardOnly(true);
+        bench::prep(lines, "select " + kLineColumns + " from 采购入库明细 where ID = ? order by 流水号");
+    }
+    qint64 linesOf(const QString &id)
+    {
+        lines.addBindValue(id);
+        bench::must(lines);
+        qint64 n = 0;
+        const int cols = lines.record().count();
+        while (lines.next())
+            for (int i = 0; i < cols; ++i)
+                n += lines.value(i).isNull() ? 0 : 1;
+        return n;
+    }
+    qint64 open(Connection &c, bool pg, const QString &text, const QString &firstID)
+    {
+        const Filter f(pg, text);
+        QSqlQuery q(c.db());
+        q.setForwardOnly(true);
+        bench::prep(q, "select " + kColumns + " from 采购入库单" + f.where + " order by 开单日期 desc, 流水号 desc");
+        bench::bind(q, f.binds);
+        bench::must(q);
+        qint64 n = 0;
+        double sums[3] = {};
+        const int cols = q.record().count();
+        while (q.next()) {
+            for (int i = 0; i < cols; ++i) {
+                const QVariant v = q.value(i);
+                n += v.isNull() ? 0 : 1;
+                if (i >= 6 && i <= 8)
+                    sums[i - 6] += v.toDouble();
+            }
+        }
+        return n + qint64(sums[0] + sums[1] + sums[2] > 0) + linesOf(firstID);
+    }
+};
 
 // The documents (narrowed by the number's text, when given), their sums, and the lines of the
 // first one: as a plain client would fetch them.
@@ -120,6 +164,9 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool pg = argc > 1 && QString(argv[1]) == "pg";
+    for (int i = 1; i < argc; ++i)
+        if (QString(argv[i]).toInt() > 0)
+            kReceipts = QString(argv[i]).toInt();
     registerPurchasingSchema();
     bench::BenchDb b(pg);
     Connection &c = b.conn();
@@ -128,7 +175,11 @@ int main(int argc, char *argv[])
     if (pg)
         c.exec("analyze 采购入库明细");
 
-    std::vector<qint64> rawOpen, unionOpen, listOpen, rawKey, unionKey, listKey, rawMove, listMove, paintMove;
+    bench::printSetting(c, "the same rows fetched by hand: the documents in one walk adding up the totals as it goes, "
+                           "the lines by a statement prepared once");
+    Floor floor(c);
+    std::vector<qint64> floorOpen, rawOpen, unionOpen, listOpen, floorKey, rawKey, unionKey, listKey, floorMove,
+        listMove, paintMove;
     qint64 check = 0;
     for (int round = 0; round < 7; ++round) {
         // Opening the window as the menu does, to its first screen.
@@ -143,6 +194,9 @@ int main(int argc, char *argv[])
         const QString first = w->currentID();
         check += w->documentModel()->documentRowCount() + w->lineModel()->rowCount();
 
+        t.restart();
+        check += floor.open(c, pg, QString(), first);
+        floorOpen.push_back(t.nsecsElapsed());
         t.restart();
         check += plainStatements(c, pg, QString(), first);
         rawOpen.push_back(t.nsecsElapsed());
@@ -168,23 +222,30 @@ int main(int argc, char *argv[])
         check += w->documentModel()->documentRowCount();
         // Against the statements that fetch the same (the range's end is past every receipt).
         t.restart();
+        check += floor.open(c, pg, "12", firstFound);
+        floorKey.push_back(t.nsecsElapsed());
+        t.restart();
         check += plainStatements(c, pg, "12", firstFound);
         rawKey.push_back(t.nsecsElapsed());
         t.restart();
         check += unionStatement(c, pg, "12", firstFound);
         unionKey.push_back(t.nsecsElapsed());
 
-        // A move to the next receipt: its lines.
-        t.restart();
-        w->documentKey(1);
-        listMove.push_back(t.nsecsElapsed());
-        t.restart();
-        w->grab();
-        paintMove.push_back(t.nsecsElapsed());
-        const QString next = w->currentID();
-        t.restart();
-        check += linesOf(c, next);
-        rawMove.push_back(t.nsecsElapsed());
+        // Moves to the next receipt, 20 of them: its lines (and, once, the repaint after it).
+        for (int move = 0; move < 20; ++move) {
+            t.restart();
+            w->documentKey(1);
+            listMove.push_back(t.nsecsElapsed());
+            if (move == 0) {
+                t.restart();
+                w->grab();
+                paintMove.push_back(t.nsecsElapsed());
+            }
+            const QString next = w->currentID();
+            t.restart();
+            check += floor.linesOf(next);
+            floorMove.push_back(t.nsecsElapsed());
+        }
         delete w;
         QCoreApplication::processEvents();
     }
@@ -192,14 +253,14 @@ int main(int argc, char *argv[])
     auto ratio = [](const std::vector<qint64> &a, const std::vector<qint64> &b) { return double(median(a)) / double(median(b)); };
     std::printf("%s, %d receipts with 2 lines each (checksum %lld)\n", pg ? "PostgreSQL" : "SQLite", kReceipts,
                 (long long)check);
-    std::printf("  open to first screen:  plain statements %.1f ms, union statement %.1f ms, list %.1f ms, "
-                "ratio %.2f to plain (goal <= 1.5)\n",
-                ms(rawOpen), ms(unionOpen), ms(listOpen), ratio(listOpen, rawOpen));
-    std::printf("  one search keystroke:  plain statements %.1f ms, union statement %.1f ms, list %.1f ms, "
-                "ratio %.2f to plain (goal <= 1.5)\n",
-                ms(rawKey), ms(unionKey), ms(listKey), ratio(listKey, rawKey));
-    std::printf("  move to the next row:  lines statement %.2f ms, list %.2f ms, ratio %.2f (goal <= 1.5); "
-                "repainting the whole window after it %.1f ms\n",
-                ms(rawMove), ms(listMove), ratio(listMove, rawMove), ms(paintMove));
+    std::printf("  open to first screen:  floor %.1f ms (plain statements %.1f ms, union statement %.1f ms), list %.1f ms, "
+                "list / floor %.2f (goal <= 1.5)\n",
+                ms(floorOpen), ms(rawOpen), ms(unionOpen), ms(listOpen), ratio(listOpen, floorOpen));
+    std::printf("  one search keystroke:  floor %.1f ms (plain statements %.1f ms, union statement %.1f ms), list %.1f ms, "
+                "list / floor %.2f (goal <= 1.5)\n",
+                ms(floorKey), ms(rawKey), ms(unionKey), ms(listKey), ratio(listKey, floorKey));
+    std::printf("  move to the next row:  floor (kept lines statement) %.3f ms, list %.3f ms, list / floor %.2f "
+                "(goal <= 1.5); repainting the whole window after it %.1f ms\n",
+                ms(floorMove), ms(listMove), ratio(listMove, floorMove), ms(paintMove));
     return 0;
 }

@@ -299,6 +299,8 @@ int main(int argc, char *argv[])
     bench::salesorders::registerTables();
     bench::BenchDb b(true);
     Connection &c = b.conn();
+    bench::printSetting(c, "none compared here: a load whose checks must pass; its rate's floor is bench_clients' "
+                           "load (c), each client in a database of its own");
     {
         Transaction tx(c);
         QSqlQuery q(c.db());

@@ -39,31 +39,12 @@ const int kLines = 5;
 // A day holds 999 numbers of a kind: each path moves to a fresh day well before that.
 const int kPerDay = 900;
 
+using bench::marks;
+using bench::Raw;
+using bench::repeated;
 using bench::bind;
 using bench::must;
 using bench::prep;
-
-// A statement issued by hand through the channel the posting's kept statements use (libpq's
-// extended protocol on PostgreSQL), so that a ratio compares the posting's work, not two ways of
-// sending a statement.
-struct Raw {
-    Connection &c;
-    std::unique_ptr<Statement> s;
-    QVariantList values;
-    StatementResult *r = nullptr;
-    explicit Raw(Connection &conn) : c(conn) {}
-    void addBindValue(const QVariant &v) { values << v; }
-    bool next() { return r->next(); }
-    QVariant value(int i) const { return r->value(i); }
-    void finish() { r->finish(); }
-};
-void prep(Raw &q, const QString &sql) { q.s = std::make_unique<Statement>(q.c, sql); }
-void must(Raw &q)
-{
-    q.r = &q.s->exec(q.values);
-    q.values.clear();
-}
-void bind(Raw &q, const QVariantList &values) { q.values += values; }
 
 QString goodsNo(int i) { return QString("HP%1").arg(i, 6, 10, QChar('0')); }
 QString goodsName(int i) { return QString("货品%1").arg(i); }
@@ -224,24 +205,7 @@ struct Naive {
 struct Batched {
     Connection &c;
     Raw lock, write, update, line, vline, vheader, header;
-    static QString marks(int n) { return "(?" + QString(",?").repeated(n - 1) + ")"; }
-    static QString repeated(const QString &one, int n)
-    {
-        QStringList all;
-        for (int i = 0; i < n; ++i)
-            all << one;
-        return all.join(',');
-    }
-    // The next serial of a day, read by the insert through the day's index: "CGJH-yyMMdd-" and
-    // "CGJH-yyMMdd" bound.
-    QString nextNo(const char *table, int dayLength) const
-    {
-        const QString serial = QString("cast(coalesce((select cast(substr(单据编号, length(单据编号) - 2) as integer) from %1 "
-                                       "where substr(单据编号, 1, %2) = ? order by 流水号 desc limit 1), 0) + 1 as text)")
-                                   .arg(table)
-                                   .arg(dayLength);
-        return c.isSqlite() ? "? || substr('00' || " + serial + ", -3)" : "? || lpad(" + serial + ", 3, '0')";
-    }
+    QString nextNo(const char *table, int dayLength) const { return bench::nextNumber(c, table, dayLength); }
     const QString lineCols = "编号,名称,规格,单位,辅助单位,辅助数量,数量,单价,金额,ID,条码,仓位,供应商,类别,结存,原有库存数量,换算比率,"
                              "辅助库存结存,原有辅助数量,拼音码";
     const QString vlineCols = "编号,名称,规格,单位,单价,数量,金额,ID,仓位,辅助数量,辅助单位,类别,供应商,条码,结存,原有库存数量,类型,"
@@ -357,23 +321,6 @@ Timing measure(const QVector<Path> &paths, QVector<std::shared_ptr<Receipt>> &re
     for (const Path &p : paths)
         items << [&p, &receipts](int i) { p(*receipts[i]); };
     return bench::timeInBlocks(items, int(receipts.size()), day, kPerDay);
-}
-
-// The median time of a commit that writes one small row: what the disk makes every save wait.
-double commitLatencyMs(Connection &c)
-{
-    c.exec("create table bench_commit (x integer)");
-    QVector<double> ms;
-    for (int i = 0; i < 60; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        Transaction tx(c);
-        c.exec("insert into bench_commit values (?)", {i});
-        tx.commit();
-        ms << timer.nsecsElapsed() / 1e6;
-    }
-    c.exec("drop table bench_commit");
-    return median(ms);
 }
 
 qint64 scalar(Connection &c, const QString &sql)
@@ -533,15 +480,9 @@ int main(int argc, char *argv[])
     bench::BenchDb b(pg);
     Connection &c = b.conn();
     const char *db = pg ? "PostgreSQL" : "SQLite";
-    QString durability = "synchronous=FULL, WAL";
-    if (pg) {
-        QSqlQuery q(c.db());
-        q.exec("select current_setting('fsync'), current_setting('synchronous_commit')");
-        if (q.next())
-            durability = "fsync " + q.value(0).toString() + ", synchronous_commit " + q.value(1).toString();
-    }
-    std::printf("%s (%s), %s; commit latency of the disk: %.3f ms\n", db, qPrintable(durability),
-                qPrintable(bench::coresText()), commitLatencyMs(c));
+    bench::printSetting(c, "the same rows written by hand through the same kept-statement channel, the faster of two "
+                           "ways: batched as the posting batches (one locked read, multi-row writes, numbers read by "
+                           "the inserts) and naive (a statement per line and row)");
     if (growthRun)
         return growth(c, db, receipts);
     insertGoods(c, kGoods);
@@ -584,9 +525,12 @@ int main(int argc, char *argv[])
                     1000.0 / t.ms[i], t.total[i]);
     // On PostgreSQL the window also asks for the number it shows (a round trip the raw paths
     // do not make); the goal there is the rate, 700 receipts/s or more.
-    std::printf("%s: posting / batched raw %.2f (goal %s), posting / naive raw %.2f\n", db, t.ms[0] / t.ms[1],
-                pg ? "700 receipts/s or more" : "<= 1.2",
-                t.ms[0] / t.ms[2]);
+    // The floor is the faster raw path here (on SQLite, where a statement costs no round trip, the
+    // naive one may be).
+    const bool naiveFaster = t.ms[2] < t.ms[1];
+    std::printf("%s: posting / floor %.2f (floor: %s; goal %s); posting / batched raw %.2f, posting / naive raw %.2f\n",
+                db, t.ms[0] / std::min(t.ms[1], t.ms[2]), naiveFaster ? "naive raw" : "batched raw",
+                pg ? "700 receipts/s or more" : "<= 1.2", t.ms[0] / t.ms[1], t.ms[0] / t.ms[2]);
     std::printf("%s: checks: %s\n", db,
                 faults.isEmpty() ? "stock = opening + voucher lines and 进货价 = the moving average on every goods row, "
                                    "every receipt and voucher with its 5 lines, no number twice"

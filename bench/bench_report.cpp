@@ -1,10 +1,17 @@
 // A document of 10,000 lines printed into tongyong.frf through the windows' print
 // routine: pages per second for building the prepared pages and for printing all of
 // them to a PDF file the way the preview's print command does (the virtual printer's
-// PDF target under the progress window), the bytes the prepared pages keep, and the
-// process's peak memory.
+// PDF target), the bytes the prepared pages keep, and the process's peak memory.
 //
-//     build/bench/bench_report [lines] [template]
+// The PDF's floor: the same pages' primitives (each text with its font, pen and place,
+// lines, rectangles, pictures), recorded once from the engine's page painter, drawn
+// straight onto a QPdfWriter of the same resolution and paper by a few lines here and
+// saved to a file as the engine saves its own. The engine's time includes what the
+// floor has no need of: rebuilding each page's objects, laying out their texts, and
+// mending the text layer (frMendPdfText).
+//
+//     build/bench/bench_report [lines] [template] [engine | floor]
+// engine, floor: that side alone, three times (for a profiler or an instruction count).
 #include "report/engine/frdocprint.h"
 #include "report/engine/frglobals.h"
 #include "report/engine/frprepared.h"
@@ -13,15 +20,25 @@
 #include "report/engine/frreport.h"
 
 #include "common/prompt.h"
+#include "benchdb.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
+#include <variant>
 
 #include <sys/resource.h>
 
@@ -47,19 +64,213 @@ public:
     int runModal(QDialog *dialog) override { return dialog->exec(); }
     bool openExternal(const QString &) override { return false; }
 };
+
+// What a page painter drew, one primitive at a time, with the painter's state then.
+struct Primitive {
+    QTransform transform;
+    QPen pen;
+    QBrush brush;
+    QFont font;
+    QPointF at;
+    QString text;
+    std::variant<std::monostate, QVector<QLineF>, QVector<QRectF>, QPolygonF, QPainterPath, QPixmap, QImage> shape;
+    QRectF target, source;
+    Qt::FillRule fill = Qt::OddEvenFill;
+};
+struct RecordedPage {
+    QPageLayout layout;
+    QVector<Primitive> primitives;
+};
+
+class RecordingEngine : public QPaintEngine {
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    std::vector<RecordedPage> pages;
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState &s) override
+    {
+        if (s.state() & DirtyPen)
+            m_now.pen = s.pen();
+        if (s.state() & DirtyBrush)
+            m_now.brush = s.brush();
+        if (s.state() & DirtyFont)
+            m_now.font = s.font();
+        if (s.state() & DirtyTransform)
+            m_now.transform = s.transform();
+    }
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        Primitive t = m_now;
+        t.at = p;
+        t.text = item.text();
+        t.font = item.font();
+        add(std::move(t));
+    }
+    void drawLines(const QLineF *lines, int n) override { add(m_now, QVector<QLineF>(lines, lines + n)); }
+    void drawRects(const QRectF *rects, int n) override { add(m_now, QVector<QRectF>(rects, rects + n)); }
+    void drawPolygon(const QPointF *points, int n, PolygonDrawMode mode) override
+    {
+        Primitive g = m_now;
+        g.fill = mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill;
+        if (mode == PolylineMode)
+            g.brush = Qt::NoBrush;
+        add(std::move(g), QPolygonF(QVector<QPointF>(points, points + n)));
+    }
+    void drawPath(const QPainterPath &path) override { add(m_now, path); }
+    void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
+    {
+        Primitive g = m_now;
+        g.target = r;
+        g.source = sr;
+        add(std::move(g), pm);
+    }
+    void drawImage(const QRectF &r, const QImage &image, const QRectF &sr, Qt::ImageConversionFlags) override
+    {
+        Primitive g = m_now;
+        g.target = r;
+        g.source = sr;
+        add(std::move(g), image);
+    }
+    void drawTiledPixmap(const QRectF &r, const QPixmap &pm, const QPointF &) override { drawPixmap(r, pm, pm.rect()); }
+
+private:
+    template <typename Shape = std::monostate> void add(Primitive p, Shape shape = {})
+    {
+        p.shape = std::move(shape);
+        pages.back().primitives << std::move(p);
+    }
+    Primitive m_now;
+};
+
+// A page of the PDF target's size and resolution that records instead of writing.
+class RecordingDevice : public QPaintDevice {
+public:
+    RecordingEngine engine;
+    int resolution = 600;
+    QSize pixels;
+    QPaintEngine *paintEngine() const override { return const_cast<RecordingEngine *>(&engine); }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return pixels.width();
+        case PdmHeight: return pixels.height();
+        case PdmWidthMM: return int(pixels.width() * 25.4 / resolution);
+        case PdmHeightMM: return int(pixels.height() * 25.4 / resolution);
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return resolution;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+};
+
+// The engine's print loop onto the recording device, with the PDF target's metrics and paper.
+class RecordingTarget : public TfrPrintTarget {
+public:
+    RecordingDevice device;
+    bool MakesCopies() const override { return false; }
+    bool SeveralJobs() const override { return false; }
+    void SetJobTitle(const QString &) override {}
+    void SetCopies(int) override {}
+    bool BeginDoc(const TfrPageInfo &info) override { return m_painter.begin(&device) && NewPage(info); }
+    bool NewPage(const TfrPageInfo &) override
+    {
+        const TfrPrinter &prn = EnsureReportPrinter();
+        const double w = qMax(1, prn.PaperWidth) / 10.0, h = qMax(1, prn.PaperHeight) / 10.0;
+        const QPageSize size(QSizeF(qMin(w, h), qMax(w, h)), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+        device.engine.pages.push_back(
+            {QPageLayout(size, w > h ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)), {}});
+        const TfrPrinterMetrics m = Metrics();
+        device.pixels = QSize(m.PageWidthPx, m.PageHeightPx);
+        m_painter.resetTransform();
+        m_painter.translate(m.OffsetXPx, m.OffsetYPx);
+        return true;
+    }
+    bool EndDoc() override { return m_painter.end(); }
+    void Abort() override { m_painter.end(); }
+    QPainter *Canvas() override { return &m_painter; }
+    TfrPrinterMetrics Metrics() override { return m_pdf.Metrics(); }
+
+private:
+    TfrPdfTarget m_pdf{QString()};
+    QPainter m_painter;
+};
+
+// The floor: the recorded primitives drawn onto a QPdfWriter, the state set only where it changes,
+// and the file saved as the engine saves its own.
+// Kept out of line: a profiler can collect it alone.
+[[gnu::noinline]] bool drawFloor(const std::vector<RecordedPage> &pages, const QString &fileName)
+{
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("Orvane"));
+        writer.setPageLayout(pages.front().layout);
+        QPainter p(&writer);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0) {
+                writer.setPageLayout(pages[i].layout);
+                writer.newPage();
+            }
+            for (const Primitive &g : pages[i].primitives) {
+                if (p.transform() != g.transform)
+                    p.setTransform(g.transform);
+                if (p.pen() != g.pen)
+                    p.setPen(g.pen);
+                if (const auto *lines = std::get_if<QVector<QLineF>>(&g.shape)) {
+                    p.drawLines(*lines);
+                    continue;
+                }
+                if (g.shape.index() == 0) {
+                    if (p.font() != g.font)
+                        p.setFont(g.font);
+                    p.drawText(g.at, g.text);
+                    continue;
+                }
+                if (p.brush() != g.brush)
+                    p.setBrush(g.brush);
+                if (const auto *rects = std::get_if<QVector<QRectF>>(&g.shape))
+                    p.drawRects(*rects);
+                else if (const auto *polygon = std::get_if<QPolygonF>(&g.shape))
+                    p.drawPolygon(*polygon, g.fill);
+                else if (const auto *path = std::get_if<QPainterPath>(&g.shape))
+                    p.drawPath(*path);
+                else if (const auto *pixmap = std::get_if<QPixmap>(&g.shape))
+                    p.drawPixmap(g.target, *pixmap, g.source);
+                else if (const auto *image = std::get_if<QImage>(&g.shape))
+                    p.drawImage(g.target, *image, g.source);
+            }
+        }
+    }
+    QSaveFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(pdf.data()) == pdf.size() && file.commit();
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int lines = argc > 1 ? QString(argv[1]).toInt() : 10000;
-    const QString file = argc > 2 ? QString(argv[2]) : QStringLiteral(ORV_REPORTS_SOURCE_DIR "/tongyong.frf");
+    QStringList args = app.arguments().mid(1);
+    const bool engineOnly = args.removeAll(QStringLiteral("engine")) > 0;
+    const bool floorOnly = args.removeAll(QStringLiteral("floor")) > 0;
+    const int lines = args.size() > 0 ? args[0].toInt() : 10000;
+    const QString file = args.size() > 1 ? args[1] : QStringLiteral(ORV_REPORTS_SOURCE_DIR "/tongyong.frf");
     BenchPrompt prompt;
     orv::Prompt::install(&prompt);
     // No printer installed: the virtual printer prints to a PDF file, as on a desk without one.
     InitReportPrinter(std::make_unique<TfrNoPrinters>());
     frInitEngine();
+    orv::bench::printSetting("the same pages' primitives (texts with their fonts, lines, rectangles, pictures) drawn "
+                             "straight onto a QPdfWriter of the same resolution and paper, saved to a file alike");
     QTextStream out(stdout);
     const long before = peakKiB();
 
@@ -104,27 +315,62 @@ int main(int argc, char *argv[])
     const long afterBuild = peakKiB();
 
     QTemporaryDir dir;
-    const QString pdf = dir.filePath("bench.pdf");
-    t.restart();
-    bool printed = false;
-    {
-        std::unique_ptr<TfrPrintTarget> target = frCreatePrintTarget(pdf);
-        printed = target && PrintPreparedReport(report, TfrPrintRequest{}, *target);
+    const QString pdf = dir.filePath("bench.pdf"), floorPdf = dir.filePath("floor.pdf");
+    // The engine and the floor in turn, three times each; the primitives recorded once, after the
+    // engine's first print (the peak memory is the engine's), from the page painter it draws with.
+    RecordingTarget recording;
+    qint64 primitives = 0;
+    long afterPrint = 0;
+    std::vector<qint64> pdfTimes, floorTimes;
+    for (int round = 0; round < 3; ++round) {
+        t.restart();
+        bool printed = floorOnly;
+        if (!floorOnly) {
+            std::unique_ptr<TfrPrintTarget> target = frCreatePrintTarget(pdf);
+            printed = target && PrintPreparedReport(report, TfrPrintRequest{}, *target);
+        }
+        pdfTimes.push_back(t.nsecsElapsed());
+        if (!printed) {
+            out << "printing to PDF failed\n";
+            return 1;
+        }
+        if (engineOnly)
+            continue;
+        if (round == 0) {
+            afterPrint = peakKiB();
+            if (!DoPrintReport(report, pages, TfrPrintRequest{}, recording) || recording.device.engine.pages.empty()) {
+                out << "recording the pages failed\n";
+                return 1;
+            }
+            for (const RecordedPage &p : recording.device.engine.pages)
+                primitives += p.primitives.size();
+        }
+        t.restart();
+        if (!drawFloor(recording.device.engine.pages, floorPdf)) {
+            out << "the floor's PDF failed\n";
+            return 1;
+        }
+        floorTimes.push_back(t.nsecsElapsed());
     }
-    const qint64 pdfMs = t.elapsed();
-    if (!printed) {
-        out << "printing to PDF failed\n";
-        return 1;
+    if (engineOnly || floorOnly) {
+        out << (engineOnly ? "print to PDF: " : "floor: ")
+            << orv::bench::median(engineOnly ? pdfTimes : floorTimes) / 1000000 << " ms (median of 3)\n";
+        return 0;
     }
+    const double pdfMs = orv::bench::median(pdfTimes) / 1e6, floorMs = orv::bench::median(floorTimes) / 1e6;
 
     out << "lines " << lines << ", pages " << pages.Count() << '\n';
     out << "prepare: " << buildMs << " ms, " << QString::number(pages.Count() * 1000.0 / qMax<qint64>(1, buildMs), 'f', 1)
         << " pages/s\n";
-    out << "print to PDF: " << pdfMs << " ms, "
-        << QString::number(pages.Count() * 1000.0 / qMax<qint64>(1, pdfMs), 'f', 1) << " pages/s, "
-        << QFileInfo(pdf).size() / 1024 << " KiB\n";
+    out << "print to PDF: " << QString::number(pdfMs, 'f', 0) << " ms, "
+        << QString::number(pages.Count() * 1000.0 / qMax(1.0, pdfMs), 'f', 1) << " pages/s, "
+        << QFileInfo(pdf).size() / 1024 << " KiB (median of 3)\n";
+    out << "floor: " << QString::number(floorMs, 'f', 0) << " ms, "
+        << QString::number(pages.Count() * 1000.0 / qMax(1.0, floorMs), 'f', 1) << " pages/s, "
+        << QFileInfo(floorPdf).size() / 1024 << " KiB, " << primitives << " primitives (median of 3)\n";
+    out << "PDF writing / floor: " << QString::number(pdfMs / floorMs, 'f', 2) << " (goal <= 1.3)\n";
     out << "prepared pages keep " << bytes / 1024 << " KiB\n";
     out << "peak memory: " << before / 1024 << " MiB at start, " << afterBuild / 1024 << " MiB after building, "
-        << peakKiB() / 1024 << " MiB after printing\n";
+        << afterPrint / 1024 << " MiB after printing\n";
     return 0;
 }

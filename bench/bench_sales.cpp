@@ -1,7 +1,10 @@
 // Direct sales of five lines each on a catalogue of 1,000 goods: through the sales bill's save code
 // (checks, the lines of one goods row added up on locked rows, stock down, 销售明细, the CK- voucher
-// at 折后金额, the numbered 销售单 under an 18-character ID) against the same rows written by
-// prepared statements issued by hand.
+// at 折后金额, the numbered 销售单 under an 18-character ID) against the floor: the same rows
+// written by hand through the same kept-statement channel, the faster of two ways: batched (the ID
+// checked, the goods rows read and locked by one statement, then on PostgreSQL every write and
+// both numbers in one more, on SQLite a statement a table and a goods row) and naive (a statement
+// per line and row).
 // Usage: bench_sales [pg] [sales per path]
 #include "benchdb.h"
 #include "goods/goodsschema.h"
@@ -20,8 +23,11 @@
 
 using namespace orv;
 using bench::bind;
+using bench::marks;
 using bench::must;
 using bench::prep;
+using bench::Raw;
+using bench::repeated;
 
 namespace {
 const int kGoods = 1000;
@@ -114,10 +120,10 @@ struct Window {
 // lowered and written.
 struct Direct {
     Connection &c;
-    QSqlQuery lastNo, taken, lastCk, takenCk, idUsed, find, update, line, vline, vheader, header;
+    Raw lastNo, taken, lastCk, takenCk, idUsed, find, update, line, vline, vheader, header;
     explicit Direct(Connection &conn)
-        : c(conn), lastNo(conn.db()), taken(conn.db()), lastCk(conn.db()), takenCk(conn.db()), idUsed(conn.db()),
-          find(conn.db()), update(conn.db()), line(conn.db()), vline(conn.db()), vheader(conn.db()), header(conn.db())
+        : c(conn), lastNo(conn), taken(conn), lastCk(conn), takenCk(conn), idUsed(conn), find(conn), update(conn),
+          line(conn), vline(conn), vheader(conn), header(conn)
     {
         prep(lastNo, "select 单据编号 from 销售单 where substr(单据编号, 1, 11) = ? order by 流水号 desc limit 1");
         prep(taken, "select 1 from 销售单 where 单据编号 = ?");
@@ -140,7 +146,7 @@ struct Direct {
                      "单位编号,当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,复核员,开票员,发票号码,开票金额,开票日期,时间) "
                      "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     }
-    QString number(QSqlQuery &last, QSqlQuery &isTaken, const QString &prefix)
+    QString number(Raw &last, Raw &isTaken, const QString &prefix)
     {
         const QString day = prefix + Clock::utcNow().toString("yyMMdd");
         last.addBindValue(day);
@@ -224,17 +230,139 @@ struct Direct {
     }
 };
 
+// The same rows by hand, batched: the ID checked, the goods rows read and locked by one statement,
+// the stock checked; then on PostgreSQL everything else (rows, both line sets, both headers
+// numbered by the inserts themselves) by one more statement; SQLite, whose statements cost no
+// round trip and cannot write from a WITH, takes a statement a table and one a goods row.
+struct Batched {
+    Connection &c;
+    Raw idUsed, lock, write, update, line, vline, vheader, header;
+    const QString lineCols = "编号,名称,规格,单位,辅助单位,辅助数量,数量,单价,金额,ID,条码,仓位,供应商,类别,折扣,折后金额,成本价,结存,"
+                             "原有库存数量,换算比率,辅助库存结存,原有辅助数量,拼音码";
+    const QString vlineCols = "编号,名称,规格,单位,单价,数量,金额,ID,仓位,辅助数量,辅助单位,类别,供应商,条码,结存,原有库存数量,类型,"
+                              "换算比率,辅助库存结存,原有辅助数量,拼音码";
+    const QString vheaderCols = "ID,引用单号,引用ID,引用类别,单据编号,制单日期,制单人,当前状态,原因,单据类别,单据备注,审核人,审核日期,"
+                                "相关单位,单位编号,联系人,联系电话,时间,相关部门";
+    const QString headerCols = "单据编号,日期,应收款,实收款,挂账金额,购买单位,联系电话,联系人,地址,备注,经办人,客户折扣,ID,单位编号,"
+                               "当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,复核员,开票员,发票号码,开票金额,开票日期,时间";
+    explicit Batched(Connection &conn)
+        : c(conn), idUsed(conn), lock(conn), write(conn), update(conn), line(conn), vline(conn), vheader(conn),
+          header(conn)
+    {
+        prep(idUsed, "select 1 from 销售订单 where ID = ? union all select 1 from 销售单 where ID = ? union all "
+                     "select 1 from 销售退货单 where ID = ?");
+        QString lockSql = "select 流水号, coalesce(库存,0), coalesce(辅助库存,0), 助记码, 编号 from 货品目录 where " +
+                          repeated("(编号 = ? and 名称 = ? and 仓位 = ?)", kLines).replace(",", " or ");
+        if (!c.isSqlite())
+            lockSql += " order by 编号, 仓位, 名称 for update";
+        prep(lock, lockSql);
+        const QString lineSql = "insert into 销售明细 (" + lineCols + ") values " + repeated(marks(23), kLines);
+        const QString vlineSql = "insert into 出入库明细 (" + vlineCols + ") values " + repeated(marks(21), kLines);
+        const QString vheaderSql = "insert into 出入库单 (" + vheaderCols + ") select ?, " +
+                                   bench::nextNumber(c, "销售单", 11) + ", ?, ?, " + bench::nextNumber(c, "出入库单", 9) +
+                                   ", ?,?,?,?,?,?,?,?,?,?,?,?,?,?";
+        const QString headerSql = "insert into 销售单 (" + headerCols + ") select " + bench::nextNumber(c, "销售单", 11) +
+                                  ", ?" + QString(",?").repeated(24);
+        if (c.isSqlite()) {
+            prep(update, "update 货品目录 set 库存 = 库存 - ?, 辅助库存 = 辅助库存 - ? where 流水号 = ?");
+            prep(line, lineSql);
+            prep(vline, vlineSql);
+            prep(vheader, vheaderSql);
+            prep(header, headerSql);
+        } else {
+            const QString values = "v(r, q, a) as (values " +
+                                   repeated("(cast(? as bigint), cast(? as numeric), cast(? as numeric))", kLines) + ")";
+            prep(write, "with " + values + ", u as (update 货品目录 set 库存 = 库存 - v.q, 辅助库存 = 辅助库存 - v.a from v "
+                                           "where 货品目录.流水号 = v.r), l as (" + lineSql + "), vl as (" + vlineSql +
+                            "), vh as (" + vheaderSql + ") " + headerSql);
+        }
+    }
+    void post(Sale &s)
+    {
+        const QVector<SaleLine> lines = saleLines(s.grid);
+        const SaleHeader h = headerOf();
+        const QString vid = makeRecordID(), time = Clock::localNow().toString("hh:mm:ss");
+        const QString day = Clock::utcNow().toString("yyMMdd");
+        Transaction tx(c);
+        QString id;
+        for (;;) {
+            id = makeShortRecordID();
+            bind(idUsed, {id, id, id});
+            must(idUsed);
+            const bool used = idUsed.next();
+            idUsed.finish();
+            if (!used)
+                break;
+        }
+        for (const SaleLine &l : lines)
+            bind(lock, {l.goods.goodsNo, l.goods.name, l.goods.place});
+        must(lock);
+        struct Row {
+            qint64 no;
+            double stock, aux;
+            QString py;
+        };
+        std::map<QString, Row> rows;
+        while (lock.next())
+            rows[lock.value(4).toString()] = {lock.value(0).toLongLong(), lock.value(1).toDouble(),
+                                              lock.value(2).toDouble(), lock.value(3).toString()};
+        lock.finish();
+        QVariantList ups, ls, vls;
+        double total = 0;
+        for (const SaleLine &sl : lines) {
+            const SavedLine &l = sl.goods;
+            const auto it = rows.find(l.goodsNo);
+            if (it == rows.end() || it->second.stock < l.qty)
+                std::exit(4);
+            const Row &r = it->second;
+            ups << r.no << l.qty << l.auxQty;
+            ls << l.goodsNo << l.name << l.spec << l.unit << l.auxUnit << l.auxQty << l.qty << l.price << l.amount << id
+               << l.barcode << l.place << l.supplier << l.category << sl.discount << sl.discounted << sl.cost
+               << r.stock - l.qty << r.stock << *l.ratio << r.aux - l.auxQty << r.aux << r.py;
+            vls << l.goodsNo << l.name << l.spec << l.unit << l.price << l.qty << sl.discounted << vid << l.place
+                << l.auxQty << l.auxUnit << l.category << l.supplier << l.barcode << r.stock - l.qty << r.stock << "出库"
+                << *l.ratio << r.aux - l.auxQty << r.aux << r.py;
+            total += sl.discounted;
+        }
+        const QString xs = "XSCK-" + day, ck = "CK-" + day;
+        const QVariantList vh = {vid, xs + "-", xs, id, "货品销售", ck + "-", ck, h.date, h.clerk, "已审核", "货品销售",
+                                 "出库", "", h.checker, h.date, h.customer, h.customerCode, "", "", time, h.department};
+        const QVariantList hd = {xs + "-", xs, h.date, total, total, 0.0, h.customer, "", "", "", "", h.clerk, 1.0, id,
+                                 h.customerCode, "已审核", "销售出库", h.department, h.departmentCode, "", "", h.checker,
+                                 "", "", 0.0, h.invoiceDate, time};
+        if (c.isSqlite()) {
+            for (int i = 0; i < ups.size(); i += 3) {
+                bind(update, {ups[i + 1], ups[i + 2], ups[i]});
+                must(update);
+            }
+            bind(line, ls);
+            must(line);
+            bind(vline, vls);
+            must(vline);
+            bind(vheader, vh);
+            must(vheader);
+            bind(header, hd);
+            must(header);
+        } else {
+            bind(write, ups + ls + vls + vh + hd);
+            must(write);
+        }
+        tx.commit();
+    }
+};
+
 struct Timing {
-    double window = 0, direct = 0; // ms per sale, median of the blocks
-    double windowTotal = 0, directTotal = 0; // s for all sales
+    double window = 0, batched = 0, direct = 0;           // ms per sale, median of the blocks
+    double windowTotal = 0, batchedTotal = 0, directTotal = 0; // s for all sales
 };
 
 // Each sale posted once by each path.
-Timing measure(Window &w, Direct &d, QVector<std::shared_ptr<Sale>> &sales, int &day)
+Timing measure(Window &w, Batched &b, Direct &d, QVector<std::shared_ptr<Sale>> &sales, int &day)
 {
     const bench::BlockTimes t = bench::timeInBlocks(
-        {[&](int i) { w.post(*sales[i]); }, [&](int i) { d.post(*sales[i]); }}, int(sales.size()), day, kPerDay);
-    return {t.ms[0], t.ms[1], t.total[0], t.total[1]};
+        {[&](int i) { w.post(*sales[i]); }, [&](int i) { b.post(*sales[i]); }, [&](int i) { d.post(*sales[i]); }},
+        int(sales.size()), day, kPerDay);
+    return {t.ms[0], t.ms[1], t.ms[2], t.total[0], t.total[1], t.total[2]};
 }
 } // namespace
 
@@ -263,21 +391,30 @@ int main(int argc, char *argv[])
         tx.commit();
     }
     c.exec(c.isSqlite() ? "analyze" : "vacuum analyze");
+    bench::printSetting(c, "the same rows written by hand through the same kept-statement channel, the faster of "
+                           "batched (one locked read, multi-row writes, numbers read by the inserts) and naive (a "
+                           "statement per line and row)");
     std::mt19937 rng(42);
     Window w(c);
+    Batched bt(c);
     Direct d(c);
     int day = 0;
     auto warmUp = makeSales(32, rng);
-    measure(w, d, warmUp, day);
+    measure(w, bt, d, warmUp, day);
+    // Statistics as autovacuum keeps them: plans made on the empty tables would scan them whole.
+    c.exec(c.isSqlite() ? "analyze" : "vacuum analyze");
     auto all = makeSales(sales, rng);
-    const Timing t = measure(w, d, all, day);
+    const Timing t = measure(w, bt, d, all, day);
     Clock::pin(QDateTime());
 
     const char *db = pg ? "PostgreSQL" : "SQLite";
+    const double floor = std::min(t.batched, t.direct);
     std::printf("%s: %d direct sales x %d lines per path on %d goods (median of blocks of 8)\n", db, sales, kLines, kGoods);
-    std::printf("%s: sales bill save %.3f ms/sale (%.0f sales/s), direct statements %.3f ms/sale (%.0f sales/s), "
-                "ratio %.2f (goal <= 1.5)\n",
-                db, t.window, 1000.0 / t.window, t.direct, 1000.0 / t.direct, t.window / t.direct);
-    std::printf("%s: wall time for all sales: save %.2f s, direct %.2f s\n", db, t.windowTotal, t.directTotal);
+    std::printf("%s: sales bill save %.3f ms/sale (%.0f sales/s); batched by hand %.3f ms/sale, naive %.3f ms/sale\n",
+                db, t.window, 1000.0 / t.window, t.batched, t.direct);
+    std::printf("%s: save / floor %.2f (floor: %s; goal <= 1.5), save / naive %.2f\n", db, t.window / floor,
+                t.batched <= t.direct ? "batched" : "naive", t.window / t.direct);
+    std::printf("%s: wall time for all sales: save %.2f s, batched %.2f s, naive %.2f s\n", db, t.windowTotal,
+                t.batchedTotal, t.directTotal);
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "report/engine/frglobals.h"
 #include "report/engine/frinterp.h"
 
+#include "benchdb.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -58,6 +60,8 @@ QString comments(int statements)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    orv::bench::printSetting("linear growth: ten times the smaller size's time for the larger; the loop's lines per "
+                             "second stand alone");
     frEnsureGlobals();
     Counter ip;
     const struct { const char *name; QString (*make)(int); } cases[] = {

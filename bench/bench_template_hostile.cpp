@@ -10,6 +10,8 @@
 #include "report/engine/frreport.h"
 #include "report/engine/frstream.h"
 
+#include "benchdb.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -169,6 +171,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    orv::bench::printSetting("linear growth: ten times the smaller size's time for the larger (a ratio of 10)");
     InitReportPrinter(std::make_unique<TfrNoPrinters>());
 
     {

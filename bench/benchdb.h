@@ -16,11 +16,17 @@
 #include <QUuid>
 #include <QVector>
 #include <algorithm>
+#include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <map>
+#include <memory>
 #include <sched.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace orv::bench {
@@ -47,6 +53,75 @@ inline QString coresText()
     CPU_ZERO(&set);
     const int usable = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : all;
     return usable == all ? QString("%1 cores").arg(all) : QString("%1 cores (%2 usable)").arg(all).arg(usable);
+}
+
+// The disk's flush latency: the median time to write 4 KiB into a file in `dir` and flush it
+// to the disk (fdatasync), what a durable save waits for at least.
+inline double flushLatencyMs(const QString &dir = QDir::tempPath())
+{
+    const QByteArray path = QFile::encodeName(dir + "/orv-bench-flush");
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return -1;
+    const QByteArray block(4096, 'x');
+    QVector<double> ms;
+    for (int i = 0; i < 40; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (::pwrite(fd, block.constData(), size_t(block.size()), 0) != block.size() || ::fdatasync(fd) != 0)
+            break;
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    ::close(fd);
+    ::unlink(path.constData());
+    return ms.isEmpty() ? -1 : median(ms);
+}
+
+// The median time of a commit that writes one small row: what the disk makes every save wait.
+inline double commitLatencyMs(Connection &c)
+{
+    c.exec("create table bench_commit (x integer)");
+    QVector<double> ms;
+    for (int i = 0; i < 60; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        Transaction tx(c);
+        c.exec("insert into bench_commit values (?)", {i});
+        tx.commit();
+        ms << timer.nsecsElapsed() / 1e6;
+    }
+    c.exec("drop table bench_commit");
+    return median(ms);
+}
+
+// The database as a figure depends on it: its kind and version, how it commits.
+inline QString databaseText(Connection &c)
+{
+    if (c.isSqlite())
+        return QStringLiteral("SQLite (synchronous=FULL, WAL)");
+    QSqlQuery q(c.db());
+    q.exec("select current_setting('server_version'), current_setting('fsync'), current_setting('synchronous_commit')");
+    if (!q.next())
+        return QStringLiteral("PostgreSQL");
+    return QString("PostgreSQL %1 (fsync %2, synchronous_commit %3)")
+        .arg(q.value(0).toString().section(' ', 0, 0), q.value(1).toString(), q.value(2).toString());
+}
+
+// The lines every benchmark starts with: the machine (cores, the disk's flush latency or the
+// database's commit latency) and, in one line, the floor its ratios are taken against.
+inline void printSetting(const QString &floor)
+{
+    std::printf("machine: %s, disk flush latency %.3f ms\nfloor: %s\n", qPrintable(coresText()), flushLatencyMs(),
+                qPrintable(floor));
+    std::fflush(stdout);
+}
+
+inline void printSetting(Connection &c, const QString &floor)
+{
+    std::printf("machine: %s, disk flush latency %.3f ms; %s, commit latency %.3f ms\nfloor: %s\n",
+                qPrintable(coresText()), flushLatencyMs(), qPrintable(databaseText(c)), commitLatencyMs(c),
+                qPrintable(floor));
+    std::fflush(stdout);
 }
 
 // Run offscreen unless a platform is chosen; true when argv[1] asks for PostgreSQL. Call it
@@ -132,6 +207,83 @@ inline BlockTimes timeInBlocks(const QVector<std::function<void(int item)>> &pat
         t.ms << median(m);
     return t;
 }
+
+// A statement issued by hand through the channel the program's kept statements use (libpq's
+// extended protocol on PostgreSQL), so that a ratio compares the program's work, not two ways of
+// sending a statement: prep, bind, must, then next and value as on a QSqlQuery.
+struct Raw {
+    Connection &c;
+    std::unique_ptr<Statement> s;
+    QVariantList values;
+    StatementResult *r = nullptr;
+    explicit Raw(Connection &conn) : c(conn) {}
+    void addBindValue(const QVariant &v) { values << v; }
+    bool next() { return r->next(); }
+    QVariant value(int i) const { return r->value(i); }
+    void finish() { r->finish(); }
+};
+inline void prep(Raw &q, const QString &sql) { q.s = std::make_unique<Statement>(q.c, sql); }
+inline void must(Raw &q)
+{
+    q.r = &q.s->exec(q.values);
+    q.values.clear();
+}
+inline void bind(Raw &q, const QVariantList &values) { q.values += values; }
+
+// "(?,?,…)" of n marks, and a text repeated n times joined by commas.
+inline QString marks(int n) { return "(?" + QString(",?").repeated(n - 1) + ")"; }
+inline QString repeated(const QString &one, int n) { return QStringList(n, one).join(','); }
+
+// The next number of a day, read by the insert itself through the day's index: binds the day's
+// prefix with its dash ("CGJH-yyMMdd-") for the number, and without ("CGJH-yyMMdd") for the search.
+inline QString nextNumber(const Connection &c, const char *table, int dayLength)
+{
+    const QString serial = QString("cast(coalesce((select cast(substr(单据编号, length(单据编号) - 2) as integer) from %1 "
+                                   "where substr(单据编号, 1, %2) = ? order by 流水号 desc limit 1), 0) + 1 as text)")
+                               .arg(table)
+                               .arg(dayLength);
+    return c.isSqlite() ? "? || substr('00' || " + serial + ", -3)" : "? || lpad(" + serial + ", 3, '0')";
+}
+
+// Rows written many to a statement: `head` then `perStatement` copies of `row` joined by commas,
+// then `tail` ("insert into t (a, b) values" "(?, ?)" "", or an update from a VALUES list). Each
+// statement text is prepared once; a last, partial batch gets its own.
+class Batch {
+public:
+    Batch(Connection &c, QString head, QString row, QString tail, int perStatement)
+        : m_conn(c), m_head(std::move(head)), m_row(std::move(row)), m_tail(std::move(tail)), m_rows(perStatement),
+          m_values(int(m_row.count(QLatin1Char('?'))))
+    {
+    }
+    void add(const QVariantList &row)
+    {
+        m_pending += row;
+        if (m_pending.size() == m_values * m_rows)
+            flush();
+    }
+    void flush()
+    {
+        if (m_pending.isEmpty())
+            return;
+        const int rows = int(m_pending.size()) / m_values;
+        auto &q = m_statements[rows];
+        if (!q) {
+            q = std::make_unique<QSqlQuery>(m_conn.db());
+            prep(*q, m_head + " " + QStringList(rows, m_row).join(',') + m_tail);
+        }
+        for (int i = 0; i < m_pending.size(); ++i)
+            q->bindValue(i, m_pending[i]);
+        must(*q);
+        m_pending.clear();
+    }
+
+private:
+    Connection &m_conn;
+    QString m_head, m_row, m_tail;
+    int m_rows, m_values;
+    QVariantList m_pending;
+    std::map<int, std::unique_ptr<QSqlQuery>> m_statements;
+};
 
 // One raw query walked to its end, every column read.
 inline qint64 rawWalk(Connection &c, const QString &sql, const QVariantList &binds = {})

@@ -91,14 +91,83 @@ void refillChoices(QComboBox *combo, const QStringList &items)
     combo->setEditText(shown);
 }
 
+namespace {
+// The widths a grid's captions and texts were measured at, kept while the grid lives: a grid
+// refilled on every row move or query lays out only the texts it has not met before. A text's
+// width depends on nothing else in these grids (no icons, check boxes or fonts of their own).
+class ColumnWidths : public QObject {
+public:
+    explicit ColumnWidths(QTableView *grid) : QObject(grid) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("orvColumnWidths"); }
+    static ColumnWidths &of(QTableView *grid)
+    {
+        auto *kept = grid->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly);
+        auto *widths = kept ? static_cast<ColumnWidths *>(kept) : new ColumnWidths(grid);
+        // A new font or a great many texts start afresh.
+        if (widths->font != grid->font() || widths->count > 100000) {
+            widths->font = grid->font();
+            widths->captions.clear();
+            widths->texts.clear();
+            widths->count = 0;
+        }
+        return *widths;
+    }
+    QFont font;
+    QHash<int, QPair<QString, int>> captions;
+    QHash<int, QHash<QString, int>> texts;
+    int count = 0;
+};
+
+// The grid's own hint for a column's rows, as QTableView::sizeHintForColumn works it out when it
+// reads every row: the widest cell, one more for the grid line.
+int rowsHint(QTableView *grid, ColumnWidths &widths, int column)
+{
+    const QAbstractItemModel *model = grid->model();
+    QHash<QString, int> &known = widths.texts[column];
+    int hint = 0;
+    for (int r = 0, rows = model->rowCount(grid->rootIndex()); r < rows; ++r) {
+        if (grid->isRowHidden(r))
+            continue;
+        const QModelIndex index = model->index(r, column, grid->rootIndex());
+        const QVariant value = index.data(Qt::DisplayRole);
+        const QString text = value.typeId() == QMetaType::QString
+                                 ? value.toString()
+                                 : QString::fromLatin1(value.typeName()) + QLatin1Char(':') + value.toString();
+        auto it = known.constFind(text);
+        if (it == known.constEnd()) {
+            it = known.insert(text, grid->sizeHintForIndex(index).width());
+            ++widths.count;
+        }
+        hint = qMax(hint, *it);
+    }
+    return grid->showGrid() ? hint + 1 : hint;
+}
+} // namespace
+
 void widenColumnsToContent(QTableView *grid)
 {
+    if (!grid->model())
+        return;
+    grid->ensurePolished();
     const QHeaderView *header = grid->horizontalHeader();
     const QAbstractItemView *view = grid; // the table view keeps its hint protected
+    ColumnWidths &widths = ColumnWidths::of(grid);
+    // The view reads at most this many rows for a column's hint; within it, every row is read.
+    const int precision = grid->verticalHeader()->resizeContentsPrecision();
+    const int rows = grid->model()->rowCount(grid->rootIndex());
+    const bool everyRow = precision < 0 || rows <= precision;
     for (int c = 0; c < header->count(); ++c) {
         if (grid->isColumnHidden(c))
             continue;
-        const int want = qMax(header->sectionSizeHint(c), view->sizeHintForColumn(c));
+        const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString()
+                                + (header->isSortIndicatorShown() && header->sortIndicatorSection() == c
+                                       ? QString::number(int(header->sortIndicatorOrder()))
+                                       : QString());
+        auto known = widths.captions.constFind(c);
+        if (known == widths.captions.constEnd() || known->first != caption)
+            known = widths.captions.insert(c, {caption, header->sectionSizeHint(c)});
+        const int cells = everyRow ? rowsHint(grid, widths, c) : view->sizeHintForColumn(c);
+        const int want = qMax(known->second, cells);
         if (want > grid->columnWidth(c))
             grid->setColumnWidth(c, want);
     }

@@ -1,9 +1,9 @@
 #include "common/codec.h"
 
 #include <QList>
-#include <iconv.h>
+#include <algorithm>
 #include <cerrno>
-#include <vector>
+#include <iconv.h>
 
 namespace orv {
 namespace {
@@ -39,12 +39,12 @@ QByteArray convert(const Converter &c, const QByteArray &in, int unitBytes, cons
     out.reserve(in.size() * 2);
     char *inp = const_cast<char *>(in.constData());
     size_t inLeft = size_t(in.size());
-    std::vector<char> buf(4096);
+    char buf[4096];
     while (inLeft > 0) {
-        char *outp = buf.data();
-        size_t outLeft = buf.size();
+        char *outp = buf;
+        size_t outLeft = sizeof buf;
         size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-        out.append(buf.data(), int(buf.size() - outLeft));
+        out.append(buf, qsizetype(sizeof buf - outLeft));
         if (r == size_t(-1)) {
             if (errno == E2BIG)
                 continue;
@@ -74,6 +74,11 @@ QByteArray toGbk(const QString &text)
 
 QString fromGbk(const QByteArray &bytes)
 {
+    // ASCII reads the same in both, and most stored texts are: names, numbers, empty texts.
+    if (bytes.isEmpty())
+        return QStringLiteral("");
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     // CP936 proper: 0x80 is the euro sign, which glibc's GBK lacks.
     thread_local const Converter converter("UTF-8", "CP936");
     QByteArray utf8 = convert(converter, bytes, 1, "\xEF\xBF\xBD");

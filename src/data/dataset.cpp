@@ -167,6 +167,29 @@ void DataSet::run(QSqlQuery &q) const
     m_conn->run(q, m_sql);
 }
 
+void DataSet::setFields(const QStringList &names, const QVector<QMetaType> &types, const QHash<QString, int> *index)
+{
+    const int n = int(names.size());
+    m_names = names;
+    m_types = types;
+    m_flags.resize(n);
+    if (index)
+        m_index = *index;
+    for (int i = 0; i < n; ++i) {
+        if (!index)
+            m_index.insert(names[i].toLower(), i);
+        m_flags[i] = types.value(i).id() == QMetaType::Bool;
+    }
+}
+
+QVector<QVariant> &DataSet::appendRow()
+{
+    if ((m_count & (kBlockRows - 1)) == 0)
+        m_blocks.append(takeBlock(qsizetype(kBlockRows) * m_names.size()));
+    ++m_count;
+    return m_blocks.last();
+}
+
 void DataSet::open()
 {
     close();
@@ -176,22 +199,17 @@ void DataSet::open()
     run(q);
     const QSqlRecord rec = q.record();
     const int n = rec.count();
-    m_names.reserve(n);
-    m_flags.resize(n);
-    m_types.resize(n);
+    QStringList names;
+    QVector<QMetaType> types;
     for (int i = 0; i < n; ++i) {
-        m_types[i] = rec.field(i).metaType();
-        m_names << rec.fieldName(i);
-        m_index.insert(rec.fieldName(i).toLower(), i);
-        m_flags[i] = rec.field(i).metaType().id() == QMetaType::Bool;
+        names << rec.fieldName(i);
+        types << rec.field(i).metaType();
     }
+    setFields(names, types);
     while (q.next()) {
-        if ((m_count & (kBlockRows - 1)) == 0)
-            m_blocks.append(takeBlock(qsizetype(kBlockRows) * n));
-        QVector<QVariant> &block = m_blocks.last();
+        QVector<QVariant> &block = appendRow();
         for (int i = 0; i < n; ++i)
             block.append(q.value(i));
-        ++m_count;
     }
     // PostgreSQL streams the rows: a connection lost halfway ends the loop like the last row.
     if (q.lastError().isValid()) {
@@ -200,6 +218,23 @@ void DataSet::open()
         close();
         m_conn->fail(error, m_sql);
     }
+    m_active = true;
+    first();
+}
+
+void DataSet::open(Statement &statement, const QVariantList &binds)
+{
+    close();
+    const Connection::Busy busy(statement.connection());
+    StatementResult &rows = statement.exec(binds);
+    setFields(statement.columnNames(), statement.columnTypes(), &statement.columnIndex());
+    const int n = fieldCount();
+    while (rows.next()) {
+        QVector<QVariant> &block = appendRow();
+        for (int i = 0; i < n; ++i)
+            block.append(rows.value(i));
+    }
+    rows.finish();
     m_active = true;
     first();
 }

@@ -13,6 +13,7 @@
 namespace orv {
 
 class Connection;
+class Statement;
 
 // One value of the current row as the windows read it.
 class Field {
@@ -53,6 +54,9 @@ public:
     void bindValue(const QString &placeholder, const QVariant &v);
 
     void open();   // throws DbError
+    // Opens on a kept statement with these values (what the dataset's own text and values would
+    // be); the statement is not prepared again from one opening to the next. Throws DbError.
+    void open(Statement &statement, const QVariantList &binds);
     int execSQL(); // rows affected; throws DbError
     void close();
     bool active() const { return m_active; }
@@ -87,6 +91,11 @@ private:
     QSqlDatabase database() const; // throws DbError
     void run(QSqlQuery &q) const;  // throws DbError
     static QVector<QVariant> takeBlock(qsizetype values);
+    // The fields of a result: names, types and, when known already, the lower-case index.
+    void setFields(const QStringList &names, const QVector<QMetaType> &types,
+                   const QHash<QString, int> *index = nullptr);
+    // The next row's place: values appended to the block it returns, one per field.
+    QVector<QVariant> &appendRow();
     void releaseBlocks();
 
     Connection *m_conn = nullptr;

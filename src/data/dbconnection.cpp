@@ -9,6 +9,8 @@
 #include <QLoggingCategory>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QUuid>
 
 #include <atomic>
@@ -313,9 +315,12 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
     }
     // The server gives up on us as quickly when our side goes quiet, so a transaction cut off
     // by the network is rolled back and its locks let go within seconds, not hours.
+    // A statement runs in this session's own process: helper processes started for one (a
+    // ledger's sums over a month, say) make it wait for their start on a server that many
+    // clients keep busy, far longer than the few tens of milliseconds of its own work.
     QSqlQuery(db()).exec("set client_min_messages = warning; set tcp_keepalives_idle = 5;"
                          " set tcp_keepalives_interval = 2; set tcp_keepalives_count = 3;"
-                         " set tcp_user_timeout = 10000");
+                         " set tcp_user_timeout = 10000; set max_parallel_workers_per_gather = 0");
     watchServer();
 }
 
@@ -807,6 +812,16 @@ void Statement::reset()
     m_query = QSqlQuery();
     m_pgName.clear();
     m_prepared = false;
+    setColumns({}, {});
+}
+
+void Statement::setColumns(QStringList names, QVector<QMetaType> types)
+{
+    m_columnIndex.clear();
+    for (int i = 0; i < names.size(); ++i)
+        m_columnIndex.insert(names[i].toLower(), i);
+    m_columnNames = std::move(names);
+    m_columnTypes = std::move(types);
 }
 
 StatementResult &Statement::exec(const QVariantList &binds)
@@ -820,16 +835,28 @@ StatementResult &Statement::exec(const QVariantList &binds)
         return execPg(binds);
     if (!m_prepared || m_generation != m_conn->generation()) {
         m_query = QSqlQuery(m_conn->db());
+        m_query.setForwardOnly(true); // its rows are read once, in order
         if (!m_query.prepare(m_sql))
             m_conn->fail(m_query.lastError(), m_sql);
         m_generation = m_conn->generation();
         m_prepared = true;
+        setColumns({}, {});
     }
     m_query.finish();
     for (const auto &v : binds)
         m_query.addBindValue(v);
     m_conn->run(m_query, m_sql);
     m_result.m_query = &m_query;
+    if (m_columnNames.isEmpty() && m_query.isSelect()) {
+        const QSqlRecord columns = m_query.record();
+        QStringList names;
+        QVector<QMetaType> types;
+        for (int i = 0; i < columns.count(); ++i) {
+            names << columns.fieldName(i);
+            types << columns.field(i).metaType();
+        }
+        setColumns(names, types);
+    }
     return m_result;
 }
 
@@ -891,6 +918,7 @@ StatementResult &Statement::execPg(const QVariantList &binds)
         PQclear(r);
         m_generation = m_conn->generation();
         m_prepared = true;
+        setColumns({}, {});
     }
     const int n = int(binds.size());
     QVector<QByteArray> texts(n);
@@ -925,6 +953,15 @@ StatementResult &Statement::execPg(const QVariantList &binds)
     m_result.m_pg = r;
     m_result.m_row = -1;
     m_result.m_rows = PQntuples(r);
+    if (m_columnNames.isEmpty() && PQnfields(r) > 0) {
+        QStringList names;
+        QVector<QMetaType> types;
+        for (int i = 0; i < PQnfields(r); ++i) {
+            names << QString::fromUtf8(PQfname(r, i));
+            types << columnType(PQftype(r, i));
+        }
+        setColumns(names, types);
+    }
     return m_result;
 }
 

@@ -5,8 +5,11 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <QVector>
 #include <memory>
 #include <stdexcept>
 
@@ -231,6 +234,12 @@ public:
     StatementResult &exec(const QVariantList &binds = {});
     const QString &sql() const { return m_sql; }
     Connection &connection() const { return *m_conn; }
+    // The columns of its rows once it has run, names and types as the Qt drivers give them;
+    // read once per preparation.
+    const QStringList &columnNames() const { return m_columnNames; }
+    const QVector<QMetaType> &columnTypes() const { return m_columnTypes; }
+    // Each column's position by its name in lower case, for lookups in any case.
+    const QHash<QString, int> &columnIndex() const { return m_columnIndex; }
 
 private:
     friend class Connection;
@@ -245,6 +254,10 @@ private:
     StatementResult m_result;
     quint64 m_generation = 0;
     bool m_prepared = false;
+    void setColumns(QStringList names, QVector<QMetaType> types);
+    QStringList m_columnNames;
+    QVector<QMetaType> m_columnTypes;
+    QHash<QString, int> m_columnIndex;
 };
 
 // "?" placeholders outside quotes and comments as PostgreSQL's numbered "$1", "$2", ...

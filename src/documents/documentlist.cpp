@@ -35,9 +35,12 @@ void DocumentListModel::setColumns(const QList<ListColumn> &columns, const QStri
 void DocumentListModel::load(DataSet rows, const Totals &totals)
 {
     beginResetModel();
-    // A long list shown before is let go once the new one is on screen.
-    auto previous = std::make_shared<DataSet>(std::move(m_rows));
-    QTimer::singleShot(0, this, [previous] {});
+    // A long list shown before is let go once the new one is on screen; a few rows (a document's
+    // lines) go at once, cheaper than a timer.
+    if (m_rows.recordCount() > 1000) {
+        auto previous = std::make_shared<DataSet>(std::move(m_rows));
+        QTimer::singleShot(0, this, [previous] {});
+    }
     m_rows = std::move(rows);
     m_totals = totals;
     sumUp();
@@ -146,6 +149,8 @@ QVariant DocumentListModel::headerData(int section, Qt::Orientation orientation,
 
 DocumentList::DocumentList(Connection &c) : m_conn(c) {}
 
+DocumentList::~DocumentList() = default;
+
 void DocumentList::setConfig(const DocumentListConfig &config)
 {
     m_config = config;
@@ -153,6 +158,7 @@ void DocumentList::setConfig(const DocumentListConfig &config)
     m_lines.setColumns(config.lineColumns);
     m_currentID.clear();
     m_lineNarrowing.reset();
+    m_linesStatement.reset();
 }
 
 QString DocumentList::selectColumns(const QList<ListColumn> &columns) const
@@ -216,7 +222,9 @@ int DocumentList::search(const ListFilter &filter, const QString &keepID) { retu
 
 int DocumentList::open(const ListFilter *filter, const QString &keepID)
 {
+    // The lines' statement follows the search (a search may narrow them too).
     m_lineNarrowing.reset();
+    m_linesStatement.reset();
     DataSet ds(&m_conn);
     ds.setSql(documentsSql(filter));
     const ListSearch *s = filter ? searched(*filter) : nullptr;
@@ -282,13 +290,14 @@ void DocumentList::loadLines()
         m_lines.clearRows();
         return;
     }
-    DataSet ds(&m_conn);
-    ds.setSql(linesSql());
-    ds.addBindValue(m_currentID);
+    if (!m_linesStatement)
+        m_linesStatement = std::make_unique<Statement>(m_conn, linesSql());
+    QVariantList binds{m_currentID};
     if (m_lineNarrowing)
-        ds.addBindValue(m_lineNarrowing->pattern);
+        binds << m_lineNarrowing->pattern;
+    DataSet ds(&m_conn);
     try {
-        ds.open();
+        ds.open(*m_linesStatement, binds);
     } catch (...) {
         m_lines.clearRows();
         throw;

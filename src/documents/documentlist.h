@@ -26,11 +26,13 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orv {
 
 class Connection;
+class Statement;
 
 // A column of a grid: the title it is shown and exported under, the column of the table it
 // shows (an expression such as 领用部门 shown as 相关单位; empty: a column left empty), hidden
@@ -178,6 +180,7 @@ struct ListFilter {
 class DocumentList {
 public:
     explicit DocumentList(Connection &c);
+    ~DocumentList();
 
     // Another list in the same models; nothing is read until the next open.
     void setConfig(const DocumentListConfig &config);
@@ -230,6 +233,8 @@ private:
     DocumentListConfig m_config;
     DocumentListModel m_documents, m_lines;
     QString m_currentID;
+    // The lines' statement, kept while the list is open: a row move reads them with it.
+    std::unique_ptr<Statement> m_linesStatement;
     // The search the lines follow, when its item narrows them too.
     struct LineNarrowing {
         QString condition, pattern;

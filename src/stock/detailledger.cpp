@@ -3,8 +3,6 @@
 #include "data/dbconnection.h"
 
 #include <QBrush>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace orv {
 
@@ -20,18 +18,24 @@ constexpr int kLineKey = 19;
 constexpr int kHeaderKey = 1;
 constexpr int kFlag = 18;
 
-// The values of a statement's one row (empty when it has none).
-QVariantList oneRow(Connection &c, const SqlCondition &st)
+// A statement kept in its slot while its text stays the same: queried again, it is neither
+// prepared nor planned anew, and on a server each preparation is a round trip of its own.
+Statement &kept(std::unique_ptr<Statement> &slot, Connection &c, const QString &sql)
 {
-    QSqlQuery q(c.db());
-    q.prepare(st.sql);
-    for (const QVariant &b : st.binds)
-        q.addBindValue(b);
-    c.run(q, QStringLiteral("出入库明细帐"));
+    if (!slot || &slot->connection() != &c || slot->sql() != sql)
+        slot = std::make_unique<Statement>(c, sql);
+    return *slot;
+}
+
+// The values of a statement's one row (empty when it has none).
+QVariantList oneRow(Statement &st, const QVariantList &binds, int columns)
+{
+    StatementResult &r = st.exec(binds);
     QVariantList row;
-    if (q.next())
-        for (int i = 0; i < q.record().count(); ++i)
-            row << q.value(i);
+    if (r.next())
+        for (int i = 0; i < columns; ++i)
+            row << r.value(i);
+    r.finish();
     return row;
 }
 
@@ -53,10 +57,19 @@ SqlCondition detailPageStatement(const DetailQuery &q, bool postgres)
     return st;
 }
 
-SqlCondition detailRangeStatement(const DetailQuery &q)
+SqlCondition detailRangeStatement(const DetailQuery &q, bool postgres)
 {
     SqlCondition st = periodCondition(q.from, q.to);
-    st.sql = "select min(出入库单.流水号), max(出入库单.流水号) from 出入库单 where " + st.sql;
+    if (!postgres) {
+        // SQLite's date index holds the row number: the period's entries are read, no more.
+        st.sql = "select min(出入库单.流水号), max(出入库单.流水号) from 出入库单 where " + st.sql;
+        return st;
+    }
+    // PostgreSQL would walk the vouchers by 流水号 for the first one dated in the period, and
+    // vouchers are numbered in date order: a late period passes every voucher before it. The
+    // period's vouchers are read through the date index instead ("offset 0" keeps them apart).
+    st.sql = "select min(流水号), max(流水号) from (select 出入库单.流水号 from 出入库单 where " + st.sql +
+             " offset 0) period";
     return st;
 }
 
@@ -93,22 +106,28 @@ const QString &DetailLedgerModel::hint()
 void DetailLedgerModel::load(Connection &c, const DetailQuery &q)
 {
     const bool postgres = !c.isSqlite();
-    const QVariantList sums = oneRow(c, detailTotalsStatement(q, postgres));
+    const SqlCondition totals = detailTotalsStatement(q, postgres);
+    const QVariantList sums = oneRow(kept(m_totalsStatement, c, totals.sql), totals.binds, 2);
     QVector<QVariant> totalsRow(int(columnNames().size()));
     totalsRow[column("编号")] = QStringLiteral("合计:");
     totalsRow[column("数量")] = sums.value(0);
     totalsRow[column("金额")] = sums.value(1);
 
-    const QVariantList range = oneRow(c, detailRangeStatement(q));
+    const SqlCondition period = detailRangeStatement(q, postgres);
+    const QVariantList range = oneRow(kept(m_rangeStatement, c, period.sql), period.binds, 2);
     const QPair<qint64, qint64> vouchers{range.value(0).toLongLong(), range.value(1).toLongLong()};
     const SqlCondition page = detailPageStatement(q, postgres);
-    auto statement = std::make_unique<Statement>(c, page.sql);
+    // The pages read so far go on with the statement they were read by until this one is read.
+    std::unique_ptr<Statement> fresh;
+    if (!m_page || &m_page->connection() != &c || m_page->sql() != page.sql)
+        fresh = std::make_unique<Statement>(c, page.sql);
     bool more = false;
     QVector<QVector<QVariant>> first;
     if (!range.value(0).isNull())
-        first = readPage(*statement, page.binds, vouchers, nullptr, &more);
+        first = readPage(fresh ? *fresh : *m_page, page.binds, vouchers, nullptr, &more);
     beginResetModel();
-    m_page = std::move(statement);
+    if (fresh)
+        m_page = std::move(fresh);
     m_binds = page.binds;
     m_vouchers = vouchers;
     m_more = more;

@@ -29,7 +29,7 @@ struct DetailQuery {
 // the period's first and last voucher 流水号.
 SqlCondition detailPageStatement(const DetailQuery &q, bool postgres);
 SqlCondition detailTotalsStatement(const DetailQuery &q, bool postgres);
-SqlCondition detailRangeStatement(const DetailQuery &q);
+SqlCondition detailRangeStatement(const DetailQuery &q, bool postgres);
 
 class DetailLedgerModel : public QAbstractTableModel {
     Q_OBJECT
@@ -48,6 +48,7 @@ public:
     // Reads every page not read yet (the export walks them all); throws DbError.
     void fetchAll();
     void setPageSize(int rows) { m_pageSize = rows; }
+    int pageSize() const { return m_pageSize; }
 
     // Row 0 is the totals row; lines from row 1.
     int lineCount() const { return int(m_lines.size()); }
@@ -66,7 +67,7 @@ private:
     QVector<QVector<QVariant>> readPage(Statement &page, QVariantList binds, QPair<qint64, qint64> vouchers,
                                         const QVector<QVariant> *after, bool *more) const;
     void appendPage();
-    std::unique_ptr<Statement> m_page;
+    std::unique_ptr<Statement> m_totalsStatement, m_rangeStatement, m_page;
     QVariantList m_binds;
     QPair<qint64, qint64> m_vouchers; // the period's first and last voucher
     QVector<QVariant> m_totals;

@@ -94,19 +94,16 @@ void SummaryLedgerModel::compute(Connection &c, const SummaryQuery &q)
         query.addBindValue(b);
     c.run(query, QStringLiteral("出入库汇总帐"));
 
-    QVector<QStringList> rows;
+    QVector<Row> rows;
     double totals[ColumnCount] = {};
     while (query.next()) {
-        QStringList r;
-        r.reserve(ColumnCount);
+        Row &r = rows.emplace_back();
         for (int col = No; col <= Place; ++col)
-            r << query.value(col).toString();
+            r.texts[col] = query.value(col).toString();
         for (int col = Before; col <= After; ++col) {
-            const QVariant v = query.value(col);
-            r << figure(v);
-            totals[col] += v.toDouble();
+            r.figures[col - Before] = query.value(col);
+            totals[col] += r.figures[col - Before].toDouble();
         }
-        rows << r;
     }
     beginResetModel();
     m_rows = std::move(rows);
@@ -120,14 +117,18 @@ QString SummaryLedgerModel::text(int row, int column) const
     if (column < 0 || column >= ColumnCount)
         return QString();
     if (row >= 0 && row < m_rows.size())
-        return m_rows[row][column];
+        return column < Before ? m_rows[row].texts[column] : figure(m_rows[row].figures[column - Before]);
     return row == m_rows.size() ? m_totals[column] : QString();
 }
 
 QStringList SummaryLedgerModel::rowTexts(int row) const
 {
-    if (row >= 0 && row < m_rows.size())
-        return m_rows[row];
+    if (row >= 0 && row < m_rows.size()) {
+        QStringList texts;
+        for (int c = 0; c < ColumnCount; ++c)
+            texts << text(row, c);
+        return texts;
+    }
     return row == m_rows.size() ? m_totals : QStringList();
 }
 

@@ -13,6 +13,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 namespace orv {
@@ -52,7 +53,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QVector<QStringList> m_rows;
+    // A goods row as read: its texts, and its figures written out only when shown or exported.
+    struct Row {
+        QString texts[Before];
+        QVariant figures[ColumnCount - Before];
+    };
+    QVector<Row> m_rows;
     QStringList m_totals;
 };
 

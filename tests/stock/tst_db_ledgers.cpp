@@ -9,6 +9,7 @@
 
 #include "app/appglobals.h"
 #include "common/clock.h"
+#include "data/dataset.h"
 #include "goods/excelexport.h"
 #include "goods/goodslines.h"
 #include "stock/detailledger.h"
@@ -128,6 +129,62 @@ QList<QStringList> referenceSummary(TestDb &t, const QDate &d1, const QDate &d2,
         rows << r;
     }
     std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The detail ledger as the union of its lines and its totals row computes it, bound: the totals
+// row first, then every line of the period's vouchers by voucher (and, within one, line) 流水号.
+QList<QStringList> referenceDetail(TestDb &t, const QDate &d1, const QDate &d2, const SqlCondition &goods,
+                                   const SqlCondition &w)
+{
+    const QVariantList periodBinds{d1.toString(Qt::ISODate), d2.toString(Qt::ISODate) + " 23:59:59"};
+    QString extra;
+    QVariantList extraBinds;
+    for (const SqlCondition &c : {goods, w}) {
+        if (!c.isEmpty()) {
+            extra += " and " + c.sql;
+            extraBinds += c.binds;
+        }
+    }
+    const QString vouchers = " and 出入库单.ID in (select ID from 出入库单 where 制单日期 between ? and ?%1)";
+    QSqlQuery totals = query(t, "select sum(出入库明细.数量), sum(出入库明细.金额) from 出入库单, 出入库明细 "
+                                "where 出入库单.ID=出入库明细.ID" + extra + vouchers.arg(" and 是否红冲='0'"),
+                             extraBinds + periodBinds);
+    totals.next();
+    QStringList first(DetailLedgerModel::columnNames().size());
+    first[DetailLedgerModel::column("编号")] = "合计:";
+    const QVariant qty = totals.value(0), amount = totals.value(1);
+    first[DetailLedgerModel::column("数量")] = Field(&qty, false).asString();
+    first[DetailLedgerModel::column("金额")] = Field(&amount, false).asString();
+    QList<QStringList> rows{first};
+    QSqlQuery lines = query(t,
+                            "select 出入库单.ID, 出入库单.流水号, 出入库明细.编号, 出入库明细.名称, 出入库明细.类别, "
+                            "出入库明细.规格, 出入库明细.仓位, 出入库明细.单位, 出入库明细.原有库存数量, 出入库明细.数量, "
+                            "出入库明细.结存, 出入库单.引用单号, 出入库单.引用类别, 出入库明细.单价, 出入库明细.金额, "
+                            "出入库单.制单日期, 出入库单.相关单位, 出入库单.单位编号, 出入库单.是否红冲 "
+                            "from 出入库单, 出入库明细 where 出入库单.ID=出入库明细.ID" + extra + vouchers.arg("") +
+                                " order by 出入库单.流水号, 出入库明细.流水号",
+                            extraBinds + periodBinds);
+    while (lines.next()) {
+        QStringList r;
+        for (int c = 0; c < DetailLedgerModel::columnNames().size(); ++c) {
+            const QVariant v = lines.value(c);
+            r << Field(&v, c == DetailLedgerModel::column("是否红冲")).asString();
+        }
+        rows << r;
+    }
+    return rows;
+}
+
+QList<QStringList> modelRows(const DetailLedgerModel &m)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList texts;
+        for (int c = 0; c < DetailLedgerModel::columnNames().size(); ++c)
+            texts << m.text(r, c);
+        rows << texts;
+    }
     return rows;
 }
 
@@ -290,6 +347,44 @@ private slots:
         // Every generated condition runs.
         SummaryLedgerModel m;
         m.compute(db->conn(), {kMarch1, kMarch31, {}, w});
+    }
+
+    // The rows the detail ledger reads page by page are the union statement's, the figures alike.
+    void detailAgainstUnionStatement_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("goodsItem");
+        QTest::addColumn<QString>("goodsText");
+        QTest::addColumn<QStringList>("terms");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("March") << kMarch1 << kMarch31 << 0 << "" << QStringList{} << 11;
+        QTest::newRow("its last day, late voucher included") << kMarch31 << kMarch31 << 0 << "" << QStringList{} << 5;
+        QTest::newRow("February to April") << QDate(2024, 2, 1) << QDate(2024, 4, 30) << 0 << "" << QStringList{} << 13;
+        QTest::newRow("goods name") << kMarch1 << kMarch31 << 1 << "螺" << QStringList{} << 5;
+        QTest::newRow("place, other case") << kMarch1 << kMarch31 << 2 << "二号" << QStringList{} << 4;
+        QTest::newRow("or, then exclude")
+            << kMarch1 << kMarch31 << 3 << ""
+            << QStringList{"并且|货品名称|包含(like)|螺", "或者|货品编号|等于(=)|B1", "排除|单据类别|等于(=)|货品销售"} << 7;
+        QTest::newRow("a year without vouchers") << QDate(2025, 1, 1) << QDate(2025, 12, 31) << 0 << ""
+                                                 << QStringList{} << 0;
+    }
+    void detailAgainstUnionStatement()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(int, goodsItem);
+        QFETCH(QString, goodsText);
+        QFETCH(QStringList, terms);
+        QFETCH(int, lines);
+        const bool pg = TestDb::isPostgres();
+        const SqlCondition w = conditions(terms).sql(pg);
+        DetailLedgerModel m;
+        m.setPageSize(2); // pages end inside a voucher and between two
+        m.load(db->conn(), {from, to, {goodsItem, goodsText}, w});
+        m.fetchAll();
+        QCOMPARE(modelRows(m), referenceDetail(*db, from, to, ledgerGoodsCondition(goodsItem, goodsText, pg), w));
+        QCOMPARE(m.lineCount(), lines);
     }
 
     void detailLedger()

@@ -7,7 +7,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <limits>
 #include <optional>
 
@@ -70,6 +72,17 @@ int FontPixelHeight(double points, double zoom)
 
 QFont MakeQFont(const TfrFont &f, int pixelHeight)
 {
+    // Objects of a page share a few fonts: handing out copies of one font lets them share its
+    // resolved font engines and measured advances instead of looking them up object by object.
+    struct Made {
+        TfrFont font;
+        int pixels;
+        QFont made;
+    };
+    static QList<Made> made;
+    for (const Made &m : std::as_const(made))
+        if (m.pixels == pixelHeight && m.font == f)
+            return m.made;
     QFont q;
     const QString family = MapFontFamily(f.Name);
     q.setFamilies(family == kCjk ? QStringList{family} : QStringList{family, kCjk});
@@ -81,6 +94,9 @@ QFont MakeQFont(const TfrFont &f, int pixelHeight)
     q.setKerning(false);
     q.setHintingPreference(QFont::PreferNoHinting);
     q.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferMatch));
+    if (made.size() >= 64)
+        made.removeFirst();
+    made.append({f, pixelHeight, q});
     return q;
 }
 
@@ -140,19 +156,40 @@ double installedAscent(const QString &storedName)
     return a;
 }
 
-// A character's advance as the layout draws it and rounded as it is measured.
+// A character's advance as the layout draws it and rounded as it is measured, and its glyph's
+// bounding box from its origin on the baseline.
 struct Advance {
     int rounded = 0;
     double exact = 0;
+    QRectF ink;
 };
 
-// Advances per character, kept per font.
+// Advances per character, kept per font. The fonts used last are found by identity (the copies
+// MakeQFont hands out), others by their description.
 QHash<uint, Advance> &advanceCache(const QFont &font)
 {
-    static QHash<QString, QHash<uint, Advance>> cache;
-    if (cache.size() > 256)
-        cache.clear(); // many sizes (zooming): start again rather than grow without end
-    return cache[font.key()];
+    using Advances = QHash<uint, Advance>;
+    static QHash<QString, std::shared_ptr<Advances>> cache;
+    struct Recent {
+        QFont font;
+        std::shared_ptr<Advances> advances;
+    };
+    static std::array<Recent, 8> recent;
+    static size_t next = 0;
+    for (const Recent &r : recent)
+        if (r.advances && r.font.isCopyOf(font))
+            return *r.advances;
+    if (cache.size() > 256) {
+        // Many sizes (zooming): start again rather than grow without end.
+        cache.clear();
+        recent = {};
+    }
+    std::shared_ptr<Advances> &kept = cache[font.key()];
+    if (!kept)
+        kept = std::make_shared<Advances>();
+    recent[next] = {font, kept};
+    next = (next + 1) % recent.size();
+    return *kept;
 }
 
 // Per UTF-16 unit: the advance of the character starting there (none for the low
@@ -173,9 +210,10 @@ QList<Advance> characterAdvances(const QFont &font, QStringView text)
         if (it == cache.constEnd()) {
             if (!fm)
                 fm.emplace(font);
-            const double exact = fm->horizontalAdvance(text.mid(i, n).toString());
+            const QString one = text.mid(i, n).toString();
+            const double exact = fm->horizontalAdvance(one);
             // Device advances round halves up, which the templates' line breaks were laid out with.
-            it = cache.insert(cp, Advance{qRound(exact), exact});
+            it = cache.insert(cp, Advance{qRound(exact), exact, n == 1 ? fm->boundingRect(one[0]) : fm->boundingRect(one)});
         }
         out[i] = *it;
         i += n - 1;
@@ -210,17 +248,50 @@ int TextWidth(const QFont &font, QStringView text, int charExtra)
     return frClampToInt(w);
 }
 
+QRectF TextInk(const QFont &font, QStringView text, int charExtra)
+{
+    const QList<Advance> adv = characterAdvances(font, text);
+    QRectF ink;
+    qint64 cx = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())
+            continue;
+        if (text[i].unicode() >= 32 && !adv[i].ink.isEmpty())
+            ink |= adv[i].ink.translated(double(cx), 0);
+        cx += qint64(adv[i].rounded) + charExtra;
+    }
+    if ((font.underline() || font.strikeOut()) && cx != 0) {
+        const QFontMetricsF fm(font);
+        const double lw = std::max(1.0, fm.lineWidth());
+        if (font.underline())
+            ink |= QRectF(0, fm.underlinePos(), double(cx), lw).normalized();
+        if (font.strikeOut())
+            ink |= QRectF(0, -fm.strikeOutPos(), double(cx), lw).normalized();
+    }
+    return ink;
+}
+
 int DrawTextAt(QPainter *p, int x, int baseline, QStringView text, const QFont &font, int charExtra)
 {
     const QList<Advance> adv = characterAdvances(font, text);
-    QFont glyphs = font;
-    glyphs.setUnderline(false);
-    glyphs.setStrikeOut(false);
-    // The extra space after each character is the layout's too, so a run keeps it.
-    glyphs.setLetterSpacing(QFont::AbsoluteSpacing, charExtra);
-    glyphs.setStyleStrategy(QFont::StyleStrategy(glyphs.styleStrategy() | QFont::PreferNoShaping));
-    p->save();
-    p->setFont(glyphs);
+    // The font the runs are drawn in, made once for the lines of a font (see MakeQFont).
+    static QFont lastFont, lastGlyphs;
+    static int lastExtra = 0;
+    if (!lastFont.isCopyOf(font) || lastExtra != charExtra) {
+        QFont glyphs = font;
+        glyphs.setUnderline(false);
+        glyphs.setStrikeOut(false);
+        // The extra space after each character is the layout's too, so a run keeps it.
+        glyphs.setLetterSpacing(QFont::AbsoluteSpacing, charExtra);
+        glyphs.setStyleStrategy(QFont::StyleStrategy(glyphs.styleStrategy() | QFont::PreferNoShaping));
+        lastFont = font;
+        lastGlyphs = glyphs;
+        lastExtra = charExtra;
+    }
+    // Set only when another: a font set anew is resolved for the device again, and the painter's
+    // other state is left alone (a PDF page would write out each change).
+    if (p->font() != lastGlyphs)
+        p->setFont(lastGlyphs);
     // Characters wholly outside the clip are stepped over, not drawn.
     double clipLeft = -1e300, clipRight = 1e300;
     if (p->hasClipping()) {
@@ -277,7 +348,6 @@ int DrawTextAt(QPainter *p, int x, int baseline, QStringView text, const QFont &
         if (font.strikeOut())
             p->fillRect(QRectF(double(x), baseline - fm.strikeOutPos(), double(cx - x), lw), p->pen().color());
     }
-    p->restore();
     return frClampToInt(cx);
 }
 

@@ -10,6 +10,7 @@ class QPainter;
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QRectF>
 #include <QStringView>
 #include <QVariant>
 #include <QString>
@@ -54,9 +55,14 @@ int TextWidth(const QFont &font, QStringView text, int charExtra = 0);
 // the measured width at every zoom. Underline and strike-out of the font are
 // drawn across that width. The text goes out as runs of characters: a device
 // that records texts gets a line as adjacent items on one baseline, blanks
-// included.
+// included. The painter's font is left at the one the runs are drawn in.
 // Returns the x after the text.
 int DrawTextAt(QPainter *painter, int x, int baseline, QStringView text, const QFont &font, int charExtra = 0);
+
+// The ink of a text as DrawTextAt draws it from x = 0 on the baseline y = 0: the union of its
+// glyphs' bounding boxes at their measured positions (and of its underline and strike-out).
+// Null for a text that draws nothing.
+QRectF TextInk(const QFont &font, QStringView text, int charExtra = 0);
 
 // Colour of a stored blue-green-red value; system colours ($FF0000nn) map to a fixed palette.
 QColor FrColor(qint32 bgr);

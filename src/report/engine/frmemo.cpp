@@ -236,9 +236,9 @@ QFont TfrMemoView::AssignFont(QPainter *canvas)
     }
     m_canvasFont = MakeQFont(Font, px);
     m_fontHeight = -qBound(1, px, 4096);
+    // The lines set the font they are drawn in themselves (DrawTextAt).
     if (canvas) {
         canvas->setBackgroundMode(Qt::TransparentMode);
-        canvas->setFont(m_canvasFont);
         canvas->setPen(FrColor(Font.Color));
     }
     return m_canvasFont;
@@ -562,11 +562,6 @@ void TfrMemoView::DrawNormalLines(const QRect &R)
         && PrintText[0].startsWith(QLatin1Char('[')) && width(PrintText[0]) > R.width())
         align = frtaRight;
     const bool rtl = Flags & flRTLReading;
-    if (Canvas) {
-        Canvas->save();
-        Canvas->setClipRect(R, Qt::IntersectClip);
-        Canvas->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    }
     const qint64 boxWidth = DrawRect.width();
     // Rows that can be seen: the clip rectangle within the device.
     double seenTop = R.top(), seenBottom = R.bottom();
@@ -579,6 +574,15 @@ void TfrMemoView::DrawNormalLines(const QRect &R)
             seenBottom = std::min(seenBottom, device.bottom());
         }
     }
+    // The lines to draw with their places, found first: a text that stays inside the rectangle
+    // is drawn without a clip, which a PDF page would write out and take back for each object.
+    struct Placed {
+        QString text;
+        int x, baseline;
+        int spare; // justified: the width to spread over the blanks
+        int blanks;
+    };
+    QVector<Placed> placed;
     const int count = int(PrintText.size());
     for (int idx = 0; idx < count; ++idx) {
         QString line = PrintText[idx];
@@ -605,20 +609,44 @@ void TfrMemoView::DrawNormalLines(const QRect &R)
                 EngineHooks.ExportText(line, DrawRect, int(x), int(y), exportFrame(FrameTyp, idx, count));
         } else if (Canvas && drawable && seen) {
             const int n = countBlanks(line);
-            const int baseline = int(y) + ascent;
-            if (align == frtaJustify && n > 0 && !paraEnd)
-                drawJustified(Canvas, int(x), baseline, line, frClampToInt(boxWidth - 2 * qint64(GapX) - lw), n,
-                              m_canvasFont, extra);
-            else if (rtl)
-                Canvas->drawText(int(x), baseline, line); // the layout orders right-to-left text itself
-            else
-                DrawTextAt(Canvas, int(x), baseline, line, m_canvasFont, extra);
+            const bool justified = align == frtaJustify && n > 0 && !paraEnd;
+            placed.append({line, int(x), int(y) + ascent,
+                           justified ? frClampToInt(boxWidth - 2 * qint64(GapX) - lw) : 0, justified ? n : 0});
         }
         ++LinesDone;
         y += step;
     }
-    if (Canvas)
+    if (placed.isEmpty())
+        return;
+    // Inside by a pixel to spare: a glyph's edge on the screen is shaded a little beyond its box.
+    const QRectF inside = QRectF(R).adjusted(1, 1, -1, -1);
+    bool fits = !rtl;
+    for (qsizetype i = 0; fits && i < placed.size(); ++i) {
+        const Placed &l = placed[i];
+        const QRectF ink = l.blanks > 0 ? QRectF() : TextInk(m_canvasFont, l.text, extra);
+        fits = l.blanks == 0 && (ink.isNull() || inside.contains(ink.translated(l.x, l.baseline)));
+    }
+    if (!fits) {
+        Canvas->save();
+        Canvas->setClipRect(R, Qt::IntersectClip);
+    }
+    const Qt::LayoutDirection direction = Canvas->layoutDirection();
+    Canvas->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    for (const Placed &l : std::as_const(placed)) {
+        if (l.blanks > 0)
+            drawJustified(Canvas, l.x, l.baseline, l.text, l.spare, l.blanks, m_canvasFont, extra);
+        else if (rtl) {
+            // The layout orders right-to-left text itself.
+            Canvas->setFont(m_canvasFont);
+            Canvas->drawText(l.x, l.baseline, l.text);
+        }
+        else
+            DrawTextAt(Canvas, l.x, l.baseline, l.text, m_canvasFont, extra);
+    }
+    if (!fits)
         Canvas->restore();
+    else
+        Canvas->setLayoutDirection(direction);
 }
 
 void TfrMemoView::DrawRotatedLines(const QRect &R)

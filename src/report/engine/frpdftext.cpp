@@ -313,14 +313,15 @@ QByteArray frMendPdfText(const QByteArray &pdf)
     QByteArray out;
     out.reserve(pdf.size() + 4096);
     qsizetype from = 0;
+    // Appended from the document in place: a copy of each piece first would move it twice.
     for (const Splice &s : splices) {
-        out += pdf.mid(from, s.from - from);
+        out.append(pdf.constData() + from, s.from - from);
         out += s.with;
         from = s.to;
     }
-    out += pdf.mid(from, sxNum - from);
+    out.append(pdf.constData() + from, sxNum - from);
     out += QByteArray::number(newXrefAt);
-    out += pdf.mid(sxNumEnd);
+    out.append(pdf.constData() + sxNumEnd, pdf.size() - sxNumEnd);
     // The table keeps its width: each offset is ten digits.
     const qsizetype newEntries = newXrefAt + (entries - *xrefAt);
     for (qint64 i = 0; i < *count; ++i) {

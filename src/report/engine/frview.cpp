@@ -473,6 +473,17 @@ void stroke(QPainter *p, int x1, int y1, int x2, int y2)
     p->drawLine(x1, y1, x2 - dx, y2 - dy);
 }
 
+// A solid rectangle drawn in the painter's own state, which the caller sets back: fillRect would
+// set back the pen and brush for each rectangle, and a PDF page writes every such change.
+void fillSolid(QPainter *p, const QRect &r, const QColor &c)
+{
+    if (p->pen().style() != Qt::NoPen)
+        p->setPen(Qt::NoPen);
+    if (p->brush().style() != Qt::SolidPattern || p->brush().color() != c)
+        p->setBrush(c);
+    p->drawRect(r);
+}
+
 QList<qreal> dashPattern(int style)
 {
     // Dash lengths of a one-pixel pen, fixed so stored templates print their dashes alike everywhere.
@@ -539,9 +550,9 @@ void TfrView::DrawFrameLine(int x1, int y1, int x2, int y2, bool vertical)
         // A wide line centred on its position, covering start to end (end excluded).
         const int lo = -(w / 2), hi = lo + w;
         if (vertical)
-            p->fillRect(QRect(QPoint(ax + lo, qMin(ay, by)), QPoint(ax + hi - 1, qMax(ay, by) - 1)), c);
+            fillSolid(p, QRect(QPoint(ax + lo, qMin(ay, by)), QPoint(ax + hi - 1, qMax(ay, by) - 1)), c);
         else
-            p->fillRect(QRect(QPoint(qMin(ax, bx), ay + lo), QPoint(qMax(ax, bx) - 1, ay + hi - 1)), c);
+            fillSolid(p, QRect(QPoint(qMin(ax, bx), ay + lo), QPoint(qMax(ax, bx) - 1, ay + hi - 1)), c);
     };
     if (FrameStyle == psDouble) {
         const int d = w;
@@ -566,7 +577,11 @@ void TfrView::ShowFrame()
     if (EngineMode == 1 && (FrameTyp & 0xF) == 0)
         return;
     QPainter *p = Canvas;
-    p->save();
+    // Pen, brush and hint are set back by hand: a painter's restore sends its whole state to the
+    // device at once, which a PDF page writes out for every object.
+    const QPen pen = p->pen();
+    const QBrush brush = p->brush();
+    const bool antialiased = p->testRenderHint(QPainter::Antialiasing);
     p->setRenderHint(QPainter::Antialiasing, false);
     if (EngineMode == 0 && Width > 0 && Height > 0) {
         p->setPen(QPen(Qt::black, 1));
@@ -590,7 +605,9 @@ void TfrView::ShowFrame()
         DrawFrameLine(Left, y2, x2, y2, false);
     if (FrameTyp & frftTop)
         DrawFrameLine(Left, Top, x2, Top, false);
-    p->restore();
+    p->setPen(pen);
+    p->setBrush(brush);
+    p->setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 QRegion TfrView::GetClipRgn(bool extended)

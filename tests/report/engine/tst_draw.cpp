@@ -592,6 +592,56 @@ private slots:
         QCOMPARE(l.FrameTyp, quint16(frftLeft));
     }
 
+    // A text object's lines never reach past the rectangle they are cut to, whether they fit (drawn
+    // as they are) or not (cut): the page is the same as one drawn under that cut.
+    void textStaysInItsBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<bool>("underline");
+        QTest::newRow("fits") << "Ag汉字 jy" << 12 << 160 << 30 << int(frtaLeft) << false;
+        QTest::newRow("fits, right") << "12345.67" << 10 << 90 << 20 << int(frtaRight) << false;
+        QTest::newRow("fits, underlined") << "签字 gjpqy" << 12 << 160 << 30 << int(frtaCenter) << true;
+        QTest::newRow("too wide") << "a line much wider than its box WWW" << 12 << 60 << 30 << int(frtaLeft) << false;
+        QTest::newRow("too wide, right") << "采购入库单采购入库单采购入库单" << 12 << 60 << 30 << int(frtaRight) << false;
+        QTest::newRow("too tall") << "Ägypten 汉" << 28 << 160 << 18 << int(frtaLeft) << false;
+        QTest::newRow("descenders at the bottom") << "gjpqy" << 12 << 160 << 15 << int(frtaLeft) << true;
+    }
+    void textStaysInItsBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, size);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, alignment);
+        QFETCH(bool, underline);
+        EngineMode = 1;
+        auto draw = [&](bool cut) {
+            QImage page(300, 120, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter p(&page);
+            // Where the object cuts its lines: its rectangle less a pixel at the left, two at the
+            // right and one at the bottom.
+            if (cut)
+                p.setClipRect(QRect(QPoint(41, 40), QPoint(40 + width - 2, 40 + height - 1)));
+            TfrMemoView memo;
+            memo.SetBounds(40, 40, width, height);
+            memo.Font.Size = size;
+            memo.Font.Style.underline = underline;
+            memo.Alignment = alignment;
+            memo.Memo = {text};
+            memo.Draw(&p);
+            return page;
+        };
+        const QImage page = draw(false);
+        keep(page, QString("box-%1.png").arg(QTest::currentDataTag()));
+        QVERIFY(darkPixels(page, QRect(40, 40, width, height)) > 10);
+        QCOMPARE(page, draw(true));
+    }
+
     void clipRegions()
     {
         TfrShapeView s;
