@@ -133,6 +133,9 @@ protected:
     // 删除: the current line blanked after the operator agrees, when it has a price and quantity.
     void deleteGoodsLine();
     void openGoodsEditor();
+    // The lines emptied with their hidden sums, so a print of the empty grid shows no old totals;
+    // the next pick goes to the first line.
+    void clearGoodsLines();
     // The line in G.gRepFit taken into the grid; the totals recomputed when it came in (true).
     bool takePickedLine(const std::function<void(int gridRow)> &newLine = {});
     // A deleted line's amount taken off each of `amountFields`, its quantities off `qty` and `auxQty`.
@@ -165,6 +168,14 @@ private:
     std::unique_ptr<TfrReport> frReport1;
     PrintRun m_lastPrint;
 };
+
+// The widest texts of their kind a header field shows whole: a document's number (a four-letter
+// prefix) and a partner as the pickers write it, its code before a dot.
+inline const QString kNumberSample = QStringLiteral("WWWW-000000-000");
+inline const QString kPartySample = QStringLiteral("DW0001.上海华东五金机电有限公司");
+// `field` (a line edit or a drop-down) at least as wide as `sample` needs, so the window opens
+// wide enough for it.
+void fitWidthTo(QWidget *field, const QString &sample);
 
 // An entry window's header: rows of label | field | picker button, three grid columns for each
 // field column, so the fields of one column line up.

@@ -72,11 +72,10 @@ void GoodsEntryWindow::recomputeTotals()
 
 void GoodsEntryWindow::clearLines()
 {
-    m_lines.clearLines();
+    clearGoodsLines();
     entryEdit->clear();
     totalEdit->setText(QStringLiteral("0"));
     printBox->setChecked(false);
-    G.gRepFit.TargetRow = 0;
 }
 
 bool GoodsEntryWindow::entryTyped() const { return !entryEdit->text().trimmed().isEmpty(); }

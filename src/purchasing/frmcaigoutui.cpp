@@ -42,13 +42,12 @@ TfrmCaiGouTui::TfrmCaiGouTui(QWidget *parent)
     titleLabel->setAlignment(Qt::AlignCenter);
 
     numberEdit = lineEdit("EditNo", this);
+    fitWidthTo(numberEdit, kNumberSample);
     clerkCombo = new StaffCombo("ComboBox2", std::nullopt, StaffText::NoDotName, this);
     dateEdit = lineEdit("EditDate", this);
     delivererCombo = new StaffCombo("ComboBox1", StaffRole::Deliverer, StaffText::NoDotName, this);
-    supplierCombo = new QComboBox(this);
-    supplierCombo->setObjectName("ComboBox3");
-    supplierCombo->setEditable(true);
-    supplierCombo->lineEdit()->setReadOnly(true);
+    supplierCombo = pickedOnlyCombo("ComboBox3", this);
+    fitWidthTo(supplierCombo, kPartySample);
     shipperCombo = new StaffCombo("ComboBox6", StaffRole::Shipper, StaffText::NoDotName, this);
     checkerCombo = new StaffCombo("ComboBox7", StaffRole::Checker, StaffText::NoDotName, this);
     memoEdit = lineEdit("EditMemo", this);
@@ -274,7 +273,7 @@ void TfrmCaiGouTui::SpeedButton9Click()
 
 void TfrmCaiGouTui::resetAfterSave()
 {
-    m_lines.clearLines();
+    clearGoodsLines();
     for (QLineEdit *e : {receivableEdit, receivedEdit, onAccountEdit})
         e->setText(QStringLiteral("0"));
     for (StaffCombo *c : {clerkCombo, delivererCombo, shipperCombo, checkerCombo})
@@ -282,7 +281,6 @@ void TfrmCaiGouTui::resetAfterSave()
     setSupplier(QString(), QString());
     codeEdit->clear();
     memoEdit->clear();
-    G.gRepFit.TargetRow = 0;
     getTaskNo();
     clerkCombo->setFocus();
     printBox->setChecked(false);
@@ -291,14 +289,13 @@ void TfrmCaiGouTui::resetAfterSave()
 void TfrmCaiGouTui::SpeedButton12Click()
 {
     // The number, the date and the delivering, shipping and checking staff stay.
-    m_lines.clearLines();
+    clearGoodsLines();
     for (QLineEdit *e : {receivableEdit, receivedEdit, onAccountEdit})
         e->setText(QStringLiteral("0"));
     clerkCombo->setText(QString());
     setSupplier(QString(), QString());
     codeEdit->clear();
     memoEdit->clear();
-    G.gRepFit.TargetRow = 0;
     printBox->setChecked(false);
 }
 

@@ -34,14 +34,13 @@ TfrmPuch::TfrmPuch(QWidget *parent) : EntryWindow(parent), m_orders(db())
     setWindowTitle(kCaption);
 
     numberEdit = lineEdit("EditNo", this);
+    fitWidthTo(numberEdit, kNumberSample);
     setGreyReadOnly(numberEdit);
     managerCombo = new StaffCombo("ComboBox2", std::nullopt, StaffText::NoDotName, this);
     dateEdit = lineEdit("EditDate", this);
     applicantCombo = new StaffCombo("ComboBox3", std::nullopt, StaffText::NoDotName, this);
-    supplierCombo = new QComboBox(this);
-    supplierCombo->setObjectName("ComboBox1");
-    supplierCombo->setEditable(true);
-    supplierCombo->lineEdit()->setReadOnly(true);
+    supplierCombo = pickedOnlyCombo("ComboBox1", this);
+    fitWidthTo(supplierCombo, kPartySample);
     invoicerCombo = new StaffCombo("ComboBox4", StaffRole::Invoicer, StaffText::NoDotName, this);
     memoEdit = lineEdit("EditMemo", this);
     originalNoEdit = lineEdit("Edit2", this);
@@ -253,27 +252,21 @@ void TfrmPuch::savesuoyou()
 
 void TfrmPuch::resetAfterSave()
 {
-    m_lines.clearLines();
+    clearGoodsLines();
     amountLabel->setText(QStringLiteral("0"));
-    qtyLabel->setText(QStringLiteral("0"));
-    auxQtyLabel->setText(QStringLiteral("0"));
     supplierCombo->setEditText(QString());
     managerCombo->setText(QString());
     memoEdit->clear();
     codeEdit->clear();
     printBox->setChecked(false);
-    G.gRepFit.TargetRow = 0;
     getTaskNo();
 }
 
 void TfrmPuch::SpeedButton11Click()
 {
-    m_lines.clearLines();
+    clearGoodsLines();
     amountLabel->setText(QStringLiteral("0"));
-    qtyLabel->setText(QStringLiteral("0"));
-    auxQtyLabel->setText(QStringLiteral("0"));
     printBox->setChecked(false);
-    G.gRepFit.TargetRow = 0;
     supplierCombo->setEditText(QString());
     managerCombo->setText(QString());
     codeEdit->clear();

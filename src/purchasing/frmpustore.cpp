@@ -42,6 +42,7 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     titleLabel->setObjectName("Label1");
     originalNoEdit = lineEdit("Edit8", this);
     numberEdit = lineEdit("EditStoreNo", this);
+    fitWidthTo(numberEdit, kNumberSample);
     setGreyReadOnly(numberEdit);
     clerkCombo = new StaffCombo("ComboBox2", std::nullopt, StaffText::NoDotName, this);
     dateEdit = lineEdit("Edit1Date", this);
@@ -49,10 +50,8 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     inspectorCombo = new StaffCombo("ComboBox4", StaffRole::Inspector, StaffText::NoDotName, this);
     supplierLabel = new QLabel(QStringLiteral("供应商："), this);
     supplierLabel->setObjectName("Label5");
-    supplierCombo = new QComboBox(this);
-    supplierCombo->setObjectName("ComboBox3");
-    supplierCombo->setEditable(true);
-    supplierCombo->lineEdit()->setReadOnly(true);
+    supplierCombo = pickedOnlyCombo("ComboBox3", this);
+    fitWidthTo(supplierCombo, kPartySample);
     receiverCombo = new StaffCombo("ComboBox6", StaffRole::Receiver, StaffText::NoDotName, this);
     checkerCombo = new StaffCombo("ComboBox7", StaffRole::Checker, StaffText::NoDotName, this);
     memoEdit = lineEdit("EditMemo", this);
@@ -329,13 +328,10 @@ void TfrmPuStore::SpeedButton3Click()
 
 void TfrmPuStore::SpeedButton13Click()
 {
-    m_lines.clearLines();
+    clearGoodsLines();
     payableEdit->setText(QStringLiteral("0"));
     paidEdit->setText(QStringLiteral("0"));
     onAccountEdit->setText(QStringLiteral("0"));
-    // The hidden totals follow the emptied grid, so a print after clearing shows no old sums.
-    qtyLabel->setText(QStringLiteral("0"));
-    auxQtyLabel->setText(QStringLiteral("0"));
     clerkCombo->setText(QString());
     setSupplier(QString(), QString());
     codeEdit->clear();
@@ -344,7 +340,6 @@ void TfrmPuStore::SpeedButton13Click()
     issueBox->setChecked(false);
     directIssueToggled();
     printBox->setChecked(false);
-    G.gRepFit.TargetRow = 0;
 }
 
 void TfrmPuStore::savesuoyou()
@@ -411,7 +406,7 @@ void TfrmPuStore::savesuoyou()
 
 void TfrmPuStore::resetAfterPosting()
 {
-    m_lines.clearLines();
+    clearGoodsLines();
     payableEdit->setText(QStringLiteral("0"));
     paidEdit->setText(QStringLiteral("0"));
     onAccountEdit->setText(QStringLiteral("0"));
@@ -424,7 +419,6 @@ void TfrmPuStore::resetAfterPosting()
     issueBox->setChecked(false);
     directIssueToggled();
     printBox->setChecked(false);
-    G.gRepFit.TargetRow = 0;
     getTaskNo();
     getTaskNo1();
 }

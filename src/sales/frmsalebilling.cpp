@@ -78,6 +78,7 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     redBackground(departmentLabel);
 
     numberEdit = lineEdit("Edit1", this);
+    fitWidthTo(numberEdit, kNumberSample);
     setGreyReadOnly(numberEdit);
     dateEdit = lineEdit("Edit2", this);
     clerkCombo = new StaffCombo("ComboBox1", std::nullopt, StaffText::NoDotName, this);
@@ -85,6 +86,7 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     customerCodeEdit = lineEdit("Edit8", this);
     setGreyReadOnly(customerCodeEdit);
     customerEdit = lineEdit("Edit3", this);
+    fitWidthTo(customerEdit, kPartySample);
     setGreyReadOnly(customerEdit);
     contactEdit = lineEdit("Edit4", this);
     shipperCombo = new StaffCombo("ComboBox3", StaffRole::Shipper, StaffText::NoDotName, this);
@@ -453,8 +455,7 @@ void TfrmsaleBilling::clearBill()
     customerDiscountEdit->setText(QStringLiteral("1"));
     dateEdit->setText(today());
     invoiceDateEdit->setText(today());
-    m_lines.clearLines();
-    G.gRepFit.TargetRow = 0;
+    clearGoodsLines();
 }
 
 void TfrmsaleBilling::SpeedButton10Click() { clearBill(); }

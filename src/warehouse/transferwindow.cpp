@@ -22,6 +22,7 @@ TransferWindow::TransferWindow(const QString &caption, int fitCaller, int mdfMod
     : GoodsEntryWindow(caption, "Label1", parent), m_transfers(db())
 {
     numberEdit = lineEdit("EditStoreNo", this);
+    fitWidthTo(numberEdit, kNumberSample);
     setGreyReadOnly(numberEdit);
     dateEdit = lineEdit("Edit1Date", this);
     remarkEdit = lineEdit("Edit5", this);
