@@ -1,7 +1,6 @@
 #include "documents/documentapproval.h"
 #include "data/dataset.h"
 
-#include <QHash>
 #include <QSqlQuery>
 #include <QtNumeric>
 
@@ -20,12 +19,6 @@ double numberOr0(const Field &f) { return f.isNull() ? 0 : round4(f.asFloat()); 
 DocumentApproval::DocumentApproval(Connection &c) : m_conn(c), m_ledger(c) {}
 
 DocumentApproval::~DocumentApproval() = default;
-
-QString DocumentApproval::shortageMessage(const GoodsLine &l)
-{
-    return QStringLiteral("货品编号:") + trimBlanks(l.goodsNo) + QStringLiteral("名称:") + l.name +
-           QStringLiteral("库存不足,操作被取消");
-}
 
 QVector<ApprovalLine> DocumentApproval::readLines(const Request &r)
 {
@@ -91,52 +84,33 @@ DocumentApproval::Result DocumentApproval::approve(const Request &r)
         return res;
     state.finish();
 
-    // 2. Every row at once, in the fixed order: two approvals naming the same goods in opposite
-    // orders never wait on each other in a circle.
+    // 2. Every row the approval touches at once, in the one order: two approvals naming the
+    // same goods in opposite orders, or a transfer holding a row of the closing's, never wait on
+    // each other in a circle.
     res.lines = readLines(r);
     QVector<GoodsLine> goods;
+    QVector<StockKey> keys;
     goods.reserve(res.lines.size());
-    for (const ApprovalLine &l : std::as_const(res.lines))
+    for (const ApprovalLine &l : std::as_const(res.lines)) {
         goods << l.goods;
-    StockModel &stock = m_ledger.stock();
-    const QVector<std::optional<GoodsRowRef>> rows = stock.lockedRowsTrimmed(goods);
-
-    // 3. The document's quantity of a code and name, whatever the place, against each line's row.
-    QHash<QString, double> demand;
-    const auto keyOf = [](const GoodsLine &g) { return trimBlanks(g.goodsNo) + '\x1f' + trimBlanks(g.name); };
-    for (const GoodsLine &g : std::as_const(goods))
-        demand[keyOf(g)] = round4(demand.value(keyOf(g)) + g.qty);
-    for (int i = 0; i < goods.size(); ++i) {
-        const double available = rows[i] ? rows[i]->stock : 0;
-        if (demand.value(keyOf(goods[i])) > available) {
-            res.status = Status::Short;
-            res.shortLine = i;
-            res.message = shortageMessage(goods[i]);
-            return res; // rolled back
-        }
+        keys << StockKey::trimmedOf(l.goods);
     }
+    if (r.otherRows)
+        keys += r.otherRows(res.lines);
+    QVector<std::optional<GoodsRowRef>> rows = m_ledger.stock().lockRows(keys);
+    res.otherRows = rows.mid(goods.size());
+    rows.resize(goods.size());
 
-    // 4. The lines taken from their rows, found by 流水号.
-    QVector<StockModel::Take> takes;
-    QVector<int> takeLine;
-    for (int i = 0; i < goods.size(); ++i)
-        if (rows[i]) {
-            takes.append({*rows[i], goods[i].qty, goods[i].auxQty});
-            takeLine << i;
-        }
-    const QVector<StockMove> taken = stock.lowerLocked(takes);
-    res.moves.resize(goods.size()); // Missing until taken
-    for (int k = 0; k < taken.size(); ++k)
-        res.moves[takeLine[k]] = taken[k];
-
-    // 5. The voucher: a line for each line taken; its number is taken last.
-    QVector<VoucherLine> voucherLines;
-    for (int i = 0; i < goods.size(); ++i)
-        if (res.taken(i))
-            voucherLines << voucherLine(goods[i], res.moves[i], QStringLiteral("出库"));
-    const QString voucherID = r.voucherID.isEmpty() ? makeRecordID() : r.voucherID;
-    m_ledger.vouchers().writeLines(voucherID, voucherLines);
-    res.voucher = m_ledger.vouchers().writeHeader(VoucherOut, r.voucher, voucherID);
+    // 3.-5. The check, the lines taken from their rows, the voucher.
+    const Ledger::Removed removed = m_ledger.removeGuarded({goods, rows, r.voucher, r.voucherID});
+    if (!removed.ok()) {
+        res.status = Status::Short;
+        res.shortLine = removed.shortLine;
+        res.message = removed.message;
+        return res; // rolled back
+    }
+    res.moves = removed.moves;
+    res.voucher = removed.voucher;
 
     // 6. What each taken line records.
     std::unique_ptr<Statement> writeBack;

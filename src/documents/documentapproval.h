@@ -3,14 +3,14 @@
 // order, a loss report), without widgets. One transaction does all of it or nothing:
 //   1. the state change: 当前状态 '待审核' -> '已审核' with the caller's columns, only while the
 //      document is pending (another client's approval or cancellation leaves nothing to do);
-//   2. every goods row the lines name, locked at once in the fixed order (编号, 仓位, 名称), found
-//      by trimmed code, name and place, an empty place matching a NULL or empty one;
-//   3. the check: the document's quantity of a code and name over all its lines, whatever their
-//      place, against the stock of each line's own row (0 when it has none); the first line in
-//      line order short of it refuses the whole approval with a message naming the goods;
-//   4. the lines taken out of their rows in line order, lines of one row one after the other; a
-//      line whose row holds no stock at its turn (or has no row) is passed over;
-//   5. the "CK-" voucher: the caller's header, one voucher line ('出库') per line taken;
+//   2. every goods row the lines name, found by trimmed code, name and place (an empty place
+//      matching a NULL or empty one), and every row the caller's closing will touch
+//      (Request::otherRows), locked at once in the ledger's one order;
+//   3.-5. the ledger's guarded removal of the lines (Ledger::removeGuarded): the check of the
+//      document's quantity of a code and name over all its lines, whatever their place, against
+//      each line's own row, refusing the whole approval with a message naming the goods; the
+//      lines taken out of their rows; the "CK-" voucher (the caller's header, a line per line
+//      taken);
 //   6. per line taken: its stock columns written back by 流水号 (on request), then the caller's
 //      own action; 7. the caller's closing writes. Then the commit.
 //
@@ -21,7 +21,8 @@
 //   r.voucher = {...};                     引用单号, 引用ID, reason, dates, partner ...
 //   r.writeBackStock = true;
 //   r.eachTaken = [&](const ApprovalLine &l, const StockMove &m) { ... };   optional
-//   r.closing = [&](const DocumentApproval::Result &res) { ... };           optional
+//   r.otherRows = [&](const QVector<ApprovalLine> &lines) { return keys; }; optional
+//   r.closing = [&](const DocumentApproval::Result &res) { ... };           optional: res.otherRows
 //   const auto res = approval.approve(r);
 //   switch (res.status) { Approved: success message; NotPending: reload; Short: res.message }
 // Throws DbError when the database refuses (nothing written). The two callbacks run inside the
@@ -64,6 +65,8 @@ public:
         int shortLine = -1; // Short: the line (index into lines)
         VoucherRef voucher; // Approved, and inside closing
         QVector<ApprovalLine> lines;
+        // The rows of Request::otherRows' keys, in their order, as the lock pass found them.
+        QVector<std::optional<GoodsRowRef>> otherRows;
         QVector<StockMove> moves; // per line: Moved, or Short / Missing for a line passed over
         bool taken(int line) const { return moves[line].status == MoveStatus::Moved; }
     };
@@ -81,6 +84,10 @@ public:
         // row's 助记码, by the line's 流水号.
         bool writeBackStock = false;
         std::function<void(const ApprovalLine &, const StockMove &)> eachTaken;
+        // The goods rows the closing will touch besides the lines' own, locked with them in one
+        // pass before the check (a closing that locked them after would hold the lines' rows
+        // while waiting for rows another client's transaction holds while waiting for those).
+        std::function<QVector<StockKey>(const QVector<ApprovalLine> &)> otherRows;
         std::function<void(const Result &)> closing;
     };
 
@@ -92,8 +99,6 @@ public:
     // The cancellation of a pending document: 当前状态 := '取消' by the header's 流水号, only while
     // it is '待审核'; false when it was not (nothing written).
     static bool cancel(Connection &c, const QString &headerTable, qint64 rowNo);
-
-    static QString shortageMessage(const GoodsLine &line);
 
 private:
     QVector<ApprovalLine> readLines(const Request &r);

@@ -91,6 +91,16 @@ struct DocumentFamily {
     bool reversible() const { return reversal.kind != 0; }
 };
 
+// A family declared below the subsystems that write it, with the list and print of the one that
+// lists its documents.
+constexpr DocumentFamily withListAndPrint(DocumentFamily f, DocumentListConfig (*list)(),
+                                          DocumentPrint (*print)(Connection &, const QString &docID))
+{
+    f.list = list;
+    f.print = print;
+    return f;
+}
+
 // A text of a family (nullptr: the empty text).
 inline QString familyText(const char *text) { return text ? QString::fromUtf8(text) : QString(); }
 // The texts of an array up to its first empty entry.

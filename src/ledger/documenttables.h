@@ -1,6 +1,7 @@
 #pragma once
 // Indexes shared by the document tables: a header (one row per document) is numbered through
 // DocNumbers and found by its record ID; its lines are found by the same ID.
+#include "data/schema.h"
 #include "ledger/docnumbers.h"
 
 #include <QStringList>
@@ -19,5 +20,14 @@ inline QStringList documentHeaderIndexes(const NumberRule &rule)
 {
     return {documentNoUniqueIndex(rule), documentNoIndex(rule), recordIdIndex(rule.table)};
 }
+
+// The workshop requisition, 车间领用 over 车间领用明细 (NBLY-): the internal documents of kind 1
+// write it, and so does a purchase receipt's direct issue. Declared here, below both families,
+// and created with the ledger's tables.
+inline constexpr const char *kRequisitionHeader = "车间领用";
+inline constexpr const char *kRequisitionLines = "车间领用明细";
+inline constexpr const char *kRequisitionPrefix = "NBLY-";
+inline NumberRule requisitionNumbers() { return {kRequisitionHeader, "单据编号", kRequisitionPrefix}; }
+QList<TableDef> requisitionTables();
 
 } // namespace orv

@@ -124,6 +124,62 @@ void Ledger::writeTogether(int kind, const VoucherHeader &header, const QString 
     r.voucher = voucherNo.isEmpty() ? m_vouchers.writeHeader(kind, named, id) : VoucherRef{voucherNo, id};
 }
 
+Ledger::Removed Ledger::removeGuarded(const Removal &removal)
+{
+    m_conn.requireTransaction("库存修改");
+    const QVector<GoodsLine> &lines = removal.lines;
+    const QVector<std::optional<GoodsRowRef>> rows =
+        removal.rows.isEmpty() && !lines.isEmpty() ? m_stock.lockedRowsTrimmed(lines) : removal.rows;
+    if (rows.size() != lines.size())
+        throw DbError(QStringLiteral("库存行与明细行数不符"));
+    Removed out;
+
+    // The document's quantity of a code and name, whatever the place, against each line's row.
+    QHash<QString, double> need;
+    const auto keyOf = [](const GoodsLine &g) { return trimBlanks(g.goodsNo) + '\x1f' + trimBlanks(g.name); };
+    for (const GoodsLine &g : lines)
+        need[keyOf(g)] = round4(need.value(keyOf(g)) + round4(g.qty));
+    for (int i = 0; i < lines.size(); ++i) {
+        const double available = rows[i] ? rows[i]->stock : 0;
+        if (need.value(keyOf(lines[i])) > available) {
+            out.shortLine = i;
+            out.message = shortageMessage(lines[i]);
+            return out;
+        }
+    }
+
+    // The lines taken from their rows, found by 流水号.
+    QVector<StockModel::Take> takes;
+    QVector<int> takeLine;
+    for (int i = 0; i < lines.size(); ++i)
+        if (rows[i]) {
+            takes.append({*rows[i], lines[i].qty, lines[i].auxQty});
+            takeLine << i;
+        }
+    const QVector<StockMove> taken = m_stock.lowerLocked(takes);
+    out.moves.resize(lines.size()); // Missing until taken
+    for (int k = 0; k < taken.size(); ++k)
+        out.moves[takeLine[k]] = taken[k];
+
+    if (removal.voucher) {
+        QVector<VoucherLine> voucherLines;
+        for (int i = 0; i < lines.size(); ++i)
+            if (out.taken(i))
+                voucherLines << voucherLine(lines[i], out.moves[i], QStringLiteral("出库"));
+        const QString id = removal.voucherID.isEmpty() ? makeRecordID() : removal.voucherID;
+        m_vouchers.writeLines(id, voucherLines);
+        // Its number is taken last.
+        out.voucher = m_vouchers.writeHeader(VoucherOut, *removal.voucher, id);
+    }
+    return out;
+}
+
+QString shortageMessage(const GoodsLine &l)
+{
+    return QStringLiteral("货品编号:") + trimBlanks(l.goodsNo) + QStringLiteral("名称:") + l.name +
+           QStringLiteral("库存不足,操作被取消");
+}
+
 int Ledger::firstShortLine(const QVector<Line> &lines)
 {
     QVector<int> lowering;

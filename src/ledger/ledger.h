@@ -13,6 +13,15 @@
 // PostgreSQL the goods rows, both line sets and both headers then go as one statement):
 //   Ledger::Result r = ledger.post(posting, {&lineWriter, rowsOf, &headerInsert, values, shownNo});
 //   r.documentNo                         the number the header was given
+//
+// Its stock face for a transaction of several stock steps (an approval and its closing, a
+// reversal): every row the transaction will touch taken first, at once, in the one order
+// (StockModel::lockRows), then the steps:
+//   Transaction tx(conn);
+//   const auto rows = ledger.stock().lockRows(keys);     e.g. StockKey::trimmedOf(line), ...
+//   Ledger::Removed out = ledger.removeGuarded({lines, first rows of those keys, voucher});
+//   if (!out.ok()) -> out.message to the operator; tx rolls back on leaving scope
+//   ledger.stock().apply(...) / raise(...)                add-backs, on rows already held
 #include "ledger/docnumbers.h"
 #include "ledger/documentlines.h"
 #include "ledger/stockmodel.h"
@@ -21,6 +30,7 @@
 #include <QHash>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <tuple>
 
@@ -76,6 +86,34 @@ public:
     // The same with the document's lines and header (both written only when every line moved).
     Result post(const Posting &p, const Document &doc);
 
+    // The guarded removal: takes out of stock again what a document brought in, all or nothing.
+    // Each line finds its row by the approvals' rule (StockKey::trimmedOf). The need of a code
+    // and name is the sum of 数量 over every line of that code and name, whatever its place;
+    // each line's own row (0 without one) must hold it, and the first line (in line order) whose
+    // row holds less refuses the removal with shortageMessage(), nothing moved. Then every line
+    // is lowered from its row by 流水号, in line order, lines of one row one after the other; a
+    // line whose row holds no stock at its turn (or that has no row) is passed over. Writes a
+    // voucher only when asked. Needs the caller's transaction.
+    struct Removal {
+        QVector<GoodsLine> lines; // texts as the document stores them
+        // The rows of the lines' trimmed keys as this transaction's lockRows() read them, in line
+        // order, nothing moved since; empty: read and locked here.
+        QVector<std::optional<GoodsRowRef>> rows = {};
+        // Asked: the "CK-" voucher of this header, a line ('出库') per line taken, under voucherID
+        // (empty: a new record ID).
+        std::optional<VoucherHeader> voucher = {};
+        QString voucherID = {};
+    };
+    struct Removed {
+        QVector<StockMove> moves; // per line: Moved, or Short / Missing for a line passed over
+        int shortLine = -1;       // refused: the line whose goods are short
+        QString message;          // refused: shortageMessage() of that line
+        VoucherRef voucher;       // the voucher written, when asked
+        bool ok() const { return shortLine < 0; }
+        bool taken(int line) const { return moves[line].status == MoveStatus::Moved; }
+    };
+    Removed removeGuarded(const Removal &removal);
+
     // Whether every lowering line could be taken from stock now, without moving anything:
     // the index of the first short or missing line, or -1. Inside a transaction the rows stay
     // locked (taken in the fixed order, as post() takes them) until it ends.
@@ -92,5 +130,8 @@ private:
     // by kind, rows, voucher lines, document lines, document line writer, document header
     std::map<std::tuple<int, int, int, int, const void *, const void *>, std::unique_ptr<Statement>> m_together;
 };
+
+// "货品编号:"+编号 (trimmed)+"名称:"+名称+"库存不足,操作被取消": the refusal of a guarded removal.
+QString shortageMessage(const GoodsLine &line);
 
 } // namespace orv

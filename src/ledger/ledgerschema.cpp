@@ -2,6 +2,7 @@
 #include "data/dbconnection.h"
 #include "data/schema.h"
 #include "ledger/docnumbers.h"
+#include "ledger/documenttables.h"
 
 #include <QSqlQuery>
 
@@ -84,6 +85,25 @@ void storedLookups(Connection &c)
 }
 } // namespace
 
+QList<TableDef> requisitionTables()
+{
+    const QString lines = QString::fromUtf8(kRequisitionLines);
+    return {{QString::fromUtf8(kRequisitionHeader),
+             "create table 车间领用 (流水号 {ID}, 单据编号 VARCHAR(50), 日期 {DATE}, 经办人 VARCHAR(300), "
+             "ID VARCHAR(50), 当前状态 VARCHAR(50), 领用部门 VARCHAR(400), 部门编号 VARCHAR(200), "
+             "部门经理 VARCHAR(200), 领用员 VARCHAR(300), 发货员 VARCHAR(300), 复核员 VARCHAR(300), "
+             "金额合计 {MONEY}, 摘要 TEXT, 时间 VARCHAR(20), 是否红冲 {BOOL} NOT NULL DEFAULT FALSE, "
+             "红冲操作员 VARCHAR(300))",
+             documentHeaderIndexes(requisitionNumbers())},
+            {lines,
+             "create table 车间领用明细 (流水号 {ID}, 编号 VARCHAR(200), 名称 VARCHAR(200), 规格 VARCHAR(200), "
+             "单位 VARCHAR(200), 辅助单位 VARCHAR(200), 辅助数量 {MONEY}, 数量 {MONEY}, 单价 {MONEY}, "
+             "金额 {MONEY}, ID VARCHAR(50), 条码 VARCHAR(200), 仓位 VARCHAR(200), 供应商 VARCHAR(1300), "
+             "类别 VARCHAR(200), 换算比率 DOUBLE PRECISION, 结存 {MONEY}, 原有库存数量 {MONEY}, "
+             "辅助库存结存 {MONEY}, 原有辅助数量 {MONEY}, 拼音码 VARCHAR(200))",
+             {recordIdIndex(lines)}}};
+}
+
 void registerLedgerSchema()
 {
     // 是否红冲 is never written by the insert: its default is what the ledgers read.
@@ -91,7 +111,7 @@ void registerLedgerSchema()
     // (编号 … 盘点库存 in import order, then ID and 图片).
     Schema::addTables(
         "ledger", 1,
-        {{"出入库单",
+        QList<TableDef>{{"出入库单",
           "create table 出入库单 (流水号 {ID}, ID VARCHAR(50), 引用单号 VARCHAR(100), 引用ID VARCHAR(50), "
           "引用类别 VARCHAR(50), 单据编号 VARCHAR(50), 制单日期 {DATE}, 制单人 VARCHAR(300), "
           "当前状态 VARCHAR(50), 原因 VARCHAR(50), 单据类别 VARCHAR(50), 单据备注 TEXT, 审核人 VARCHAR(300), "
@@ -118,7 +138,8 @@ void registerLedgerSchema()
           "辅助单位 VARCHAR(200), 辅助库存 {MONEY} DEFAULT 0, 出货价 {MONEY} DEFAULT 0, "
           "换算比率 DOUBLE PRECISION DEFAULT 1, 盘点库存 VARCHAR(50), ID VARCHAR(50), 图片 {BLOB})",
           {"create index ix_货品目录_goods on 货品目录 (编号, 名称, 仓位, 流水号)",
-           "create index ix_货品目录_条码 on 货品目录 (条码)"}}});
+           "create index ix_货品目录_条码 on 货品目录 (条码)"}}} +
+            requisitionTables());
     Schema::addStep("ledger", 2, exactQuantities);
     Schema::addStep("ledger", 3, ledgerIndex);
     Schema::addStep("ledger", 4, numberLookup);

@@ -63,18 +63,40 @@ GoodsRowRef rowOf(const StatementResult &q)
     return r;
 }
 
-// The fixed order of rows: code, place, name, compared as the database's "C" collation does
+// The one order of rows: code, place, name, compared as the database's "C" collation does
 // (UTF-8 bytes), so the rows a call locks in one statement come in the order it sorts them.
 int compareKeys(const QString &a, const QString &b) { return storedText(a).toUtf8().compare(storedText(b).toUtf8()); }
+int compare(const QString &no1, const QString &name1, const QString &place1, const QString &no2, const QString &name2,
+            const QString &place2)
+{
+    if (const int c = compareKeys(no1, no2))
+        return c;
+    if (const int c = compareKeys(place1, place2))
+        return c;
+    return compareKeys(name1, name2);
+}
 bool before(const GoodsLine &x, const GoodsLine &y)
 {
-    if (const int c = compareKeys(x.goodsNo, y.goodsNo))
-        return c < 0;
-    if (const int c = compareKeys(x.place, y.place))
-        return c < 0;
-    return compareKeys(x.name, y.name) < 0;
+    return compare(x.goodsNo, x.name, x.place, y.goodsNo, y.name, y.place) < 0;
 }
-QString identity(const GoodsLine &l) { return storedText(l.goodsNo) + '\x1f' + storedText(l.name) + '\x1f' + storedText(l.place); }
+bool before(const StockKey &x, const StockKey &y)
+{
+    return compare(x.goodsNo, x.name, x.place, y.goodsNo, y.name, y.place) < 0;
+}
+QString identity(const QString &no, const QString &name, const QString &place)
+{
+    return storedText(no) + '\x1f' + storedText(name) + '\x1f' + storedText(place);
+}
+QString identity(const GoodsLine &l) { return identity(l.goodsNo, l.name, l.place); }
+QString identity(const StockKey &k) { return identity(k.goodsNo, k.name, k.place); }
+
+// The key as it is looked up: the approvals' texts trimmed.
+StockKey lookedUp(const StockKey &k)
+{
+    if (!k.trimmed)
+        return {storedText(k.goodsNo), storedText(k.name), storedText(k.place), false};
+    return {storedText(trimBlanks(k.goodsNo)), storedText(trimBlanks(k.name)), storedText(trimBlanks(k.place)), true};
+}
 
 // The items of some lines, each once, in the fixed order; `order` the line indexes in that
 // order (lines of one item keep their own order).
@@ -90,8 +112,35 @@ QVector<const GoodsLine *> fixedOrder(const QVector<const GoodsLine *> &lines, Q
     return identities;
 }
 
+// The looked-up keys, each identity once, in the one order; an identity looked up both ways
+// matches a NULL place too (the wider lookup locks the rows of both).
+QVector<StockKey> identitiesOf(const QVector<StockKey> &keys)
+{
+    QVector<StockKey> sorted;
+    sorted.reserve(keys.size());
+    for (const StockKey &k : keys)
+        sorted << lookedUp(k);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const StockKey &a, const StockKey &b) { return before(a, b); });
+    QVector<StockKey> out;
+    for (const StockKey &k : sorted) {
+        if (!out.isEmpty() && !before(out.last(), k))
+            out.last().trimmed = out.last().trimmed || k.trimmed;
+        else
+            out << k;
+    }
+    return out;
+}
+
 // Statements a call builds with room for `rows` rows, in chunks of at most kChunk.
 constexpr int kChunk = 32;
+
+// The one order as SQL (SQLite compares bytes, its only way, and has no row locks).
+QString lockOrder(const Connection &c)
+{
+    if (c.isSqlite())
+        return QStringLiteral(" order by 编号, coalesce(仓位,''), 名称, 流水号");
+    return QStringLiteral(" order by 编号 collate \"C\", coalesce(仓位,'') collate \"C\", 名称 collate \"C\", 流水号 for update");
+}
 } // namespace
 
 // A row as a call has read and changed it so far.
@@ -104,6 +153,13 @@ struct StockModel::RowState {
     QVariant supplier;
 };
 
+// A row as a lock statement read it.
+struct StockModel::LockedRow {
+    GoodsRowRef row;
+    QString place; // '' for NULL
+    bool placeNull = false;
+};
+
 std::optional<GoodsRowRef> StockModel::findRow(const QString &goodsNo, const QString &name, const QString &place,
                                                bool forUpdate)
 {
@@ -111,25 +167,12 @@ std::optional<GoodsRowRef> StockModel::findRow(const QString &goodsNo, const QSt
         m_conn.requireTransaction("库存修改");
     StatementResult &q = (forUpdate ? m_findLocked : m_find).exec({storedText(goodsNo), storedText(name), storedText(place)});
     std::optional<GoodsRowRef> out;
-    if (q.next())
+    if (q.next()) {
         out = rowOf(q);
+        out->goodsNo = storedText(goodsNo);
+        out->name = storedText(name);
+    }
     q.finish();
-    return out;
-}
-
-QVector<std::optional<GoodsRowRef>> StockModel::lockedRows(const QVector<GoodsLine> &lines)
-{
-    QVector<const GoodsLine *> all;
-    all.reserve(lines.size());
-    for (const GoodsLine &l : lines)
-        all << &l;
-    QVector<int> order;
-    std::map<QString, RowState> rows;
-    lockRows(fixedOrder(all, order), rows);
-    QVector<std::optional<GoodsRowRef>> out(lines.size());
-    for (int i = 0; i < lines.size(); ++i)
-        if (const auto it = rows.find(identity(lines[i])); it != rows.end())
-            out[i] = it->second.row;
     return out;
 }
 
@@ -206,68 +249,112 @@ Statement &StockModel::chunkStatement(std::map<int, std::unique_ptr<Statement>> 
     return *stmt;
 }
 
-void StockModel::lockRows(const QVector<const GoodsLine *> &identities, std::map<QString, RowState> &rows,
-                          bool emptyPlaceMatchesNull)
+QVector<StockModel::LockedRow> StockModel::readLocked(const QVector<StockKey> &identities)
 {
-    // Every row of the call is read and locked by one statement a chunk, in the fixed order:
-    // two calls never wait on each other in a circle. A NULL place sorts as the empty one, so the
+    // Every row of the call is read and locked by one statement a chunk, in the one order: two
+    // calls never wait on each other in a circle. A NULL place sorts as the empty one, so the
     // order is one whichever lookup a call makes.
-    const QString place = emptyPlaceMatchesNull ? QStringLiteral("coalesce(仓位,'')") : QStringLiteral("仓位");
+    QVector<LockedRow> out;
     for (qsizetype start = 0; start < identities.size(); start += kChunk) {
         const int n = int(qMin<qsizetype>(kChunk, identities.size() - start));
-        Statement &stmt = chunkStatement(emptyPlaceMatchesNull ? m_lockRowsTrimmed : m_lockRows, n, [&](int count) {
+        bool anyPlace = false;
+        for (int i = 0; i < n; ++i)
+            anyPlace = anyPlace || identities[start + i].trimmed;
+        // A chunk whose empty places all mean '' finds its rows by the place itself (the index's
+        // last column); else by coalesce(仓位,''), the rows of a NULL place picked out below.
+        const QString place = anyPlace ? QStringLiteral("coalesce(仓位,'')") : QStringLiteral("仓位");
+        Statement &stmt = chunkStatement(anyPlace ? m_lockAnyPlace : m_lockExact, n, [&](int count) {
             QStringList match;
             for (int i = 0; i < count; ++i)
                 match << "(编号 = ? and 名称 = ? and " + place + " = ?)";
-            QString sql = "select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), "
-                          "coalesce(换算比率,0), 助记码, 编号, 名称, " +
-                          place + " from 货品目录 where " + match.join(" or ");
-            if (!m_conn.isSqlite())
-                sql += " order by 编号 collate \"C\", " + place + " collate \"C\", 名称 collate \"C\", 流水号 for update";
-            return sql;
+            return "select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), coalesce(换算比率,0), "
+                   "助记码, 编号, 名称, coalesce(仓位,''), case when 仓位 is null then 1 else 0 end from 货品目录 where " +
+                   match.join(" or ") + lockOrder(m_conn);
         });
         QVariantList binds;
         binds.reserve(3 * n);
         for (int i = 0; i < n; ++i) {
-            const GoodsLine &l = *identities[start + i];
-            binds << storedText(l.goodsNo) << storedText(l.name) << storedText(l.place);
+            const StockKey &k = identities[start + i];
+            binds << k.goodsNo << k.name << k.place;
         }
         StatementResult &q = stmt.exec(binds);
         while (q.next()) {
-            const QString id = q.value(6).toString() + '\x1f' + q.value(7).toString() + '\x1f' + q.value(8).toString();
-            const GoodsRowRef r = rowOf(q);
-            auto it = rows.find(id);
-            // Of several rows of one item at one place the first (by 流水号) carries the stock.
-            if (it == rows.end() || r.rowNo < it->second.row.rowNo)
-                rows.insert_or_assign(id, RowState(r));
+            LockedRow r{rowOf(q), q.value(8).toString(), q.value(9).toInt() != 0};
+            r.row.goodsNo = q.value(6).toString();
+            r.row.name = q.value(7).toString();
+            out << r;
         }
         q.finish();
     }
+    return out;
+}
+
+QVector<std::optional<GoodsRowRef>> StockModel::lockRows(const QVector<StockKey> &keys)
+{
+    const QVector<LockedRow> read = readLocked(identitiesOf(keys));
+    // Of the rows of an identity the first by 流水号: over every place that matches ('' or NULL
+    // by the approvals' rule), over the stored place alone otherwise.
+    std::map<QString, const GoodsRowRef *> any, exact;
+    for (const LockedRow &r : read) {
+        const QString id = identity(r.row.goodsNo, r.row.name, r.place);
+        for (auto *firsts : {&any, &exact}) {
+            if (firsts == &exact && r.placeNull)
+                continue;
+            auto [it, fresh] = firsts->try_emplace(id, &r.row);
+            if (!fresh && r.row.rowNo < it->second->rowNo)
+                it->second = &r.row;
+        }
+    }
+    QVector<std::optional<GoodsRowRef>> out(keys.size());
+    for (int i = 0; i < keys.size(); ++i) {
+        const StockKey k = lookedUp(keys[i]);
+        const auto &firsts = k.trimmed ? any : exact;
+        if (const auto it = firsts.find(identity(k)); it != firsts.end())
+            out[i] = *it->second;
+    }
+    return out;
+}
+
+namespace {
+QVector<StockKey> keysOf(const QVector<GoodsLine> &lines, bool trimmed)
+{
+    QVector<StockKey> keys;
+    keys.reserve(lines.size());
+    for (const GoodsLine &l : lines)
+        keys << StockKey{l.goodsNo, l.name, l.place, trimmed};
+    return keys;
+}
+} // namespace
+
+QVector<std::optional<GoodsRowRef>> StockModel::lockedRows(const QVector<GoodsLine> &lines)
+{
+    return lockRows(keysOf(lines, false));
 }
 
 QVector<std::optional<GoodsRowRef>> StockModel::lockedRowsTrimmed(const QVector<GoodsLine> &lines)
 {
-    QVector<GoodsLine> trimmed;
-    trimmed.reserve(lines.size());
-    for (const GoodsLine &l : lines) {
-        GoodsLine t;
-        t.goodsNo = trimBlanks(l.goodsNo);
-        t.name = trimBlanks(l.name);
-        t.place = trimBlanks(l.place);
-        trimmed << t;
+    return lockRows(keysOf(lines, true));
+}
+
+QVector<QVariantList> StockModel::lockRowsWhere(const QStringList &columns, const QString &condition,
+                                                const QVariantList &binds)
+{
+    QSqlQuery q(m_conn.db());
+    q.setForwardOnly(true);
+    q.prepare("select " + columns.join(", ") + " from 货品目录" +
+              (condition.isEmpty() ? QString() : " where " + condition) + lockOrder(m_conn));
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    m_conn.run(q, QStringLiteral("库存锁定"));
+    QVector<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row << q.value(i);
+        rows << row;
     }
-    QVector<const GoodsLine *> all;
-    all.reserve(trimmed.size());
-    for (const GoodsLine &l : trimmed)
-        all << &l;
-    QVector<int> order;
-    std::map<QString, RowState> rows;
-    lockRows(fixedOrder(all, order), rows, true);
-    QVector<std::optional<GoodsRowRef>> out(trimmed.size());
-    for (int i = 0; i < trimmed.size(); ++i)
-        if (const auto it = rows.find(identity(trimmed[i])); it != rows.end())
-            out[i] = it->second.row;
-    return out;
+    return rows;
 }
 
 QVector<StockMove> StockModel::lowerLocked(const QVector<Take> &takes)
@@ -384,8 +471,18 @@ QVector<StockMove> StockModel::apply(const QVector<Request> &requests, RowWrites
         lines << &r.line;
     QVector<int> order;
     const QVector<const GoodsLine *> identities = fixedOrder(lines, order);
+    QVector<StockKey> keys;
+    keys.reserve(identities.size());
+    for (const GoodsLine *l : identities)
+        keys << lookedUp(StockKey::exact(*l));
     std::map<QString, RowState> rows; // node-based: the changed list points into it
-    lockRows(identities, rows);
+    for (const LockedRow &locked : readLocked(keys)) {
+        // Of several rows of one item at one place the first (by 流水号) carries the stock.
+        const QString id = identity(locked.row.goodsNo, locked.row.name, locked.place);
+        auto it = rows.find(id);
+        if (it == rows.end() || locked.row.rowNo < it->second.row.rowNo)
+            rows.insert_or_assign(id, RowState(locked.row));
+    }
 
     // The moves are worked out here from the locked rows, on values rounded to four decimals,
     // and the changed rows written back by one statement a chunk.
@@ -406,7 +503,8 @@ QVector<StockMove> StockModel::apply(const QVector<Request> &requests, RowWrites
             } else {
                 const StockMove m = insertRow(l, r.opts);
                 out[i] = m;
-                rows.emplace(id, RowState({m.rowNo, m.stockAfter, m.auxAfter, m.priceAfter, m.ratio, m.mnemonic}));
+                rows.emplace(id, RowState({m.rowNo, m.stockAfter, m.auxAfter, m.priceAfter, m.ratio, m.mnemonic,
+                                           storedText(l.goodsNo), storedText(l.name)}));
                 continue;
             }
         }

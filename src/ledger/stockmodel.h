@@ -4,9 +4,12 @@
 // Public API:
 //   StockModel m(conn);           keep it for the life of a window: statements stay prepared
 //     m.findRow(no, name, place)  the row of an item at a place (exact match, first by 流水号)
-//     m.lockedRows(lines)         the row of each line as findRow, locked in the fixed order
-//     m.lockedRowsTrimmed(lines)  the same by the approvals' rule: trimmed texts, an empty place
-//                                 matching NULL or ''
+//     m.lockRows(keys)            every goods row a transaction will touch, read and locked at
+//                                 once in the one order; each key looked up exactly or by the
+//                                 approvals' rule (StockKey)
+//     m.lockedRows(lines)         lockRows() of the lines' exact keys
+//     m.lockedRowsTrimmed(lines)  lockRows() of the lines' trimmed keys
+//     m.lockRowsWhere(cols, cond) the rows a condition selects, locked in the same order
 //     m.lowerLocked(takes)        库存/辅助库存 -= quantities of rows found and locked, by 流水号;
 //                                 a row without stock is passed over
 //     m.raise(line, opts)         库存/辅助库存 += quantities; a missing row is created (opts)
@@ -26,6 +29,13 @@
 // document, and exact before/after values for the voucher lines. A missing row is created
 // under a lock on the item's identity, so two clients receiving a new item at a new place end
 // with one row holding both quantities.
+//
+// The one order: 编号, coalesce(仓位,''), 名称 compared as bytes (collate "C", whatever the
+// server's own collation), then 流水号. A transaction that will touch rows of several steps (an
+// approval and its closing, both places of a transfer) takes them all by one lockRows() before
+// the first step: taking them step by step, it could hold a row another client's transaction
+// waits for while waiting for one that transaction holds. Nothing outside the ledger locks
+// goods rows.
 #include "data/dbconnection.h"
 #include "ledger/vouchers.h"
 
@@ -82,6 +92,18 @@ struct GoodsRowRef {
     qint64 rowNo = 0;
     double stock = 0, auxStock = 0, purchasePrice = 0, ratio = 0;
     QString mnemonic;
+    QString goodsNo, name; // 编号 and 名称 as the row stores them
+};
+
+// A goods row as a call looks it up: by the texts as they stand, an empty place matching ''
+// only (how postings find rows), or by the approvals' rule: 编号, 名称 and 仓位 trimmed of
+// blanks and control characters, an empty place matching a NULL place or ''. Of several rows
+// the first by 流水号.
+struct StockKey {
+    QString goodsNo, name, place;
+    bool trimmed = false;
+    static StockKey exact(const GoodsLine &l) { return {l.goodsNo, l.name, l.place, false}; }
+    static StockKey trimmedOf(const GoodsLine &l) { return {l.goodsNo, l.name, l.place, true}; }
 };
 
 class StockModel {
@@ -91,14 +113,17 @@ public:
 
     std::optional<GoodsRowRef> findRow(const QString &goodsNo, const QString &name, const QString &place,
                                        bool forUpdate = false);
-    // The row of each line (as findRow finds it), in line order: read in one statement a chunk,
-    // on PostgreSQL locked in the fixed order (编号, 仓位, 名称) until the caller's transaction
-    // ends, so that a check before a posting never waits on another client in a circle.
+    // The row of each key, in key order (none where the key finds no row): every row read by one
+    // statement a chunk and, on PostgreSQL, locked in the one order until the caller's
+    // transaction ends (outside one, read and let go). Keys may repeat and mix both lookups.
+    QVector<std::optional<GoodsRowRef>> lockRows(const QVector<StockKey> &keys);
     QVector<std::optional<GoodsRowRef>> lockedRows(const QVector<GoodsLine> &lines);
-    // As lockedRows(), by the lookup of the approvals of pending documents: 编号, 名称 and 仓位 of
-    // the line trimmed of blanks and control characters, an empty place matching a row whose place
-    // is NULL or empty; of several rows the first by 流水号.
     QVector<std::optional<GoodsRowRef>> lockedRowsTrimmed(const QVector<GoodsLine> &lines);
+    // The rows `condition` selects (SQL on 货品目录's own columns, `binds` for its placeholders;
+    // empty: every row), each as the values of `columns`, read and locked by one statement in the
+    // one order, and returned in it (locked as lockRows() locks).
+    QVector<QVariantList> lockRowsWhere(const QStringList &columns, const QString &condition,
+                                        const QVariantList &binds = {});
 
     // A take from a row the caller found and locked (lockedRows, lockedRowsTrimmed).
     struct Take {
@@ -153,16 +178,17 @@ public:
 
 private:
     struct RowState;
+    struct LockedRow;
     StockMove insertRow(const GoodsLine &line, const NewRowOptions &opts);
     void lockIdentity(const GoodsLine &line);
-    void lockRows(const QVector<const GoodsLine *> &identities, std::map<QString, RowState> &rows,
-                  bool emptyPlaceMatchesNull = false);
+    QVector<LockedRow> readLocked(const QVector<StockKey> &identities);
     void writeRows(const QVector<RowState *> &changed, RowWrites *deferred);
     Statement &chunkStatement(std::map<int, std::unique_ptr<Statement>> &cache, int rows,
                               const std::function<QString(int)> &sqlFor);
     Connection &m_conn;
     Statement m_find, m_findLocked, m_counted;
-    std::map<int, std::unique_ptr<Statement>> m_lockRows, m_lockRowsTrimmed, m_writeRows; // by rows per statement
+    // by rows per statement: locks by exact places, locks where an empty place matches NULL, writes
+    std::map<int, std::unique_ptr<Statement>> m_lockExact, m_lockAnyPlace, m_writeRows;
     std::unique_ptr<Statement> m_writeRow, m_identityLock;
     std::unique_ptr<Statement> m_inserts[4]; // by 警戒库存 and 助记码 written or not
 };

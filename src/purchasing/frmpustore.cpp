@@ -7,15 +7,16 @@
 #include "documents/entrylines.h"
 #include "documents/frmselectpuch.h"
 #include "documents/pickers.h"
+#include "documents/requisitionfamily.h"
 #include "goods/codeentry.h"
 #include "goods/frmchoosegys.h"
 #include "goods/frmmdf.h"
 #include "goods/goodslineview.h"
+#include "ledger/documenttables.h"
 #include "partners/staffcombo.h"
 #include "purchasing/purchasechecks.h"
 #include "purchasing/purchasingschema.h"
 #include "report/engine/frreport.h"
-#include "warehouse/warehouseschema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,7 +271,7 @@ void TfrmPuStore::getTaskNo()
 
 void TfrmPuStore::getTaskNo1()
 {
-    proposeNumberInto(this, issueNoEdit, m_posting.ledger().numbers(internalDocNumbers(1)));
+    proposeNumberInto(this, issueNoEdit, m_posting.ledger().numbers(requisitionNumbers()));
 }
 
 void TfrmPuStore::setSupplier(const QString &text, const QString &code)
@@ -456,7 +457,7 @@ std::optional<DocumentPrint> TfrmPuStore::requisitionPrint()
 {
     DocumentPrint p;
     try {
-        p = familyEntryPrint(db(), internalKind(1).family,
+        p = familyEntryPrint(db(), kRequisitionFamily,
                              {issueNoEdit->text(), dateEdit->text(), departmentEdit->text(), memoEdit->text(),
                               qtyLabel->text(), auxQtyLabel->text(), payableEdit->text()},
                              false, m_lines, m_receiptID);

@@ -1,25 +1,23 @@
 #include "purchasing/receiptposting.h"
 #include "common/clock.h"
 #include "ledger/documentlines.h"
+#include "documents/requisitionfamily.h"
 #include "purchasing/purchasingfamilies.h"
-#include "warehouse/warehouseschema.h"
 
 namespace orv {
 
 namespace {
 QString localTime() { return Clock::localNow().toString(QStringLiteral("hh:mm:ss")); }
-// The direct issue stores a workshop requisition.
-const DocumentFamily &requisitionFamily() { return internalKind(1).family; }
 } // namespace
 
 struct ReceiptPosting::Lines {
     explicit Lines(Connection &c)
-        : receipt(c, kReceiptFamily.lineTable()), issue(c, requisitionFamily().lineTable()),
+        : receipt(c, kReceiptFamily.lineTable()), issue(c, kRequisitionFamily.lineTable()),
           receiptHeader(c, kReceiptFamily.numbers(),
                         QStringLiteral("单据编号,开单日期,开单人,ID,当前状态,备注,供应商,合计应付,供应商编号,送货员,验收员,"
                                        "收货员,复核员,原始编号,实际付款,挂账金额,时间")
                             .split(',')),
-          issueHeader(c, requisitionFamily().numbers(),
+          issueHeader(c, kRequisitionFamily.numbers(),
                       QStringLiteral("单据编号,日期,领用员,ID,摘要,领用部门,部门编号,部门经理,发货员,复核员,当前状态,金额合计,"
                                      "经办人,时间")
                           .split(','))
@@ -94,10 +92,10 @@ ReceiptPosting::Result ReceiptPosting::post(const ReceiptHeader &h, const Direct
     // The direct issue takes back what the receipt just raised: every line is checked before
     // any is taken, so a shortage leaves nothing issued and nothing received.
     Ledger::Posting out;
-    out.kind = requisitionFamily().voucher;
+    out.kind = kRequisitionFamily.voucher;
     out.header = in.header;
     out.header.refNo = issue.number;
-    const VoucherHeader issued = familyVoucher(requisitionFamily());
+    const VoucherHeader issued = familyVoucher(kRequisitionFamily);
     out.header.reason = issued.reason;
     out.header.category = issued.category;
     out.header.partner = storedText(issue.department);
@@ -114,7 +112,7 @@ ReceiptPosting::Result ReceiptPosting::post(const ReceiptHeader &h, const Direct
     const QVariantList issueValues = {QVariant(), h.date, storedText(issue.picker), r.receiptID, storedText(h.memo),
                                       storedText(issue.department), storedText(issue.departmentCode),
                                       storedText(issue.manager), storedText(issue.shipper), storedText(h.checker),
-                                      familyText(requisitionFamily().postedState), 0.0, storedText(h.clerk), time};
+                                      familyText(kRequisitionFamily.postedState), 0.0, storedText(h.clerk), time};
     const Ledger::Result taken = m_ledger.post(
         out, {&m_lines->issue, rowsOf(m_lines->issue, out), &m_lines->issueHeader, issueValues, issue.number});
     if (!taken.ok()) {

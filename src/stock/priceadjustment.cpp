@@ -1,6 +1,7 @@
 #include "stock/priceadjustment.h"
 #include "data/dbconnection.h"
 #include "goods/goodslines.h"
+#include "ledger/stockmodel.h"
 
 #include <algorithm>
 
@@ -116,6 +117,18 @@ QVariantList boundsOf(const PriceStep &step)
         binds << step.high;
     return binds;
 }
+
+// The goods rows of any of the plan's scopes: a condition and its binds.
+std::pair<QString, QVariantList> everyScope(const PricePlan &plan)
+{
+    QStringList conditions;
+    QVariantList binds;
+    for (const PriceStep &step : plan.steps) {
+        conditions << '(' + QString::fromUtf8(scopeCondition(step.scope)) + ')';
+        binds << boundsOf(step);
+    }
+    return {conditions.join(" or "), binds};
+}
 } // namespace
 
 bool coversAllGoods(const PricePlan &plan)
@@ -128,14 +141,9 @@ int priceAdjustmentRows(Connection &c, const PricePlan &plan)
 {
     if (!plan.apply || plan.steps.isEmpty())
         return 0;
-    QStringList conditions;
-    QVariantList binds;
-    for (const PriceStep &step : plan.steps) {
-        conditions << '(' + QString::fromUtf8(scopeCondition(step.scope)) + ')';
-        binds << boundsOf(step);
-    }
+    const auto [condition, binds] = everyScope(plan);
     QSqlQuery q(c.db());
-    q.prepare("select count(*) from 货品目录 where " + conditions.join(" or "));
+    q.prepare("select count(*) from 货品目录 where " + condition);
     for (const QVariant &b : binds)
         q.addBindValue(b);
     c.run(q, QStringLiteral("调价"));
@@ -156,6 +164,10 @@ int applyPriceAdjustment(Connection &c, const PricePlan &plan)
                             .arg(QLatin1String(ops[int(plan.op)]));
     int changed = 0;
     Transaction tx(c);
+    // The rows of every scope in the ledger's one order first: the updates alone would take them
+    // in the order they find them, and a posting holding some of them could wait on them in a circle.
+    const auto [scopes, scopeBinds] = everyScope(plan);
+    StockModel(c).lockRowsWhere({QStringLiteral("流水号")}, scopes, scopeBinds);
     for (const PriceStep &step : plan.steps) {
         const QVariantList binds = QVariantList{plan.operand} + boundsOf(step);
         QSqlQuery q(c.db());

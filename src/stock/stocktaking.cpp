@@ -110,6 +110,9 @@ int StockTaking::clearCounts(const TakeScope &scope)
 {
     const SqlCondition where = takeScopeCondition(scope, !m_conn.isSqlite());
     Transaction tx(m_conn);
+    // The rows in the ledger's one order first: the update alone would take them in the order it
+    // finds them, and a posting holding some of them could wait on it in a circle.
+    m_ledger.stock().lockRowsWhere({"流水号"}, where.sql, where.binds);
     QSqlQuery q(m_conn.db());
     q.prepare("update 货品目录 set 盘点库存 = ''" + (where.isEmpty() ? QString() : " where " + where.sql));
     for (const QVariant &b : where.binds)
@@ -146,31 +149,26 @@ TakeResult StockTaking::post(const TakeScope &scope, const QString &clerk)
     const SqlCondition where = allOf({{QStringLiteral("盘点库存 <> ''"), {}}, takeScopeCondition(scope, !m_conn.isSqlite())});
     Transaction tx(m_conn);
 
-    // The counted rows, once, locked in the fixed order; then posted in 流水号 order.
-    QSqlQuery q(m_conn.db());
-    q.setForwardOnly(true);
-    q.prepare("select 流水号, 编号, 名称, 规格, 单位, 仓位, 盘点库存, 库存, 进货价, 换算比率 from 货品目录 where "
-              + where.sql + " order by 编号, 仓位, 名称, 流水号" + (m_conn.isSqlite() ? "" : " for update"));
-    for (const QVariant &b : where.binds)
-        q.addBindValue(b);
-    m_conn.run(q, QStringLiteral("盘点"));
+    // The counted rows, once, locked in the ledger's one order; then posted in 流水号 order.
+    const QVector<QVariantList> counted = m_ledger.stock().lockRowsWhere(
+        {"流水号", "编号", "名称", "规格", "单位", "仓位", "盘点库存", "库存", "进货价", "换算比率"}, where.sql, where.binds);
     QVector<CountedRow> rows;
-    while (q.next()) {
+    rows.reserve(counted.size());
+    for (const QVariantList &v : counted) {
         CountedRow row;
-        row.rowNo = q.value(0).toLongLong();
-        row.goodsNo = q.value(1).toString();
-        row.name = q.value(2).toString();
-        row.spec = q.value(3).toString();
-        row.unit = q.value(4).toString();
-        row.place = q.value(5).toString();
-        row.count = q.value(6).toString().trimmed();
-        row.stock = q.value(7).toDouble();
-        row.price = q.value(8).toDouble();
-        const double ratio = q.value(9).toDouble();
+        row.rowNo = v[0].toLongLong();
+        row.goodsNo = v[1].toString();
+        row.name = v[2].toString();
+        row.spec = v[3].toString();
+        row.unit = v[4].toString();
+        row.place = v[5].toString();
+        row.count = v[6].toString().trimmed();
+        row.stock = v[7].toDouble();
+        row.price = v[8].toDouble();
+        const double ratio = v[9].toDouble();
         row.ratio = ratio > 0 ? ratio : 1;
         rows << row;
     }
-    q.finish();
     std::sort(rows.begin(), rows.end(), [](const CountedRow &a, const CountedRow &b) { return a.rowNo < b.rowNo; });
     if (rows.isEmpty())
         return r; // another client posted them meanwhile: nothing to do

@@ -5,8 +5,8 @@
 // The scope is the category chosen in the window's tree: every goods row for the root, else the
 // rows whose 类别 contains the category's name (listing, initialisation and posting alike).
 //
-// A posting is one transaction: the counted rows of the scope are read once, locked in the fixed
-// (编号, 仓位, 名称) order, and checked (whole counts only) before anything is written; then, in
+// A posting is one transaction: the counted rows of the scope are read once, locked in the
+// ledger's one order, and checked (whole counts only) before anything is written; then, in
 // 流水号 order, each row's stock becomes its count (库存 := C, 辅助库存 := C / 换算比率, count
 // cleared), with a line of the bill 盘点明细 and a line of the "PD-" voucher; then the bill
 // 盘点单 and the voucher header, each numbered as it is written. The voucher names the bill by

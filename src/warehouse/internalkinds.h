@@ -5,7 +5,11 @@
 // differs between them: header columns, the entry window's layout, the menu entries, the list's
 // columns and the print's signatures. Every part of the program that depends on the kind reads
 // it here.
+//
+// Kind 1, the workshop requisition, is written by a purchase receipt's direct issue too: its
+// family is declared in the kit (documents/requisitionfamily.h), below both.
 #include "documents/documentfamily.h"
+#include "documents/requisitionfamily.h"
 
 namespace orv {
 
@@ -78,12 +82,7 @@ struct InternalKind {
 };
 
 inline constexpr InternalKind kInternalKinds[] = {
-    {1, {.name = "车间领用单", .header = "车间领用", .lines = "车间领用明细", .prefix = "NBLY-", .postedState = "已审核",
-      .voucher = VoucherOut, .reason = "车间领用", .remarkColumn = "摘要", .partyColumn = "领用部门", .partyCaption = "领用单位:",
-      .amounts = {"金额合计"}, .post = {{StockPlan::GuardedRemoval}},
-      .reversal = {.kind = 3, .steps = {{StockPlan::AddBack}}, .zeroed = {"金额合计"},
-                   .reversedText = "此项单据已经红字反冲操作被取消"},
-      .printTemplate = "tongyong.frf", .printTitle = "内部领用单", .list = &internalKindList<1>, .print = &internalKindPrint<1>},
+    {1, withListAndPrint(kRequisitionFamily, &internalKindList<1>, &internalKindPrint<1>),
      "车间领用", "经办人", "部门编号",
      {{"部门经理", "Edit4"}, {"领用员", "ComboBox6"}, {"发货员", "ComboBox7"}, {"复核员", "ComboBox10"}},
      "车间领用", false,

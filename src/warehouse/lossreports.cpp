@@ -81,44 +81,45 @@ DocumentApproval::Result LossReports::approve(const QString &reportID, const QSt
     v.phone = QStringLiteral("");
     r.writeBackStock = true;
     // The goods taken go into '报损仓'. Its rows are looked up trimmed on both sides (a code typed
-    // with a trailing blank still finds the row), all locked at once in the fixed order; a row
-    // found is raised under its stored texts, a missing one is created with the trimmed ones.
-    r.closing = [this, &r, &reportID](const DocumentApproval::Result &res) {
+    // with a trailing blank still finds the row) and locked with the lines' own rows, in one pass
+    // before the check: a transfer out of '报损仓' holds rows of both places too. A row found is
+    // raised under its stored texts, a missing one is created with the trimmed ones.
+    const auto atLossPlace = [](const GoodsLine &line) {
+        GoodsLine g = line;
+        g.goodsNo = trimBlanks(g.goodsNo);
+        g.name = trimBlanks(g.name);
+        g.place = kLossPlace;
+        return g;
+    };
+    r.otherRows = [&atLossPlace](const QVector<ApprovalLine> &lines) {
+        QVector<StockKey> keys;
+        for (const ApprovalLine &l : lines)
+            keys << StockKey::trimmedOf(atLossPlace(l.goods));
+        return keys;
+    };
+    r.closing = [this, &r, &reportID, &atLossPlace](const DocumentApproval::Result &res) {
         StockModel &stock = m_approval.ledger().stock();
         QVector<int> taken;
-        QVector<GoodsLine> lossGoods;
-        for (int i = 0; i < res.lines.size(); ++i)
-            if (res.taken(i)) {
-                GoodsLine g = res.lines[i].goods;
-                g.goodsNo = trimBlanks(g.goodsNo);
-                g.name = trimBlanks(g.name);
-                g.place = kLossPlace;
-                taken << i;
-                lossGoods << g;
-            }
-        const QVector<std::optional<GoodsRowRef>> rows = stock.lockedRowsTrimmed(lossGoods);
-        Statement stored(m_conn, "select 编号, 名称 from 货品目录 where 流水号 = ?");
         QVector<StockModel::Request> raises;
-        for (int k = 0; k < lossGoods.size(); ++k) {
-            GoodsLine g = lossGoods[k];
-            if (rows[k]) {
-                StatementResult &q = stored.exec({rows[k]->rowNo});
-                if (q.next()) {
-                    g.goodsNo = q.value(0).toString();
-                    g.name = q.value(1).toString();
-                }
-                q.finish();
+        for (int i = 0; i < res.lines.size(); ++i) {
+            if (!res.taken(i))
+                continue;
+            GoodsLine g = atLossPlace(res.lines[i].goods);
+            if (const std::optional<GoodsRowRef> &row = res.otherRows[i]) {
+                g.goodsNo = row->goodsNo;
+                g.name = row->name;
             }
             NewRowOptions opts;
             opts.warningStock = g.qty;
             opts.rowID = QStringLiteral("");
+            taken << i;
             raises.append({StockModel::Op::Raise, g, opts});
         }
         const QVector<StockMove> moves = stock.apply(raises);
         QVector<VoucherLine> lines;
         for (int k = 0; k < moves.size(); ++k) {
             if (!moves[k].ok())
-                throw DbError(QStringLiteral("报损仓货品行无法写入：") + lossGoods[k].goodsNo);
+                throw DbError(QStringLiteral("报损仓货品行无法写入：") + raises[k].line.goodsNo);
             // The receipt line names the line's goods at '报损仓', with the ratio of the row there.
             GoodsLine g = res.lines[taken[k]].goods;
             g.place = kLossPlace;

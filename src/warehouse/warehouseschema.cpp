@@ -1,6 +1,7 @@
 #include "warehouse/warehouseschema.h"
 #include "data/schema.h"
 #include "ledger/documenttables.h"
+#include "ledger/vouchers.h"
 
 namespace orv {
 
@@ -53,8 +54,11 @@ QString transferLines(const QString &table)
 // Column order is what "select *" readers and the list windows see; keep it.
 void registerWarehouseSchema()
 {
+    registerLedgerSchema(); // the requisition's tables (kind 1) are the ledger's
     QList<TableDef> tables;
     for (const InternalKind &k : kInternalKinds) {
+        if (qstrcmp(k.family.header, kRequisitionHeader) == 0)
+            continue;
         const QString lines = k.family.lineTable();
         tables.append({k.family.headerTable(), internalHeader(k), documentHeaderIndexes(k.family.numbers())});
         tables.append({lines, internalLines(k.family.lines), {recordIdIndex(lines)}});

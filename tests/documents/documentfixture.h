@@ -14,6 +14,8 @@
 #include "documents/documentprint.h"
 #include "purchasing/purchaseorders.h"
 #include "purchasing/purchasingschema.h"
+#include "sales/salesschema.h"
+#include "stock/stockschema.h"
 #include "report/engine/frglobals.h"
 #include "report/engine/frmemo.h"
 #include "report/engine/frprepared.h"
@@ -41,6 +43,14 @@ inline void registerTables()
     orv::registerWarehouseSchema();
 }
 
+// The tables of every document family, sales and stock taking too (tests that mix families).
+inline void registerEveryFamily()
+{
+    registerTables();
+    orv::registerSalesSchema();
+    orv::registerStockSchema();
+}
+
 // The engine as a test needs it: no printer, the global objects made; no preview is installed,
 // so a print builds its pages and shows nothing.
 inline void startEngine()
@@ -61,6 +71,25 @@ inline qint64 addGoods(orv::test::TestDb &t, const QMap<QString, QVariant> &colu
     }
     t.exec("insert into 货品目录(" + names.join(',') + ") values(" + marks.join(',') + ")", values);
     return t.scalar("select max(流水号) from 货品目录").toLongLong();
+}
+
+// A line of a pending loss report: the goods "货品" + no at a place.
+struct LossLine {
+    QString no, place;
+    double qty, aux = 1;
+};
+
+// A pending loss report as the entry window stores it; returns its record ID.
+inline QString addLossReport(orv::Connection &c, const QList<LossLine> &lines, const QString &id = "R1")
+{
+    c.exec("insert into 货品报损单(ID, 单据编号, 日期, 开单员, 报损部门, 部门编号, 摘要, 金额合计, 当前状态) "
+           "values (?, ?, '2026-03-05', '001.张三', 'BM01.一车间', 'BM01', '破损', 0, '待审核')",
+           {id, "HPBS-260305-" + id});
+    for (const LossLine &l : lines)
+        c.exec("insert into 货品报损明细(ID, 编号, 名称, 规格, 单位, 辅助单位, 数量, 辅助数量, 单价, 金额, 仓位, 条码, "
+               "供应商, 类别, 换算比率) values (?, ?, ?, '规格', '个', '箱', ?, ?, 3, ?, ?, '690', 'DW9.供', '五金', 2)",
+               {id, l.no, "货品" + l.no, l.qty, l.aux, l.qty * 3, l.place});
+    return id;
 }
 
 inline void addSupplier(orv::test::TestDb &t, const QString &id, const QString &name)

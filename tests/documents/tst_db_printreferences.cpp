@@ -20,8 +20,6 @@
 #include "purchasing/purchasereturns.h"
 #include "sales/frmsalebilling.h"
 #include "sales/saleslists.h"
-#include "sales/salesschema.h"
-#include "stock/stockschema.h"
 #include "stock/takelist.h"
 #include "warehouse/frmdiaobo.h"
 #include "warehouse/frmhuodiao.h"
@@ -201,9 +199,7 @@ class PrintReferences : public QObject {
 private slots:
     void initTestCase()
     {
-        registerTables();
-        registerSalesSchema();
-        registerStockSchema();
+        registerEveryFamily();
         startEngine();
     }
     void init() { resetProgramState(); }

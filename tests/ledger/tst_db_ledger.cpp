@@ -122,6 +122,63 @@ private slots:
         QCOMPARE(t.scalar("select count(*) from 出入库单").toInt(), 2 * each);
     }
 
+    // The guarded removal: the need of a code and name summed over the lines, whatever their
+    // place, against each line's own row; all or nothing; a voucher only when asked.
+    void guardedRemoval()
+    {
+        TestDb t;
+        addGoods(t, "HP1", "一号库", 5, 2);
+        addGoods(t, "HP1", "二号库", 9, 2);
+        addGoods(t, "HP2", "一号库", 0, 2);
+        const auto at = [](const QString &no, const QString &place, double qty) {
+            GoodsLine g = lineOf(StockModel::Op::Lower, no, qty).goods;
+            g.place = place;
+            return g;
+        };
+        const auto stock = [&t] {
+            return t.rowTexts("select 编号, 仓位, 库存 from 货品目录 order by 流水号");
+        };
+        Ledger ledger(t.conn());
+        {
+            Transaction tx(t.conn());
+            // 3 at 一号库 and 4 at 二号库: each place must hold 7.
+            const Ledger::Removed out = ledger.removeGuarded({{at("HP1", "一号库", 3), at("HP1", "二号库", 4)}});
+            QVERIFY(!out.ok());
+            QCOMPARE(out.shortLine, 0);
+            QCOMPARE(out.message, QString("货品编号:HP1名称:螺丝库存不足,操作被取消"));
+            QVERIFY(out.moves.isEmpty());
+            tx.commit();
+        }
+        QCOMPARE(stock(), (QStringList{"HP1|一号库|5", "HP1|二号库|9", "HP2|一号库|0"}));
+        {
+            // Rows raised earlier in the transaction count: the rows are read again here.
+            Transaction tx(t.conn());
+            QVERIFY(ledger.stock().raise(at("HP1", "一号库", 2)).ok());
+            const Ledger::Removed out = ledger.removeGuarded(
+                {{at(" HP1", "一号库 ", 3), at("HP1", "二号库", 4), at("HP2", "一号库", 0)}});
+            QVERIFY(out.ok());
+            QVERIFY(out.taken(0) && out.taken(1));
+            QCOMPARE(int(out.moves[2].status), int(MoveStatus::Short)); // no stock there: passed over
+            QVERIFY(out.voucher.id.isEmpty());
+            tx.commit();
+        }
+        QCOMPARE(stock(), (QStringList{"HP1|一号库|4", "HP1|二号库|5", "HP2|一号库|0"}));
+        QCOMPARE(t.scalar("select count(*) from 出入库单").toInt(), 0);
+        {
+            Transaction tx(t.conn());
+            VoucherHeader v;
+            v.reason = "采购退货";
+            const Ledger::Removed out =
+                ledger.removeGuarded({{at("HP1", "二号库", 5), at("HP9", "一号库", 0)}, {}, v, "V1"});
+            QVERIFY(out.ok());
+            QVERIFY(out.voucher.number.startsWith("CK-"));
+            tx.commit();
+        }
+        QCOMPARE(t.rowTexts("select 单据类别, 原因 from 出入库单 where ID = 'V1'"), QStringList{"|采购退货"});
+        QCOMPARE(t.rowTexts("select 编号, 仓位, 类型, 原有库存数量, 结存 from 出入库明细 where ID = 'V1'"),
+                 QStringList{"HP1|二号库|出库|5|0"});
+    }
+
     // A posted document's lines carry the stock each line found and left, the table's own
     // columns where the table keeps them (here 成本价 between the stock columns, as a sales
     // return's lines do), and the voucher names the document by the number finally given.

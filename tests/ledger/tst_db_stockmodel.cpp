@@ -307,6 +307,55 @@ private slots:
         QCOMPARE(trimBlanks(QString(" \t\x01甲 乙\r\n")), QString("甲 乙"));
     }
 
+    // One lock pass over keys of both lookups: an exact empty place finds '' only, the trimmed
+    // one a NULL place too; each key gets its row with the texts the row stores.
+    void lockPassMixesLookups()
+    {
+        TestDb t;
+        const qint64 nullPlace = addGoods(t, "HP1", "螺丝", "", 5, 1);
+        t.exec("update 货品目录 set 仓位 = NULL where 流水号 = ?", {nullPlace});
+        const qint64 emptyPlace = addGoods(t, "HP1", "螺丝", "", 9, 1);
+        const qint64 placed = addGoods(t, "HP2", "垫片", "报损仓", 4, 1);
+        StockModel m(t.conn());
+        Transaction tx(t.conn());
+        const QVector<std::optional<GoodsRowRef>> rows = m.lockRows(
+            {StockKey::exact(line("HP1", "螺丝", "", 1)), StockKey::trimmedOf(line(" HP1", "螺丝 ", "", 1)),
+             StockKey::trimmedOf(line("HP2 ", "垫片", " 报损仓", 1)), StockKey::exact(line("HP2 ", "垫片", "报损仓", 1)),
+             StockKey::exact(line("HP1", "螺丝", "", 1)), StockKey::exact(line("HP9", "无", "", 1)),
+             StockKey::trimmedOf(line("HP1", "螺丝", QString(), 1))}); // a line's NULL place
+        QCOMPARE(rows.size(), 7);
+        QCOMPARE(rows[0]->rowNo, emptyPlace);
+        QCOMPARE(rows[1]->rowNo, nullPlace);
+        QCOMPARE(rows[2]->rowNo, placed);
+        QCOMPARE(rows[2]->goodsNo, QString("HP2"));
+        QCOMPARE(rows[2]->name, QString("垫片"));
+        QVERIFY(!rows[3]); // not trimmed: "HP2 " is another code
+        QCOMPARE(rows[4]->rowNo, emptyPlace);
+        QCOMPARE(rows[4]->stock, 9.0);
+        QVERIFY(!rows[5]);
+        QCOMPARE(rows[6]->rowNo, nullPlace);
+    }
+
+    // The rows a condition selects come (and are locked) in byte order of code, place (NULL as
+    // ''), name, whatever order the database's own collation gives text.
+    void lockOrderIsByteOrder()
+    {
+        TestDb t(TestDb::Collation::Chinese);
+        for (const char *no : {"a1", "B1", "b1", "A1"})
+            addGoods(t, no, "螺丝", "一号库", 1, 1);
+        addGoods(t, "a1", "螺丝", "二号库", 1, 1);
+        const qint64 nullPlace = addGoods(t, "a1", "乙", "", 1, 1);
+        t.exec("update 货品目录 set 仓位 = NULL where 流水号 = ?", {nullPlace});
+        addGoods(t, "a1", "甲", "", 1, 1);
+        StockModel m(t.conn());
+        Transaction tx(t.conn());
+        QStringList order;
+        for (const QVariantList &row : m.lockRowsWhere({"编号", "仓位", "名称"}, "库存 > ?", {0}))
+            order << row[0].toString() + '|' + row[1].toString() + '|' + row[2].toString();
+        QCOMPARE(order, (QStringList{"A1|一号库|螺丝", "B1|一号库|螺丝", "a1||乙", "a1||甲", "a1|一号库|螺丝",
+                                     "a1|二号库|螺丝", "b1|一号库|螺丝"}));
+    }
+
     void documentLinesInFixedOrder()
     {
         TestDb t;

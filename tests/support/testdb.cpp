@@ -56,7 +56,7 @@ void adminExec(const QString &sql)
 }
 } // namespace
 
-TestDb::TestDb()
+TestDb::TestDb(Collation collation)
 {
     registerAppSchema();
     Paths::setConfigDirOverride(m_dir.path());
@@ -66,7 +66,10 @@ TestDb::TestDb()
                            .arg(QCoreApplication::applicationPid())
                            .arg(++counter)
                            .arg(QUuid::createUuid().toString(QUuid::Id128).left(6));
-        adminExec("create database " + m_pgDatabase + " encoding 'UTF8' template template0");
+        QString create = "create database " + m_pgDatabase + " encoding 'UTF8' template template0";
+        if (collation == Collation::Chinese)
+            create += " locale_provider icu icu_locale 'zh'";
+        adminExec(create);
         setDefaultDatabaseName(m_pgDatabase);
         m_settings = pgServer();
     } else {

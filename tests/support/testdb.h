@@ -14,8 +14,13 @@ namespace orv::test {
 
 class TestDb {
 public:
+    // How a PostgreSQL test database sorts text (SQLite compares bytes either way).
+    enum class Collation {
+        Server,  // the test cluster's own (C.UTF-8)
+        Chinese, // ICU 'zh', as a Chinese shop's server sorts: not byte order
+    };
     // Registers the shell's tables; register a subsystem's own before constructing.
-    TestDb();
+    explicit TestDb(Collation collation = Collation::Server);
     ~TestDb();
 
     static bool isPostgres();

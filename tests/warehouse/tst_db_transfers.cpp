@@ -33,28 +33,10 @@ using namespace documenttest;
 
 namespace {
 
-struct LossLine {
-    QString no, place;
-    double qty, aux = 1;
-};
-
 void addRow(TestDb &t, const QString &no, const QString &place, double stock, double aux = 4)
 {
     addGoods(t, {{"编号", no}, {"名称", "货品" + no}, {"仓位", place}, {"库存", stock}, {"辅助库存", aux},
                  {"进货价", 3}, {"出货价", 4}, {"换算比率", 2}, {"助记码", "HP" + no}});
-}
-
-// A pending loss report as the entry window stores it; returns its record ID.
-QString addReport(TestDb &t, const QList<LossLine> &lines, const QString &id = "R1")
-{
-    t.exec("insert into 货品报损单(ID, 单据编号, 日期, 开单员, 报损部门, 部门编号, 摘要, 金额合计, 当前状态) "
-           "values (?, ?, '2026-03-05', '001.张三', 'BM01.一车间', 'BM01', '破损', 0, '待审核')",
-           {id, "HPBS-260305-" + id});
-    for (const LossLine &l : lines)
-        t.exec("insert into 货品报损明细(ID, 编号, 名称, 规格, 单位, 辅助单位, 数量, 辅助数量, 单价, 金额, 仓位, 条码, "
-               "供应商, 类别, 换算比率) values (?, ?, ?, '规格', '个', '箱', ?, ?, 3, ?, ?, '690', 'DW9.供', '五金', 2)",
-               {id, l.no, "货品" + l.no, l.qty, l.aux, l.qty * 3, l.place});
-    return id;
 }
 
 QStringList rows(TestDb &t, const QString &sql, const QVariantList &binds = {})
@@ -177,7 +159,7 @@ private slots:
         addRow(t, "Z", "一号库", 0, 0);
         if (lossStock >= 0)
             addRow(t, "A", kLossPlace, lossStock, lossStock);
-        const QString id = addReport(t, lines);
+        const QString id = addLossReport(t.conn(), lines);
         LossReports reports(t.conn());
         const auto r = reports.approve(id, "005.审核员", "2026-03-07");
         QCOMPARE(int(r.status), int(DocumentApproval::Status::Approved));
@@ -221,7 +203,7 @@ private slots:
         addRow(t, "A", "一号库", 5);
         addRow(t, "A", "二号库", 5);
         const QStringList before = footprint(t, kLossTables);
-        const QString id = addReport(t, lines);
+        const QString id = addLossReport(t.conn(), lines);
         LossReports reports(t.conn());
         const auto r = reports.approve(id, "005", "2026-03-07");
         QCOMPARE(int(r.status), int(DocumentApproval::Status::Short));
@@ -236,8 +218,8 @@ private slots:
     {
         TestDb t;
         addRow(t, "A", "一号库", 10);
-        const QString id = addReport(t, {{"A", "一号库", 2}});
-        addReport(t, {{"A", "一号库", 1}}, "R2");
+        const QString id = addLossReport(t.conn(), {{"A", "一号库", 2}});
+        addLossReport(t.conn(), {{"A", "一号库", 1}}, "R2");
         LossReports reports(t.conn());
         QCOMPARE(int(reports.approve(id, "005", "2026-03-07").status), int(DocumentApproval::Status::Approved));
         QCOMPARE(int(reports.approve(id, "005", "2026-03-07").status), int(DocumentApproval::Status::NotPending));
@@ -251,7 +233,7 @@ private slots:
         QCOMPARE(rows(t, "select 编号, 仓位, 库存 from 货品目录 order by 流水号"),
                  (QStringList{"A|一号库|8", "A|报损仓|2"}));
 
-        addReport(t, {{"A", "一号库", 3}}, "R3");
+        addLossReport(t.conn(), {{"A", "一号库", 3}}, "R3");
         QAtomicInt approved;
         const QString failure = runClients(t, 2, [&](int, Connection &c) {
             LossReports own(c);
@@ -270,7 +252,7 @@ private slots:
     {
         TestDb t;
         addRow(t, "A", "一号库", 10);
-        const QString id = addReport(t, {{"A", "一号库", 2, 1}, {"A", "一号库", 3, 2}});
+        const QString id = addLossReport(t.conn(), {{"A", "一号库", 2, 1}, {"A", "一号库", 3, 2}});
         LossReports reports(t.conn());
         reports.recomputeTotal(id);
         QCOMPARE(t.scalar("select 金额合计 from 货品报损单").toDouble(), 15.0);
@@ -311,7 +293,7 @@ private slots:
         QFETCH(double, total);
         TestDb t;
         addRow(t, "A", "一号库", 10);
-        const QString id = addReport(t, {{"A", "一号库", 2, 1}, {"A", "一号库", 3, 2}});
+        const QString id = addLossReport(t.conn(), {{"A", "一号库", 2, 1}, {"A", "一号库", 3, 2}});
         LossReports reports(t.conn());
         reports.recomputeTotal(id);
         const qint64 first = t.scalar("select min(流水号) from 货品报损明细").toLongLong();
@@ -572,9 +554,9 @@ private slots:
         TestDb t;
         const qint64 goods = addGoods(t, {{"编号", "B"}, {"名称", "货品B"}, {"仓位", "一号库"}, {"进货价", 8},
                                           {"换算比率", 1}});
-        addReport(t, {{"A", "一号库", 2}}, "OLD");
+        addLossReport(t.conn(), {{"A", "一号库", 2}}, "OLD");
         t.exec("update 货品报损单 set 日期 = '2026-02-20' where ID = 'OLD'");
-        addReport(t, {{"A", "一号库", 1}, {"A", "二号库", 2}}, "NEW");
+        addLossReport(t.conn(), {{"A", "一号库", 1}, {"A", "二号库", 2}}, "NEW");
         ScriptedPrompt p;
         menuHandler("N49")();
         QVERIFY(frmBaoSunAud);
@@ -622,11 +604,11 @@ private slots:
     {
         TestDb t;
         addRow(t, "A", "一号库", 5);
-        addReport(t, {{"A", "一号库", 9}}, "SHORT");
+        addLossReport(t.conn(), {{"A", "一号库", 9}}, "SHORT");
         t.exec("update 货品报损单 set 日期 = '2026-03-06' where ID = 'SHORT'");
-        addReport(t, {{"A", "一号库", 2}}, "GOOD");
+        addLossReport(t.conn(), {{"A", "一号库", 2}}, "GOOD");
         t.exec("update 货品报损单 set 日期 = '2026-03-07' where ID = 'GOOD'");
-        addReport(t, {{"A", "一号库", 1}}, "ELSE");
+        addLossReport(t.conn(), {{"A", "一号库", 1}}, "ELSE");
         ScriptedPrompt p;
         TfrmBaoSunAud w;
         w.show();
