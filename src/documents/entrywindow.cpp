@@ -240,6 +240,40 @@ void EntryWindow::layOutEntry(const EntryLayout &layout)
     column->addLayout(bottom);
 }
 
+QHBoxLayout *EntryWindow::amountsRow(QWidget *codeEntry, const QList<QPair<QLabel *, QWidget *>> &fields)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(redCaption(QStringLiteral("条码/编号："), this));
+    row->addWidget(codeEntry);
+    for (const auto &[label, field] : fields) {
+        row->addWidget(label);
+        row->addWidget(field);
+    }
+    row->addWidget(qtyLabel);
+    row->addWidget(auxQtyLabel);
+    return row;
+}
+
+QLabel *EntryWindow::caption(const QString &text) { return new QLabel(text, this); }
+
+void EntryWindow::startEntry(QLineEdit *date, QWidget *first)
+{
+    m_lines.renumber();
+    G.gRepFit.TargetRow = 0;
+    date->setText(today());
+    first->setFocus();
+}
+
+bool EntryWindow::refused(const std::optional<CheckFailure> &failure)
+{
+    if (!failure)
+        return false;
+    notice(this, failure->message);
+    if (QWidget *w = failure->focus.isEmpty() ? nullptr : findChild<QWidget *>(failure->focus))
+        w->setFocus();
+    return true;
+}
+
 QHash<StaffCombo *, QToolButton *> EntryWindow::staffButtons(std::initializer_list<StaffButton> buttons)
 {
     QHash<StaffCombo *, QToolButton *> byCombo;

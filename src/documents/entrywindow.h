@@ -6,6 +6,7 @@
 // the names it designs.
 #include "app/appglobals.h"
 #include "app/formdialog.h"
+#include "documents/documentchecks.h"
 #include "documents/documentprint.h"
 #include "goods/goodslines.h"
 #include "goods/lineediting.h"
@@ -19,6 +20,8 @@
 #include <functional>
 
 class QCheckBox;
+class QHBoxLayout;
+class QLineEdit;
 class QGridLayout;
 class QLayout;
 class QLabel;
@@ -147,6 +150,16 @@ protected:
     static void showTotals(const GoodsLineGrid &lines, std::initializer_list<QWidget *> amountFields,
                            QWidget *onAccount, QLabel *qty, QLabel *auxQty, bool whenCounted);
     void layOutEntry(const EntryLayout &layout);
+    // The row below the grid: the red "条码/编号：" caption and `codeEntry`, each field after its
+    // caption, then the hidden quantity sums.
+    QHBoxLayout *amountsRow(QWidget *codeEntry, const QList<QPair<QLabel *, QWidget *>> &fields);
+    // A plain caption of the amounts row.
+    QLabel *caption(const QString &text);
+    // A fresh entry: the lines numbered from the first, the next pick at the first line, today's
+    // date in `date`, `first` focused.
+    void startEntry(QLineEdit *date, QWidget *first);
+    // A check's failure told and its field focused; false when there is none.
+    bool refused(const std::optional<CheckFailure> &failure);
     // The "..." buttons of staff fields, each opening the staff picker in its mode.
     QHash<StaffCombo *, QToolButton *> staffButtons(std::initializer_list<StaffButton> buttons);
 

@@ -160,11 +160,8 @@ TfrmPuch::~TfrmPuch() = default;
 void TfrmPuch::FormShow()
 {
     writeWindowStatus(kCaption);
-    managerCombo->setFocus();
-    m_lines.renumber();
     getTaskNo();
-    G.gRepFit.TargetRow = 0;
-    dateEdit->setText(today());
+    startEntry(dateEdit, managerCombo);
 }
 
 void TfrmPuch::getTaskNo()
@@ -219,12 +216,8 @@ void TfrmPuch::savesuoyou()
         resetAfterSave();
         return;
     }
-    if (const auto f = checkOrder(m_lines, printBox->isChecked(), supplierCombo->currentText(), dateEdit->text())) {
-        notice(this, f->message);
-        if (QWidget *w = findChild<QWidget *>(f->focus))
-            w->setFocus();
+    if (refused(checkOrder(m_lines, printBox->isChecked(), supplierCombo->currentText(), dateEdit->text())))
         return;
-    }
     OrderHeader h;
     h.number = numberEdit->text();
     h.date = storedDate(dateEdit->text()).value_or(QString());
@@ -292,10 +285,7 @@ void TfrmPuch::printOrder()
         showError(this, e);
         return;
     }
-    // Signature mode prints the three captions without their colons.
-    p.set("Memo28", signature(QStringLiteral("开票员:"), invoicerCombo->text(), QStringLiteral("开票员")));
-    p.set("Memo30", signature(QStringLiteral("申请人:"), applicantCombo->text(), QStringLiteral("申请人")));
-    p.set("Memo31", signature(QStringLiteral("负责人:"), managerCombo->text(), QStringLiteral("负责人")));
+    signEntryPrint(p, kPurchaseOrderFamily, {}, {}, {invoicerCombo->text(), applicantCombo->text(), managerCombo->text()});
     showPrint(p);
 }
 

@@ -297,11 +297,8 @@ void TfrmsaleBilling::layOutForMode(int saleBillMode)
 void TfrmsaleBilling::FormShow()
 {
     getTaskNo();
-    dateEdit->setText(today());
     invoiceDateEdit->setText(today());
-    m_lines.renumber();
-    G.gRepFit.TargetRow = 0;
-    clerkCombo->setFocus();
+    startEntry(dateEdit, clerkCombo);
 }
 
 void TfrmsaleBilling::getTaskNo() { proposeNumberInto(this, numberEdit, m_posting.ledger().numbers(saleNumbers(m_mode))); }
@@ -556,13 +553,8 @@ std::optional<DocumentPrint> TfrmsaleBilling::billPrint(bool fromGrid)
     }
     p.headBands = documentHeadBands(!ret);
     if (ret) {
-        p.set("Memo6", QStringLiteral("实退款:"));
-        p.set("Memo8", receivedEdit->text());
-        p.set("Memo11", onAccountEdit->text());
-        p.set("Memo28", signature(QStringLiteral("负责人:"), clerkCombo->text()));
-        p.set("Memo29", signature(QStringLiteral("发货员:"), shipperCombo->text()));
-        p.set("Memo30", signature(QStringLiteral("复核员:"), checkerCombo->text()));
-        p.set("Memo31", signature(QStringLiteral("送货员:"), delivererCombo->text()));
+        signEntryPrint(p, kSalesReturnFamily, receivedEdit->text(), onAccountEdit->text(),
+                       {clerkCombo->text(), shipperCombo->text(), checkerCombo->text(), delivererCombo->text()});
     } else {
         // The seller heads the print, the buyer below it.
         p.set("Memo2", QStringLiteral("销售单位:"));
@@ -574,10 +566,8 @@ std::optional<DocumentPrint> TfrmsaleBilling::billPrint(bool fromGrid)
         p.set("Memo6", QStringLiteral("地址：") + G.gCompanyAddress + QStringLiteral("  电话：") + G.gCompanyPhone +
                            QStringLiteral(" ") + QStringLiteral("  传真:") + G.gCompanyFax);
         p.set("Memo8", G.gCompanyBusiness);
-        p.set("Memo28", signature(QStringLiteral("开票员:"), invoicerCombo->text()));
-        p.set("Memo29", signature(QStringLiteral("送货员:"), delivererCombo->text()));
-        p.set("Memo30", signature(QStringLiteral("发货员:"), shipperCombo->text()));
-        p.set("Memo31", signature(QStringLiteral("复核员:"), checkerCombo->text()));
+        signEntryPrint(p, saleFamily(m_mode), {}, {},
+                       {invoicerCombo->text(), delivererCombo->text(), shipperCombo->text(), checkerCombo->text()});
     }
     return p;
 }

@@ -351,12 +351,8 @@ void TfrmDiaobo::BitBtn4Click() { clearDocument(); }
 
 void TfrmDiaobo::SaveDocument()
 {
-    if (const auto f = checkInternalLines(m_lines, dateEdit->text())) {
-        notice(this, f->message);
-        if (QWidget *w = findChild<QWidget *>(f->focus); w && !f->focus.isEmpty())
-            w->setFocus();
+    if (refused(checkInternalLines(m_lines, dateEdit->text())))
         return;
-    }
     InternalHeader h;
     h.number = numberEdit->text();
     h.date = storedDate(dateEdit->text()).value_or(QString());

@@ -108,22 +108,12 @@ void TransferWindow::Edit2Entered()
         takeEnteredCode(this, entryEdit, m_lines, kPurchasePrice, [this] { takePickedLine(); }, true);
 }
 
-bool TransferWindow::passes(const std::optional<CheckFailure> &failure)
-{
-    if (!failure)
-        return true;
-    notice(this, failure->message);
-    if (QWidget *w = failure->focus.isEmpty() ? nullptr : findChild<QWidget *>(failure->focus))
-        w->setFocus();
-    return false;
-}
-
 bool TransferWindow::saveTransfer(const std::optional<CheckFailure> &failure, const QString &date,
                                   const std::function<Transfers::Result(const QString &)> &save,
                                   const QString &shortText,
                                   const std::function<void(const Transfers::Result &)> &given)
 {
-    if (!passes(failure))
+    if (refused(failure))
         return false;
     const QString stored = storedDate(date).value_or(date);
     Transfers::Result r;
