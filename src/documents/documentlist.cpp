@@ -212,7 +212,7 @@ QString DocumentList::linesSql() const
 
 int DocumentList::openAll(const QString &keepID) { return open(nullptr, keepID); }
 
-int DocumentList::search(const ListFilter &filter) { return open(&filter, QString()); }
+int DocumentList::search(const ListFilter &filter, const QString &keepID) { return open(&filter, keepID); }
 
 int DocumentList::open(const ListFilter *filter, const QString &keepID)
 {

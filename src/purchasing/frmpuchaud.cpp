@@ -75,6 +75,7 @@ TfrmPuchAud::TfrmPuchAud(QWidget *parent) : AuditListWindow(setup(), parent), m_
     chainOnEnter({managerCombo, memoEdit});
 
     m_audit->auditKind = 1;
+    m_audit->documentName = QStringLiteral("采购订单");
     m_audit->openDocuments = [this](DataSet &ds) {
         m_orders.openPending(ds, OrderSearch(qMax(0, queryCombo->currentIndex())), searchEdit->text());
     };
@@ -170,7 +171,8 @@ void TfrmPuchAud::SpeedButton5Click()
         return;
     }
     if (!billNo) {
-        // Another client passed or cancelled it first: only the list follows.
+        // Another client passed or cancelled it first: told so, the list follows.
+        m_audit->tellSettledElsewhere();
         listPending();
         return;
     }

@@ -50,7 +50,7 @@ void registerPurchasingWindows()
         openModal(frmCaiGouTui);
         delete frmCaiGouTui.data();
     });
-    setMenuHandler("N48", [] { ShowChildForm(frmJinTuiAud); });
+    setMenuHandler("N48", [] { openAuditWindow(frmJinTuiAud); });
 }
 
 } // namespace orv

@@ -143,7 +143,7 @@ void TfrmHuoPinDiao::BitBtn1Click()
             return;
         }
     }
-    saveTransfer(checkWarehouseTransfer(h, m_lines, places), h.date, save, QStringLiteral("调出仓库不存在操作被取消"));
+    saveTransfer(checkWarehouseTransfer(h, m_lines, places), h.date, save);
 }
 
 TransferPrintValues TfrmHuoPinDiao::printValues() const

@@ -110,7 +110,6 @@ void TransferWindow::Edit2Entered()
 
 bool TransferWindow::saveTransfer(const std::optional<CheckFailure> &failure, const QString &date,
                                   const std::function<Transfers::Result(const QString &)> &save,
-                                  const QString &shortText,
                                   const std::function<void(const Transfers::Result &)> &given)
 {
     if (refused(failure))
@@ -124,7 +123,7 @@ bool TransferWindow::saveTransfer(const std::optional<CheckFailure> &failure, co
         return false;
     }
     if (!r.ok()) {
-        notice(this, QStringLiteral("第%1行").arg(r.shortRow) + shortText);
+        notice(this, r.refusal);
         return false;
     }
     if (given)
