@@ -56,16 +56,19 @@ AuditListWindow::AuditListWindow(const Setup &setup, QWidget *parent)
     m_lineModel = new DataSetModel(this);
     m_auditPage = new QWidget(this);
     QWidget *page = m_auditPage;
-    fromDate = datePicker(setup.fromName, page);
-    toDate = datePicker(setup.toName, page);
+    const Names &n = setup.names;
+    if (!setup.fromName.isEmpty()) {
+        fromDate = datePicker(setup.fromName, page);
+        toDate = datePicker(setup.toName, page);
+    }
     queryCombo = new QComboBox(page);
-    queryCombo->setObjectName("ComboBox1");
+    queryCombo->setObjectName(QString::fromUtf8(n.query));
     queryCombo->addItems(QStringList{QStringLiteral("显示全部")} + setup.searchItems);
-    searchEdit = lineEdit("Edit1", page);
-    queryButton = toolButton("SpeedButton1", QStringLiteral("查询"), page);
-    printButton = toolButton("SpeedButton4", setup.printCaption, page);
-    documentsGrid = listGrid("DBGridsalequote", m_documentModel, page);
-    linesGrid = listGrid("DBGridSaleFit", m_lineModel, page);
+    searchEdit = lineEdit(QString::fromUtf8(n.search), page);
+    queryButton = toolButton(QString::fromUtf8(n.queryButton), QStringLiteral("查询"), page);
+    printButton = toolButton(QString::fromUtf8(n.print), setup.printCaption, page);
+    documentsGrid = listGrid(QString::fromUtf8(n.documents), m_documentModel, page);
+    linesGrid = listGrid(QString::fromUtf8(n.lines), m_lineModel, page);
 
     pages = new QStackedLayout(this);
     pages->addWidget(m_auditPage);
@@ -93,16 +96,18 @@ AuditListWindow::~AuditListWindow() = default;
 void AuditListWindow::layOut(QTabWidget *lineTab, AuditFieldPanel &panel)
 {
     QWidget *page = m_auditPage;
-    passButton = toolButton("SpeedButton5", QStringLiteral("通过"), page);
-    cancelButton = toolButton("SpeedButton3", QStringLiteral("取消"), page);
-    connect(passButton, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
-    connect(cancelButton, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    connect(printButton, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    passButton = toolButton(QString::fromUtf8(m_setup.names.pass), QStringLiteral("通过"), page);
+    cancelButton = toolButton(QString::fromUtf8(m_setup.names.cancel), QStringLiteral("取消"), page);
+    connect(passButton, &QToolButton::clicked, this, [this] { passClicked(); });
+    connect(cancelButton, &QToolButton::clicked, this, [this] { cancelClicked(); });
+    connect(printButton, &QToolButton::clicked, this, [this] { printClicked(); });
     auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("开单日期："), page));
-    bar->addWidget(fromDate);
-    bar->addWidget(new QLabel(QStringLiteral("----"), page));
-    bar->addWidget(toDate);
+    if (fromDate) {
+        bar->addWidget(new QLabel(QStringLiteral("开单日期："), page));
+        bar->addWidget(fromDate);
+        bar->addWidget(new QLabel(QStringLiteral("----"), page));
+        bar->addWidget(toDate);
+    }
     bar->addWidget(queryCombo);
     bar->addWidget(searchEdit, 1);
     bar->addWidget(queryButton);
@@ -131,8 +136,10 @@ void AuditListWindow::showEvent(QShowEvent *e)
 void AuditListWindow::formShow()
 {
     const QDate today = Clock::localNow().date();
-    fromDate->setDate(QDate(today.year(), today.month(), 1));
-    toDate->setDate(today);
+    if (fromDate) {
+        fromDate->setDate(QDate(today.year(), today.month(), 1));
+        toDate->setDate(today);
+    }
     if (auditDate)
         auditDate->setDate(today);
     writeWindowStatus(windowTitle());
@@ -160,9 +167,11 @@ void AuditListWindow::showMode(int mode)
 PendingSearch AuditListWindow::pendingSearch() const
 {
     PendingSearch s;
-    s.ranged = m_searched;
-    s.from = fromDate->date();
-    s.to = toDate->date();
+    s.ranged = m_searched && fromDate;
+    if (fromDate) {
+        s.from = fromDate->date();
+        s.to = toDate->date();
+    }
     s.column = m_setup.searchColumns.value(queryCombo->currentIndex() - 1);
     s.text = searchEdit->text();
     return s;
@@ -205,8 +214,11 @@ void AuditListWindow::search()
 void AuditListWindow::chainOnEnter(const QList<QWidget *> &fields)
 {
     m_enterChain = fields;
-    for (QWidget *w : fields)
+    for (QWidget *w : fields) {
         w->installEventFilter(this);
+        if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->lineEdit())
+            combo->lineEdit()->installEventFilter(this);
+    }
 }
 
 bool AuditListWindow::eventFilter(QObject *watched, QEvent *event)
@@ -221,7 +233,11 @@ bool AuditListWindow::eventFilter(QObject *watched, QEvent *event)
                     search();
                 return true;
             }
-            const int i = m_enterChain.indexOf(static_cast<QWidget *>(watched));
+            QWidget *field = static_cast<QWidget *>(watched);
+            // An editable drop-down's keys come through its own edit.
+            if (auto *combo = qobject_cast<QComboBox *>(field->parentWidget()); combo && combo->lineEdit() == field)
+                field = combo;
+            const int i = m_enterChain.indexOf(field);
             if (i >= 0 && i + 1 < m_enterChain.size()) {
                 m_enterChain[i + 1]->setFocus();
                 return true;
@@ -233,9 +249,10 @@ bool AuditListWindow::eventFilter(QObject *watched, QEvent *event)
 
 QList<QWidget *> AuditListWindow::addLineButtons()
 {
-    newLineButton = toolButton("SpeedButton6", QStringLiteral("新建"), m_auditPage);
-    editLineButton = toolButton("SpeedButton7", QStringLiteral("修改"), m_auditPage);
-    deleteLineButton = toolButton("SpeedButton8", QStringLiteral("删除"), m_auditPage);
+    const Names &n = m_setup.names;
+    newLineButton = toolButton(QString::fromUtf8(n.newLine), QStringLiteral("新建"), m_auditPage);
+    editLineButton = toolButton(QString::fromUtf8(n.editLine), QStringLiteral("修改"), m_auditPage);
+    deleteLineButton = toolButton(QString::fromUtf8(n.deleteLine), QStringLiteral("删除"), m_auditPage);
     connect(newLineButton, &QToolButton::clicked, this, &AuditListWindow::SpeedButton6Click);
     connect(editLineButton, &QToolButton::clicked, this, &AuditListWindow::SpeedButton7Click);
     connect(deleteLineButton, &QToolButton::clicked, this, &AuditListWindow::SpeedButton8Click);

@@ -42,12 +42,20 @@ struct AuditFieldPanel;
 class AuditListWindow : public QWidget {
     Q_OBJECT
 public:
+    // The object names of the audit page's controls.
+    struct Names {
+        const char *query = "ComboBox1", *search = "Edit1", *queryButton = "SpeedButton1",
+                   *print = "SpeedButton4", *documents = "DBGridsalequote", *lines = "DBGridSaleFit",
+                   *pass = "SpeedButton5", *cancel = "SpeedButton3";
+        const char *newLine = "SpeedButton6", *editLine = "SpeedButton7", *deleteLine = "SpeedButton8";
+    };
     struct Setup {
+        Names names;
         QString auditCaption;                         // mode 1's title
         std::function<DocumentListConfig()> list;     // mode 2
         QStringList searchItems;                      // the audit's items after "显示全部"
         QStringList searchColumns;                    // the column each of them searches
-        QString fromName, toName;                     // the audit's range fields
+        QString fromName, toName;                     // the audit's range fields; none: no range
         QString printCaption;                         // the audit's print button
         QStringList hiddenColumns;                    // of the audit's list, besides ID and 流水号
         QSize size{1100, 680};
@@ -77,7 +85,7 @@ public:
     void SpeedButton6Click();
     void SpeedButton7Click();
     void SpeedButton8Click();
-    // 通过, 取消 and the print button.
+    // 通过, 取消 and the print button under their default names.
     virtual void SpeedButton5Click() = 0;
     virtual void SpeedButton3Click() = 0;
     virtual void SpeedButton4Click() = 0;
@@ -91,12 +99,17 @@ public:
     DataSetModel *lineModel() const { return m_lineModel; }
 
 protected:
+    // What 通过, 取消 and the print button run: the handlers of the default names unless a window
+    // names its buttons otherwise.
+    virtual void passClicked() { SpeedButton5Click(); }
+    virtual void cancelClicked() { SpeedButton3Click(); }
+    virtual void printClicked() { SpeedButton4Click(); }
     // Once, when first shown: the range this month, the mode's documents listed.
     virtual void formShow();
     // Mode 1's list: every pending document, the one `keepID` current when still listed.
     void listPending(const QString &keepID = QString());
     PendingSearch pendingSearch() const;
-    // Enter in each field moves the focus to the next one.
+    // Enter in each field moves the focus to the next one (an editable drop-down's own edit too).
     void chainOnEnter(const QList<QWidget *> &fields);
     // The page laid out, closed by 通过 and 取消 (made here, after the panel's fields).
     void layOut(QTabWidget *lineTab, AuditFieldPanel &panel);
@@ -125,7 +138,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QWidget *m_auditPage;
-    QDateEdit *fromDate, *toDate;
+    QDateEdit *fromDate = nullptr, *toDate = nullptr; // none without a range
     QComboBox *queryCombo;         // ComboBox1
     QLineEdit *searchEdit;         // Edit1
     QToolButton *queryButton;      // SpeedButton1

@@ -69,7 +69,28 @@ StoredPrint familyStoredPrint(const DocumentFamily &f)
     if (f.partyColumn)
         s.partnerColumn = familyText(f.partyColumn);
     s.dateColumn = familyText(f.dateColumn);
+    if (f.paidCaption) {
+        s.paidCaption = familyText(f.paidCaption);
+        s.paidColumn = f.amountColumns().value(1);
+    }
+    for (const PrintSignature &g : f.signatures)
+        if (g.slot)
+            s.signatures.append({familyText(g.slot), familyText(g.caption), familyText(g.column), familyText(g.bareCaption)});
     return s;
+}
+
+void signEntryPrint(DocumentPrint &p, const DocumentFamily &f, const QString &paid, const QString &onAccount,
+                    const QStringList &signers)
+{
+    if (f.paidCaption) {
+        p.set("Memo6", familyText(f.paidCaption));
+        p.set("Memo8", paid);
+        p.set("Memo11", onAccount);
+    }
+    for (int i = 0; i < 4 && f.signatures[i].slot; ++i) {
+        const PrintSignature &g = f.signatures[i];
+        p.set(g.slot, signature(familyText(g.caption), signers.value(i), familyText(g.bareCaption)));
+    }
 }
 
 DocumentPrint familyPrint(Connection &c, const DocumentFamily &f, const EntryPrintTexts &t,

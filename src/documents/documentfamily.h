@@ -60,6 +60,16 @@ struct FamilyReversal {
     const char *reversedText = nullptr;  // told when the listed document is reversed already
 };
 
+// A signature line of the family's print: in `slot`, `caption` and the name in `column` of the
+// header (an entry window: the name in the field it hands over); signature mode prints
+// `bareCaption` (nullptr: the caption).
+struct PrintSignature {
+    const char *slot = nullptr;
+    const char *caption = nullptr;
+    const char *column = nullptr;
+    const char *bareCaption = nullptr;
+};
+
 struct DocumentFamily {
     const char *name = nullptr;          // what the documents are called
     const char *header = nullptr;        // one row a document
@@ -79,6 +89,9 @@ struct DocumentFamily {
     FamilyReversal reversal = {};
     const char *printTemplate = nullptr; // the print's template in the reports folder
     const char *printTitle = nullptr;    // after the company's name
+    // tongyong2's Memo6 before what was paid (the second amount, Memo8) and 挂账金额 (Memo11).
+    const char *paidCaption = nullptr;
+    PrintSignature signatures[4] = {};
     DocumentListConfig (*list)() = nullptr;                               // the list of posted ones
     DocumentPrint (*print)(Connection &, const QString &docID) = nullptr; // the print of a stored one
 
@@ -131,7 +144,7 @@ QString reversalCountedLines(const DocumentFamily &f);
 DocumentListConfig familyListConfig(const DocumentFamily &f);
 
 // The print of a stored document of the family begun: template, title, tables, party caption and
-// column, date column.
+// column, date column, what was paid and the signatures.
 StoredPrint familyStoredPrint(const DocumentFamily &f);
 
 // What an entry window shows of the document it prints.
@@ -143,6 +156,11 @@ struct EntryPrintTexts {
 // texts and `lines` in `lineSlots` (empty: the stored lines' slots). Throws DbError.
 DocumentPrint familyPrint(Connection &c, const DocumentFamily &f, const EntryPrintTexts &texts,
                           const QList<QStringList> &lines, const LineSlots &lineSlots = {});
+// An entry window's print completed as the family prints: the paid caption with `paid` and
+// `onAccount` (a family that keeps them) and the signatures of `signers`' names, one a signature.
+void signEntryPrint(DocumentPrint &p, const DocumentFamily &f, const QString &paid, const QString &onAccount,
+                    const QStringList &signers);
+
 // The print of an entry window: the family's template, the company's name and the family's title,
 // its party caption, the texts, and the lines of the grid as it stands or, when not `fromGrid`,
 // those stored under `savedID` by the window's last save, in `lineSlots` (empty: the stored

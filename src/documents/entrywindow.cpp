@@ -135,6 +135,15 @@ void EntryWindow::addGoodsLine(int filter) { openEntryGoodsPicker(this, m_goods.
 
 void EntryWindow::openGoodsEditor() { openLineEditor(this, m_goods.mdfMode); }
 
+void EntryWindow::clearGoodsLines()
+{
+    m_lines.clearLines();
+    for (QLabel *sum : {qtyLabel, auxQtyLabel})
+        if (sum)
+            sum->setText(QStringLiteral("0"));
+    G.gRepFit.TargetRow = 0;
+}
+
 void EntryWindow::editGoodsLine()
 {
     const int row = m_goods.view->currentGridRow();
@@ -231,6 +240,40 @@ void EntryWindow::layOutEntry(const EntryLayout &layout)
     column->addLayout(bottom);
 }
 
+QHBoxLayout *EntryWindow::amountsRow(QWidget *codeEntry, const QList<QPair<QLabel *, QWidget *>> &fields)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(redCaption(QStringLiteral("条码/编号："), this));
+    row->addWidget(codeEntry);
+    for (const auto &[label, field] : fields) {
+        row->addWidget(label);
+        row->addWidget(field);
+    }
+    row->addWidget(qtyLabel);
+    row->addWidget(auxQtyLabel);
+    return row;
+}
+
+QLabel *EntryWindow::caption(const QString &text) { return new QLabel(text, this); }
+
+void EntryWindow::startEntry(QLineEdit *date, QWidget *first)
+{
+    m_lines.renumber();
+    G.gRepFit.TargetRow = 0;
+    date->setText(today());
+    first->setFocus();
+}
+
+bool EntryWindow::refused(const std::optional<CheckFailure> &failure)
+{
+    if (!failure)
+        return false;
+    notice(this, failure->message);
+    if (QWidget *w = failure->focus.isEmpty() ? nullptr : findChild<QWidget *>(failure->focus))
+        w->setFocus();
+    return true;
+}
+
 QHash<StaffCombo *, QToolButton *> EntryWindow::staffButtons(std::initializer_list<StaffButton> buttons)
 {
     QHash<StaffCombo *, QToolButton *> byCombo;
@@ -246,6 +289,22 @@ QHash<StaffCombo *, QToolButton *> EntryWindow::staffButtons(std::initializer_li
 void EntryWindow::handleMessages(const MessageTable &table) { m_messages.insert(table); }
 
 void EntryWindow::fillFields(const QVector<PickedField> &fields) { m_fields += fields; }
+
+void fitWidthTo(QWidget *field, const QString &sample)
+{
+    const QFontMetrics fm = field->fontMetrics();
+    if (auto *combo = qobject_cast<QComboBox *>(field)) {
+        // The drop-down's width counts in its font's 'X'; one more for the edit's margins.
+        const int xs = (fm.horizontalAdvance(sample) + fm.horizontalAdvance(QLatin1Char('X')) - 1) /
+                       fm.horizontalAdvance(QLatin1Char('X'));
+        combo->setMinimumContentsLength(qMax(combo->minimumContentsLength(), xs + 1));
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        // A line edit's size hint is 17 'x' wide besides its frame and margins.
+        const int chrome = edit->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
+        edit->setMinimumWidth(qMax(edit->minimumWidth(), chrome + fm.horizontalAdvance(sample)));
+    }
+}
 
 HeaderGrid::HeaderGrid(QWidget *window, Qt::Alignment labelAlignment)
     : m_window(window), m_grid(new QGridLayout), m_labelAlignment(labelAlignment)

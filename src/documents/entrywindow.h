@@ -6,6 +6,7 @@
 // the names it designs.
 #include "app/appglobals.h"
 #include "app/formdialog.h"
+#include "documents/documentchecks.h"
 #include "documents/documentprint.h"
 #include "goods/goodslines.h"
 #include "goods/lineediting.h"
@@ -19,6 +20,8 @@
 #include <functional>
 
 class QCheckBox;
+class QHBoxLayout;
+class QLineEdit;
 class QGridLayout;
 class QLayout;
 class QLabel;
@@ -133,6 +136,9 @@ protected:
     // 删除: the current line blanked after the operator agrees, when it has a price and quantity.
     void deleteGoodsLine();
     void openGoodsEditor();
+    // The lines emptied with their hidden sums, so a print of the empty grid shows no old totals;
+    // the next pick goes to the first line.
+    void clearGoodsLines();
     // The line in G.gRepFit taken into the grid; the totals recomputed when it came in (true).
     bool takePickedLine(const std::function<void(int gridRow)> &newLine = {});
     // A deleted line's amount taken off each of `amountFields`, its quantities off `qty` and `auxQty`.
@@ -144,6 +150,16 @@ protected:
     static void showTotals(const GoodsLineGrid &lines, std::initializer_list<QWidget *> amountFields,
                            QWidget *onAccount, QLabel *qty, QLabel *auxQty, bool whenCounted);
     void layOutEntry(const EntryLayout &layout);
+    // The row below the grid: the red "条码/编号：" caption and `codeEntry`, each field after its
+    // caption, then the hidden quantity sums.
+    QHBoxLayout *amountsRow(QWidget *codeEntry, const QList<QPair<QLabel *, QWidget *>> &fields);
+    // A plain caption of the amounts row.
+    QLabel *caption(const QString &text);
+    // A fresh entry: the lines numbered from the first, the next pick at the first line, today's
+    // date in `date`, `first` focused.
+    void startEntry(QLineEdit *date, QWidget *first);
+    // A check's failure told and its field focused; false when there is none.
+    bool refused(const std::optional<CheckFailure> &failure);
     // The "..." buttons of staff fields, each opening the staff picker in its mode.
     QHash<StaffCombo *, QToolButton *> staffButtons(std::initializer_list<StaffButton> buttons);
 
@@ -165,6 +181,14 @@ private:
     std::unique_ptr<TfrReport> frReport1;
     PrintRun m_lastPrint;
 };
+
+// The widest texts of their kind a header field shows whole: a document's number (a four-letter
+// prefix) and a partner as the pickers write it, its code before a dot.
+inline const QString kNumberSample = QStringLiteral("WWWW-000000-000");
+inline const QString kPartySample = QStringLiteral("DW0001.上海华东五金机电有限公司");
+// `field` (a line edit or a drop-down) at least as wide as `sample` needs, so the window opens
+// wide enough for it.
+void fitWidthTo(QWidget *field, const QString &sample);
 
 // An entry window's header: rows of label | field | picker button, three grid columns for each
 // field column, so the fields of one column line up.

@@ -57,14 +57,6 @@ QHBoxLayout *GoodsEntryWindow::totalsRow(QLabel *entryCaption, QLabel *totalCapt
     return totals;
 }
 
-void GoodsEntryWindow::startEntry(QLineEdit *date, QWidget *first)
-{
-    m_lines.renumber();
-    G.gRepFit.TargetRow = 0;
-    date->setText(today());
-    first->setFocus();
-}
-
 void GoodsEntryWindow::recomputeTotals()
 {
     showTotals(m_lines, {totalEdit}, nullptr, qtyLabel, auxQtyLabel, false);
@@ -72,11 +64,10 @@ void GoodsEntryWindow::recomputeTotals()
 
 void GoodsEntryWindow::clearLines()
 {
-    m_lines.clearLines();
+    clearGoodsLines();
     entryEdit->clear();
     totalEdit->setText(QStringLiteral("0"));
     printBox->setChecked(false);
-    G.gRepFit.TargetRow = 0;
 }
 
 bool GoodsEntryWindow::entryTyped() const { return !entryEdit->text().trimmed().isEmpty(); }

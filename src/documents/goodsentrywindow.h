@@ -34,8 +34,6 @@ protected:
     // The row below the grid: the code entry after `entryCaption`, the total after `totalCaption`,
     // the hidden sums.
     QHBoxLayout *totalsRow(QLabel *entryCaption, QLabel *totalCaption);
-    // A fresh entry: the lines numbered from the first, today's date in `date`, `first` focused.
-    void startEntry(QLineEdit *date, QWidget *first);
     void recomputeTotals();
     // The lines emptied, the code entry cleared, the total 0, the print box unchecked.
     void clearLines();

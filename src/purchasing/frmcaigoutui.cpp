@@ -42,13 +42,12 @@ TfrmCaiGouTui::TfrmCaiGouTui(QWidget *parent)
     titleLabel->setAlignment(Qt::AlignCenter);
 
     numberEdit = lineEdit("EditNo", this);
+    fitWidthTo(numberEdit, kNumberSample);
     clerkCombo = new StaffCombo("ComboBox2", std::nullopt, StaffText::NoDotName, this);
     dateEdit = lineEdit("EditDate", this);
     delivererCombo = new StaffCombo("ComboBox1", StaffRole::Deliverer, StaffText::NoDotName, this);
-    supplierCombo = new QComboBox(this);
-    supplierCombo->setObjectName("ComboBox3");
-    supplierCombo->setEditable(true);
-    supplierCombo->lineEdit()->setReadOnly(true);
+    supplierCombo = pickedOnlyCombo("ComboBox3", this);
+    fitWidthTo(supplierCombo, kPartySample);
     shipperCombo = new StaffCombo("ComboBox6", StaffRole::Shipper, StaffText::NoDotName, this);
     checkerCombo = new StaffCombo("ComboBox7", StaffRole::Checker, StaffText::NoDotName, this);
     memoEdit = lineEdit("EditMemo", this);
@@ -88,17 +87,9 @@ TfrmCaiGouTui::TfrmCaiGouTui(QWidget *parent)
     header.add(2, 0, QStringLiteral("复核员："), checkerCombo, staffButtonOf.value(checkerCombo));
     header.add(2, 1, QStringLiteral("备注："), memoEdit, nullptr, 5);
 
-    auto *amounts = new QHBoxLayout;
-    amounts->addWidget(redCaption(QStringLiteral("条码/编号："), this));
-    amounts->addWidget(codeEdit);
-    amounts->addWidget(new QLabel(QStringLiteral("合计应收："), this));
-    amounts->addWidget(receivableEdit);
-    amounts->addWidget(new QLabel(QStringLiteral("实际收款："), this));
-    amounts->addWidget(receivedEdit);
-    amounts->addWidget(new QLabel(QStringLiteral("挂账金额："), this));
-    amounts->addWidget(onAccountEdit);
-    amounts->addWidget(qtyLabel);
-    amounts->addWidget(auxQtyLabel);
+    QHBoxLayout *amounts = amountsRow(codeEdit, {{caption(QStringLiteral("合计应收：")), receivableEdit},
+                                                 {caption(QStringLiteral("实际收款：")), receivedEdit},
+                                                 {caption(QStringLiteral("挂账金额：")), onAccountEdit}});
 
     layOutEntry({.title = titleLabel,
                  .header = header.layout(),
@@ -164,10 +155,7 @@ void TfrmCaiGouTui::FormShow()
 {
     getTaskNo();
     writeWindowStatus(kCaption);
-    dateEdit->setText(today());
-    m_lines.renumber();
-    clerkCombo->setFocus();
-    G.gRepFit.TargetRow = 0;
+    startEntry(dateEdit, clerkCombo);
 }
 
 void TfrmCaiGouTui::getTaskNo()
@@ -220,16 +208,6 @@ void TfrmCaiGouTui::SpeedButton4Click()
     openBillPicker(this, 2, QStringLiteral("选择采购单"), QStringLiteral("双击选择采购单"));
 }
 
-bool TfrmCaiGouTui::refused(const std::optional<CheckFailure> &failure)
-{
-    if (!failure)
-        return false;
-    notice(this, failure->message);
-    if (QWidget *w = findChild<QWidget *>(failure->focus))
-        w->setFocus();
-    return true;
-}
-
 void TfrmCaiGouTui::SpeedButton9Click()
 {
     m_printSource = PrintSource::Stored;
@@ -274,7 +252,7 @@ void TfrmCaiGouTui::SpeedButton9Click()
 
 void TfrmCaiGouTui::resetAfterSave()
 {
-    m_lines.clearLines();
+    clearGoodsLines();
     for (QLineEdit *e : {receivableEdit, receivedEdit, onAccountEdit})
         e->setText(QStringLiteral("0"));
     for (StaffCombo *c : {clerkCombo, delivererCombo, shipperCombo, checkerCombo})
@@ -282,7 +260,6 @@ void TfrmCaiGouTui::resetAfterSave()
     setSupplier(QString(), QString());
     codeEdit->clear();
     memoEdit->clear();
-    G.gRepFit.TargetRow = 0;
     getTaskNo();
     clerkCombo->setFocus();
     printBox->setChecked(false);
@@ -291,14 +268,13 @@ void TfrmCaiGouTui::resetAfterSave()
 void TfrmCaiGouTui::SpeedButton12Click()
 {
     // The number, the date and the delivering, shipping and checking staff stay.
-    m_lines.clearLines();
+    clearGoodsLines();
     for (QLineEdit *e : {receivableEdit, receivedEdit, onAccountEdit})
         e->setText(QStringLiteral("0"));
     clerkCombo->setText(QString());
     setSupplier(QString(), QString());
     codeEdit->clear();
     memoEdit->clear();
-    G.gRepFit.TargetRow = 0;
     printBox->setChecked(false);
 }
 
@@ -320,13 +296,8 @@ void TfrmCaiGouTui::printReturn()
         showError(this, e);
         return;
     }
-    p.set("Memo6", QStringLiteral("实收款:"));
-    p.set("Memo8", receivedEdit->text());
-    p.set("Memo11", onAccountEdit->text());
-    p.set("Memo28", signature(QStringLiteral("负责人:"), clerkCombo->text()));
-    p.set("Memo29", signature(QStringLiteral("发货员:"), shipperCombo->text()));
-    p.set("Memo30", signature(QStringLiteral("复核员:"), checkerCombo->text()));
-    p.set("Memo31", signature(QStringLiteral("送货员:"), delivererCombo->text()));
+    signEntryPrint(p, kPurchaseReturnFamily, receivedEdit->text(), onAccountEdit->text(),
+                   {clerkCombo->text(), shipperCombo->text(), checkerCombo->text(), delivererCombo->text()});
     showPrint(p);
 }
 

@@ -58,7 +58,6 @@ private:
     void resetAfterSave();
     void setSupplier(const QString &text, const QString &code);
     void printReturn();
-    bool refused(const std::optional<CheckFailure> &failure);
 
     PurchaseReturns m_returns;
     QString m_supplierCode;

@@ -34,14 +34,13 @@ TfrmPuch::TfrmPuch(QWidget *parent) : EntryWindow(parent), m_orders(db())
     setWindowTitle(kCaption);
 
     numberEdit = lineEdit("EditNo", this);
+    fitWidthTo(numberEdit, kNumberSample);
     setGreyReadOnly(numberEdit);
     managerCombo = new StaffCombo("ComboBox2", std::nullopt, StaffText::NoDotName, this);
     dateEdit = lineEdit("EditDate", this);
     applicantCombo = new StaffCombo("ComboBox3", std::nullopt, StaffText::NoDotName, this);
-    supplierCombo = new QComboBox(this);
-    supplierCombo->setObjectName("ComboBox1");
-    supplierCombo->setEditable(true);
-    supplierCombo->lineEdit()->setReadOnly(true);
+    supplierCombo = pickedOnlyCombo("ComboBox1", this);
+    fitWidthTo(supplierCombo, kPartySample);
     invoicerCombo = new StaffCombo("ComboBox4", StaffRole::Invoicer, StaffText::NoDotName, this);
     memoEdit = lineEdit("EditMemo", this);
     originalNoEdit = lineEdit("Edit2", this);
@@ -161,11 +160,8 @@ TfrmPuch::~TfrmPuch() = default;
 void TfrmPuch::FormShow()
 {
     writeWindowStatus(kCaption);
-    managerCombo->setFocus();
-    m_lines.renumber();
     getTaskNo();
-    G.gRepFit.TargetRow = 0;
-    dateEdit->setText(today());
+    startEntry(dateEdit, managerCombo);
 }
 
 void TfrmPuch::getTaskNo()
@@ -220,12 +216,8 @@ void TfrmPuch::savesuoyou()
         resetAfterSave();
         return;
     }
-    if (const auto f = checkOrder(m_lines, printBox->isChecked(), supplierCombo->currentText(), dateEdit->text())) {
-        notice(this, f->message);
-        if (QWidget *w = findChild<QWidget *>(f->focus))
-            w->setFocus();
+    if (refused(checkOrder(m_lines, printBox->isChecked(), supplierCombo->currentText(), dateEdit->text())))
         return;
-    }
     OrderHeader h;
     h.number = numberEdit->text();
     h.date = storedDate(dateEdit->text()).value_or(QString());
@@ -253,27 +245,21 @@ void TfrmPuch::savesuoyou()
 
 void TfrmPuch::resetAfterSave()
 {
-    m_lines.clearLines();
+    clearGoodsLines();
     amountLabel->setText(QStringLiteral("0"));
-    qtyLabel->setText(QStringLiteral("0"));
-    auxQtyLabel->setText(QStringLiteral("0"));
     supplierCombo->setEditText(QString());
     managerCombo->setText(QString());
     memoEdit->clear();
     codeEdit->clear();
     printBox->setChecked(false);
-    G.gRepFit.TargetRow = 0;
     getTaskNo();
 }
 
 void TfrmPuch::SpeedButton11Click()
 {
-    m_lines.clearLines();
+    clearGoodsLines();
     amountLabel->setText(QStringLiteral("0"));
-    qtyLabel->setText(QStringLiteral("0"));
-    auxQtyLabel->setText(QStringLiteral("0"));
     printBox->setChecked(false);
-    G.gRepFit.TargetRow = 0;
     supplierCombo->setEditText(QString());
     managerCombo->setText(QString());
     codeEdit->clear();
@@ -299,10 +285,7 @@ void TfrmPuch::printOrder()
         showError(this, e);
         return;
     }
-    // Signature mode prints the three captions without their colons.
-    p.set("Memo28", signature(QStringLiteral("开票员:"), invoicerCombo->text(), QStringLiteral("开票员")));
-    p.set("Memo30", signature(QStringLiteral("申请人:"), applicantCombo->text(), QStringLiteral("申请人")));
-    p.set("Memo31", signature(QStringLiteral("负责人:"), managerCombo->text(), QStringLiteral("负责人")));
+    signEntryPrint(p, kPurchaseOrderFamily, {}, {}, {invoicerCombo->text(), applicantCombo->text(), managerCombo->text()});
     showPrint(p);
 }
 

@@ -11,100 +11,69 @@
 #include "report/engine/frreport.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace orv {
 
 namespace {
-const QString kCaption = QStringLiteral("采购审核");
-const QStringList kQueryItems = {QStringLiteral("显示全部"), QStringLiteral("按单据编号查询"),
-                                 QStringLiteral("按供应商查询"), QStringLiteral("按负责人查询")};
+AuditListWindow::Setup setup()
+{
+    AuditListWindow::Setup s;
+    s.names.query = "ComboBoxQuery";
+    s.names.search = "EditContent";
+    s.names.queryButton = "SpeedButton4";
+    s.names.print = "SpeedButton3";
+    s.names.documents = "DBGrid1";
+    s.names.lines = "DBGrid2";
+    s.names.cancel = "SpeedButton6";
+    s.names.newLine = "SpeedButtonnew";
+    s.names.editLine = "SpeedButtonMdf";
+    s.names.deleteLine = "SpeedButtonDel";
+    s.auditCaption = QStringLiteral("采购审核");
+    s.searchItems = {QStringLiteral("按单据编号查询"), QStringLiteral("按供应商查询"), QStringLiteral("按负责人查询")};
+    s.printCaption = QStringLiteral("打印");
+    s.size = {1000, 640};
+    s.enterSearchesEmpty = true;
+    return s;
+}
 } // namespace
 
-TfrmPuchAud::TfrmPuchAud(QWidget *parent)
-    : QWidget(parent), m_orders(db()), frReport1(std::make_unique<TfrReport>())
+TfrmPuchAud::TfrmPuchAud(QWidget *parent) : AuditListWindow(setup(), parent), m_orders(db())
 {
     setObjectName("frmPuchAud");
-    setWindowTitle(kCaption);
-    m_orderModel = new DataSetModel(this);
-    m_lineModel = new DataSetModel(this);
-
-    queryCombo = new QComboBox(this);
-    queryCombo->setObjectName("ComboBoxQuery");
-    queryCombo->addItems(kQueryItems);
-    searchEdit = lineEdit("EditContent", this);
-    queryButton = toolButton("SpeedButton4", QStringLiteral("查询"), this);
-    printButton = toolButton("SpeedButton3", QStringLiteral("打印"), this);
+    QWidget *page = m_auditPage;
     printButton->setToolTip(QStringLiteral("打印采购订单"));
-    billNoEdit = lineEdit("EditNo", this);
+    billNoEdit = lineEdit("EditNo", page);
     billNoEdit->hide();
 
-    ordersGrid = listGrid("DBGrid1", m_orderModel, this);
-    linesGrid = listGrid("DBGrid2", m_lineModel, this);
-    newLineButton = toolButton("SpeedButtonnew", QStringLiteral("新建"), this);
-    editLineButton = toolButton("SpeedButtonMdf", QStringLiteral("修改"), this);
-    deleteLineButton = toolButton("SpeedButtonDel", QStringLiteral("删除"), this);
-
-    supplierEdit = lineEdit("EditGongMan", this);
-    supplierButton = toolButton("SpeedButton2", QStringLiteral("..."), this);
-    dateEdit = lineEdit("EditDate", this);
-    dateButton = toolButton("SpeedButton1", QStringLiteral("..."), this);
-    managerCombo = new StaffCombo("ComboBoxman", StaffRole::StoreKeeper, StaffText::NameOnly, this);
-    memoEdit = lineEdit("EditMemo", this);
-    auditorCombo = new StaffCombo("ComboBox1", StaffRole::StoreKeeper, StaffText::NameOnly, this);
-    printBox = new QCheckBox(QStringLiteral("打印采购单"), this);
+    QTabWidget *tabs = auditLineTab(page, QStringLiteral("采购订单明细"), linesGrid, addLineButtons());
+    supplierEdit = lineEdit("EditGongMan", page);
+    supplierButton = toolButton("SpeedButton2", QStringLiteral("..."), page);
+    dateEdit = lineEdit("EditDate", page);
+    dateButton = toolButton("SpeedButton1", QStringLiteral("..."), page);
+    managerCombo = new StaffCombo("ComboBoxman", StaffRole::StoreKeeper, StaffText::NameOnly, page);
+    memoEdit = lineEdit("EditMemo", page);
+    auditorCombo = new StaffCombo("ComboBox1", StaffRole::StoreKeeper, StaffText::NameOnly, page);
+    printBox = new QCheckBox(QStringLiteral("打印采购单"), page);
     printBox->setObjectName("CheckBox1");
-    passButton = toolButton("SpeedButton5", QStringLiteral("通过"), this);
-    cancelButton = toolButton("SpeedButton6", QStringLiteral("取消"), this);
 
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(queryCombo);
-    bar->addWidget(searchEdit, 1);
-    bar->addWidget(queryButton);
-    bar->addStretch();
-    bar->addWidget(printButton);
-
-    QTabWidget *tabs = auditLineTab(this, QStringLiteral("采购订单明细"), linesGrid,
-                                    {newLineButton, editLineButton, deleteLineButton});
-    AuditFieldPanel panel(this);
+    AuditFieldPanel panel(page);
     panel.add(QStringLiteral("供应商："), supplierEdit, supplierButton);
     panel.add(QStringLiteral(" 日期："), dateEdit, dateButton);
     panel.add(QStringLiteral("负责人："), managerCombo);
     panel.add(QStringLiteral(" 备注："), memoEdit);
     panel.add(QStringLiteral("审核人："), auditorCombo);
     panel.layout->addWidget(printBox, panel.row++, 1);
-    layOutAuditWindow(this, bar, ordersGrid, tabs, panel, passButton, cancelButton);
+    layOut(tabs, panel);
 
-    connect(searchEdit, &QLineEdit::textChanged, this, &TfrmPuchAud::search);
-    connect(queryButton, &QToolButton::clicked, this, &TfrmPuchAud::search);
-    connect(queryCombo, &QComboBox::currentTextChanged, this, [this](const QString &t) {
-        if (t == kQueryItems.first())
-            search();
-    });
-    connect(printButton, &QToolButton::clicked, this, &TfrmPuchAud::SpeedButton3Click);
-    connect(passButton, &QToolButton::clicked, this, &TfrmPuchAud::SpeedButton5Click);
-    connect(cancelButton, &QToolButton::clicked, this, &TfrmPuchAud::SpeedButton6Click);
-    connect(newLineButton, &QToolButton::clicked, this, &TfrmPuchAud::SpeedButtonnewClick);
-    connect(editLineButton, &QToolButton::clicked, this, &TfrmPuchAud::SpeedButtonMdfClick);
-    connect(deleteLineButton, &QToolButton::clicked, this, &TfrmPuchAud::SpeedButtonDelClick);
     connect(dateButton, &QToolButton::clicked, this, &TfrmPuchAud::SpeedButton1Click);
     connect(supplierButton, &QToolButton::clicked, this, &TfrmPuchAud::SpeedButton2Click);
+    chainOnEnter({managerCombo, memoEdit});
 
-    for (QWidget *w : {static_cast<QWidget *>(searchEdit), static_cast<QWidget *>(managerCombo)})
-        w->installEventFilter(this);
-    if (managerCombo->lineEdit())
-        managerCombo->lineEdit()->installEventFilter(this);
-
-    m_audit = std::make_unique<AuditDocuments>(this, ordersGrid, m_orderModel, linesGrid, m_lineModel);
     m_audit->auditKind = 1;
     m_audit->documentName = QStringLiteral("采购订单");
     m_audit->openDocuments = [this](DataSet &ds) {
@@ -126,30 +95,12 @@ TfrmPuchAud::TfrmPuchAud(QWidget *parent)
 
 TfrmPuchAud::~TfrmPuchAud() = default;
 
-const QString &TfrmPuchAud::currentOrderID() const { return m_audit->currentID(); }
-
-void TfrmPuchAud::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        formShow();
-    }
-}
-
-void TfrmPuchAud::formShow()
-{
-    writeWindowStatus(kCaption);
-    m_audit->reload();
-    searchEdit->setFocus();
-}
-
 void TfrmPuchAud::showOrder(int row)
 {
-    dateEdit->setText(m_orderModel->text(row, "日期"));
-    managerCombo->setText(m_orderModel->text(row, "负责人"));
-    supplierEdit->setText(m_orderModel->text(row, "供应商"));
-    memoEdit->setText(m_orderModel->text(row, "备注"));
+    dateEdit->setText(m_documentModel->text(row, "日期"));
+    managerCombo->setText(m_documentModel->text(row, "负责人"));
+    supplierEdit->setText(m_documentModel->text(row, "供应商"));
+    memoEdit->setText(m_documentModel->text(row, "备注"));
 }
 
 void TfrmPuchAud::emptyFields()
@@ -160,7 +111,7 @@ void TfrmPuchAud::emptyFields()
     memoEdit->clear();
 }
 
-void TfrmPuchAud::search() { m_audit->reload(); }
+void TfrmPuchAud::SpeedButton4Click() { search(); }
 
 void TfrmPuchAud::fieldLeft(HeaderField field)
 {
@@ -168,26 +119,9 @@ void TfrmPuchAud::fieldLeft(HeaderField field)
     m_audit->leave(fields[int(field)]);
 }
 
-bool TfrmPuchAud::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == searchEdit && enter) {
-            search();
-            return true;
-        }
-        if ((watched == managerCombo || watched == managerCombo->lineEdit()) && enter) {
-            memoEdit->setFocus();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TfrmPuchAud::onWindowMessage(int message)
 {
-    if (m_audit->lineMessage(message))
+    if (lineMessage(message))
         return;
     if (message == WM_DATE_CHOSEN)
         dateEdit->setText(G.gDateAndTime.Date);
@@ -219,9 +153,9 @@ void TfrmPuchAud::SpeedButton5Click()
         showError(this, e);
         return;
     }
-    if (m_audit->currentID().isEmpty())
+    const QString id = currentOrderID();
+    if (id.isEmpty())
         return;
-    const QString id = m_audit->currentID();
     std::optional<QString> billNo;
     try {
         PurchaseOrders::Pass p;
@@ -237,44 +171,32 @@ void TfrmPuchAud::SpeedButton5Click()
         return;
     }
     if (!billNo) {
+        // Another client passed or cancelled it first: told so, the list follows.
         m_audit->tellSettledElsewhere();
-        m_audit->reload();
+        listPending();
         return;
     }
     billNoEdit->setText(*billNo);
     if (printBox->isChecked())
         printStored(true, id);
-    m_audit->reload();
-    if (m_audit->currentID().isEmpty())
+    listPending();
+    if (currentOrderID().isEmpty())
         emptyFields();
     notice(this, QStringLiteral("审核完毕,采购单通过"));
 }
 
 void TfrmPuchAud::SpeedButton6Click()
 {
-    if (m_audit->currentID().isEmpty())
-        return;
-    if (!askYesNo(this, QStringLiteral("系统提示"), QStringLiteral("您确定要取消吗?")))
-        return;
-    bool cancelled = false;
-    try {
-        cancelled = m_orders.cancel(m_audit->currentRowNo());
-    } catch (const std::exception &e) {
-        showError(this, e);
-        return;
-    }
-    if (!cancelled)
-        m_audit->tellSettledElsewhere();
-    m_audit->reload();
+    cancelCurrent([this](qint64 rowNo) { return m_orders.cancel(rowNo); });
 }
 
 void TfrmPuchAud::SpeedButton3Click()
 {
-    if (m_audit->currentID().isEmpty())
+    const QString id = currentOrderID();
+    if (id.isEmpty())
         return;
-    const QString id = m_audit->currentID();
     printStored(false, id);
-    m_audit->reload(id);
+    listPending(id);
 }
 
 void TfrmPuchAud::printStored(bool bill, const QString &id)
@@ -289,7 +211,7 @@ void TfrmPuchAud::printStored(bool bill, const QString &id)
         showError(this, e);
         return;
     }
-    m_lastPrint = printDocument(*frReport1, p);
+    m_lastPrint = printDocument(*m_report, p);
 }
 
 } // namespace orv

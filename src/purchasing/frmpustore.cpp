@@ -43,6 +43,7 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     titleLabel->setObjectName("Label1");
     originalNoEdit = lineEdit("Edit8", this);
     numberEdit = lineEdit("EditStoreNo", this);
+    fitWidthTo(numberEdit, kNumberSample);
     setGreyReadOnly(numberEdit);
     clerkCombo = new StaffCombo("ComboBox2", std::nullopt, StaffText::NoDotName, this);
     dateEdit = lineEdit("Edit1Date", this);
@@ -50,10 +51,8 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     inspectorCombo = new StaffCombo("ComboBox4", StaffRole::Inspector, StaffText::NoDotName, this);
     supplierLabel = new QLabel(QStringLiteral("供应商："), this);
     supplierLabel->setObjectName("Label5");
-    supplierCombo = new QComboBox(this);
-    supplierCombo->setObjectName("ComboBox3");
-    supplierCombo->setEditable(true);
-    supplierCombo->lineEdit()->setReadOnly(true);
+    supplierCombo = pickedOnlyCombo("ComboBox3", this);
+    fitWidthTo(supplierCombo, kPartySample);
     receiverCombo = new StaffCombo("ComboBox6", StaffRole::Receiver, StaffText::NoDotName, this);
     checkerCombo = new StaffCombo("ComboBox7", StaffRole::Checker, StaffText::NoDotName, this);
     memoEdit = lineEdit("EditMemo", this);
@@ -110,17 +109,9 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     header.add(3, 0, QStringLiteral("备注："), memoEdit, nullptr, 5);
     header.add(3, 2, productionLabel, productionCombo);
 
-    auto *amounts = new QHBoxLayout;
-    amounts->addWidget(redCaption(QStringLiteral("条码/编号："), this));
-    amounts->addWidget(codeEdit);
-    amounts->addWidget(payableLabel);
-    amounts->addWidget(payableEdit);
-    amounts->addWidget(new QLabel(QStringLiteral("实际付款："), this));
-    amounts->addWidget(paidEdit);
-    amounts->addWidget(new QLabel(QStringLiteral("挂账金额："), this));
-    amounts->addWidget(onAccountEdit);
-    amounts->addWidget(qtyLabel);
-    amounts->addWidget(auxQtyLabel);
+    QHBoxLayout *amounts = amountsRow(codeEdit, {{payableLabel, payableEdit},
+                                                 {caption(QStringLiteral("实际付款：")), paidEdit},
+                                                 {caption(QStringLiteral("挂账金额：")), onAccountEdit}});
 
     auto *issue = new QHBoxLayout;
     issue->addWidget(issueBox);
@@ -259,10 +250,7 @@ void TfrmPuStore::FormShow()
     writeWindowStatus(kCaption);
     getTaskNo();
     getTaskNo1();
-    m_lines.renumber();
-    G.gRepFit.TargetRow = 0;
-    originalNoEdit->setFocus();
-    dateEdit->setText(today());
+    startEntry(dateEdit, originalNoEdit);
 }
 
 void TfrmPuStore::getTaskNo()
@@ -330,13 +318,10 @@ void TfrmPuStore::SpeedButton3Click()
 
 void TfrmPuStore::SpeedButton13Click()
 {
-    m_lines.clearLines();
+    clearGoodsLines();
     payableEdit->setText(QStringLiteral("0"));
     paidEdit->setText(QStringLiteral("0"));
     onAccountEdit->setText(QStringLiteral("0"));
-    // The hidden totals follow the emptied grid, so a print after clearing shows no old sums.
-    qtyLabel->setText(QStringLiteral("0"));
-    auxQtyLabel->setText(QStringLiteral("0"));
     clerkCombo->setText(QString());
     setSupplier(QString(), QString());
     codeEdit->clear();
@@ -345,7 +330,6 @@ void TfrmPuStore::SpeedButton13Click()
     issueBox->setChecked(false);
     directIssueToggled();
     printBox->setChecked(false);
-    G.gRepFit.TargetRow = 0;
 }
 
 void TfrmPuStore::savesuoyou()
@@ -353,12 +337,8 @@ void TfrmPuStore::savesuoyou()
     if (G.gPuStoreMode != 1)
         return;
     const ReceiptAmounts amounts{payableEdit->text(), paidEdit->text(), onAccountEdit->text()};
-    if (const auto f = checkReceipt(m_lines, amounts, dateEdit->text())) {
-        notice(this, f->message);
-        if (QWidget *w = findChild<QWidget *>(f->focus))
-            w->setFocus();
+    if (refused(checkReceipt(m_lines, amounts, dateEdit->text())))
         return;
-    }
     ReceiptHeader h;
     h.number = numberEdit->text();
     h.date = storedDate(dateEdit->text()).value_or(QString());
@@ -412,7 +392,7 @@ void TfrmPuStore::savesuoyou()
 
 void TfrmPuStore::resetAfterPosting()
 {
-    m_lines.clearLines();
+    clearGoodsLines();
     payableEdit->setText(QStringLiteral("0"));
     paidEdit->setText(QStringLiteral("0"));
     onAccountEdit->setText(QStringLiteral("0"));
@@ -425,7 +405,6 @@ void TfrmPuStore::resetAfterPosting()
     issueBox->setChecked(false);
     directIssueToggled();
     printBox->setChecked(false);
-    G.gRepFit.TargetRow = 0;
     getTaskNo();
     getTaskNo1();
 }
@@ -449,13 +428,8 @@ std::optional<DocumentPrint> TfrmPuStore::receiptPrint(bool fromGrid)
         showError(this, e);
         return std::nullopt;
     }
-    p.set("Memo6", QStringLiteral("实付款:"));
-    p.set("Memo8", paidEdit->text());
-    p.set("Memo11", onAccountEdit->text());
-    p.set("Memo28", signature(QStringLiteral("送货员:"), delivererCombo->text()));
-    p.set("Memo29", signature(QStringLiteral("验收员:"), inspectorCombo->text()));
-    p.set("Memo30", signature(QStringLiteral("收货员:"), receiverCombo->text()));
-    p.set("Memo31", signature(QStringLiteral("复核员:"), checkerCombo->text()));
+    signEntryPrint(p, kReceiptFamily, paidEdit->text(), onAccountEdit->text(),
+                   {delivererCombo->text(), inspectorCombo->text(), receiverCombo->text(), checkerCombo->text()});
     return p;
 }
 

@@ -42,50 +42,25 @@ DocumentListConfig orderLike(const DocumentFamily &f)
     c.names.reversal.clear();
     return c;
 }
+
+// A purchasing document printed as the family prints it, its first amount column the total.
+DocumentPrint totalledPrint(Connection &c, const DocumentFamily &f, const QString &docID)
+{
+    StoredPrint s = familyStoredPrint(f);
+    s.totalColumn = f.amountColumns().value(0);
+    return storedPrint(c, s, docID);
+}
 } // namespace
 
-DocumentPrint purchaseOrderPrint(Connection &c, const QString &orderID)
-{
-    StoredPrint s = familyStoredPrint(kPurchaseOrderFamily);
-    s.totalColumn = QStringLiteral("金额合计");
-    s.signatures = {{"Memo28", "开票员:", "开票员", "开票员"},
-                    {"Memo30", "申请人:", "申请人", "申请人"},
-                    {"Memo31", "负责人:", "负责人", "负责人"}};
-    return storedPrint(c, s, orderID);
-}
+DocumentPrint purchaseOrderPrint(Connection &c, const QString &orderID) { return totalledPrint(c, kPurchaseOrderFamily, orderID); }
 
-DocumentPrint purchaseBillPrint(Connection &c, const QString &billID)
-{
-    StoredPrint s = familyStoredPrint(kPurchaseBillFamily);
-    s.totalColumn = QStringLiteral("金额合计");
-    s.signatures = {{"Memo28", "开票员:", "开票员"}, {"Memo30", "申请人:", "申请人"}, {"Memo31", "负责人:", "负责人"}};
-    return storedPrint(c, s, billID);
-}
+DocumentPrint purchaseBillPrint(Connection &c, const QString &billID) { return totalledPrint(c, kPurchaseBillFamily, billID); }
 
-DocumentPrint receiptPrint(Connection &c, const QString &receiptID)
-{
-    StoredPrint s = familyStoredPrint(kReceiptFamily);
-    s.totalColumn = QStringLiteral("合计应付");
-    s.paidCaption = QStringLiteral("实付款:");
-    s.paidColumn = QStringLiteral("实际付款");
-    s.signatures = {{"Memo28", "送货员:", "送货员"},
-                    {"Memo29", "验收员:", "验收员"},
-                    {"Memo30", "收货员:", "收货员"},
-                    {"Memo31", "复核员:", "复核员"}};
-    return storedPrint(c, s, receiptID);
-}
+DocumentPrint receiptPrint(Connection &c, const QString &receiptID) { return totalledPrint(c, kReceiptFamily, receiptID); }
 
 DocumentPrint purchaseReturnPrint(Connection &c, const QString &returnID)
 {
-    StoredPrint s = familyStoredPrint(kPurchaseReturnFamily);
-    s.totalColumn = QStringLiteral("合计应收");
-    s.paidCaption = QStringLiteral("实收款:");
-    s.paidColumn = QStringLiteral("实际收款");
-    s.signatures = {{"Memo28", "负责人:", "经办人"},
-                    {"Memo29", "发货员:", "发货员"},
-                    {"Memo30", "复核员:", "复核员"},
-                    {"Memo31", "送货员:", "送货员"}};
-    return storedPrint(c, s, returnID);
+    return totalledPrint(c, kPurchaseReturnFamily, returnID);
 }
 
 DocumentListConfig receiptListConfig()

@@ -121,8 +121,6 @@ DocumentPrint PurchaseReturns::print(const QString &returnID)
     StoredPrint s = familyStoredPrint(kReturns);
     s.title = QStringLiteral("公司进货退货单");
     s.companyFromDatabase = true;
-    s.paidCaption = QStringLiteral("实收款:");
-    s.paidColumn = QStringLiteral("实际收款");
     s.signatures = {{"Memo28", "负责人：", "经办人"},
                     {"Memo29", "发货员：", "发货员"},
                     {"Memo30", "复核员：", "复核员"},

@@ -11,12 +11,16 @@ inline constexpr DocumentFamily kPurchaseOrderFamily = {
     .pendingState = "待审核", .postedState = "已审核",
     .partyColumn = "供应商", .partyCaption = "供应商单位:", .amounts = {"金额合计"},
     .printTemplate = "tongyong.frf", .printTitle = "采购订单",
+    .signatures = {{"Memo28", "开票员:", "开票员", "开票员"},
+                   {"Memo30", "申请人:", "申请人", "申请人"},
+                   {"Memo31", "负责人:", "负责人", "负责人"}},
     .list = &purchaseOrderListConfig, .print = &purchaseOrderPrint};
 
 inline constexpr DocumentFamily kPurchaseBillFamily = {
     .name = "采购单", .header = "采购单", .lines = "采购明细", .prefix = "CG-", .postedState = "已审核",
     .partyColumn = "供应商", .partyCaption = "供应商单位:", .amounts = {"金额合计"},
     .printTemplate = "tongyong.frf", .printTitle = "采购单",
+    .signatures = {{"Memo28", "开票员:", "开票员"}, {"Memo30", "申请人:", "申请人"}, {"Memo31", "负责人:", "负责人"}},
     .list = &purchaseBillListConfig, .print = &purchaseBillPrint};
 
 inline constexpr DocumentFamily kReceiptFamily = {
@@ -26,7 +30,11 @@ inline constexpr DocumentFamily kReceiptFamily = {
     .post = {{StockPlan::AddBack}},
     .reversal = {.kind = 1, .steps = {{StockPlan::GuardedRemoval}},
                  .reversedText = "此项采购单据已经红字反冲操作被取消"},
-    .printTemplate = "tongyong2.frf", .printTitle = "采购入库单",
+    .printTemplate = "tongyong2.frf", .printTitle = "采购入库单", .paidCaption = "实付款:",
+    .signatures = {{"Memo28", "送货员:", "送货员"},
+                   {"Memo29", "验收员:", "验收员"},
+                   {"Memo30", "收货员:", "收货员"},
+                   {"Memo31", "复核员:", "复核员"}},
     .list = &receiptListConfig, .print = &receiptPrint};
 
 inline constexpr DocumentFamily kPurchaseReturnFamily = {
@@ -36,7 +44,11 @@ inline constexpr DocumentFamily kPurchaseReturnFamily = {
     .approve = {{StockPlan::GuardedRemoval}},
     .reversal = {.kind = 2, .steps = {{StockPlan::AddBack}},
                  .reversedText = "此项退货单据已经红字反冲操作被取消"},
-    .printTemplate = "tongyong2.frf", .printTitle = "进货退货单",
+    .printTemplate = "tongyong2.frf", .printTitle = "进货退货单", .paidCaption = "实收款:",
+    .signatures = {{"Memo28", "负责人:", "经办人"},
+                   {"Memo29", "发货员:", "发货员"},
+                   {"Memo30", "复核员:", "复核员"},
+                   {"Memo31", "送货员:", "送货员"}},
     .list = &purchaseReturnListConfig, .print = &purchaseReturnPrint};
 
 } // namespace orv

@@ -79,6 +79,7 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     redBackground(departmentLabel);
 
     numberEdit = lineEdit("Edit1", this);
+    fitWidthTo(numberEdit, kNumberSample);
     setGreyReadOnly(numberEdit);
     dateEdit = lineEdit("Edit2", this);
     clerkCombo = new StaffCombo("ComboBox1", std::nullopt, StaffText::NoDotName, this);
@@ -86,6 +87,7 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     customerCodeEdit = lineEdit("Edit8", this);
     setGreyReadOnly(customerCodeEdit);
     customerEdit = lineEdit("Edit3", this);
+    fitWidthTo(customerEdit, kPartySample);
     setGreyReadOnly(customerEdit);
     contactEdit = lineEdit("Edit4", this);
     shipperCombo = new StaffCombo("ComboBox3", StaffRole::Shipper, StaffText::NoDotName, this);
@@ -296,11 +298,8 @@ void TfrmsaleBilling::layOutForMode(int saleBillMode)
 void TfrmsaleBilling::FormShow()
 {
     getTaskNo();
-    dateEdit->setText(today());
     invoiceDateEdit->setText(today());
-    m_lines.renumber();
-    G.gRepFit.TargetRow = 0;
-    clerkCombo->setFocus();
+    startEntry(dateEdit, clerkCombo);
 }
 
 void TfrmsaleBilling::getTaskNo() { proposeNumberInto(this, numberEdit, m_posting.ledger().numbers(saleNumbers(m_mode))); }
@@ -461,8 +460,7 @@ void TfrmsaleBilling::clearBill()
     customerDiscountEdit->setText(QStringLiteral("1"));
     dateEdit->setText(today());
     invoiceDateEdit->setText(today());
-    m_lines.clearLines();
-    G.gRepFit.TargetRow = 0;
+    clearGoodsLines();
 }
 
 void TfrmsaleBilling::SpeedButton10Click() { clearBill(); }
@@ -563,13 +561,8 @@ std::optional<DocumentPrint> TfrmsaleBilling::billPrint(bool fromGrid)
     }
     p.headBands = documentHeadBands(!ret);
     if (ret) {
-        p.set("Memo6", QStringLiteral("实退款:"));
-        p.set("Memo8", receivedEdit->text());
-        p.set("Memo11", onAccountEdit->text());
-        p.set("Memo28", signature(QStringLiteral("负责人:"), clerkCombo->text()));
-        p.set("Memo29", signature(QStringLiteral("发货员:"), shipperCombo->text()));
-        p.set("Memo30", signature(QStringLiteral("复核员:"), checkerCombo->text()));
-        p.set("Memo31", signature(QStringLiteral("送货员:"), delivererCombo->text()));
+        signEntryPrint(p, kSalesReturnFamily, receivedEdit->text(), onAccountEdit->text(),
+                       {clerkCombo->text(), shipperCombo->text(), checkerCombo->text(), delivererCombo->text()});
     } else {
         // The seller heads the print, the buyer below it.
         p.set("Memo2", QStringLiteral("销售单位:"));
@@ -581,10 +574,8 @@ std::optional<DocumentPrint> TfrmsaleBilling::billPrint(bool fromGrid)
         p.set("Memo6", QStringLiteral("地址：") + G.gCompanyAddress + QStringLiteral("  电话：") + G.gCompanyPhone +
                            QStringLiteral(" ") + QStringLiteral("  传真:") + G.gCompanyFax);
         p.set("Memo8", G.gCompanyBusiness);
-        p.set("Memo28", signature(QStringLiteral("开票员:"), invoicerCombo->text()));
-        p.set("Memo29", signature(QStringLiteral("送货员:"), delivererCombo->text()));
-        p.set("Memo30", signature(QStringLiteral("发货员:"), shipperCombo->text()));
-        p.set("Memo31", signature(QStringLiteral("复核员:"), checkerCombo->text()));
+        signEntryPrint(p, saleFamily(m_mode), {}, {},
+                       {invoicerCombo->text(), delivererCombo->text(), shipperCombo->text(), checkerCombo->text()});
     }
     return p;
 }

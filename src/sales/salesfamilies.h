@@ -12,6 +12,10 @@ inline constexpr DocumentFamily kSalesOrderFamily = {
     .partyColumn = "购买单位", .partyCaption = "购买单位:", .amounts = {"应收款", "实收款", "挂账金额"},
     .approve = {{StockPlan::GuardedRemoval}},
     .printTemplate = "tongyong1.frf", .printTitle = "货品销售订单",
+    .signatures = {{"Memo28", "开票员:", "开票员"},
+                   {"Memo29", "送货员:", "送货员"},
+                   {"Memo30", "发货员:", "发货员"},
+                   {"Memo31", "复核员:", "复核员"}},
     .list = &salesOrderListConfig, .print = &salesOrderPrint};
 
 inline constexpr DocumentFamily kSalesBillFamily = {
@@ -21,6 +25,10 @@ inline constexpr DocumentFamily kSalesBillFamily = {
     .post = {{StockPlan::GuardedRemoval}},
     .reversal = {.kind = 4, .steps = {{StockPlan::AddBack}}, .reversedText = "此项销售单据已经红字反冲操作被取消"},
     .printTemplate = "tongyong1.frf", .printTitle = "货品销售单",
+    .signatures = {{"Memo28", "开票员:", "开票员"},
+                   {"Memo29", "送货员:", "送货员"},
+                   {"Memo30", "发货员:", "发货员"},
+                   {"Memo31", "复核员:", "复核员"}},
     .list = &salesBillListConfig, .print = &salesBillPrint};
 
 inline constexpr DocumentFamily kSalesReturnFamily = {
@@ -30,7 +38,11 @@ inline constexpr DocumentFamily kSalesReturnFamily = {
     .post = {{StockPlan::AddBack}},
     .reversal = {.kind = 5, .steps = {{StockPlan::GuardedRemoval}},
                  .reversedText = "此项销售退货单据已经红字反冲操作被取消"},
-    .printTemplate = "tongyong2.frf", .printTitle = "销售退货单",
+    .printTemplate = "tongyong2.frf", .printTitle = "销售退货单", .paidCaption = "实退款:",
+    .signatures = {{"Memo28", "负责人:", "负责人"},
+                   {"Memo29", "发货员:", "发货员"},
+                   {"Memo30", "复核员:", "复核员"},
+                   {"Memo31", "送货员:", "送货员"}},
     .list = &salesReturnListConfig, .print = &salesReturnPrint};
 
 } // namespace orv

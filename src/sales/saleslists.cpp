@@ -23,10 +23,6 @@ StoredPrint discountedPrint(const DocumentFamily &f)
     StoredPrint s = familyStoredPrint(f);
     s.partnerCaption = QStringLiteral("销售单位:");
     s.partnerColumn = QStringLiteral("销售单位");
-    s.signatures = {{"Memo28", "开票员:", "开票员"},
-                    {"Memo29", "送货员:", "送货员"},
-                    {"Memo30", "发货员:", "发货员"},
-                    {"Memo31", "复核员:", "复核员"}};
     s.secondHeader = true;
     s.lineSlots = discountLineSlots();
     s.amountColumn = QStringLiteral("折后金额");
@@ -90,14 +86,7 @@ DocumentPrint salesBillPrint(Connection &c, const QString &billID)
 
 DocumentPrint salesReturnPrint(Connection &c, const QString &returnID)
 {
-    StoredPrint s = familyStoredPrint(kSalesReturnFamily);
-    s.paidCaption = QStringLiteral("实退款:");
-    s.paidColumn = QStringLiteral("实退款");
-    s.signatures = {{"Memo28", "负责人:", "负责人"},
-                    {"Memo29", "发货员:", "发货员"},
-                    {"Memo30", "复核员:", "复核员"},
-                    {"Memo31", "送货员:", "送货员"}};
-    return storedPrint(c, s, returnID);
+    return storedPrint(c, familyStoredPrint(kSalesReturnFamily), returnID);
 }
 
 DocumentListConfig salesOrderListConfig()

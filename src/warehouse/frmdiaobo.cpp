@@ -116,7 +116,9 @@ void TfrmDiaobo::build()
         }
     }
     numberEdit = qobject_cast<QLineEdit *>(m_controls.value("EditStoreNo"));
+    fitWidthTo(numberEdit, kNumberSample);
     partyCombo = qobject_cast<QComboBox *>(m_controls.value("ComboBox5"));
+    fitWidthTo(partyCombo, kPartySample);
     managerEdit = qobject_cast<QLineEdit *>(m_controls.value("Edit4"));
     codeEdit = qobject_cast<QLineEdit *>(m_controls.value("Edit8"));
     dateEdit = qobject_cast<QLineEdit *>(m_controls.value("Edit1Date"));
@@ -342,8 +344,6 @@ void TfrmDiaobo::clearDocument()
     partyCombo->setEditText(QString());
     for (const char *staff : {"ComboBox6", "ComboBox7", "ComboBox8", "ComboBox9", "ComboBox10"})
         static_cast<StaffCombo *>(control(staff))->setText(QString());
-    qtyLabel->setText(QStringLiteral("0"));
-    auxQtyLabel->setText(QStringLiteral("0"));
     pendingBox->setChecked(m_kind.direction() == InternalDirection::Pending);
 }
 
@@ -351,12 +351,8 @@ void TfrmDiaobo::BitBtn4Click() { clearDocument(); }
 
 void TfrmDiaobo::SaveDocument()
 {
-    if (const auto f = checkInternalLines(m_lines, dateEdit->text())) {
-        notice(this, f->message);
-        if (QWidget *w = findChild<QWidget *>(f->focus); w && !f->focus.isEmpty())
-            w->setFocus();
+    if (refused(checkInternalLines(m_lines, dateEdit->text())))
         return;
-    }
     InternalHeader h;
     h.number = numberEdit->text();
     h.date = storedDate(dateEdit->text()).value_or(QString());

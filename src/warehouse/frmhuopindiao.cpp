@@ -18,16 +18,35 @@
 
 namespace orv {
 
+namespace {
+// A place box: typed, chosen from its list or filled by the place picker.
+QComboBox *placeCombo(const char *name, QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromUtf8(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+} // namespace
+
 TfrmHuoPinDiao::TfrmHuoPinDiao(QWidget *parent) : TransferWindow(QStringLiteral("仓库调拨"), 20, 15, parent)
 {
     setObjectName("frmHuoPinDiao");
-    sourceCombo = pickedOnlyCombo("ComboBox5", this);
-    targetCombo = pickedOnlyCombo("ComboBoxRen", this);
+    sourceCombo = placeCombo("ComboBox5", this);
+    targetCombo = placeCombo("ComboBoxRen", this);
 
     auto staff = [this] { openStaffPicker(this, 37); };
     auto date = [this] { openModal(frmTime, true, this); };
-    auto source = [this] { SpeedButton4Click(); };
-    auto target = [this] { SpeedButton7Click(); };
+    // Enter in an empty place box opens the picker; a typed or chosen place is kept.
+    auto source = [this] {
+        if (sourceCombo->currentText().isEmpty())
+            SpeedButton4Click();
+    };
+    auto target = [this] {
+        if (targetCombo->currentText().isEmpty())
+            SpeedButton7Click();
+    };
 
     HeaderGrid header(this, Qt::AlignRight);
     header.add(0, 0, QStringLiteral("调拨单号："), numberEdit);
@@ -55,6 +74,28 @@ TfrmHuoPinDiao::TfrmHuoPinDiao(QWidget *parent) : TransferWindow(QStringLiteral(
 
 TfrmHuoPinDiao::~TfrmHuoPinDiao() = default;
 
+void TfrmHuoPinDiao::FormShow()
+{
+    fillPlaces();
+    TransferWindow::FormShow();
+}
+
+void TfrmHuoPinDiao::fillPlaces()
+{
+    try {
+        m_places = transferPlaces(db());
+    } catch (const std::exception &e) {
+        showError(this, e);
+        return;
+    }
+    for (QComboBox *c : {sourceCombo, targetCombo}) {
+        const QString shown = c->currentText();
+        c->clear();
+        c->addItems(m_places);
+        c->setEditText(shown);
+    }
+}
+
 void TfrmHuoPinDiao::MakeTransferNo()
 {
     proposeNumberInto(this, numberEdit, m_transfers.ledger().numbers(warehouseTransferNumbers()));
@@ -74,6 +115,7 @@ void TfrmHuoPinDiao::SpeedButton7Click()
 
 void TfrmHuoPinDiao::clearHeader()
 {
+    fillPlaces();
     sourceCombo->setEditText(QString());
     targetCombo->setEditText(QString());
 }
@@ -91,7 +133,17 @@ void TfrmHuoPinDiao::BitBtn1Click()
         h.date = date;
         return m_transfers.saveWarehouse(h, savedLines(m_lines));
     };
-    saveTransfer(checkWarehouseTransfer(h, m_lines), h.date, save);
+    // Places are read afresh: another client may have added one since the window opened.
+    std::optional<QStringList> places;
+    if (!h.source.isEmpty() && !h.target.isEmpty() && h.source != h.target) {
+        try {
+            places = transferPlaces(db());
+        } catch (const std::exception &e) {
+            showError(this, e);
+            return;
+        }
+    }
+    saveTransfer(checkWarehouseTransfer(h, m_lines, places), h.date, save);
 }
 
 TransferPrintValues TfrmHuoPinDiao::printValues() const

@@ -1,6 +1,6 @@
 #pragma once
 // 仓库调拨: the entry of a warehouse transfer from one storage place to another: the two places
-// from the place picker, the person in charge, the date, a remark and the goods lines; 确定
+// typed, chosen from their drop-downs or from the place picker, the person in charge, the date, a remark and the goods lines; 确定
 // stores and posts the transfer with its two vouchers, and the window waits for the next one.
 #include "warehouse/transferwindow.h"
 
@@ -16,6 +16,8 @@ public:
     explicit TfrmHuoPinDiao(QWidget *parent = nullptr);
     ~TfrmHuoPinDiao() override;
 
+    void FormShow() override;
+
     void MakeTransferNo(); // the next number into EditStoreNo
     void BitBtn1Click() override;
     void SpeedButton4Click(); // the source place
@@ -30,6 +32,10 @@ protected:
     QString lineTable() const override { return QStringLiteral("货品调拨明细"); }
 
 private:
+    // The drop-downs offer the places of 仓位目录 and of the goods' rows.
+    void fillPlaces();
+
+    QStringList m_places;
     QComboBox *sourceCombo;   // ComboBox5 调出库
     QComboBox *targetCombo;   // ComboBoxRen 调入库
 };

@@ -63,7 +63,8 @@ std::optional<CheckFailure> checkWorkshopTransfer(const WorkshopTransferHeader &
     return transferLines(grid, h.date);
 }
 
-std::optional<CheckFailure> checkWarehouseTransfer(const WarehouseTransferHeader &h, const GoodsLineGrid &grid)
+std::optional<CheckFailure> checkWarehouseTransfer(const WarehouseTransferHeader &h, const GoodsLineGrid &grid,
+                                                   const std::optional<QStringList> &places)
 {
     // Two empty places are the same place too.
     if (h.source == h.target)
@@ -72,7 +73,26 @@ std::optional<CheckFailure> checkWarehouseTransfer(const WarehouseTransferHeader
         return CheckFailure{QStringLiteral("请输入调出仓库"), QStringLiteral("ComboBox5")};
     if (h.target.isEmpty())
         return CheckFailure{QStringLiteral("请输入调入仓库"), QStringLiteral("ComboBoxRen")};
+    if (places && !places->contains(h.source))
+        return CheckFailure{QStringLiteral("调出库“%1”不存在").arg(h.source), QStringLiteral("ComboBox5")};
+    if (places && !places->contains(h.target))
+        return CheckFailure{QStringLiteral("调入库“%1”不存在").arg(h.target), QStringLiteral("ComboBoxRen")};
     return transferLines(grid, h.date);
+}
+
+QStringList transferPlaces(Connection &c)
+{
+    DataSet q(&c);
+    q.setSql("select 仓位 from 仓位目录 union select 仓位 from 货品目录");
+    q.open();
+    QStringList places;
+    for (q.first(); !q.eof(); q.next())
+        if (const QString p = q.fields(0).asString(); !p.isEmpty())
+            places << p;
+    // Sorted here, not by the server: the same order under any collation.
+    places.sort();
+    places.removeDuplicates();
+    return places;
 }
 
 Transfers::Transfers(Connection &c)

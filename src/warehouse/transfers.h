@@ -52,7 +52,14 @@ struct WarehouseTransferHeader {
 
 // The checks before anything is written, in the windows' order; the date is read last.
 std::optional<CheckFailure> checkWorkshopTransfer(const WorkshopTransferHeader &h, const GoodsLineGrid &grid);
-std::optional<CheckFailure> checkWarehouseTransfer(const WarehouseTransferHeader &h, const GoodsLineGrid &grid);
+// A warehouse transfer's places, when `places` is given, are among them (a typed place that is
+// not is named), checked after their emptiness and before the lines.
+std::optional<CheckFailure> checkWarehouseTransfer(const WarehouseTransferHeader &h, const GoodsLineGrid &grid,
+                                                   const std::optional<QStringList> &places = std::nullopt);
+
+// The places a warehouse transfer may name: those of 仓位目录 and those goods rows are held at
+// (a place in use need not be in the catalogue), each once, in order. Throws DbError.
+QStringList transferPlaces(Connection &c);
 
 class Transfers {
 public:

@@ -22,6 +22,7 @@ TransferWindow::TransferWindow(const QString &caption, int fitCaller, int mdfMod
     : GoodsEntryWindow(caption, "Label1", parent), m_transfers(db())
 {
     numberEdit = lineEdit("EditStoreNo", this);
+    fitWidthTo(numberEdit, kNumberSample);
     setGreyReadOnly(numberEdit);
     dateEdit = lineEdit("Edit1Date", this);
     remarkEdit = lineEdit("Edit5", this);
@@ -107,21 +108,11 @@ void TransferWindow::Edit2Entered()
         takeEnteredCode(this, entryEdit, m_lines, kPurchasePrice, [this] { takePickedLine(); }, true);
 }
 
-bool TransferWindow::passes(const std::optional<CheckFailure> &failure)
-{
-    if (!failure)
-        return true;
-    notice(this, failure->message);
-    if (QWidget *w = failure->focus.isEmpty() ? nullptr : findChild<QWidget *>(failure->focus))
-        w->setFocus();
-    return false;
-}
-
 bool TransferWindow::saveTransfer(const std::optional<CheckFailure> &failure, const QString &date,
                                   const std::function<Transfers::Result(const QString &)> &save,
                                   const std::function<void(const Transfers::Result &)> &given)
 {
-    if (!passes(failure))
+    if (refused(failure))
         return false;
     const QString stored = storedDate(date).value_or(date);
     Transfers::Result r;

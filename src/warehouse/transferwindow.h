@@ -75,7 +75,6 @@ protected:
     QToolButton *printButton, *saveButton, *clearButton; // SpeedButton8, BitBtn1, BitBtn2
 
 private:
-    bool passes(const std::optional<CheckFailure> &failure);
 };
 
 } // namespace orv

@@ -9,6 +9,7 @@
 #include "common/clock.h"
 #include "goods/goodslines.h"
 #include "goods/goodsschema.h"
+#include "goods/lookupschema.h"
 #include "partners/partnersschema.h"
 #include "documents/documentprint.h"
 #include "purchasing/purchaseorders.h"
@@ -36,6 +37,7 @@ namespace documenttest {
 inline void registerTables()
 {
     orv::registerGoodsSchema();
+    orv::registerGoodsLookupSchema(); // the warehouse transfer offers 仓位目录's places
     orv::registerPartnersSchema();
     orv::registerPurchasingSchema();
     orv::registerWarehouseSchema();

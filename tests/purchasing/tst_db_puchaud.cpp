@@ -426,8 +426,10 @@ private slots:
         QCOMPARE(state(t, o.id), QString("取消"));
         QCOMPARE(w.orderModel()->dataRowCount(), 0);
         QCOMPARE(w.lineModel()->dataRowCount(), 0);
-        // After cancelling the last order its fields stay; a pass finds nothing to pass.
-        QCOMPARE(edit(&w, "EditMemo")->text(), QString("备注一"));
+        // After cancelling the last order the panel is empty and takes nothing; a pass finds
+        // nothing to pass.
+        QCOMPARE(edit(&w, "EditMemo")->text(), QString());
+        QVERIFY(!edit(&w, "EditMemo")->isEnabled());
         w.SpeedButton5Click();
         QCOMPARE(t.scalar("select count(*) from 采购单").toInt(), 0);
     }

@@ -360,6 +360,12 @@ private slots:
         QCOMPARE(edit(&w, "EditStoreNo")->text(), QString("CGJH-260307-002"));
         QCOMPARE(edit(&w, "Edit5")->text(), issue ? QString("NBLY-260307-002") : QString("NBLY-260307-001"));
         QCOMPARE(G.gRepFit.TargetRow, 0);
+
+        // The emptied grid prints empty totals, not the posted receipt's.
+        w.SpeedButton17Click();
+        QVERIFY(w.prints()[0].dataBands.isEmpty());
+        for (const char *sum : {"Memo26", "Memo25", "Memo27", "Memo8", "Memo11"})
+            QCOMPARE(printed(w.receiptReport(), sum), QStringList{"0"});
     }
 
     void shortageRefused()

@@ -304,6 +304,11 @@ private slots:
             QCOMPARE(edit(&w, zero)->text(), QString("0"));
         QVERIFY(!box(&w, "CheckBox2")->isChecked());
         QCOMPARE(G.gRepFit.TargetRow, 0);
+        // The emptied grid prints empty totals, not the saved return's.
+        w.SpeedButton13Click();
+        QVERIFY(w.lastPrint().dataBands.isEmpty());
+        for (const char *sum : {"Memo26", "Memo25", "Memo27"})
+            QCOMPARE(printed(rep, sum), QStringList{"0"});
     }
 
     // 打印(&P) prints the grid as it stands, 辅助单位 in the unit slot, signature mode the captions
@@ -335,6 +340,9 @@ private slots:
         QCOMPARE(w.supplierCode(), QString());
         QCOMPARE(edit(&w, "EditHe")->text(), QString("0"));
         QVERIFY(!box(&w, "CheckBox2")->isChecked());
+        w.SpeedButton13Click();
+        for (const char *sum : {"Memo26", "Memo25", "Memo27"})
+            QCOMPARE(printed(w.report(), sum), QStringList{"0"});
     }
 
     // A receipt's lines land below the lines there, every time; the supplier and its code come

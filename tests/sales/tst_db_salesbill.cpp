@@ -615,6 +615,11 @@ private slots:
         QCOMPARE(edit(w, "Edit15")->text(), QStringLiteral("1"));
         QCOMPARE(b.lines().gridRowCount(), 2);
         QVERIFY(!box(w, "CheckBox1")->isChecked());
+        // The emptied grid prints empty totals, not the sold bill's.
+        b.w.SpeedButton15Click();
+        QVERIFY(b.w.lastPrint().dataBands.isEmpty());
+        for (const char *sum : {"Memo26", "Memo25", "Memo27"})
+            QCOMPARE(printed(rep, sum), QStringList{"0"});
     }
 
     // Lines imported from a finished-goods receipt are sold at the goods' 出货价 (of the row at

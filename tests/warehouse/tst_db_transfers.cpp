@@ -20,6 +20,10 @@
 #include "warehouse/warehousemenu.h"
 
 #include <QCheckBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QDateEdit>
 #include <QTableView>
 
@@ -771,6 +775,7 @@ private slots:
         startEngine();
         addRow(t, "A", "一号库", 12, 6);
         addRow(t, "B", "一号库", 1, 1);
+        t.exec("insert into 仓位目录(仓位) values ('二号库')");
         ScriptedPrompt p;
         TfrmHuoPinDiao w;
         w.show();
@@ -802,6 +807,58 @@ private slots:
                  (QStringList{"A|一号库|7", "B|一号库|1", "A|二号库|5"}));
         QCOMPARE(w.findChild<QLineEdit *>("EditStoreNo")->text(), QString("CKDB-260307-002"));
         QCOMPARE(w.findChild<QComboBox *>("ComboBox5")->currentText(), QString());
+        // The emptied grid prints empty totals, not the saved transfer's.
+        w.SpeedButton8Click();
+        QVERIFY(w.lastPrint().dataBands.isEmpty());
+        for (const char *sum : {"Memo26", "Memo25", "Memo27"})
+            QCOMPARE(printed(w.report(), sum), QStringList{"0"});
+    }
+
+    // The place boxes take typing and offer the places of 仓位目录 and of the goods' rows (one
+    // held at a place the catalogue lacks); a typed place that is neither is refused by name.
+    void warehousePlacesTyped()
+    {
+        TestDb t;
+        startEngine();
+        addRow(t, "A", "三号库", 12, 6);
+        t.exec("insert into 仓位目录(仓位) values ('二号库')");
+        t.exec("insert into 仓位目录(仓位) values ('一号库')");
+        ScriptedPrompt p;
+        TfrmHuoPinDiao w;
+        w.show();
+        auto *source = w.findChild<QComboBox *>("ComboBox5");
+        auto *target = w.findChild<QComboBox *>("ComboBoxRen");
+        for (QComboBox *c : {source, target}) {
+            QStringList offered;
+            for (int i = 0; i < c->count(); ++i)
+                offered << c->itemText(i);
+            QCOMPARE(offered, (QStringList{"一号库", "三号库", "二号库"}));
+        }
+        fill(*w.goodsLines(), {{"A", "货品A", "三号库", "5", "3", "2"}});
+        // Typed as an input method hands over Chinese text: one key event carrying it.
+        for (auto [box, text] : {std::pair{source, QString("三号库")}, {target, QString("四号库")}}) {
+            QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, text);
+            QApplication::sendEvent(box->lineEdit(), &typed);
+        }
+        QCOMPARE(source->currentText(), QString("三号库"));
+        const QStringList before = footprint(t, {"货品调拨单", "出入库单"});
+        p.expectMessage("调入库“四号库”不存在");
+        w.BitBtn1Click();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(footprint(t, {"货品调拨单", "出入库单"}), before);
+
+        target->setCurrentIndex(target->findText("二号库")); // chosen from the list
+        source->setEditText("五号库");
+        p.expectMessage("调出库“五号库”不存在");
+        w.BitBtn1Click();
+        QCOMPARE(footprint(t, {"货品调拨单", "出入库单"}), before);
+
+        source->setEditText("三号库");
+        p.expectMessage("货品调拨成功");
+        w.BitBtn1Click();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(rows(t, "select 编号, 仓位, 库存 from 货品目录 order by 流水号"),
+                 (QStringList{"A|三号库|7", "A|二号库|5"}));
     }
 };
 
