@@ -18,7 +18,8 @@ inline constexpr DocumentFamily kWorkshopTransferFamily = {
     .post = {{StockPlan::AddBack, "成品入库明细"}, {StockPlan::GuardedRemoval, "车间领用明细"}},
     .reversal = {.kind = 6,
                  .steps = {{StockPlan::AddBack, "车间领用明细"}, {StockPlan::GuardedRemoval, "成品入库明细"}},
-                 .headers = {"车间领用", "成品入库单", "调拨单"}},
+                 .headers = {"车间领用", "成品入库单", "调拨单"},
+                 .reversedText = "此项单据已经红字反冲操作被取消"},
     .printTemplate = "tongyong1.frf", .printTitle = "车间调拨单"};
 
 // The warehouse transfer: the goods leave the source place (调出仓位) and reach the target place
@@ -30,7 +31,8 @@ inline constexpr DocumentFamily kWarehouseTransferFamily = {
     .post = {{StockPlan::GuardedRemoval, nullptr, nullptr, "调出仓位"}, {StockPlan::AddBack, nullptr, nullptr, "调入仓位"}},
     .reversal = {.kind = 7,
                  .steps = {{StockPlan::GuardedRemoval, nullptr, nullptr, "调入仓位"},
-                           {StockPlan::AddBack, nullptr, nullptr, "调出仓位"}}},
+                           {StockPlan::AddBack, nullptr, nullptr, "调出仓位"}},
+                 .reversedText = "此项单据已经红字反冲操作被取消"},
     .printTemplate = "tongyong1.frf", .printTitle = "仓库调拨单", .print = &storedWarehouseTransferPrint};
 
 } // namespace orv
