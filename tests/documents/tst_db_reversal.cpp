@@ -1,6 +1,9 @@
 // The red-ink reversal of every family: stock moved back through the family's steps, the document
 // and its own vouchers flagged, all of it or nothing, at most once.
 #include "documentfixture.h"
+#include "scriptedprompt.h"
+
+#include "documents/frmhongfan.h"
 
 #include "documents/documentreversal.h"
 #include "purchasing/purchasingfamilies.h"
@@ -11,7 +14,9 @@
 #include "warehouse/transferfamilies.h"
 #include "warehouse/transfers.h"
 
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <atomic>
 
 using namespace orv;
@@ -484,6 +489,48 @@ private slots:
         QCOMPARE(normalized(stockRows(t)), (QStringList{"A@北库=1000", "A@南库=1000", "B@北库=1000", "B@南库=1000"}));
     }
 
+    // The dialog: the logged-in operator and the document's remark offered; a shortage leaves it
+    // open with nothing written; 确定 again once there is stock reverses with the operator and
+    // remark as they stand; Esc writes nothing.
+    void dialog()
+    {
+        registerReversibleFamily(kReceiptFamily);
+        TestDb t;
+        addRow(t, "A", "一号库", 2);
+        addDocument(t, kReceiptFamily, "R1", "CGJH-1", {{"A", "一号库", 3}});
+        G.gCurrentUser = QStringLiteral("管理员");
+        G.gReverseRemark = QStringLiteral("原备注");
+        ScriptedPrompt p;
+        {
+            TfrmHongFan cancelled({1, 0, "R1", 1, "原备注", ""});
+            cancelled.show();
+            QTest::keyClick(&cancelled, Qt::Key_Escape);
+            QVERIFY(!cancelled.isVisible());
+        }
+        TfrmHongFan d({1, 0, "R1", 1, "原备注", ""});
+        d.show();
+        QCOMPARE(d.windowTitle(), QStringLiteral("红字反冲"));
+        auto *operatorBox = d.findChild<QComboBox *>("ComboBox1");
+        auto *remark = d.findChild<QPlainTextEdit *>("Memo1");
+        QCOMPARE(operatorBox->currentText(), QStringLiteral("管理员"));
+        QCOMPARE(remark->toPlainText(), QStringLiteral("原备注"));
+        auto *ok = d.findChild<QToolButton *>("SpeedButton1");
+        QCOMPARE(ok->text(), QStringLiteral("确定"));
+        QCOMPARE(d.findChild<QToolButton *>("SpeedButton3")->text(), QStringLiteral("取消"));
+        p.expectMessage("货品编号:A名称:货品A库存不足,操作被取消");
+        ok->click();
+        QVERIFY(d.isVisible());
+        QVERIFY(!flagged(t, "采购入库单", "R1"));
+
+        t.exec("update 货品目录 set 库存 = 3");
+        operatorBox->setEditText(QStringLiteral("007.李四"));
+        p.expectMessage("红字反冲完毕");
+        ok->click();
+        QVERIFY(!d.isVisible());
+        QVERIFY(p.verifyDone());
+        QCOMPARE(t.rowTexts("select 红冲操作员, 备注 from 采购入库单"), QStringList{"007.李四|原备注"});
+        QCOMPARE(t.scalar("select 库存 from 货品目录").toDouble(), 0.0);
+    }
 };
 
 ORV_DB_TEST_MAIN(TestReversal)
