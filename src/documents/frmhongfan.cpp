@@ -38,6 +38,9 @@ TfrmHongFan::TfrmHongFan(const ReversalRequest &request, QWidget *opener)
     ComboBox1->setMinimumWidth(220);
     SpeedButton2 = toolButton("SpeedButton2", QString(), this);
     SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    SpeedButton2->setToolTip(QStringLiteral("选择红字反冲操作员"));
+    if (SpeedButton2->icon().isNull()) // a style without that picture
+        SpeedButton2->setText(QStringLiteral("…"));
     Label2 = new QLabel(QStringLiteral("备注："), this);
     Label2->setObjectName("Label2");
     Memo1 = new QPlainTextEdit(this);
