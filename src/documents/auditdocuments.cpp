@@ -73,6 +73,13 @@ QString &AuditDocuments::documentIdGlobal() const { return auditKind == 1 ? G.gP
 
 void AuditDocuments::reload(const QString &keepID)
 {
+    load(keepID);
+    if (listed)
+        listed();
+}
+
+void AuditDocuments::load(const QString &keepID)
+{
     DataSet ds(&db());
     try {
         openDocuments(ds);
@@ -196,6 +203,12 @@ void AuditDocuments::tellIfGone(const QString &id)
 {
     if (!id.isEmpty() && m_currentID != id)
         notice(m_window, QStringLiteral("该单据已不在待审核列表中"));
+}
+
+void AuditDocuments::tellSettledElsewhere()
+{
+    notice(m_window, QStringLiteral("该") + (documentName.isEmpty() ? QStringLiteral("单据") : documentName) +
+                         QStringLiteral("已审核或已取消"));
 }
 
 void AuditDocuments::selectLine(int row)
@@ -328,8 +341,11 @@ void AuditFieldPanel::add(const QString &caption, QWidget *field, QWidget *butto
 {
     layout->addWidget(new QLabel(caption, window), row, 0);
     layout->addWidget(field, row, 1);
-    if (button)
+    controls << field;
+    if (button) {
         layout->addWidget(button, row, 2);
+        controls << button;
+    }
     ++row;
 }
 

@@ -52,6 +52,12 @@ public:
     // report); the picker reads the document's ID from G.gPuchDocID for kind 1, G.gDocID otherwise.
     int auditKind = 0;
     std::function<void(const QString &docID, qint64 lineRowNo)> removeLine; // the line and the total
+    // Run after every listing (the document current then, or none).
+    std::function<void()> listed;
+    // What the operator calls the document ("报损单"): an approval or cancellation that finds it
+    // approved or cancelled by another client first says "该" + it + "已审核或已取消".
+    QString documentName;
+    void tellSettledElsewhere();
 
     // The list. reload(): the documents opened again; the document `keepID` stays current when
     // it is still listed, else the first one (none listed: no current document, fields kept).
@@ -95,6 +101,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void load(const QString &keepID);
     // The operator is told when document `id` has left the list (settled by another client).
     void tellIfGone(const QString &id);
     struct SavedField {
@@ -129,6 +136,7 @@ struct AuditFieldPanel {
     QWidget *window;
     QGridLayout *layout;
     int row = 0;
+    QList<QWidget *> controls; // the fields and buttons added
 };
 
 // The window laid out: the search bar on top, the document list over the line tab on the left,

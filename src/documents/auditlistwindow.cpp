@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStackedLayout>
 #include <QTableView>
 #include <QToolButton>
@@ -83,6 +84,7 @@ AuditListWindow::AuditListWindow(const Setup &setup, QWidget *parent)
     });
     searchEdit->installEventFilter(this);
     m_audit = std::make_unique<AuditDocuments>(this, documentsGrid, m_documentModel, linesGrid, m_lineModel);
+    m_audit->listed = [this] { afterReload(); };
     showMode(m_mode);
 }
 
@@ -107,9 +109,15 @@ void AuditListWindow::layOut(QTabWidget *lineTab, AuditFieldPanel &panel)
     bar->addStretch();
     bar->addWidget(printButton);
     layOutAuditWindow(page, bar, documentsGrid, lineTab, panel, passButton, cancelButton);
+    m_panelControls = panel.controls + QList<QWidget *>{passButton, cancelButton};
 }
 
 const QString &AuditListWindow::currentID() const { return m_mode == 2 ? m_listPage->currentID() : m_audit->currentID(); }
+
+int AuditListWindow::currentRow() const
+{
+    return m_audit->currentID().isEmpty() ? -1 : m_documentModel->findRow("ID", m_audit->currentID());
+}
 
 void AuditListWindow::showEvent(QShowEvent *e)
 {
@@ -164,8 +172,21 @@ void AuditListWindow::afterReload()
 {
     for (const QString &c : std::as_const(m_setup.hiddenColumns))
         documentsGrid->setColumnHidden(m_documentModel->fieldIndex(c), true);
-    if (m_setup.forgetsNoneListed && m_audit->currentID().isEmpty())
+    const bool none = m_audit->currentID().isEmpty();
+    if (m_setup.forgetsNoneListed && none)
         G.gDocID.clear();
+    // With no document listed the panel shows none and takes nothing that could not be saved.
+    for (QWidget *w : std::as_const(m_panelControls)) {
+        w->setEnabled(!none);
+        if (!none || w == auditorEdit || w == auditDate)
+            continue;
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->clear();
+        else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+            m->clear();
+        else if (auto *c = qobject_cast<QComboBox *>(w); c && c->isEditable())
+            c->setEditText(QString());
+    }
     afterList();
 }
 
@@ -173,14 +194,12 @@ void AuditListWindow::listPending(const QString &keepID)
 {
     m_searched = false;
     m_audit->reload(keepID);
-    afterReload();
 }
 
 void AuditListWindow::search()
 {
     m_searched = true;
     m_audit->reload();
-    afterReload();
 }
 
 void AuditListWindow::chainOnEnter(const QList<QWidget *> &fields)
@@ -252,18 +271,14 @@ bool AuditListWindow::lineMessage(int message)
 {
     if (message == WM_AUD_FIT_NEW || message == WM_AUD_FIT_UPDATE || message == WM_AUD_FIT_MDF)
         m_searched = false;
-    if (!m_audit->lineMessage(message))
-        return false;
-    afterReload();
-    return true;
+    return m_audit->lineMessage(message);
 }
 
-void AuditListWindow::settle(const DocumentApproval::Result &r, const QString &approved, const QString &notPending)
+void AuditListWindow::settle(const DocumentApproval::Result &r, const QString &approved)
 {
     switch (r.status) {
     case DocumentApproval::Status::NotPending:
-        if (!notPending.isEmpty())
-            notice(this, notPending);
+        m_audit->tellSettledElsewhere();
         listPending();
         return;
     case DocumentApproval::Status::Short:
@@ -277,7 +292,7 @@ void AuditListWindow::settle(const DocumentApproval::Result &r, const QString &a
     }
 }
 
-void AuditListWindow::cancelCurrent(const std::function<bool(qint64)> &cancel, const QString &notCancelled)
+void AuditListWindow::cancelCurrent(const std::function<bool(qint64)> &cancel)
 {
     if (m_audit->currentID().isEmpty() || m_audit->currentRowNo() == 0)
         return;
@@ -290,8 +305,8 @@ void AuditListWindow::cancelCurrent(const std::function<bool(qint64)> &cancel, c
         showError(this, e);
         return;
     }
-    if (!cancelled && !notCancelled.isEmpty())
-        notice(this, notCancelled);
+    if (!cancelled)
+        m_audit->tellSettledElsewhere();
     listPending();
 }
 
@@ -312,7 +327,6 @@ void AuditListWindow::printCurrent(const std::function<DocumentPrint(const QStri
     }
     m_searched = false;
     m_audit->reloadKeepingFields(id);
-    afterReload();
 }
 
 } // namespace orv

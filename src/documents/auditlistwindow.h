@@ -12,6 +12,7 @@
 //       }
 //   };
 #include "app/appglobals.h"
+#include "app/windowing.h"
 #include "documents/documentapproval.h"
 #include "documents/documentlist.h"
 #include "documents/documentprint.h"
@@ -66,6 +67,8 @@ public:
     int mode() const { return m_mode; }
     // The current document of the mode shown.
     const QString &currentID() const;
+    // Mode 1's row of its current document (-1: none listed).
+    int currentRow() const;
 
     // Mode 1: 查询, Enter in the search text, every change of it, "显示全部".
     void search();
@@ -106,13 +109,13 @@ protected:
     // A line message (WM_AUD_FIT_NEW, WM_AUD_FIT_UPDATE, WM_AUD_FIT_MDF): every pending document
     // listed again, the current one kept. False for any other message.
     bool lineMessage(int message);
-    // What an approval did: not pending any more (settled by another client first): `notPending`
-    // said, if any, and the list follows; short of stock: the message, the lines again;
-    // approved: `approved` said and the list follows.
-    void settle(const DocumentApproval::Result &r, const QString &approved, const QString &notPending = QString());
-    // 取消 of the current document after "您确定要取消吗?": `cancel` (false: settled meanwhile,
-    // then `notCancelled` said, if any), the list follows.
-    void cancelCurrent(const std::function<bool(qint64 rowNo)> &cancel, const QString &notCancelled = QString());
+    // What an approval did: not pending any more (settled by another client first): the operator
+    // told so (AuditDocuments::documentName), the list follows; short of stock: the message, the
+    // lines again; approved: `approved` said and the list follows.
+    void settle(const DocumentApproval::Result &r, const QString &approved);
+    // 取消 of the current document after "您确定要取消吗?": `cancel` (false: settled by another
+    // client first, and the operator told so), the list follows.
+    void cancelCurrent(const std::function<bool(qint64 rowNo)> &cancel);
     // The current document printed, then every pending one listed again on it (the kept fields as
     // typed with `keepFields`).
     void printCurrent(const std::function<DocumentPrint(const QString &id)> &build, bool keepFields = false);
@@ -151,6 +154,18 @@ private:
     QStackedLayout *pages;
     DocumentListWindow *m_listPage = nullptr;
     QList<QWidget *> m_enterChain;
+    QList<QWidget *> m_panelControls; // emptied and disabled while no document is listed
 };
+
+// A menu entry's opening of an audit window: the other children closed and the window made, or
+// brought to the front and switched to `mode` with its documents listed afresh.
+template <typename T> T *openAuditWindow(QPointer<T> &window, int mode = 1)
+{
+    const bool open = window;
+    T *w = ShowChildForm(window);
+    if (w && open)
+        w->showMode(mode);
+    return w;
+}
 
 } // namespace orv

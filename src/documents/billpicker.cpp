@@ -1,6 +1,7 @@
 #include "documents/billpicker.h"
 #include "data/dataset.h"
 #include "data/dbconnection.h"
+#include "goods/goodslines.h"
 #include "partners/partnerrules.h"
 
 namespace orv {
@@ -100,6 +101,27 @@ void handOverBillLine(const DataSet &l, repairFit &fit)
     fit.GoodsID.clear();
     fit.PurchasePrice.clear();
     fit.TargetRow += 1;
+}
+
+bool priceForSale(Connection &c, repairFit &fit)
+{
+    DataSet q(&c);
+    q.setSql("select 出货价,进货价,ID from 货品目录 where 编号 = ? and 名称 = ? "
+             "order by case when coalesce(仓位, '') = ? then 0 else 1 end, 流水号");
+    q.addBindValue(fit.GoodsNo.trimmed());
+    q.addBindValue(fit.GoodsName);
+    q.addBindValue(fit.Place);
+    q.open();
+    if (q.isEmpty())
+        return false;
+    const QString cost = fit.Price;
+    const auto price = parseNumber(q.fieldByName("出货价").asString());
+    fit.Price = price ? generalNumber(*price) : QStringLiteral("0");
+    fit.Amount = generalNumber(price.value_or(0) * parseNumber(fit.Qty).value_or(0));
+    const QString purchase = q.fieldByName("进货价").asString();
+    fit.PurchasePrice = parseNumber(purchase) ? purchase : cost;
+    fit.GoodsID = q.fieldByName("ID").asString();
+    return true;
 }
 
 } // namespace orv

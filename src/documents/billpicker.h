@@ -27,5 +27,10 @@ QString supplierCodeOf(Connection &c, const QString &supplierText);
 // TargetRow raised by one. The goods ID and purchase price of an earlier line never stay:
 // a document line carries neither.
 void handOverBillLine(const DataSet &lines, repairFit &fit);
+// A handed-over line that is to be sold: 单价 := the goods row's 出货价 ("0" when it has none),
+// 金额 := 单价 × 数量, the row's ID and 进货价 as the goods and the cost (the document's own
+// 单价 stays the cost when the row holds no 进货价). The row is the first with the line's 编号
+// and 名称, its 仓位 preferred. False, and `fit` unchanged, when no goods row has them.
+bool priceForSale(Connection &c, repairFit &fit);
 
 } // namespace orv

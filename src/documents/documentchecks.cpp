@@ -36,8 +36,17 @@ std::optional<CheckFailure> emptyCells(const GoodsLineGrid &grid, const char *co
 
 std::optional<CheckFailure> checkNumberField(const QString &text, const char *name, const char *focus)
 {
-    if (!parseNumber(text))
-        return CheckFailure{QString::fromUtf8(name) + QStringLiteral("必须是数字"), QString::fromUtf8(focus)};
+    if (const auto problem = numberProblem(text, QString::fromUtf8(name)))
+        return CheckFailure{*problem, QString::fromUtf8(focus)};
+    return std::nullopt;
+}
+
+std::optional<CheckFailure> checkDiscountField(const QString &text, const char *name, const char *focus)
+{
+    if (auto f = checkNumberField(text, name, focus))
+        return f;
+    if (const auto problem = discountProblem(*parseNumber(text), QString::fromUtf8(name)))
+        return CheckFailure{*problem, QString::fromUtf8(focus)};
     return std::nullopt;
 }
 
@@ -81,8 +90,11 @@ std::optional<CheckFailure> checkLineNumbers(const GoodsLineGrid &grid)
             const QString text = grid.cell(r, col.column);
             if (col.emptyIsZero && text.trimmed().isEmpty())
                 continue;
-            if (!parseNumber(text))
-                return CheckFailure{rowText(r, col.title) + QStringLiteral("必须是数字"), QString()};
+            if (const auto problem = numberProblem(text, rowText(r, col.title)))
+                return CheckFailure{*problem, QString()};
+            if (col.column == c.discount)
+                if (const auto problem = discountProblem(*parseNumber(text), rowText(r, col.title)))
+                    return CheckFailure{*problem, QString()};
         }
     }
     return std::nullopt;

@@ -41,12 +41,16 @@ GoodsLine goodsLineOf(const SavedLine &l, const QString &supplier);
 // `texts` are the endings of the five messages ("第n行" + text), e.g. "货品不能为空".
 std::optional<CheckFailure> emptyCells(const GoodsLineGrid &grid, const char *const texts[5]);
 
-// The numbers of the saved lines (with the sales grid's 折扣, 折后金额 and 进货价):
-// "第n行<column>必须是数字" for the first that does not read.
+// The numbers of the saved lines (with the sales grid's 折扣, 折后金额 and 进货价), each by the one
+// rule of numbers a document stores: "第n行<column>必须是数字" for the first that does not read,
+// "第n行<column>超出范围" for one beyond kNumberLimit (an amount past it names 金额 though its
+// quantity and price were within), "第n行折扣必须大于0且不大于1" for a discount outside that.
 std::optional<CheckFailure> checkLineNumbers(const GoodsLineGrid &grid);
 
-// An amount field: `name` + "必须是数字" (focus on `focus`) when its text is no number.
+// An amount field: `name` + "必须是数字" or + "超出范围" (focus on `focus`) by numberProblem.
 std::optional<CheckFailure> checkNumberField(const QString &text, const char *name, const char *focus);
+// A discount field: as checkNumberField, then discountProblem.
+std::optional<CheckFailure> checkDiscountField(const QString &text, const char *name, const char *focus);
 // A date field: `caption` + "不是有效的日期" (focus on `focus`) when its text is no date.
 std::optional<CheckFailure> checkDateField(const QString &text, const char *caption, const char *focus);
 

@@ -219,7 +219,7 @@ QString DocumentList::linesSql() const
 
 int DocumentList::openAll(const QString &keepID) { return open(nullptr, keepID); }
 
-int DocumentList::search(const ListFilter &filter) { return open(&filter, QString()); }
+int DocumentList::search(const ListFilter &filter, const QString &keepID) { return open(&filter, keepID); }
 
 bool DocumentList::searchesNothing(const ListFilter &filter) const
 {

@@ -213,10 +213,11 @@ public:
     // Opening: every document of the state, whatever the range; the document `keepID` stays
     // current when it is listed, else the first row becomes current. Searching: the range,
     // narrowed by the item's text when the text is not empty and the item is not "显示全部"; the
-    // first row becomes current. A totals row made current leaves no document current. Both
-    // return the row made current; they throw DbError (the lists empty, no document current).
+    // document `keepID` stays current when it is found, else the first row becomes current. A
+    // totals row made current leaves no document current. Both return the row made current;
+    // they throw DbError (the lists empty, no document current).
     int openAll(const QString &keepID = QString());
-    int search(const ListFilter &filter);
+    int search(const ListFilter &filter, const QString &keepID = QString());
     // Whether a search under this filter is one the list leaves alone (an item searching nothing).
     bool searchesNothing(const ListFilter &filter) const;
 

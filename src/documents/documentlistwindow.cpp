@@ -225,6 +225,7 @@ void DocumentListWindow::setConfiguration(const DocumentListConfig &config)
     if (!m_shown)
         return;
     writeWindowStatus(config.caption);
+    m_searched = false;
     runSafely([this] { m_list.openAll(); });
     afterOpen();
 }
@@ -245,6 +246,7 @@ void DocumentListWindow::formShow()
     const QDate today = Clock::localNow().date();
     fromDate->setDate(QDate(today.year(), today.month(), 1));
     toDate->setDate(today);
+    m_searched = false;
     runSafely([this] { m_list.openAll(); });
     afterOpen();
     searchText->setFocus();
@@ -283,16 +285,27 @@ void DocumentListWindow::afterOpen()
 
 void DocumentListWindow::reopenOn(const QString &id)
 {
-    runSafely([&] { m_list.openAll(id); });
+    runSafely([&] {
+        if (m_searched)
+            m_list.search(shownFilter(), id);
+        else
+            m_list.openAll(id);
+    });
     afterOpen();
+}
+
+ListFilter DocumentListWindow::shownFilter() const
+{
+    return {fromDate->date(), toDate->date(), searchItems->currentIndex(), searchText->text()};
 }
 
 void DocumentListWindow::search()
 {
     searchTimer->stop();
-    const ListFilter f{fromDate->date(), toDate->date(), searchItems->currentIndex(), searchText->text()};
+    const ListFilter f = shownFilter();
     if (m_list.searchesNothing(f))
         return;
+    m_searched = true;
     runSafely([&] { m_list.search(f); });
     afterOpen();
 }
@@ -366,6 +379,8 @@ void DocumentListWindow::deleteCurrent()
         showError(this, e);
         return;
     }
+    // The deletion lists every document again.
+    m_searched = false;
     reopenOn(QString());
     if (!c.remove.doneMessage.isEmpty())
         notice(this, c.remove.doneMessage);

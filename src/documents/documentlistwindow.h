@@ -113,7 +113,10 @@ protected:
 private:
     void applyConfiguration();
     void runSafely(const std::function<void()> &step);
+    // The list opened again as the search bar says (every document while no search ran), `id`
+    // current when it is listed.
     void reopenOn(const QString &id);
+    ListFilter shownFilter() const;
     void afterOpen();
     int currentRow() const;
     void setCurrentRow(QTableView *grid, int row);
@@ -123,6 +126,7 @@ private:
     PrintRun m_lastPrint;
     bool m_shown = false;
     bool m_mayDelete = false;
+    bool m_searched = false; // the list shown is a search's
 
     QHBoxLayout *bar;
     QLabel *dateLabel;

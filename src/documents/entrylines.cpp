@@ -1,6 +1,7 @@
 #include "documents/entrylines.h"
 #include "app/appglobals.h"
 #include "common/prompt.h"
+#include "documents/documentchecks.h"
 #include "documents/pickers.h"
 #include "goods/goodslines.h"
 #include "goods/goodslineview.h"
@@ -85,10 +86,11 @@ std::optional<double> readAmountField(QWidget *window, QLineEdit *field, const c
 {
     if (field->text().isEmpty())
         field->setText(QStringLiteral("0"));
-    const auto v = parseNumber(field->text());
-    if (!v)
-        notice(window, QString::fromUtf8(name) + QStringLiteral("必须是数字"));
-    return v;
+    if (const auto problem = numberProblem(field->text(), QString::fromUtf8(name))) {
+        notice(window, *problem);
+        return std::nullopt;
+    }
+    return parseNumber(field->text());
 }
 
 QLineEdit *amountEdit(const QString &name, QWidget *parent)

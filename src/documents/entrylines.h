@@ -42,8 +42,8 @@ void followPaid(const QLineEdit *total, QLineEdit *paid, QLineEdit *onAccount);
 // After a key in the on-account field: paid := total − on account, when both hold numbers.
 void followOnAccount(const QLineEdit *total, const QLineEdit *onAccount, QLineEdit *paid);
 
-// An amount field as a save reads it: an empty one becomes "0"; one that is no number is refused
-// with `name` + "必须是数字" (nullopt).
+// An amount field as a save reads it: an empty one becomes "0"; one that is no number, or beyond
+// what a document stores, is refused with `name` + "必须是数字" or + "超出范围" (nullopt).
 std::optional<double> readAmountField(QWidget *window, QLineEdit *field, const char *name);
 
 // An amount field: digits and one decimal point, "0" at first.

@@ -93,6 +93,11 @@ QDateEdit *datePicker(const QString &name, QWidget *parent)
     return d;
 }
 
+namespace {
+// Rows besides those in view that a column's width is taken from: a long list opens quickly.
+constexpr int kSizedRows = 200;
+} // namespace
+
 QTableView *listGrid(const QString &name, QAbstractItemModel *model, QWidget *parent)
 {
     auto *g = new QTableView(parent);
@@ -102,6 +107,8 @@ QTableView *listGrid(const QString &name, QAbstractItemModel *model, QWidget *pa
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
+    g->horizontalHeader()->setResizeContentsPrecision(kSizedRows);
+    QObject::connect(model, &QAbstractItemModel::modelReset, g, [g] { widenColumnsToContent(g); });
     return g;
 }
 

@@ -28,7 +28,9 @@ void openEntryGoodsPicker(QWidget *opener, int fitCaller, int fitFilter, int fit
 void setGreyReadOnly(QLineEdit *edit);
 // A caption in red (the code entry's label, the hints above the grids).
 QLabel *redCaption(const QString &text, QWidget *parent);
-// A flat text button, a text box and a read-only one-row-at-a-time list, each under its control name.
+// A flat text button, a text box and a read-only one-row-at-a-time list, each under its control
+// name. The list's columns are widened to their title and content each time it is filled (the
+// rows in view and a sample of the others).
 QToolButton *toolButton(const QString &name, const QString &text, QWidget *parent);
 QLineEdit *lineEdit(const QString &name, QWidget *parent);
 QTableView *listGrid(const QString &name, QAbstractItemModel *model, QWidget *parent);

@@ -1,5 +1,6 @@
 #include "goods/frmmdf.h"
 #include "app/windowing.h"
+#include "common/prompt.h"
 #include "data/datamodule.h"
 
 #include <QGridLayout>
@@ -229,10 +230,14 @@ void TfrmMdf::Button1Click()
             // leaves the line as it was.
             const LineValues v = lineediting::forGridSave(values(), mode == 6);
             apply(v);
+            if (refused(v))
+                return;
             if (grid)
                 grid->writeEdited(m_gridRow, {v.qty, v.auxQty, v.price, v.amount, v.discount, v.discounted});
             SendMessage(m_opener, WM_FIT_MDF);
         } else if (mode == 8) {
+            if (refused(values()))
+                return;
             // A document approved or cancelled meanwhile keeps its line: its window shows what is
             // pending now.
             const bool updated = lineediting::updateDetailRow(db(), G.gAuditKind, m_detailRow, values());
@@ -243,6 +248,14 @@ void TfrmMdf::Button1Click()
         return;
     }
     accept();
+}
+
+bool TfrmMdf::refused(const LineValues &v)
+{
+    const auto problem = lineediting::valuesProblem(v);
+    if (problem)
+        notice(this, *problem);
+    return problem.has_value();
 }
 
 void TfrmMdf::keyPressEvent(QKeyEvent *e)

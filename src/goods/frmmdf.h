@@ -32,6 +32,8 @@ protected:
 
 private:
     void apply(const LineValues &v);
+    // The values told to the operator and kept from being written when the line may not hold them.
+    bool refused(const LineValues &v);
     // Runs a rule on the fields; a value that is not a number leaves every field as it was.
     template <typename Rule> void recompute(Rule rule);
     std::optional<QString> ratio();

@@ -15,15 +15,22 @@ QString ConversionError::messageFor(const QString &text) { return QStringLiteral
 
 QString generalNumber(double v)
 {
-    if (v == 0 || !std::isfinite(v))
+    if (v == 0)
         return QStringLiteral("0");
     return QString::number(v, 'g', 15);
 }
 
-std::optional<double> parseNumber(const QString &text)
+namespace {
+bool numberForm(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    if (!number.match(text).hasMatch())
+    return number.match(text).hasMatch();
+}
+} // namespace
+
+std::optional<double> parseNumber(const QString &text)
+{
+    if (!numberForm(text))
         return std::nullopt;
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
@@ -32,12 +39,47 @@ std::optional<double> parseNumber(const QString &text)
     return v;
 }
 
+bool withinLimit(double v) { return std::isfinite(v) && std::fabs(v) < kNumberLimit; }
+
+NumberText readNumber(const QString &text, double *value)
+{
+    if (const auto v = parseNumber(text)) {
+        if (value)
+            *value = *v;
+        return withinLimit(*v) ? NumberText::Number : NumberText::OutOfRange;
+    }
+    const QString t = text.trimmed();
+    if (numberForm(t) || t == QLatin1String("inf") || t == QLatin1String("-inf"))
+        return NumberText::OutOfRange;
+    return NumberText::NotNumber;
+}
+
 double toNumber(const QString &text)
 {
     const auto v = parseNumber(text);
     if (!v)
         throw ConversionError(text);
     return *v;
+}
+
+std::optional<QString> numberProblem(const QString &text, const QString &what)
+{
+    switch (readNumber(text)) {
+    case NumberText::Number:
+        return std::nullopt;
+    case NumberText::NotNumber:
+        return what + QStringLiteral("必须是数字");
+    case NumberText::OutOfRange:
+        break;
+    }
+    return what + QStringLiteral("超出范围");
+}
+
+std::optional<QString> discountProblem(double discount, const QString &what)
+{
+    if (discount > 0 && discount <= 1)
+        return std::nullopt;
+    return what + QStringLiteral("必须大于0且不大于1");
 }
 
 const GoodsLineColumns &GoodsLineColumns::of(GoodsLineLayout layout)

@@ -38,11 +38,30 @@ private:
 
 // Numbers computed from texts are written back in the general decimal format: at most 15
 // significant digits, no trailing zeros, "." as the decimal point (1/3 -> 0.333333333333333).
+// A result beyond what a double holds is written "inf" (or "-inf"), never as a number it is not.
 QString generalNumber(double v);
 // The number a text holds; nullopt for an empty text, a lone "." and anything else not a number.
 std::optional<double> parseNumber(const QString &text);
 // As parseNumber, but throws ConversionError.
 double toNumber(const QString &text);
+
+// The magnitude a quantity, price, discount or amount stays below, products of them included:
+// four decimals of it are held exactly both by an SQLite double and by PostgreSQL's NUMERIC(19,4),
+// so a document stores the same on either database.
+inline constexpr double kNumberLimit = 1e11;
+enum class NumberText { Number, NotNumber, OutOfRange };
+// A cell's or field's text as a save reads it: OutOfRange for a number whose magnitude reaches
+// kNumberLimit (a digit string too long for a double, and the "inf" of generalNumber, too);
+// NotNumber for what parseNumber does not read. `value` receives the number.
+NumberText readNumber(const QString &text, double *value = nullptr);
+// Whether a computed quantity or amount stays within kNumberLimit.
+bool withinLimit(double v);
+// What is wrong with a number cell or field named `what` (nullopt: nothing): `what` +
+// "必须是数字" or `what` + "超出范围".
+std::optional<QString> numberProblem(const QString &text, const QString &what);
+// A discount named `what` outside 0 < x <= 1, the share of the price charged (nullopt when
+// inside): `what` + "必须大于0且不大于1".
+std::optional<QString> discountProblem(double discount, const QString &what);
 
 enum class GoodsLineLayout { Standard16, Sales19 };
 

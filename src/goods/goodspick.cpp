@@ -22,6 +22,17 @@ QVariant money(const QString &text)
     return round4(toNumber(text));
 }
 
+// 客户折扣 of a pending sales order; 1 when it holds none or no discount (0 < x <= 1).
+double orderDiscount(Connection &c, const QString &docID)
+{
+    DataSet q(&c);
+    q.setSql("select 客户折扣 from 销售订单 where ID = ?");
+    q.addBindValue(docID);
+    q.open();
+    const auto d = q.isEmpty() ? std::nullopt : parseNumber(q.fields(0).asString());
+    return d && !discountProblem(*d, QString()) ? *d : 1.0;
+}
+
 QVariant numberOrNull(const QString &text)
 {
     const auto v = parseNumber(text);
@@ -251,18 +262,20 @@ qint64 insertAuditLine(Connection &c, int auditKind, const repairFit &fit, const
                        money(fit.Amount), docID, fit.Place, numberOrNull(fit.AuxQty), fit.AuxUnit, fit.Category,
                        fit.Supplier, fit.Barcode};
     QString columns = "编号,名称,规格,单位,单价,数量,金额,ID,仓位,辅助数量,辅助单位,类别,供应商,条码";
-    if (sales) {
-        columns += ",折扣,折后金额";
-        binds << 1.0 << money(fit.Amount);
-    }
     columns += ",换算比率";
     binds << numberOrNull(fit.Ratio);
-    QStringList marks;
-    for (int i = 0; i < binds.size(); ++i)
-        marks << "?";
     Transaction tx(c);
     if (!auditDocumentOpen(c, auditKind, docID))
         return 0;
+    if (sales) {
+        // The order's customer discount, as the order entry gives its lines.
+        const double discount = orderDiscount(c, docID);
+        columns += ",折扣,折后金额";
+        binds << discount << round4(parseNumber(fit.Amount).value_or(0) * discount);
+    }
+    QStringList marks;
+    for (int i = 0; i < binds.size(); ++i)
+        marks << "?";
     DataSet q(&c);
     q.setSql("insert into " + table + " (" + columns + ") values (" + marks.join(',') + ") returning 流水号");
     for (const QVariant &v : binds)

@@ -73,8 +73,9 @@ struct AuditTotals {
 };
 void storeAuditTotals(Connection &c, int auditKind, const QString &docID, const AuditTotals &how);
 // Inserts the handed-over line into the kind's detail table under the document's record ID
-// (kind 2 with 折扣 1 and 折后金额 = 金额); returns the new row's 流水号, or 0 when the document is
-// no longer pending (nothing written). Throws DbError.
+// (kind 2 with the order's 客户折扣 as 折扣, 1 when it holds none, and 折后金额 = 金额 × 折扣);
+// returns the new row's 流水号, or 0 when the document is no longer pending (nothing written).
+// Throws DbError.
 qint64 insertAuditLine(Connection &c, int auditKind, const repairFit &fit, const QString &docID);
 // Deletes line `lineRowNo` of document `docID` from the kind's detail table with the kind's
 // follow-up (its stored total), in one transaction; false (nothing written) when the document is

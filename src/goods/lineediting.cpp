@@ -4,10 +4,25 @@
 #include "goods/goodspick.h"
 #include "ledger/vouchers.h"
 
+#include <QtNumeric>
+
 namespace orv::lineediting {
 
 namespace {
-QString times(const QString &a, const QString &b) { return generalNumber(toNumber(a) * toNumber(b)); }
+// A factor beyond the numbers a document stores makes the product so too ("inf"), for the save
+// to name the factor.
+QString times(const QString &a, const QString &b)
+{
+    double x = 0, y = 0;
+    const NumberText ra = readNumber(a, &x), rb = readNumber(b, &y);
+    if (ra == NumberText::NotNumber)
+        throw ConversionError(a);
+    if (rb == NumberText::NotNumber)
+        throw ConversionError(b);
+    if (ra == NumberText::OutOfRange || rb == NumberText::OutOfRange)
+        return generalNumber(qInf());
+    return generalNumber(x * y);
+}
 
 void discountFollows(LineValues &v)
 {
@@ -80,6 +95,24 @@ LineValues forGridSave(LineValues v, bool withDiscount)
     return v;
 }
 
+std::optional<QString> valuesProblem(const LineValues &v)
+{
+    const std::pair<const QString *, const char *> numbers[] = {
+        {&v.qty, "数量"}, {&v.auxQty, "辅助数量"}, {&v.price, "单价"},
+        {&v.amount, "金额"}, {&v.discount, "折扣"}, {&v.discounted, "折后金额"}};
+    for (const auto &[text, what] : numbers) {
+        const bool optional = text == &v.auxQty || text == &v.discount || text == &v.discounted;
+        if (optional && text->trimmed().isEmpty())
+            continue;
+        if (auto problem = numberProblem(*text, QString::fromUtf8(what)))
+            return problem;
+        if (text == &v.discount)
+            if (auto problem = discountProblem(*parseNumber(*text), QString::fromUtf8(what)))
+                return problem;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> ratioOf(Connection &c, const QString &goodsNo, const QString &name, const QString &place)
 {
     DataSet q(&c);
@@ -130,6 +163,8 @@ std::optional<DetailRow> readDetailRow(Connection &c, int auditKind, qint64 rowN
 bool updateDetailRow(Connection &c, int auditKind, qint64 rowNo, const LineValues &v)
 {
     const QString table = knownAuditDetailTable(auditKind);
+    if (const auto problem = valuesProblem(v))
+        throw std::runtime_error(problem->toStdString());
     // Every value is a number as typed (金额 as shown); an empty one is no number.
     QVariantList binds{round4(toNumber(v.price)), round4(toNumber(v.qty)), round4(toNumber(v.amount)),
                        round4(toNumber(v.auxQty))};

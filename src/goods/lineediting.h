@@ -31,6 +31,11 @@ LineValues afterDiscount(LineValues v);
 // bill) an empty 折扣 becomes "1" and 折后金额 = 折扣 × 金额.
 LineValues forGridSave(LineValues v, bool withDiscount);
 
+// What the editor refuses to write back (nullopt: nothing), by the rule of numbers a document
+// stores: "数量超出范围", "单价必须是数字", "折扣必须大于0且不大于1" ... An empty 辅助数量 or 折扣
+// is none.
+std::optional<QString> valuesProblem(const LineValues &v);
+
 // The goods' 换算比率 by 编号, 名称 and 仓位 (first row), as text; nullopt when unknown.
 std::optional<QString> ratioOf(Connection &c, const QString &goodsNo, const QString &name, const QString &place);
 
@@ -42,7 +47,8 @@ struct DetailRow {
 std::optional<DetailRow> readDetailRow(Connection &c, int auditKind, qint64 rowNo);
 // Updates 单价, 数量, 金额, 辅助数量 (kind 2 also 折后金额 and 折扣) of the row; false (nothing
 // written) when its document is no longer pending. Throws ConversionError for a value that is
-// not a number, DbError when the row is gone.
+// not a number, std::runtime_error with valuesProblem's text for one it refuses, DbError when the
+// row is gone.
 bool updateDetailRow(Connection &c, int auditKind, qint64 rowNo, const LineValues &v);
 
 } // namespace lineediting

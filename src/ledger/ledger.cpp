@@ -180,7 +180,11 @@ QString shortageMessage(const GoodsLine &l)
            QStringLiteral("库存不足,操作被取消");
 }
 
-int Ledger::firstShortLine(const QVector<Line> &lines)
+int Ledger::firstShortLine(const QVector<Line> &lines) { return shortage(lines, false).line; }
+
+Ledger::Shortage Ledger::shortage(const QVector<Line> &lines) { return shortage(lines, true); }
+
+Ledger::Shortage Ledger::shortage(const QVector<Line> &lines, bool aloneFirst)
 {
     QVector<int> lowering;
     QVector<GoodsLine> goods;
@@ -191,6 +195,10 @@ int Ledger::firstShortLine(const QVector<Line> &lines)
         }
     // Every row is read (and locked) at once in the fixed order, never one by one in line order.
     const QVector<std::optional<GoodsRowRef>> rows = m_stock.lockedRows(goods);
+    if (aloneFirst)
+        for (int k = 0; k < lowering.size(); ++k)
+            if (!rows[k] || round4(rows[k]->stock - round4(goods[k].qty)) < 0)
+                return {lowering[k], true};
     // Several lines may draw on one row: add up what each row must give.
     QHash<QString, double> need;
     for (int k = 0; k < lowering.size(); ++k) {
@@ -199,9 +207,9 @@ int Ledger::firstShortLine(const QVector<Line> &lines)
         const double total = round4(need.value(key) + round4(g.qty));
         need[key] = total;
         if (!rows[k] || round4(rows[k]->stock - total) < 0)
-            return lowering[k];
+            return {lowering[k], false};
     }
-    return -1;
+    return {};
 }
 
 } // namespace orv

@@ -118,8 +118,19 @@ public:
     // the index of the first short or missing line, or -1. Inside a transaction the rows stay
     // locked (taken in the fixed order, as post() takes them) until it ends.
     int firstShortLine(const QVector<Line> &lines);
+    // The same, telling the two ways a line falls short apart: a line its row cannot give its
+    // own quantity (or that has no row) is found first, as a save's stock check names it; else
+    // the first line that the lines before it on its row leave short, where a posting line by
+    // line would stop.
+    struct Shortage {
+        int line = -1;
+        bool alone = false; // short by its own quantity, or without a row
+        bool found() const { return line >= 0; }
+    };
+    Shortage shortage(const QVector<Line> &lines);
 
 private:
+    Shortage shortage(const QVector<Line> &lines, bool aloneFirst);
     void writeTogether(int kind, const VoucherHeader &header, const QString &id, const QVector<VoucherLine> &lines,
                        const StockModel::RowWrites &rows, const Document &doc, const QVector<QVariantList> &docRows,
                        Result &r);

@@ -12,6 +12,8 @@ const QString kCodeTaken = QStringLiteral("客户编号不能相同");
 const QString kNoCode = QStringLiteral("客户编号不能为空，请输入");
 const QString kZeroDiscount = QStringLiteral("请输入客户折扣，此折扣不能为0");
 const QString kNoNumber = QStringLiteral("客户折扣必须是数字");
+// A discount is the share of the price charged: 0.8 for 八折, 1 for none.
+const QString kDiscountRange = QStringLiteral("客户折扣必须大于0且不大于1");
 const QString kGone = QStringLiteral("该客户已被其他用户删除，修改未保存");
 
 const QString kColumns = QStringLiteral(
@@ -146,6 +148,8 @@ Refusal CustomerStore::saveNew(Customer &c, const QDate &today)
     double discount = 0;
     if (!parseDecimal(c.discount, &discount))
         return {"客户折扣", kNoNumber};
+    if (discount <= 0 || discount > 1)
+        return {"客户折扣", kDiscountRange};
 
     DataSet q(&m_conn);
     q.setSql("insert into 客户目录(客户编号,客户折扣,客户名称,联系人,联系电话,地址,登记时间,助记码,会员编号,地域,传真,"
@@ -181,6 +185,8 @@ Refusal CustomerStore::saveEdit(qint64 key, const Customer &c)
     double discount = 0;
     if (!parseDecimal(c.discount, &discount))
         return {"客户折扣", kNoNumber};
+    if (discount <= 0 || discount > 1)
+        return {"客户折扣", kDiscountRange};
 
     Transaction tx(m_conn);
     m_conn.lockSequence("docno:" + customerCodeRule().table);

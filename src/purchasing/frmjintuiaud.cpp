@@ -49,12 +49,12 @@ TfrmJinTuiAud::TfrmJinTuiAud(QWidget *parent) : AuditListWindow(setup(), parent)
     chainOnEnter({receivableEdit, receivedEdit, onAccountEdit, auditorEdit});
 
     m_audit->auditKind = 3;
+    m_audit->documentName = QStringLiteral("进货退货单");
     m_audit->openDocuments = [this](DataSet &ds) { m_returns.openPending(ds, pendingSearch()); };
     m_audit->openLines = [this](DataSet &ds, const QString &id) { m_returns.openLines(ds, id); };
     m_audit->showDocument = [this](int row) { showReturn(row); };
     m_audit->removeLine = [this](const QString &id, qint64 rowNo) { m_returns.deleteLine(id, rowNo); };
-    // A line change leaves the boxes as the operator has them: they change when a return is
-    // selected again.
+    // A line change keeps 实际收款 as the operator typed it (onWindowMessage sets the other two).
     for (QWidget *w : {receivableEdit, receivedEdit, onAccountEdit})
         m_audit->keepWhileReloading(w);
 }
@@ -68,15 +68,18 @@ void TfrmJinTuiAud::showReturn(int row)
     onAccountEdit->setText(m_documentModel->text(row, "挂账金额"));
 }
 
-// With no return listed the boxes are empty.
-void TfrmJinTuiAud::afterList()
+void TfrmJinTuiAud::onWindowMessage(int message)
 {
-    if (m_audit->currentID().isEmpty())
-        for (QLineEdit *e : {receivableEdit, receivedEdit, onAccountEdit})
-            e->clear();
+    if (!lineMessage(message))
+        return;
+    // The lines changed: 合计应收 is theirs again and 挂账金额 what 实际收款 leaves of it, so the
+    // approval stores amounts that agree with the lines.
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    receivableEdit->setText(m_documentModel->text(row, "合计应收"));
+    followPaid(receivableEdit, receivedEdit, onAccountEdit);
 }
-
-void TfrmJinTuiAud::onWindowMessage(int message) { lineMessage(message); }
 
 bool TfrmJinTuiAud::setField(FieldRole role, const QString &which, const QString &value)
 {
@@ -109,13 +112,11 @@ void TfrmJinTuiAud::SpeedButton5Click()
         showError(this, e);
         return;
     }
-    // Approved or cancelled by another client first: no message, only the list follows.
     settle(r, QStringLiteral("采购退货审核成功货品成功出库"));
 }
 
 void TfrmJinTuiAud::SpeedButton3Click()
 {
-    // Cancelled now, or approved or cancelled by another client first: the list follows.
     cancelCurrent([this](qint64 rowNo) { return m_returns.cancel(rowNo); });
 }
 

@@ -31,9 +31,6 @@ public:
     QTableView *returnGrid() const { return documentsGrid; }
     QTableView *lineGrid() const { return linesGrid; }
 
-protected:
-    void afterList() override;
-
 private:
     void showReturn(int row);
 

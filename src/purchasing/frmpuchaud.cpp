@@ -106,6 +106,7 @@ TfrmPuchAud::TfrmPuchAud(QWidget *parent)
 
     m_audit = std::make_unique<AuditDocuments>(this, ordersGrid, m_orderModel, linesGrid, m_lineModel);
     m_audit->auditKind = 1;
+    m_audit->documentName = QStringLiteral("采购订单");
     m_audit->openDocuments = [this](DataSet &ds) {
         m_orders.openPending(ds, OrderSearch(qMax(0, queryCombo->currentIndex())), searchEdit->text());
     };
@@ -236,7 +237,7 @@ void TfrmPuchAud::SpeedButton5Click()
         return;
     }
     if (!billNo) {
-        // Another client passed or cancelled it first: only the list follows.
+        m_audit->tellSettledElsewhere();
         m_audit->reload();
         return;
     }
@@ -255,12 +256,15 @@ void TfrmPuchAud::SpeedButton6Click()
         return;
     if (!askYesNo(this, QStringLiteral("系统提示"), QStringLiteral("您确定要取消吗?")))
         return;
+    bool cancelled = false;
     try {
-        m_orders.cancel(m_audit->currentRowNo());
+        cancelled = m_orders.cancel(m_audit->currentRowNo());
     } catch (const std::exception &e) {
         showError(this, e);
         return;
     }
+    if (!cancelled)
+        m_audit->tellSettledElsewhere();
     m_audit->reload();
 }
 

@@ -54,7 +54,7 @@ void registerPurchasingWindows()
         openModal(frmCaiGouTui);
         delete frmCaiGouTui.data();
     });
-    setMenuHandler("N48", [] { ShowChildForm(frmJinTuiAud); });
+    setMenuHandler("N48", [] { openAuditWindow(frmJinTuiAud); });
 }
 
 } // namespace orv

@@ -3,6 +3,7 @@
 #include "app/xuanzeriqi.h"
 #include "common/prompt.h"
 #include "data/datamodule.h"
+#include "documents/billpicker.h"
 #include "documents/entrykeys.h"
 #include "documents/entrylines.h"
 #include "documents/frmselectpuch.h"
@@ -341,6 +342,13 @@ void TfrmsaleBilling::takeLine(LineOrigin origin)
 
 void TfrmsaleBilling::importLine()
 {
+    // A finished-goods receipt carries its cost: the sale takes the goods' selling price.
+    try {
+        priceForSale(db(), G.gRepFit);
+    } catch (const std::exception &e) {
+        showError(this, e);
+        return;
+    }
     const GoodsLineGrid::Taken taken = m_lines.append(G.gRepFit);
     setLineDiscount(m_lines, taken.row, newLineDiscount(LineOrigin::Imported));
     goodsGrid->setCurrentGridRow(taken.row + 1);
@@ -507,7 +515,7 @@ void TfrmsaleBilling::savesuoyou()
         return;
     }
     if (!r.ok()) {
-        notice(this, QStringLiteral("第%1行库存不足操作被取消").arg(r.shortRow));
+        notice(this, r.refusal);
         return;
     }
     m_billID = r.id;

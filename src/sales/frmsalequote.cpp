@@ -54,6 +54,7 @@ TfrmSaleQuote::TfrmSaleQuote(QWidget *parent)
     memoEdit = new QPlainTextEdit(page);
     memoEdit->setObjectName("Memo1");
     memoEdit->setMaximumHeight(90);
+    memoEdit->setTabChangesFocus(true); // a remark is one line of a printed form: Tab moves on
     printBillBox = new QCheckBox(QStringLiteral("打印销售单"), page);
     printBillBox->setObjectName("CheckBox1");
     billNumberEdit = lineEdit("No", page);
@@ -79,6 +80,7 @@ TfrmSaleQuote::TfrmSaleQuote(QWidget *parent)
     chainOnEnter({receivableEdit, receivedEdit, onAccountEdit, buyerEdit});
 
     m_audit->auditKind = 2;
+    m_audit->documentName = QStringLiteral("销售订单");
     m_audit->openDocuments = [this](DataSet &ds) { m_orders.openPending(ds, pendingSearch()); };
     m_audit->openLines = [this](DataSet &ds, const QString &id) { m_orders.openLines(ds, id); };
     m_audit->showDocument = [this](int row) { showOrder(row); };
@@ -147,7 +149,7 @@ void TfrmSaleQuote::onWindowMessage(int message)
     if (!lineMessage(message))
         return;
     // A line change set the amounts from the lines: the fields show them, the partner is taken again.
-    const int row = m_documentModel->findRow("ID", m_audit->currentID());
+    const int row = currentRow();
     if (row < 0)
         return;
     takeSelected(row);
@@ -180,7 +182,7 @@ void TfrmSaleQuote::SpeedButton5Click()
     }
     switch (done.result.status) {
     case DocumentApproval::Status::NotPending:
-        // Approved or cancelled by another client first: only the list follows.
+        m_audit->tellSettledElsewhere();
         listPending();
         return;
     case DocumentApproval::Status::Short:
@@ -212,13 +214,15 @@ void TfrmSaleQuote::SpeedButton3Click()
         return;
     if (!askYesNo(this, QStringLiteral("系统提示"), QStringLiteral("您确定要取消吗?")))
         return;
+    bool cancelled = false;
     try {
-        m_orders.cancel(m_documentModel->text(current.row(), "流水号").toLongLong());
+        cancelled = m_orders.cancel(m_documentModel->text(current.row(), "流水号").toLongLong());
     } catch (const std::exception &e) {
         showError(this, e);
         return;
     }
-    // Cancelled now, or settled by another client first: the list follows.
+    if (!cancelled)
+        m_audit->tellSettledElsewhere();
     listPending();
 }
 

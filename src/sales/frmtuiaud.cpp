@@ -51,6 +51,7 @@ TfrmTuiAud::TfrmTuiAud(QWidget *parent)
     memoEdit = new QPlainTextEdit(page);
     memoEdit->setObjectName("Memo1");
     memoEdit->setMaximumHeight(90);
+    memoEdit->setTabChangesFocus(true); // a remark is one line of a printed form: Tab moves on
     auditorEdit = lineEdit("Edit7", page);
     auditDate = datePicker("DateTimePicker1", page);
 
@@ -73,6 +74,7 @@ TfrmTuiAud::TfrmTuiAud(QWidget *parent)
             [this] { followOnAccount(receivableEdit, onAccountEdit, paidEdit); });
     chainOnEnter({receivableEdit, paidEdit, onAccountEdit, partnerEdit});
 
+    m_audit->documentName = QStringLiteral("销售退货单");
     m_audit->openDocuments = [this](DataSet &ds) { m_returns.openPending(ds, pendingSearch()); };
     m_audit->openLines = [this](DataSet &ds, const QString &id) { m_returns.openLines(ds, id); };
     m_audit->showDocument = [this](int row) { showReturn(row); };
@@ -144,9 +146,10 @@ void TfrmTuiAud::SpeedButton5Click()
         showError(this, e);
         return;
     }
-    // Not pending any more (approved or cancelled by another client first): only the list follows.
     if (approved)
         notice(this, QStringLiteral("财务审核完毕"));
+    else
+        m_audit->tellSettledElsewhere();
     listPending();
 }
 

@@ -13,10 +13,7 @@ template <typename T>
 void openInMode(QPointer<T> &window, int mode)
 {
     G.gSaleListMode = mode;
-    const bool open = window;
-    T *w = ShowChildForm(window);
-    if (w && open)
-        w->showMode(mode);
+    openAuditWindow(window, mode);
 }
 } // namespace
 

@@ -116,7 +116,7 @@ std::optional<SaleCheck> checkSaleBill(SaleMode mode, const GoodsLineGrid &grid,
     if (auto e = boxedFailure(checkNumberField(f.onAccount, "挂账金额", "Edit20")))
         return e;
     if (!f.customerDiscount.trimmed().isEmpty())
-        if (auto e = boxedFailure(checkNumberField(f.customerDiscount, "客户折扣", "Edit15")))
+        if (auto e = boxedFailure(checkDiscountField(f.customerDiscount, "客户折扣", "Edit15")))
             return e;
     if (!ret && !f.invoiceAmount.trimmed().isEmpty())
         if (auto e = boxedFailure(checkNumberField(f.invoiceAmount, "开票额", "Edit12")))

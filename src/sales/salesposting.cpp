@@ -8,19 +8,15 @@ namespace orv {
 namespace {
 QString localTime() { return Clock::localNow().toString(QStringLiteral("hh:mm:ss")); }
 
-QString goodsKey(const SavedLine &l) { return l.goodsNo + '\x1f' + l.name + '\x1f' + l.place; }
-
-// The grid row of the first line that draws on the same goods row as line `k`.
-int firstRowOfGoods(const QVector<SaleLine> &lines, int k)
-{
-    const QString key = goodsKey(lines[k].goods);
-    for (const SaleLine &l : lines)
-        if (goodsKey(l.goods) == key)
-            return l.goods.gridRow;
-    return lines[k].goods.gridRow;
-}
-
 QVariant dateOrNull(const QString &date) { return date.isEmpty() ? QVariant() : QVariant(date); }
+
+void refuse(SalesPosting::Result &r, int gridRow, bool atPosting)
+{
+    r.shortRow = gridRow;
+    r.atPosting = atPosting;
+    r.refusal = QStringLiteral("第%1行库存不足").arg(gridRow) +
+                (atPosting ? QStringLiteral("不能进行销售开单操作") : QStringLiteral("操作被取消"));
+}
 } // namespace
 
 const DocumentFamily &saleFamily(SaleMode mode)
@@ -119,10 +115,10 @@ SalesPosting::Result SalesPosting::save(SaleMode mode, const SaleHeader &h, cons
         p.lines.append(line);
     }
     if (direct) {
-        // The lines of one goods row are added up before anything moves.
-        const int shortLine = m_ledger.firstShortLine(p.lines);
-        if (shortLine >= 0) {
-            r.shortRow = firstRowOfGoods(lines, shortLine);
+        // Each line against its row, then the lines of one row added up, before anything moves.
+        const Ledger::Shortage shortage = m_ledger.shortage(p.lines);
+        if (shortage.found()) {
+            refuse(r, lines[shortage.line].goods.gridRow, !shortage.alone);
             return r; // rolled back
         }
     } else {
@@ -134,7 +130,7 @@ SalesPosting::Result SalesPosting::save(SaleMode mode, const SaleHeader &h, cons
     }
     const Ledger::Result posted = m_ledger.post(p);
     if (!posted.ok()) {
-        r.shortRow = firstRowOfGoods(lines, posted.failedLine);
+        refuse(r, lines[posted.failedLine].goods.gridRow, true);
         return r;
     }
     DocumentLineWriter &writer = direct ? m_writers->sale : m_writers->back;

@@ -1,7 +1,8 @@
 #pragma once
 // Saving a sales bill, without widgets. One transaction writes all of it or nothing:
 //   sales order   its lines into 销售订单明细, the header 销售订单 '待审核'; no stock moves
-//   direct sale   every line's stock checked first (the lines of one goods row added up), the
+//   direct sale   every line's stock checked first (each line alone, then the lines of one goods
+//                 row added up, as a posting line by line would meet them), the
 //                 "CK-" voucher ('货品销售', 金额 = 折后金额), stock down, 销售明细 with the stock
 //                 before and after, the header 销售单 '已审核'
 //   sales return  the "RK-" voucher ('销售退货', 金额 = 金额), stock up or a goods row created
@@ -12,7 +13,8 @@
 //
 //   SalesPosting posting(conn);                 keep it for the window's life
 //   auto r = posting.save(SaleMode::Direct, header, saleLines(grid));
-//   if (r.shortRow) -> "第n行库存不足操作被取消", nothing written
+//   if (!r.ok()) -> r.refusal: "第n行库存不足操作被取消", or with r.atPosting
+//                   "第n行库存不足不能进行销售开单操作"; nothing written
 #include "ledger/ledger.h"
 #include "sales/salesbill.h"
 #include "sales/salesfamilies.h"
@@ -54,7 +56,9 @@ public:
 
     struct Result {
         QString number, id;
-        int shortRow = 0; // the grid row of the first line of a goods row whose stock is short
+        int shortRow = 0;        // the grid row of a line its goods row cannot serve
+        bool atPosting = false; // the row holds the line's own quantity, not what the lines before it left
+        QString refusal;        // what the operator is told of the short line
         bool ok() const { return shortRow == 0; }
     };
     // Throws DbError when the database refuses (nothing written).

@@ -4,6 +4,7 @@
 #include "data/datamodule.h"
 #include "goods/categories.h"
 #include "goods/excelexport.h"
+#include "goods/goodslines.h"
 #include "goods/guiutil.h"
 #include "partners/partnersui.h"
 #include "partners/staff.h"
@@ -250,6 +251,10 @@ bool TfrmTake::storeCount(qint64 rowNo, const QString &count)
         notice(this, kCountWithPoint);
         return false;
     }
+    if (readNumber(count) == NumberText::OutOfRange) {
+        notice(this, QStringLiteral("实盘数量超出范围"));
+        return false;
+    }
     try {
         m_taking.storeCount(rowNo, count);
     } catch (const std::exception &e) {
@@ -326,7 +331,7 @@ void TfrmTake::BitBtn4Click()
     try {
         const TakeCheck check = m_taking.check(s);
         if (check.bad) {
-            notice(this, StockTaking::badCountText(check.badGoodsNo));
+            notice(this, check.message());
             return;
         }
         if (check.counted == 0) {
@@ -347,6 +352,9 @@ void TfrmTake::BitBtn4Click()
         break;
     case TakeResult::BadCount:
         notice(this, StockTaking::badCountText(r.badGoodsNo));
+        break;
+    case TakeResult::CountOutOfRange:
+        notice(this, StockTaking::outOfRangeText(r.badGoodsNo));
         break;
     case TakeResult::Posted:
         gLastTakeID = r.billID;

@@ -82,6 +82,20 @@ bool wholeCount(const QString &count)
     return digits.match(count.trimmed()).hasMatch();
 }
 
+bool countWithinLimit(const QString &count, double stock, double price)
+{
+    double counted = 0;
+    if (readNumber(count, &counted) != NumberText::Number)
+        return false;
+    const double diff = counted - stock;
+    return withinLimit(diff) && withinLimit(diff * price);
+}
+
+QString TakeCheck::message() const
+{
+    return outOfRange ? StockTaking::outOfRangeText(badGoodsNo) : StockTaking::badCountText(badGoodsNo);
+}
+
 StockTaking::StockTaking(Connection &c)
     : m_conn(c), m_ledger(c), m_billLines(std::make_unique<BillLines>(c)),
       m_storeCount(c, "update 货品目录 set 盘点库存 = ? where 流水号 = ?")
@@ -93,6 +107,11 @@ StockTaking::~StockTaking() = default;
 QString StockTaking::badCountText(const QString &goodsNo)
 {
     return QStringLiteral("货品编号为") + goodsNo + QStringLiteral("实盘数量有问题操作被取消");
+}
+
+QString StockTaking::outOfRangeText(const QString &goodsNo)
+{
+    return QStringLiteral("货品编号为") + goodsNo + QStringLiteral("实盘数量超出范围操作被取消");
 }
 
 QString StockTaking::doneText(double qty, double amount)
@@ -128,14 +147,18 @@ TakeCheck StockTaking::check(const TakeScope &scope)
     const SqlCondition where = allOf({{QStringLiteral("盘点库存 <> ''"), {}}, takeScopeCondition(scope, !m_conn.isSqlite())});
     QSqlQuery q(m_conn.db());
     q.setForwardOnly(true);
-    q.prepare("select 编号, 盘点库存 from 货品目录 where " + where.sql + " order by 流水号");
+    q.prepare("select 编号, 盘点库存, 库存, 进货价 from 货品目录 where " + where.sql + " order by 流水号");
     for (const QVariant &b : where.binds)
         q.addBindValue(b);
     m_conn.run(q, QStringLiteral("盘点"));
     TakeCheck c;
     while (q.next()) {
         ++c.counted;
-        if (!c.bad && !wholeCount(q.value(1).toString())) {
+        if (c.bad)
+            continue;
+        const QString count = q.value(1).toString().trimmed();
+        c.outOfRange = wholeCount(count) && !countWithinLimit(count, q.value(2).toDouble(), q.value(3).toDouble());
+        if (!wholeCount(count) || c.outOfRange) {
             c.bad = true;
             c.badGoodsNo = q.value(0).toString();
         }
@@ -173,8 +196,8 @@ TakeResult StockTaking::post(const TakeScope &scope, const QString &clerk)
     if (rows.isEmpty())
         return r; // another client posted them meanwhile: nothing to do
     for (const CountedRow &row : rows) {
-        if (!wholeCount(row.count)) {
-            r.status = TakeResult::BadCount;
+        if (!wholeCount(row.count) || !countWithinLimit(row.count, row.stock, row.price)) {
+            r.status = wholeCount(row.count) ? TakeResult::CountOutOfRange : TakeResult::BadCount;
             r.badGoodsNo = row.goodsNo;
             return r;
         }

@@ -35,15 +35,20 @@ QString takeListSql(const SqlCondition &where);
 
 // A count the posting accepts: a whole number (digits only).
 bool wholeCount(const QString &count);
+// Whether a whole count posts within the numbers a document stores (kNumberLimit): the count, its
+// difference to the row's stock and that difference at the row's 进货价.
+bool countWithinLimit(const QString &count, double stock, double price);
 
 struct TakeCheck {
     int counted = 0;    // counted rows of the scope
-    QString badGoodsNo; // 编号 of the first (by 流水号) whose count is not whole
+    QString badGoodsNo; // 编号 of the first (by 流水号) whose count is not whole, or out of range
     bool bad = false;
+    bool outOfRange = false; // that count is whole but beyond what the posting stores
+    QString message() const; // what the operator is told of it
 };
 
 struct TakeResult {
-    enum Status { Posted, NothingCounted, BadCount } status = NothingCounted;
+    enum Status { Posted, NothingCounted, BadCount, CountOutOfRange } status = NothingCounted;
     QString badGoodsNo;
     QString billNo, billID, voucherNo, voucherID;
     double qty = 0, amount = 0; // 盈亏数量, 盈亏金额
@@ -64,6 +69,7 @@ public:
     TakeResult post(const TakeScope &scope, const QString &clerk);
 
     static QString badCountText(const QString &goodsNo);
+    static QString outOfRangeText(const QString &goodsNo);
     static QString doneText(double qty, double amount);
 
 private:

@@ -31,6 +31,7 @@ TfrmBaoSunAud::TfrmBaoSunAud(QWidget *parent) : AuditListWindow(setup(), parent)
     layOut(tabs, panel);
 
     m_audit->auditKind = 4;
+    m_audit->documentName = QStringLiteral("报损单");
     m_audit->openDocuments = [this](DataSet &ds) { m_reports.openPending(ds, pendingSearch()); };
     m_audit->openLines = [this](DataSet &ds, const QString &id) { m_reports.openLines(ds, id); };
     m_audit->removeLine = [this](const QString &id, qint64 rowNo) { m_reports.deleteLine(id, rowNo); };
@@ -58,12 +59,12 @@ void TfrmBaoSunAud::SpeedButton5Click()
         return;
     }
     // Approved: the newest pending report becomes current.
-    settle(r, QStringLiteral("货品报损成功"), QStringLiteral("该报损单已审核或已取消"));
+    settle(r, QStringLiteral("货品报损成功"));
 }
 
 void TfrmBaoSunAud::SpeedButton3Click()
 {
-    cancelCurrent([this](qint64 rowNo) { return m_reports.cancel(rowNo); }, QStringLiteral("该报损单已审核或已取消"));
+    cancelCurrent([this](qint64 rowNo) { return m_reports.cancel(rowNo); });
 }
 
 void TfrmBaoSunAud::SpeedButton4Click()

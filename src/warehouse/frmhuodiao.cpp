@@ -144,7 +144,7 @@ void TfrmHuoDiao::BitBtn1Click()
         receiptNoEdit->setText(r.receiptNo);
         requisitionNoEdit->setText(r.requisitionNo);
     };
-    saveTransfer(checkWorkshopTransfer(h, m_lines), h.date, save, QStringLiteral("库存不足操作被取消"), given);
+    saveTransfer(checkWorkshopTransfer(h, m_lines), h.date, save, given);
 }
 
 TransferPrintValues TfrmHuoDiao::printValues() const

@@ -91,7 +91,7 @@ void TfrmHuoPinDiao::BitBtn1Click()
         h.date = date;
         return m_transfers.saveWarehouse(h, savedLines(m_lines));
     };
-    saveTransfer(checkWarehouseTransfer(h, m_lines), h.date, save, QStringLiteral("调出仓库不存在操作被取消"));
+    saveTransfer(checkWarehouseTransfer(h, m_lines), h.date, save);
 }
 
 TransferPrintValues TfrmHuoPinDiao::printValues() const

@@ -42,8 +42,8 @@ int InternalPosting::firstShortRow(const InternalKind &kind, const QVector<Saved
 {
     if (kind.direction() == InternalDirection::In)
         return 0;
-    const int i = m_ledger.firstShortLine(ledgerLines(kind, lines));
-    return i < 0 ? 0 : lines[i].gridRow;
+    const Ledger::Shortage s = m_ledger.shortage(ledgerLines(kind, lines));
+    return s.found() && s.alone ? lines[s.line].gridRow : 0;
 }
 
 VoucherHeader InternalPosting::voucherHeader(const InternalKind &kind, const InternalHeader &h, const QString &docID)

@@ -1,7 +1,8 @@
 #pragma once
 // Saving an internal document, without widgets. The lines are checked against the stock first
-// (firstShortRow: per goods row, every line's demand added up, without writing or holding
-// anything); then one transaction writes all of it or nothing: a posted kind moves the stock of
+// (firstShortRow: each line against its goods row, without writing or holding anything); then one
+// transaction writes all of it or nothing, refusing the lines of one goods row that together ask
+// more than it holds (the line where they run short named): a posted kind moves the stock of
 // every line (out lines lowered, in lines raised, a missing row created), writes its lines with
 // the stock before and after and one voucher; a pending kind (the loss report) writes its lines
 // only. The header is numbered last: a number another client took meanwhile gives way to the
@@ -52,10 +53,9 @@ public:
     explicit InternalPosting(Connection &c);
     ~InternalPosting();
 
-    // The grid row of the first line whose goods row cannot give what the lines before it and
-    // itself ask of that row (or that has no goods row at its place); 0 when every line can.
-    // Kinds that raise stock pass whatever it is; the loss report is checked though it moves
-    // nothing yet.
+    // The grid row of the first line whose goods row cannot give the line's own quantity (or
+    // that has no goods row at its place); 0 when every line can. Kinds that raise stock pass
+    // whatever it is; the loss report is checked though it moves nothing yet.
     int firstShortRow(const InternalKind &kind, const QVector<SavedLine> &lines);
 
     struct Result {

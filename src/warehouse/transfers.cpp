@@ -25,6 +25,18 @@ double totalOf(const QVector<SavedLine> &lines)
 
 QString timeNow() { return Clock::localNow().toString(QStringLiteral("hh:mm:ss")); }
 
+// A short line refused: the row named with the check's text, or the posting's.
+void refuse(Transfers::Result &r, int gridRow, bool atPosting, const char *checkText, const char *postingText)
+{
+    r.shortRow = gridRow;
+    r.atPosting = atPosting;
+    r.refusal = QStringLiteral("第%1行").arg(gridRow) + QString::fromUtf8(atPosting ? postingText : checkText);
+}
+const char *const kWorkshopCheck = "库存不足操作被取消";
+const char *const kWorkshopPosting = "库存不足不能进行车间调拨操作";
+const char *const kWarehouseCheck = "调出仓库不存在操作被取消";
+const char *const kWarehousePosting = "库存不足不能进行货品调拨操作";
+
 // Lines as the ledger moves them at `place` (empty: each line's own); a raise creating a row gives
 // it 警戒库存 = the line's quantity.
 QVector<Ledger::Line> movedAt(const QVector<Ledger::Line> &lines, StockModel::Op op, const QString &place = QString())
@@ -103,22 +115,22 @@ Transfers::Result Transfers::saveWorkshop(const WorkshopTransferHeader &h, const
     const QVector<Ledger::Line> lowered = movedAt(base, StockModel::Op::Lower);
 
     Transaction tx(m_conn);
-    // Every line must find its row holding what the lines ask of it before anything moves,
+    // Every line must find its row holding what the line asks of it before anything moves,
     // although the goods come back to it at once.
-    const int shortLine = ledger.firstShortLine(lowered);
-    if (shortLine >= 0) {
-        r.shortRow = lines[shortLine].gridRow;
+    const Ledger::Shortage shortage = ledger.shortage(lowered);
+    if (shortage.found() && shortage.alone) {
+        refuse(r, lines[shortage.line].gridRow, false, kWorkshopCheck, kWorkshopPosting);
         return r; // rolled back
     }
     const Ledger::Result inPosted = ledger.post({VoucherIn, InternalPosting::voucherHeader(receipt, in, r.id), raised});
     if (!inPosted.ok()) {
-        r.shortRow = lines[inPosted.failedLine].gridRow;
+        refuse(r, lines[inPosted.failedLine].gridRow, false, kWorkshopCheck, kWorkshopPosting);
         return r;
     }
     const Ledger::Result outPosted =
         ledger.post({VoucherOut, InternalPosting::voucherHeader(requisition, out, r.id), lowered});
     if (!outPosted.ok()) {
-        r.shortRow = lines[outPosted.failedLine].gridRow;
+        refuse(r, lines[outPosted.failedLine].gridRow, true, kWorkshopCheck, kWorkshopPosting);
         return r;
     }
 
@@ -193,19 +205,19 @@ Transfers::Result Transfers::saveWarehouse(const WarehouseTransferHeader &h, con
         for (const Ledger::Line &l : *side)
             both << l.goods;
     ledger.stock().lockedRows(both);
-    const int shortLine = ledger.firstShortLine(lowered);
-    if (shortLine >= 0) {
-        r.shortRow = lines[shortLine].gridRow;
+    const Ledger::Shortage shortage = ledger.shortage(lowered);
+    if (shortage.found()) {
+        refuse(r, lines[shortage.line].gridRow, !shortage.alone, kWarehouseCheck, kWarehousePosting);
         return r; // rolled back
     }
     const Ledger::Result outPosted = ledger.post({VoucherOut, outHeader, lowered});
     if (!outPosted.ok()) {
-        r.shortRow = lines[outPosted.failedLine].gridRow;
+        refuse(r, lines[outPosted.failedLine].gridRow, true, kWarehouseCheck, kWarehousePosting);
         return r;
     }
     const Ledger::Result inPosted = ledger.post({VoucherIn, inHeader, raised});
     if (!inPosted.ok()) {
-        r.shortRow = lines[inPosted.failedLine].gridRow;
+        refuse(r, lines[inPosted.failedLine].gridRow, true, kWarehouseCheck, kWarehousePosting);
         return r;
     }
     // The transfer's lines keep their own place, with the source row's stock before and after.

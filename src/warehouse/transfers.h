@@ -6,18 +6,22 @@
 // finished-goods receipt from the giving workshop (成品入库单, CPRK-) and a requisition by the
 // receiving one (车间领用, NBLY-). Every line's goods are put into its goods row (an "RK-"
 // voucher '成品入库') and taken out again (a "CK-" voucher '车间领用'), so the stock ends where it
-// began; the lines are refused when a row holds less than they ask of it, although the net change
-// is nil, and 调拨明细 keeps the stock after the move in both its stock columns.
+// began; a line is refused when its row holds less than the line asks of it, although the net
+// change is nil (lines of one row are not added up: all of them are put in before any is taken
+// out), and 调拨明细 keeps the stock after the move in both its stock columns.
 //
 // A warehouse transfer (货品调拨单, CKDB-) takes every line's goods out of the source place's row
 // of its code and name (a "CK-" voucher whose lines name the source place; 货品调拨明细 keeps the
 // line's own place) and puts them into the target place's row, a missing one created (an "RK-"
-// voucher). Both vouchers are '货品调拨' of "公司内部货品调拨".
+// voucher). Both vouchers are '货品调拨' of "公司内部货品调拨". A line the source row cannot serve
+// alone is refused as the check refuses it; lines of one row that only together ask more than it
+// holds are refused where taking them out line by line would stop (Result::atPosting).
 //
 //   Transfers transfers(conn);                          keep it for the window's life
 //   if (auto f = checkWorkshopTransfer(h, grid)) ...    the window's messages, in its order
 //   auto r = transfers.saveWorkshop(h, savedLines(grid));
-//   if (r.shortRow) -> "第n行库存不足操作被取消", nothing written
+//   if (!r.ok()) -> r.refusal (the check's text for the row, or with r.atPosting the posting's);
+//                   nothing written
 #include "documents/documentchecks.h"
 #include "documents/documentprint.h"
 #include "warehouse/internalposting.h"
@@ -59,6 +63,8 @@ public:
         QString id;                               // the record ID of the three documents or the transfer
         QString number, receiptNo, requisitionNo; // the numbers given (a taken one moves on)
         int shortRow = 0; // the grid row of the first line its goods row cannot serve: nothing written
+        bool atPosting = false; // the row holds the line's own quantity, not what the lines before it left
+        QString refusal;        // what the operator is told of the short line
         bool ok() const { return shortRow == 0; }
     };
     // Throws DbError when the database refuses (nothing written).

@@ -119,7 +119,6 @@ bool TransferWindow::passes(const std::optional<CheckFailure> &failure)
 
 bool TransferWindow::saveTransfer(const std::optional<CheckFailure> &failure, const QString &date,
                                   const std::function<Transfers::Result(const QString &)> &save,
-                                  const QString &shortText,
                                   const std::function<void(const Transfers::Result &)> &given)
 {
     if (!passes(failure))
@@ -133,7 +132,7 @@ bool TransferWindow::saveTransfer(const std::optional<CheckFailure> &failure, co
         return false;
     }
     if (!r.ok()) {
-        notice(this, QStringLiteral("第%1行").arg(r.shortRow) + shortText);
+        notice(this, r.refusal);
         return false;
     }
     if (given)

@@ -55,11 +55,11 @@ protected:
     void print(bool fromGrid);
 
     // The save: the checks' `failure` shown and its field focused, else `save` run with the date as
-    // stored and the numbers it gave handed to `given`; a shortage named by `shortText` ("第n行" +
-    // it); else the number given shown, "货品调拨成功", the print of the saved lines when asked,
+    // stored and the numbers it gave handed to `given`; a short line refused as the save says;
+    // else the number given shown, "货品调拨成功", the print of the saved lines when asked,
     // the window cleared and the person in charge focused. True when saved.
     bool saveTransfer(const std::optional<CheckFailure> &failure, const QString &date,
-                      const std::function<Transfers::Result(const QString &storedDate)> &save, const QString &shortText,
+                      const std::function<Transfers::Result(const QString &storedDate)> &save,
                       const std::function<void(const Transfers::Result &)> &given = {});
     // The print's values every transfer shows: number, date, remark, the person in charge and the
     // totals.

@@ -30,7 +30,7 @@ void registerWarehouseWindows()
             ShowChildForm(frmDiaoBoList)->showKind(kind);
         });
     }
-    setMenuHandler("N49", [] { ShowChildForm(frmBaoSunAud); });
+    setMenuHandler("N49", [] { openAuditWindow(frmBaoSunAud); });
     setMenuHandler("N20", [] {
         openModal(frmHuoDiao, true);
         delete frmHuoDiao.data();

@@ -361,27 +361,33 @@ private slots:
     // with the header when the list says so, and says it is done.
     // A line the picker adds or the line editor changes stores its document's totals in its own
     // transaction: when they cannot be stored, the line is not either; else they are the lines'
-    // sum (a sales order's of 折后金额), with 挂账金额 0 where the kind keeps one.
+    // sum (a sales order's of 折后金额), with 挂账金额 0 where the kind keeps one. A line added to a
+    // sales order takes the order's customer discount (1 when it holds none or no discount).
     void auditLineCarriesTotals_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("totals");
         QTest::addColumn<bool>("add");
+        QTest::addColumn<QVariant>("customerDiscount");
         QTest::addColumn<QString>("expected");
         const QString order = "金额合计", ret = "合计应收, 实际收款, 挂账金额", sale = "应收款, 实收款, 挂账金额";
+        const QVariant none;
         // 6 + 9 (sales 6 + 4.5); a line 2 at 3 added, or the first line edited to 5 at 3.
-        QTest::newRow("purchase order, line added") << 1 << order << true << "21";
-        QTest::newRow("purchase order, line edited") << 1 << order << false << "24";
-        QTest::newRow("sales order, line added") << 2 << sale << true << "16.5|16.5|0";
-        QTest::newRow("sales order, line edited") << 2 << sale << false << "19.5|19.5|0";
-        QTest::newRow("purchase return, line added") << 3 << ret << true << "21|21|0";
-        QTest::newRow("purchase return, line edited") << 3 << ret << false << "24|24|0";
+        QTest::newRow("purchase order, line added") << 1 << order << true << none << "21";
+        QTest::newRow("purchase order, line edited") << 1 << order << false << none << "24";
+        QTest::newRow("sales order, line added") << 2 << sale << true << none << "16.5|16.5|0";
+        QTest::newRow("sales order, line added at 0.9") << 2 << sale << true << QVariant(0.9) << "15.9|15.9|0";
+        QTest::newRow("sales order, line added, 9 no discount") << 2 << sale << true << QVariant(9.0) << "16.5|16.5|0";
+        QTest::newRow("sales order, line edited") << 2 << sale << false << QVariant(0.9) << "19.5|19.5|0";
+        QTest::newRow("purchase return, line added") << 3 << ret << true << none << "21|21|0";
+        QTest::newRow("purchase return, line edited") << 3 << ret << false << none << "24|24|0";
     }
     void auditLineCarriesTotals()
     {
         QFETCH(int, kind);
         QFETCH(QString, totals);
         QFETCH(bool, add);
+        QFETCH(QVariant, customerDiscount);
         QFETCH(QString, expected);
         TestDb t;
         // The window's core, as the audit window holds it while the picker and the editor run.
@@ -390,6 +396,8 @@ private slots:
         PurchaseReturns returns(t.conn());
         const QString id = "DOC1";
         const qint64 first = addAuditDocument(t, kind, id, totals);
+        if (customerDiscount.isValid())
+            t.exec("update 销售订单 set 客户折扣 = ?", {customerDiscount});
         stage({"A", "甲", "一号库", "2", "3"});
         G.gRepFit.PurchasePrice = "3";
         const auto change = [&] {

@@ -303,7 +303,7 @@ private slots:
                 type(d, "Edit5", "0.8");
             return press(d);
         });
-        p.expectMessage("“”不是有效的数字");
+        p.expectMessage("单价必须是数字");
         shenhe(&audit);
         QVERIFY(p.verifyDone());
         QCOMPARE(audit.messages, QList<int>{WM_AUD_FIT_MDF});

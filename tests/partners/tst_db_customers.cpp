@@ -381,7 +381,9 @@ private slots:
             << with({{"Edit4", ofBytes(201)}, {"Edit14", "0"}}) << "联系电话不得超过200" << "Edit4";
         QTest::newRow("zero discount") << with({{"Edit14", "0"}}) << "请输入客户折扣，此折扣不能为0" << "Edit4";
         QTest::newRow("a lone point") << with({{"Edit14", "."}}) << "客户折扣必须是数字" << "Edit14";
-        for (const char *d : {"0.0", "00", "1.5", "1"})
+        for (const char *d : {"0.0", "00", "1.5", "9"})
+            QTest::addRow("discount %s refused", d) << with({{"Edit14", d}}) << "客户折扣必须大于0且不大于1" << "Edit14";
+        for (const char *d : {"0.85", "1"})
             QTest::addRow("discount %s accepted", d) << with({{"Edit14", d}}) << QString() << QString();
         Fields limits = base;
         for (const Limit &l : kLimits)
@@ -430,7 +432,9 @@ private slots:
                                                       << "请输入客户折扣，此折扣不能为0" << "Edit4";
         QTest::newRow("remark 3001 bytes") << Fields{{"Memo1", ofBytes(3001)}} << "备注不得超过3000" << "Memo1";
         QTest::newRow("code changed to a taken one") << Fields{{"Edit15", "C2"}} << "客户编号不能相同" << "Edit15";
-        QTest::newRow("discount 00") << Fields{{"Edit14", "00"}} << QString() << QString();
+        QTest::newRow("discount 00") << Fields{{"Edit14", "00"}} << "客户折扣必须大于0且不大于1" << "Edit14";
+        QTest::newRow("discount 9") << Fields{{"Edit14", "9"}} << "客户折扣必须大于0且不大于1" << "Edit14";
+        QTest::newRow("discount 0.5") << Fields{{"Edit14", "0.5"}} << QString() << QString();
         QTest::newRow("remark 3000 bytes") << Fields{{"Memo1", ofBytes(3000)}} << QString() << QString();
     }
 

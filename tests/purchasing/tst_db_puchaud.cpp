@@ -301,7 +301,8 @@ private slots:
         }
     }
 
-    // Passed meanwhile by another client: the list follows, nothing is written, no message.
+    // Passed or cancelled meanwhile by another client: the operator is told, nothing is
+    // written, the list follows.
     void passedElsewhere()
     {
         TestDb t;
@@ -312,6 +313,7 @@ private slots:
         auto second = t.secondClient();
         PurchaseOrders elsewhere(*second);
         QVERIFY(elsewhere.pass(o.id, {QString(), "别人", "张三", "DW1.甲厂", "", today()}));
+        p.expectMessage("该采购订单已审核或已取消");
         w.SpeedButton5Click();
         QVERIFY(p.verifyDone());
         QCOMPARE(t.scalar("select count(*) from 采购单").toInt(), 1);
@@ -322,6 +324,16 @@ private slots:
         // Nor is a passed order cancelled.
         QVERIFY(!elsewhere.cancel(t.scalar("select 流水号 from 采购订单").toLongLong()));
         QCOMPARE(state(t, o.id), QString("已审核"));
+
+        const Order other = addOrder(t, "DW1.甲厂", {kA});
+        w.search();
+        QCOMPARE(w.currentOrderID(), other.id);
+        QVERIFY(elsewhere.cancel(t.scalar("select 流水号 from 采购订单 where ID = ?", {other.id}).toLongLong()));
+        p.expectMessage("您确定要取消吗?", QMessageBox::Yes, "系统提示");
+        p.expectMessage("该采购订单已审核或已取消");
+        w.SpeedButton6Click();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(w.orderModel()->dataRowCount(), 0);
     }
 
     // An order passed by another client while the window shows it keeps its lines and header: a

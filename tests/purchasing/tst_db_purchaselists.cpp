@@ -498,7 +498,8 @@ private slots:
     }
 
     // The print: the template, the bands before the lines, the header, amount and signature
-    // slots, one data band per stored line; then the whole list again with the document current.
+    // slots, one data band per stored line; then the list again as its search says, the document
+    // current.
     void print_data()
     {
         QTest::addColumn<int>("list");
@@ -561,10 +562,10 @@ private slots:
             QCOMPARE(printed(r, "Memo11"), QStringList{paid[2]});
         }
         QCOMPARE(printed(r, "Memo4"), QStringList{"本单据由系统打印"});
-        // Every document listed again, the printed one current.
-        QCOMPARE(w->documentModel()->documentRowCount(), 3);
+        // The search's documents listed again, the printed one current.
+        QCOMPARE(w->documentModel()->documentRowCount(), 1);
         QCOMPARE(w->currentID(), d.march.id);
-        QCOMPARE(w->documentGrid()->currentIndex().row(), 1);
+        QCOMPARE(w->documentGrid()->currentIndex().row(), 0);
         QCOMPARE(w->lineModel()->rowCount(), 2);
 
         G.gPrintSignature = 1;
@@ -572,7 +573,7 @@ private slots:
         QCOMPARE(printed(w->report(), "Memo28"), QStringList{signedTexts[0]});
         QCOMPARE(printed(w->report(), "Memo30"), QStringList{signedTexts[1]});
         // Nothing on the totals row.
-        w->documentKey(2);
+        w->documentKey(1);
         G.gPrintSignature = 0;
         w->printCurrent();
         QCOMPARE(printed(w->report(), "Memo28"), QStringList{signedTexts[0]});

@@ -142,6 +142,15 @@ private slots:
         menuHandler("N48")();
         QVERIFY(frmJinTuiAud);
         QCOMPARE(frmJinTuiAud->windowTitle(), QString("进货退货审核"));
+        QCOMPARE(frmJinTuiAud->returnModel()->dataRowCount(), 0);
+        // Chosen again, the open window lists what is pending now, each column as wide as its
+        // content.
+        const QString id = saveReturn(t, {kA});
+        menuHandler("N48")();
+        QCOMPARE(frmJinTuiAud->currentReturnID(), id);
+        QTableView *grid = frmJinTuiAud->returnGrid();
+        const int number = frmJinTuiAud->returnModel()->fieldIndex("单据编号");
+        QVERIFY(grid->columnWidth(number) > grid->fontMetrics().horizontalAdvance("CGTH-260307-001"));
         delete frmJinTuiAud.data();
     }
 
@@ -406,7 +415,8 @@ private slots:
         QVERIFY(p.verifyDone());
     }
 
-    // 新建, 修改 and 删除 of a line: the return's totals follow, the boxes keep what they show.
+    // 新建, 修改 and 删除 of a line: the return's totals follow; 合计应收 and 挂账金额 show them
+    // with 实际收款 as typed, and the approval stores those.
     void auditLineChanges()
     {
         TestDb t;
@@ -425,13 +435,22 @@ private slots:
         QCOMPARE(total(), 30.0);
         QCOMPARE(t.scalar("select 实际收款 from 采购退货单 where ID = ?", {id}).toDouble(), 30.0);
         QCOMPARE(edit(&w, "Edit3")->text(), QString("1"));
+        QCOMPARE(edit(&w, "Edit5")->text(), QString("30"));
+        QCOMPARE(edit(&w, "Edit4")->text(), QString("29"));
         w.lineGrid()->setCurrentIndex(w.lineModel()->index(0, w.lineModel()->fieldIndex("编号")));
         p.expectMessage("删除后将不能恢复你确定要继续吗?", QMessageBox::Yes, "系统提示");
         w.SpeedButton8Click();
-        QVERIFY(p.verifyDone());
         QCOMPARE(w.lineModel()->dataRowCount(), 1);
         QCOMPARE(total(), 24.0);
         QCOMPARE(w.currentReturnID(), id);
+        QCOMPARE(edit(&w, "Edit5")->text(), QString("24"));
+        QCOMPARE(edit(&w, "Edit3")->text(), QString("1"));
+        QCOMPARE(edit(&w, "Edit4")->text(), QString("23"));
+        t.exec("update 货品目录 set 库存 = 10");
+        p.expectMessage("采购退货审核成功货品成功出库");
+        w.SpeedButton5Click();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(t.rowTexts("select 合计应收, 实际收款, 挂账金额 from 采购退货单 where ID = ?", {id}), QStringList{"24|1|23"});
     }
 
     // 通过: the goods leave stock, the boxes' amounts and the auditor go into the return, the list
@@ -484,8 +503,8 @@ private slots:
         QCOMPARE(w.currentReturnID(), second);
     }
 
-    // Approved meanwhile by another client: nothing written, no message, the list follows; 取消
-    // after "您确定要取消吗?".
+    // Approved or cancelled meanwhile by another client: the operator is told, nothing written,
+    // the list follows; 取消 after "您确定要取消吗?".
     void auditElsewhereAndCancel()
     {
         TestDb t;
@@ -499,6 +518,7 @@ private slots:
         auto client = t.secondClient();
         PurchaseReturns elsewhere(*client);
         QCOMPARE(int(elsewhere.approve(second, {"别人", "2026-03-07", 6, 0}).status), int(DocumentApproval::Status::Approved));
+        p.expectMessage("该进货退货单已审核或已取消");
         w.SpeedButton5Click();
         QCOMPARE(count(t, "出入库单"), 1);
         QCOMPARE(stockOf(t, "A"), 8.0);
@@ -515,6 +535,15 @@ private slots:
         // With no return left, 通过 does nothing.
         w.SpeedButton5Click();
         QCOMPARE(count(t, "出入库单"), 1);
+
+        const QString third = saveReturn(t, {kA});
+        w.showMode(1);
+        QCOMPARE(w.currentReturnID(), third);
+        QVERIFY(elsewhere.cancel(t.scalar("select 流水号 from 采购退货单 where ID = ?", {third}).toLongLong()));
+        p.expectMessage("您确定要取消吗?", QMessageBox::Yes, "系统提示");
+        p.expectMessage("该进货退货单已审核或已取消");
+        w.SpeedButton3Click();
+        QVERIFY(p.verifyDone());
     }
 
     // 进货退货单: the stored return with full-width colons in the signatures; the list stays on it.

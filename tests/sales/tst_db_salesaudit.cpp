@@ -383,8 +383,86 @@ private slots:
         QCOMPARE(t.scalar("select count(*) from 销售单").toInt(), 1);
     }
 
-    // 通过 of a return: an empty 实退款 takes 应退款, an empty 挂账金额 is 0; with no return left,
-    // or one settled by another client, nothing is written and nothing said.
+    // The client that loses an approval or a cancellation to another is told, in both audits;
+    // nothing is written.
+    void losingClientTold()
+    {
+        TestDb t;
+        addRow(t, "A", "甲", "一号库", 10);
+        const QString approvedOrder = addOrder(t, {{"A", "甲", "一号库", 1, 10}}, "XSDD-260307-001");
+        const QString cancelledOrder = addOrder(t, {{"A", "甲", "一号库", 1, 10}}, "XSDD-260306-001", "2026-03-06");
+        const QString approvedReturn = addReturn(t, "XSTH-260307-001", 40.0);
+        const QString cancelledReturn = addReturn(t, "XSTH-260306-001", 40.0);
+        t.exec("update 销售退货单 set 日期 = '2026-03-06' where ID = ?", {cancelledReturn});
+        auto client = t.secondClient();
+        ScriptedPrompt p;
+
+        G.gSaleListMode = 1;
+        TfrmSaleQuote orders;
+        QVERIFY(shownActive(orders));
+        QCOMPARE(orders.currentOrderID(), approvedOrder);
+        QCOMPARE(int(SalesOrders(*client).approve(approvedOrder, approval()).result.status),
+                 int(DocumentApproval::Status::Approved));
+        p.expectMessage("该销售订单已审核或已取消");
+        orders.SpeedButton5Click();
+        QCOMPARE(orders.currentOrderID(), cancelledOrder);
+        QVERIFY(SalesOrders(*client).cancel(t.scalar("select 流水号 from 销售订单 where ID = ?", {cancelledOrder}).toLongLong()));
+        p.expectMessage("您确定要取消吗?", QMessageBox::Yes, "系统提示");
+        p.expectMessage("该销售订单已审核或已取消");
+        orders.SpeedButton3Click();
+        QCOMPARE(orders.orderModel()->dataRowCount(), 0);
+
+        TfrmTuiAud returns;
+        QVERIFY(shownActive(returns));
+        QCOMPARE(returns.currentReturnID(), approvedReturn);
+        QVERIFY(SalesReturnsAudit(*client).approve(approvedReturn, 40, 0));
+        p.expectMessage("该销售退货单已审核或已取消");
+        returns.SpeedButton5Click();
+        QCOMPARE(returns.currentReturnID(), cancelledReturn);
+        QVERIFY(SalesReturnsAudit(*client).cancel(t.scalar("select 流水号 from 销售退货单 where ID = ?", {cancelledReturn}).toLongLong()));
+        p.expectMessage("您确定要取消吗?", QMessageBox::Yes, "系统提示");
+        p.expectMessage("该销售退货单已审核或已取消");
+        returns.SpeedButton3Click();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(t.scalar("select count(*) from 销售单").toInt(), 1);
+        QCOMPARE(t.rowTexts("select 当前状态 from 销售退货单 order by 单据编号"), (QStringList{"取消", "已审核"}));
+    }
+
+    // With no pending order left the panel is empty and takes nothing; Tab in 备注 moves on.
+    void emptyListEmptyPanel()
+    {
+        TestDb t;
+        addRow(t, "A", "甲", "一号库", 10);
+        addOrder(t, {{"A", "甲", "一号库", 1, 10}});
+        ScriptedPrompt p;
+        G.gSaleListMode = 1;
+        TfrmSaleQuote w;
+        QVERIFY(shownActive(w));
+        auto *memo = w.auditPage()->findChild<QPlainTextEdit *>("Memo1");
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QCOMPARE(memo->toPlainText(), QString("加急"));
+        QVERIFY(!memo->hasFocus());
+        p.expectMessage("审核成功");
+        w.SpeedButton5Click();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(w.orderModel()->dataRowCount(), 0);
+        for (const char *name : {"Edit2", "Edit3", "Edit4", "Edit6", "Edit7", "Edit8", "Edit9"}) {
+            QVERIFY2(field(w, name)->text().isEmpty(), name);
+            QVERIFY2(!field(w, name)->isEnabled(), name);
+        }
+        QVERIFY(memo->toPlainText().isEmpty() && !memo->isEnabled());
+        QVERIFY(!w.auditPage()->findChild<QToolButton *>("SpeedButton5")->isEnabled());
+        // A new order listed again fills and opens the panel.
+        const QString next = addOrder(t, {{"A", "甲", "一号库", 1, 10}}, "XSDD-260307-002");
+        w.showMode(1);
+        QCOMPARE(w.currentOrderID(), next);
+        QVERIFY(field(w, "Edit2")->isEnabled());
+        QCOMPARE(field(w, "Edit2")->text(), QString("KH1.华南商行"));
+    }
+
+    // 通过 of a return: an empty 实退款 takes 应退款, an empty 挂账金额 is 0; with no return left
+    // nothing is written and nothing said; one settled by another client is named.
     void returnAuditWindow()
     {
         TestDb t;
@@ -411,7 +489,8 @@ private slots:
         QCOMPARE(w.currentReturnID(), older);
         auto client = t.secondClient();
         QVERIFY(SalesReturnsAudit(*client).approve(older, 30, 0));
-        w.SpeedButton5Click(); // no message
+        p.expectMessage("该销售退货单已审核或已取消");
+        w.SpeedButton5Click();
         QCOMPARE(w.currentReturnID(), QString());
         w.SpeedButton5Click();
         QVERIFY(p.verifyDone());
@@ -463,8 +542,9 @@ private slots:
         QVERIFY(!menuEntryVisible("N35", 34, "True"));
     }
 
-    // The bill list: every bill with its totals, the print of a stored bill, the delete of the
-    // header only, the export widths, the reversal not offered yet.
+    // The bill list: every bill with its totals, the print of a stored bill (the list still what
+    // its search says), the delete of the header only, the export widths, the reversal not
+    // offered yet.
     void billList()
     {
         TestDb t;
@@ -480,15 +560,23 @@ private slots:
         QCOMPARE(bills->rowCount(), 3);
         QCOMPARE(bills->text(2, "单据编号"), QString("合计："));
         QCOMPARE(bills->text(2, "应收款"), QString("37"));
+        w.findChild<QComboBox *>("ComboBox1")->setCurrentIndex(1);
+        w.findChild<QLineEdit *>(w.configuration().names.searchText)->setText("-002");
+        w.search();
+        QCOMPARE(bills->rowCount(), 2);
         w.documentClicked(bills->findRow("ID", id));
         QCOMPARE(G.gDocID, id);
         w.printCurrent();
+        QCOMPARE(bills->rowCount(), 2);
+        QCOMPARE(bills->text(0, "ID"), id);
         const PrintRun &run = w.lastPrint();
         QCOMPARE(run.bands, (QStringList{"报表标题1", "主项头1", "主项头2", "主项头3", "主项数据1", "主项脚1", "页脚1"}));
         QCOMPARE(run.dataBands[0], (QStringList{"甲", "规格", "1", "3", "个", "10", "27", "0.9"}));
         QCOMPARE(printed(w.report(), "Memo1"), QStringList{"我的公司货品销售单"});
         QCOMPARE(printed(w.report(), "Memo9"), QStringList{"XSCK-260307-002"});
         QCOMPARE(printed(w.report(), "Memo26"), QStringList{"3"});
+        w.findChild<QLineEdit *>(w.configuration().names.searchText)->clear();
+        w.search();
         const ExportSheet sheet = w.list().listSheet();
         QCOMPARE(sheet.headers.size(), 21);
         QCOMPARE(sheet.widths, (QMap<int, double>{{1, 15}, {2, 15}, {4, 15}, {6, 20}, {21, 20}}));

@@ -437,13 +437,18 @@ private slots:
         w.categoryTree()->setCurrentItem(root->child(0));
         QCOMPARE(m->rowCount(), 3);
 
-        // A count with a point is refused; a whole count is stored as typed.
+        // A count with a point, or past the numbers a posting stores, is refused; a whole count
+        // is stored as typed.
         const QModelIndex cell = m->index(0, m->countColumn());
         {
+            const QString before = t.scalar("select 盘点库存 from 货品目录 where 流水号 = ?", {g.equal}).toString();
             ScriptedPrompt p;
             p.expectMessage("货品实盘数量有问题");
             QVERIFY(!m->setData(cell, "2.5"));
+            p.expectMessage("实盘数量超出范围");
+            QVERIFY(!m->setData(cell, QString(10000, QChar('9'))));
             QVERIFY(p.verifyDone());
+            QCOMPARE(t.scalar("select 盘点库存 from 货品目录 where 流水号 = ?", {g.equal}).toString(), before);
         }
         QVERIFY(m->setData(cell, "12"));
         QCOMPARE(t.scalar("select 盘点库存 from 货品目录 where 流水号 = ?", {g.equal}).toString(), QString("12"));

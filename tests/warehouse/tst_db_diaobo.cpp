@@ -662,6 +662,9 @@ private slots:
         QCOMPARE(got, want);
         QCOMPARE(m->text(0, "收货员"), QString());
         QCOMPARE(w->lineModel()->rowCount(), 2);
+        // Columns as wide as their titles and content.
+        const int before = w->lineModel()->columnOf("原有库存数量");
+        QVERIFY(w->lineGrid()->columnWidth(before) >= w->lineGrid()->fontMetrics().horizontalAdvance("原有库存数量"));
         QCOMPARE(w->list().listSheet().headers,
                  (QStringList{"单据编号", "日期", "开单员", "相关单位", "单位编号", "金额合计", "摘要"}));
 

@@ -176,7 +176,8 @@ private slots:
                  (QVariantList{v.value(15), in ? "入库" : "出库", 2.0, 6.0, "690A", in ? 7.0 : 3.0, 5.0}));
     }
 
-    // The check before saving adds up each goods row's lines; kinds that raise stock pass.
+    // The check before saving holds each line against its goods row (lines of one row that only
+    // together exceed it are left to the posting); kinds that raise stock pass.
     void stockCheck_data()
     {
         QTest::addColumn<int>("kind");
@@ -187,8 +188,10 @@ private slots:
             const QByteArray name(k.caption);
             QTest::newRow(name + ": all of the stock") << k.kind << QVector<SavedLine>{line(1, "A", 2), line(3, "A", 3)}
                                                        << 0;
-            QTest::newRow(name + ": two lines over the stock")
-                << k.kind << QVector<SavedLine>{line(1, "B", 1), line(2, "A", 3), line(4, "A", 2.5)} << (passes ? 0 : 4);
+            QTest::newRow(name + ": two lines together over the stock")
+                << k.kind << QVector<SavedLine>{line(1, "B", 1), line(2, "A", 3), line(4, "A", 2.5)} << 0;
+            QTest::newRow(name + ": a line over the stock")
+                << k.kind << QVector<SavedLine>{line(1, "B", 1), line(2, "A", 3), line(4, "A", 6)} << (passes ? 0 : 4);
             QTest::newRow(name + ": no goods row at the place")
                 << k.kind << QVector<SavedLine>{line(1, "A", 1), line(2, "A", 1, 1, 3, "二号库")} << (passes ? 0 : 2);
         }

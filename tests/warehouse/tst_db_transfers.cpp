@@ -105,6 +105,18 @@ QVector<SavedLine> gridLines(const QList<Line> &lines)
     return savedLines(grid);
 }
 
+// The lines each on a row of its own, the same goods twice too (as an import hands them over).
+QVector<SavedLine> appendedLines(const QList<Line> &lines)
+{
+    GoodsLineGrid grid;
+    G.gRepFit.TargetRow = 0;
+    for (const Line &l : lines) {
+        stage(l);
+        grid.append(G.gRepFit);
+    }
+    return savedLines(grid);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<LossLine>)
@@ -348,25 +360,36 @@ private slots:
                               "CK-|NBLY-260307-001|车间领用|BM02.二车间|BM02|003.王五|出库|12|17"}));
     }
 
-    // A shortage refuses the whole transfer, the workshop one although the goods would come back.
+    // A line its row cannot serve refuses the whole transfer with the check's text, the workshop
+    // one although the goods would come back; lines of one row that only together ask more than
+    // it holds are refused where taking them out stops, with the posting's text. The workshop
+    // transfer puts every line in before it takes any out, so those go through.
     void transferShortages_data()
     {
         QTest::addColumn<bool>("workshop");
         QTest::addColumn<QList<Line>>("lines");
-        QTest::addColumn<int>("shortRow");
-        QTest::newRow("workshop: 5 on 4") << true << QList<Line>{{"A", "货品A", "一号库", "5", "3"}} << 1;
+        QTest::addColumn<QString>("refusal"); // "" saves
+        QTest::newRow("workshop: 5 on 4") << true << QList<Line>{{"A", "货品A", "一号库", "5", "3"}}
+                                          << "第1行库存不足操作被取消";
         QTest::newRow("workshop: no row at the line's place")
-            << true << QList<Line>{{"B", "货品B", "一号库", "1", "3"}, {"A", "货品A", "二号库", "1", "3"}} << 2;
+            << true << QList<Line>{{"B", "货品B", "一号库", "1", "3"}, {"A", "货品A", "二号库", "1", "3"}}
+            << "第2行库存不足操作被取消";
+        QTest::newRow("workshop: 3 + 4 against 5")
+            << true << QList<Line>{{"C", "货品C", "一号库", "3", "3"}, {"C", "货品C", "一号库", "4", "3"}} << "";
         QTest::newRow("warehouse: 3 + 4 against 5")
-            << false << QList<Line>{{"C", "货品C", "一号库", "3", "3"}, {"C", "货品C", "二号库", "4", "3"}} << 2;
+            << false << QList<Line>{{"C", "货品C", "一号库", "3", "3"}, {"C", "货品C", "二号库", "4", "3"}}
+            << "第2行库存不足不能进行货品调拨操作";
+        QTest::newRow("warehouse: 6 against 5")
+            << false << QList<Line>{{"B", "货品B", "一号库", "1", "3"}, {"C", "货品C", "一号库", "6", "3"}}
+            << "第2行调出仓库不存在操作被取消";
         QTest::newRow("warehouse: no row at the source")
-            << false << QList<Line>{{"D", "货品D", "二号库", "1", "3"}} << 1;
+            << false << QList<Line>{{"D", "货品D", "二号库", "1", "3"}} << "第1行调出仓库不存在操作被取消";
     }
     void transferShortages()
     {
         QFETCH(bool, workshop);
         QFETCH(QList<Line>, lines);
-        QFETCH(int, shortRow);
+        QFETCH(QString, refusal);
         TestDb t;
         addRow(t, "A", "一号库", 4);
         addRow(t, "B", "一号库", 9);
@@ -375,10 +398,16 @@ private slots:
         const QStringList tables = workshop ? kWorkshopTables : kWarehouseTables;
         const QStringList before = footprint(t, tables + QStringList{"货品目录"});
         Transfers transfers(t.conn());
-        const auto r = workshop ? transfers.saveWorkshop(workshopHeader(), gridLines(lines))
-                                : transfers.saveWarehouse(warehouseHeader(), gridLines(lines));
-        QCOMPARE(r.shortRow, shortRow);
-        QCOMPARE(footprint(t, tables + QStringList{"货品目录"}), before);
+        const auto r = workshop ? transfers.saveWorkshop(workshopHeader(), appendedLines(lines))
+                                : transfers.saveWarehouse(warehouseHeader(), appendedLines(lines));
+        QCOMPARE(r.refusal, refusal);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(footprint(t, tables + QStringList{"货品目录"}), before);
+            return;
+        }
+        QVERIFY(r.ok());
+        QCOMPARE(t.scalar("select 库存 from 货品目录 where 编号 = 'C'").toDouble(), 5.0);
+        QCOMPARE(rows(t, "select 原有库存数量, 结存 from 车间领用明细 order by 流水号"), (QStringList{"12|9", "9|5"}));
     }
 
     // A warehouse transfer: out of the source row of the line's code and name (also for a line
@@ -561,6 +590,9 @@ private slots:
         QCOMPARE(w.reportModel()->dataRowCount(), 2);
         QCOMPARE(w.currentReportID(), QString("NEW"));
         QCOMPARE(G.gDocID, QString("NEW"));
+        QTableView *reports = w.auditPage()->findChild<QTableView *>("DBGridsalequote");
+        QVERIFY(reports->columnWidth(w.reportModel()->fieldIndex("单据编号")) >
+                reports->fontMetrics().horizontalAdvance("HPBS-260305-NEW"));
         QCOMPARE(w.lineModel()->dataRowCount(), 2);
         // A search keeps to the range: the February report is gone until the list is reloaded.
         w.findChild<QComboBox *>("ComboBox1")->setCurrentIndex(1);
@@ -642,6 +674,14 @@ private slots:
         QCOMPARE(w.lineModel()->dataRowCount(), 0);
         QCOMPARE(G.gDocID, QString());
         w.SpeedButton5Click(); // nothing left: nothing happens
+
+        addLossReport(t.conn(), {{"A", "一号库", 1}}, "GONE");
+        w.showMode(1);
+        QCOMPARE(w.currentReportID(), QString("GONE"));
+        QVERIFY(elsewhere.cancel(t.scalar("select 流水号 from 货品报损单 where ID = 'GONE'").toLongLong()));
+        p.expectMessage("您确定要取消吗?", QMessageBox::Yes, "系统提示");
+        p.expectMessage("该报损单已审核或已取消");
+        w.SpeedButton3Click();
         QVERIFY(p.verifyDone());
     }
 
