@@ -5,12 +5,14 @@
 // workshop requisitions and finished-goods receipts on the same goods, some requisitions
 // asking for more than is kept (refused whole), and approve pending purchase returns, two
 // clients at a time working through the same returns, so that many a return is approved by
-// one while the other tries it too; and transfers and loss approvals (load_transfers.h). Then it checks what they left:
-// each goods row's stock is its opening stock plus its voucher lines, no number was given
+// one while the other tries it too; and transfers and loss approvals (load_transfers.h). Two clients
+// in four also reverse what the others posted (load_reversals.h). Then it checks what they left:
+// each goods row's stock is its opening stock plus the lines of its vouchers not reversed, no number was given
 // twice, no document is half written, each return was approved once, and no client met an error
 // an operator would have seen.
 // Usage: bench_receiptload [seconds (30)] [clients (8)]   server from ORV_TEST_PG_HOST
 #include "benchdb.h"
+#include "load_reversals.h"
 #include "load_sales.h"
 #include "load_salesorders.h"
 #include "load_transfers.h"
@@ -95,6 +97,7 @@ int runClient(int index, int clients, int seconds, const QString &database)
     InternalPosting internal(c);
     bench::SalesLoad sales(c, index, kGoods);
     bench::TransferLoad transfers(c, index, clients);
+    bench::ReversalLoad reversals(c, index);
     std::mt19937 rng(1000 + index);
     std::uniform_int_distribution<int> goods(0, kGoods - 1), newGoods(0, kNewGoods - 1), coin(0, 9);
     int posted = 0, issued = 0, refused = 0, errors = 0, requisitions = 0, finished = 0, shortRefused = 0;
@@ -111,6 +114,10 @@ int runClient(int index, int clients, int seconds, const QString &database)
         }
         if (coin(rng) < 2) {
             transfers.step(rng);
+            continue;
+        }
+        if (index % 4 >= 2 && coin(rng) < 2) {
+            reversals.step(rng);
             continue;
         }
         salesOrders.step(rng);
@@ -206,7 +213,8 @@ int runClient(int index, int clients, int seconds, const QString &database)
     std::printf("posted=%d issued=%d refused=%d requisitions=%d finished=%d short=%d errors=%d approved=%d "
                 "raced=%d shortreturns=%d %s\n",
                 posted, issued, refused, requisitions, finished, shortRefused, errors, approved, raced, shortReturns,
-                qPrintable(sales.summary() + ' ' + salesOrders.report() + ' ' + transfers.totals().text()));
+                qPrintable(sales.summary() + ' ' + salesOrders.report() + ' ' + transfers.totals().text() + ' ' +
+                           reversals.totals().text()));
     return 0;
 }
 
@@ -217,11 +225,11 @@ struct Check {
 
 // Each count must be 0.
 const Check kChecks[] = {
-    {"stock = opening stock + voucher lines",
+    {"stock = opening stock + lines of the vouchers not reversed",
      "select count(*) from 货品目录 g where round(g.库存, 4) <> round((case when g.编号 not like 'HP%' then 0 "
      "when g.仓位 <> '一号库' then 0 when g.编号 < 'HP000010' then -100 when g.编号 < 'HP000060' then 1000 else 0 end) + "
      "coalesce((select sum(case when m.类型 = '入库' then m.数量 else -m.数量 end) from 出入库明细 m "
-     "where m.编号 = g.编号 and m.名称 = g.名称 and m.仓位 = g.仓位), 0), 4)"},
+     "join 出入库单 v on v.ID = m.ID where not coalesce(v.是否红冲, false) and m.编号 = g.编号 and m.名称 = g.名称 and m.仓位 = g.仓位), 0), 4)"},
     {"one goods row per goods and place",
      "select count(*) from (select 编号, 名称, 仓位 from 货品目录 group by 编号, 名称, 仓位 having count(*) > 1) d"},
     {"receipt numbers given once", "select count(*) - count(distinct 单据编号) from 采购入库单"},
@@ -368,6 +376,7 @@ int main(int argc, char *argv[])
     int approved = 0, raced = 0, shortReturns = 0;
     bench::salesorders::Totals orders;
     bench::TransferTotals transferTotals;
+    bench::ReversalTotals reversalTotals;
     bool clientsOk = true;
     for (int i = 0; i < procs.size(); ++i) {
         QProcess *p = procs[i];
@@ -401,6 +410,8 @@ int main(int argc, char *argv[])
                 raced += v;
             else if (part.startsWith("shortreturns="))
                 shortReturns += v;
+            else if (part.startsWith("rev"))
+                reversalTotals.add(part);
             else
                 transferTotals.add(part);
         }
@@ -424,6 +435,10 @@ int main(int argc, char *argv[])
                 scalar(c, "select count(*) from 采购入库单"), scalar(c, "select count(*) from 车间领用"),
                 scalar(c, "select count(*) from 出入库单"), scalar(c, "select count(*) from 出入库明细"),
                 scalar(c, "select count(*) from 货品目录"));
+    errors += reversalTotals.errors;
+    std::printf("reversals: %s (receipts, sales bills, requisitions, finished-goods receipts, workshop and "
+                "warehouse transfers), %d found reversed by another client first, %d refused for short stock\n",
+                qPrintable(reversalTotals.text().section(' ', 0, 0)), reversalTotals.raced, reversalTotals.shortStock);
     bool ok = clientsOk && errors == 0;
     std::printf("check: no error shown to an operator ... %s\n", errors == 0 && clientsOk ? "ok" : "FAILED");
     const qint64 stored = scalar(c, "select count(*) from 采购入库单");
@@ -460,6 +475,7 @@ int main(int argc, char *argv[])
         ok = ok && bad == 0;
     }
     ok = bench::checkTransfers(c, transferTotals) && ok;
+    ok = bench::checkReversals(c, reversalTotals) && ok;
     std::printf("%s\n", ok ? "all checks passed" : "CHECKS FAILED");
     return ok ? 0 : 1;
 }

@@ -12,10 +12,13 @@
 //   1,000,000 existing voucher lines.
 //   trips: the receipt window's posting alone, between the lines "trips: start" and "trips: end"
 //   (run it under "strace -f -e trace=sendto,write" and count the sends between them: a
-//   request to the server each).
+//   request to the server each); then the red-ink reversal of each of those receipts between
+//   "trips: reversal start" and "trips: reversal end".
 #include "benchdb.h"
 #include "goods/goodsschema.h"
+#include "documents/documentreversal.h"
 #include "purchasing/purchasechecks.h"
+#include "purchasing/purchasingfamilies.h"
 #include "purchasing/purchasingschema.h"
 #include "purchasing/receiptposting.h"
 #include "warehouse/warehouseschema.h"
@@ -499,6 +502,26 @@ int main(int argc, char *argv[])
         for (auto &r : all)
             w.post(*r);
         std::printf("trips: end\n");
+        std::fflush(stdout);
+        // The receipts reversed, newest first, the warm-up ones first of all.
+        QStringList ids;
+        QSqlQuery q(c.db());
+        q.exec("select ID from 采购入库单 order by 流水号 desc");
+        while (q.next())
+            ids << q.value(0).toString();
+        DocumentReversal reversal(c);
+        int refused = 0;
+        const auto reverse = [&](const QString &id) {
+            refused += reversal.reverse(kReceiptFamily, {id, QStringLiteral("001.张三"), QString()}).ok() ? 0 : 1;
+        };
+        for (const QString &id : ids.mid(all.size()))
+            reverse(id);
+        std::printf("trips: reversal start\n");
+        std::fflush(stdout);
+        for (const QString &id : ids.mid(0, all.size()))
+            reverse(id);
+        std::printf("trips: reversal end\n");
+        std::printf("%d receipts posted and reversed, %d reversals refused\n", int(all.size()), refused);
         std::fflush(stdout);
         return 0;
     }

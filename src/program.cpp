@@ -1,6 +1,7 @@
 #include "program.h"
 #include "admin/adminmenu.h"
 #include "data/schema.h"
+#include "documents/frmhongfan.h"
 #include "goods/goodsmenu.h"
 #include "partners/partnersmenu.h"
 #include "ledger/vouchers.h"
@@ -108,6 +109,7 @@ void registerSubsystems()
     registerSalesListWindows();
     registerWarehouseWindows();
     registerStockWindows();
+    installReversalDialog();
 }
 
 } // namespace orv

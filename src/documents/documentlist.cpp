@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QTimer>
 #include <memory>
+#include <tuple>
 
 namespace orv {
 
@@ -156,6 +157,12 @@ void DocumentList::setConfig(const DocumentListConfig &config)
     m_config = config;
     m_documents.setColumns(config.columns, config.redFlag);
     m_lines.setColumns(config.lineColumns);
+    m_linked.clear();
+    for (const LinkedTab &t : config.linkedTabs) {
+        m_linked.emplace_back(std::make_unique<DocumentListModel>(), std::make_unique<DocumentListModel>());
+        m_linked.back().first->setColumns(t.headerColumns);
+        m_linked.back().second->setColumns(t.lineColumns);
+    }
     m_currentID.clear();
     m_lineNarrowing.reset();
     m_linesStatement.reset();
@@ -220,6 +227,12 @@ int DocumentList::openAll(const QString &keepID) { return open(nullptr, keepID);
 
 int DocumentList::search(const ListFilter &filter, const QString &keepID) { return open(&filter, keepID); }
 
+bool DocumentList::searchesNothing(const ListFilter &filter) const
+{
+    const ListSearch *s = searched(filter);
+    return s && s->searchesNothing();
+}
+
 int DocumentList::open(const ListFilter *filter, const QString &keepID)
 {
     // The lines' statement follows the search (a search may narrow them too).
@@ -280,12 +293,43 @@ void DocumentList::clearCurrent()
     const bool changed = !m_currentID.isEmpty();
     m_currentID.clear();
     m_lines.clearRows();
+    for (auto &[headers, lines] : m_linked) {
+        headers->clearRows();
+        lines->clearRows();
+    }
     if (changed && m_config.currentChanged)
         m_config.currentChanged(m_currentID);
 }
 
+void DocumentList::fill(DocumentListModel &model, const QString &sql, const QVariantList &binds)
+{
+    DataSet ds(&m_conn);
+    ds.setSql(sql);
+    for (const QVariant &b : binds)
+        ds.addBindValue(b);
+    try {
+        ds.open();
+    } catch (...) {
+        model.clearRows();
+        throw;
+    }
+    model.load(std::move(ds));
+}
+
 void DocumentList::loadLines()
 {
+    for (std::size_t i = 0; i < m_linked.size(); ++i) {
+        const LinkedTab &t = m_config.linkedTabs[int(i)];
+        for (const auto &[model, table, columns] :
+             {std::tuple{m_linked[i].first.get(), &t.headerTable, &t.headerColumns},
+              {m_linked[i].second.get(), &t.lineTable, &t.lineColumns}}) {
+            if (m_currentID.isEmpty())
+                model->clearRows();
+            else
+                fill(*model, "select " + selectColumns(*columns) + " from " + *table + " where ID = ? order by 流水号",
+                     {m_currentID});
+        }
+    }
     if (m_currentID.isEmpty() || m_config.lineTable.isEmpty()) {
         m_lines.clearRows();
         return;

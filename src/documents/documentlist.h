@@ -27,6 +27,8 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <optional>
 
 namespace orv {
@@ -58,12 +60,24 @@ inline ListColumn shownAs(const QString &field, const QString &title, int width 
 // {like} ?)"); `lineCondition`, written alike, then also narrows the current document's lines.
 // An item that lists a document once per matching line gives `rows` in place of `condition`:
 // a select of header rows, written alike, read in place of the header table.
+// An item with neither field, condition nor rows searches nothing: typing under it leaves the
+// list as it is.
 struct ListSearch {
     QString caption;
     QString field;
     QString condition = {};
     QString lineCondition = {};
     QString rows = {};
+    bool searchesNothing() const { return field.isEmpty() && condition.isEmpty() && rows.isEmpty(); }
+};
+
+// A tab of the documents another save wrote under the current document's record ID: their
+// headers in one grid above their lines in another, each under its object name.
+struct LinkedTab {
+    QString caption;
+    QString headerTable, lineTable;
+    QList<ListColumn> headerColumns, lineColumns;
+    QString headerGrid, lineGrid;
 };
 
 // The delete of a document (shown with privilege flag 51): after `question` (caption
@@ -106,6 +120,7 @@ struct DocumentListConfig {
     QString lineTable;                                // lines found by the document's ID
     QString linesTab;                                 // the tab over them
     QList<ListColumn> lineColumns;
+    QList<LinkedTab> linkedTabs;                      // tabs after the lines' one
 
     ListPrint print;                                  // empty: no print button
     QString printCaption;                             // empty: a glyph
@@ -119,6 +134,7 @@ struct DocumentListConfig {
 
     QString redFlag;                                  // a flag column: its rows reading "True" are red
     int reversalKind = 0;                             // G.gReverseKind of 红字反冲; 0: no such button
+    int docKind = 0;                                  // the internal kind of a kind 3 list (1 to 7)
     QString reversedText;                             // said when the document is reversed already
     QString remarkColumn = QStringLiteral("备注");    // handed to the reversal
 
@@ -187,6 +203,9 @@ public:
     const DocumentListConfig &config() const { return m_config; }
     DocumentListModel &documents() { return m_documents; }
     DocumentListModel &lines() { return m_lines; }
+    // The header and the line grid of linked tab `tab` (0 for the first after the lines' tab).
+    DocumentListModel &linkedHeaders(int tab) { return *m_linked[tab].first; }
+    DocumentListModel &linkedLines(int tab) { return *m_linked[tab].second; }
 
     // The statements (for the benchmark and the tests): every document of the state; the
     // documents of a range, narrowed by an item's text when one is searched.
@@ -201,6 +220,8 @@ public:
     // they throw DbError (the lists empty, no document current).
     int openAll(const QString &keepID = QString());
     int search(const ListFilter &filter, const QString &keepID = QString());
+    // Whether a search under this filter is one the list leaves alone (an item searching nothing).
+    bool searchesNothing(const ListFilter &filter) const;
 
     // The current document: the ID of a row made current and its lines. select() takes any
     // row, the totals row too (no document current then, no lines); follow() takes only a row
@@ -208,7 +229,7 @@ public:
     const QString &currentID() const { return m_currentID; }
     void select(int row);
     bool follow(int row);
-    void loadLines(); // throws DbError (the lines empty)
+    void loadLines(); // and the linked tabs; throws DbError (the lines empty)
     void clearCurrent();
 
     bool isDocument(int row) const { return !m_documents.text(row, QStringLiteral("ID")).isEmpty(); }
@@ -228,6 +249,8 @@ private:
     QString selectColumns(const QList<ListColumn> &columns) const;
     const ListSearch *searched(const ListFilter &f) const;
     QString withLike(QString condition) const;
+    // A model filled from a statement; left empty when it fails (the error thrown).
+    void fill(DocumentListModel &model, const QString &sql, const QVariantList &binds);
 
     Connection &m_conn;
     DocumentListConfig m_config;
@@ -240,6 +263,7 @@ private:
         QString condition, pattern;
     };
     std::optional<LineNarrowing> m_lineNarrowing;
+    std::vector<std::pair<std::unique_ptr<DocumentListModel>, std::unique_ptr<DocumentListModel>>> m_linked;
 };
 
 } // namespace orv

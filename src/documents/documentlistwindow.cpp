@@ -191,7 +191,27 @@ void DocumentListWindow::applyConfiguration()
     listExportButton->setVisible(c.listExport);
     deleteButton->setVisible(m_mayDelete && c.remove.enabled);
     reversalButton->setVisible(c.reversalKind != 0);
+    queryButton->setVisible(!n.query.isEmpty());
     tabs->setTabText(0, c.linesTab);
+    qDeleteAll(linkedPages);
+    linkedPages.clear();
+    for (int t = 0; t < c.linkedTabs.size(); ++t) {
+        const LinkedTab &linked = c.linkedTabs[t];
+        auto *page = new QWidget;
+        QTableView *headers = listGrid(linked.headerGrid, &m_list.linkedHeaders(t), page);
+        QTableView *lines = listGrid(linked.lineGrid, &m_list.linkedLines(t), page);
+        auto *column = new QVBoxLayout(page);
+        column->addWidget(headers, 1);
+        column->addWidget(lines, 2);
+        const auto lay = [](QTableView *grid, const QList<ListColumn> *columns) {
+            layColumns(grid, *columns);
+            QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, [grid, columns] { layColumns(grid, *columns); });
+        };
+        lay(headers, &linked.headerColumns);
+        lay(lines, &linked.lineColumns);
+        tabs->addTab(page, linked.caption);
+        linkedPages << page;
+    }
     tabs->setVisible(!c.lineTable.isEmpty());
     layColumns(documentsGrid, c.columns);
     layColumns(linesGrid, c.lineColumns);
@@ -282,8 +302,11 @@ ListFilter DocumentListWindow::shownFilter() const
 void DocumentListWindow::search()
 {
     searchTimer->stop();
+    const ListFilter f = shownFilter();
+    if (m_list.searchesNothing(f))
+        return;
     m_searched = true;
-    runSafely([&] { m_list.search(shownFilter()); });
+    runSafely([&] { m_list.search(f); });
     afterOpen();
 }
 
@@ -388,8 +411,8 @@ void DocumentListWindow::reverseCurrent()
         return;
     }
     const DocumentListModel &m = m_list.documents();
-    const ReversalRequest r{c.reversalKind, m.text(row, QStringLiteral("ID")), m_list.rowNo(row).toLongLong(),
-                            m.text(row, c.remarkColumn)};
+    const ReversalRequest r{c.reversalKind, c.docKind, m.text(row, QStringLiteral("ID")),
+                            m_list.rowNo(row).toLongLong(), m.text(row, c.remarkColumn), c.reversedText};
     G.gReverseKind = r.kind;
     G.gDocID = r.docID;
     G.gRepFit.RowNo = QString::number(r.rowNo);

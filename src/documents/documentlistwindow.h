@@ -42,14 +42,17 @@ namespace orv {
 
 // What 红字反冲 hands over for a document that is not reversed yet.
 struct ReversalRequest {
-    int kind = 0;     // 1 receipt, 2 purchase return, 3 internal document, 4 sales bill, 5 sales return
-    QString docID;    // the document's record ID
-    qint64 rowNo = 0; // its 流水号
-    QString remark;   // its remark, offered as the reversal's
+    int kind = 0;         // 1 receipt, 2 purchase return, 3 internal document, 4 sales bill, 5 sales
+                          // return, 6 workshop transfer, 7 warehouse transfer
+    int docKind = 0;      // kind 3: the internal kind the list shows (1 to 7)
+    QString docID;        // the document's record ID
+    qint64 rowNo = 0;     // its 流水号
+    QString remark;       // its remark, offered as the reversal's
+    QString reversedText; // the list's refusal of a document reversed already
 };
-// The reversal, once it exists, registers itself here for every list; the list sets G.gReverseKind,
-// G.gDocID, G.gRepFit.RowNo and G.gReverseRemark before calling it, and opens the list again on
-// the document afterwards. Without one, 红字反冲 says "红字反冲功能尚未提供".
+// The reversal registers itself here for every list (installReversalDialog); the list sets
+// G.gReverseKind, G.gDocID, G.gRepFit.RowNo and G.gReverseRemark before calling it, and opens the
+// list again on the document afterwards. Without one, 红字反冲 says "红字反冲功能尚未提供".
 using ReversalHandler = std::function<void(QWidget *list, const ReversalRequest &)>;
 void setReversalHandler(ReversalHandler handler);
 const ReversalHandler &reversalHandler();
@@ -71,7 +74,8 @@ public:
     void formShow();
 
     // 查询, Enter in the search text, and (shortly after typing stops) each change of the text:
-    // the range, narrowed by the item's text unless the item is "显示全部".
+    // the range, narrowed by the item's text unless the item is "显示全部"; under an item that
+    // searches nothing, a text leaves the list as it is.
     void search();
     bool searchPending() const; // typed, not searched yet
     // The search item chosen: "显示全部" searches at once, another item waits for the text.
@@ -135,6 +139,7 @@ private:
     QTableView *documentsGrid;
     QTabWidget *tabs;
     QTableView *linesGrid;
+    QList<QWidget *> linkedPages; // the configuration's linked tabs, after the lines' tab
     QHBoxLayout *body;
 };
 

@@ -1,6 +1,8 @@
 #include "purchasing/purchasingmenu.h"
 #include "app/appglobals.h"
 #include "app/windowing.h"
+#include "documents/documentreversal.h"
+#include "purchasing/purchasingfamilies.h"
 #include "purchasing/frmalpuch.h"
 #include "purchasing/frmalpuchlist.h"
 #include "purchasing/frmcaigoutui.h"
@@ -35,6 +37,8 @@ void openReceiptWindow()
 void registerPurchasingWindows()
 {
     registerPurchasingSchema();
+    registerReversibleFamily(kReceiptFamily);
+    registerReversibleFamily(kPurchaseReturnFamily);
     setMenuHandler("WindowCascadeItem", [] {
         openModal(frmPuch);
         delete frmPuch.data();

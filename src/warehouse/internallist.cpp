@@ -20,6 +20,17 @@ QMap<QString, QString> kindColumns(const InternalKind &k)
 
 } // namespace
 
+QList<ListColumn> warehouseLineColumns()
+{
+    QList<ListColumn> columns = {hidden("流水号"), hidden("ID")};
+    for (const auto &[title, width] :
+         {std::pair{"编号", 90}, {"名称", 90}, {"规格", 83}, {"单位", 55}, {"数量", 46}, {"单价", 75}, {"金额", 62},
+          {"辅助数量", 70}, {"辅助单位", 70}, {"供应商", 70}, {"条码", 70}, {"仓位", 80}, {"类别", 50}, {"结存", 70},
+          {"原有库存数量", 60}, {"换算比率", 70}})
+        columns << shown(QString::fromUtf8(title), width);
+    return columns;
+}
+
 DocumentListConfig internalListConfig(int kind)
 {
     const InternalKind &k = internalKind(kind);
@@ -29,6 +40,7 @@ DocumentListConfig internalListConfig(int kind)
     auto ownColumn = [&own](const QString &title, int width) { return ListColumn{title, own.value(title), false, width}; };
 
     DocumentListConfig c = familyListConfig(k.family);
+    c.docKind = kind;
     c.columns = {hidden("ID"), hidden("流水号"), shown("单据编号", 122), shown("日期", 112),
                  shownAs(operatorColumn, "开单员", 80), shownAs(partyColumn, "相关单位", 120), ownColumn("单位编号", 60),
                  shown("金额合计", 75), shown("摘要", 231)};
@@ -43,12 +55,7 @@ DocumentListConfig internalListConfig(int kind)
     c.totalsLabel = QStringLiteral("合计");
     c.summed = {"金额合计"};
     c.linesTab = QStringLiteral("明细");
-    c.lineColumns = {hidden("流水号"), hidden("ID")};
-    for (const auto &[title, width] :
-         {std::pair{"编号", 90}, {"名称", 90}, {"规格", 83}, {"单位", 55}, {"数量", 46}, {"单价", 75}, {"金额", 62},
-          {"辅助数量", 70}, {"辅助单位", 70}, {"供应商", 70}, {"条码", 70}, {"仓位", 80}, {"类别", 50}, {"结存", 70},
-          {"原有库存数量", 60}, {"换算比率", 70}})
-        c.lineColumns << shown(QString::fromUtf8(title), width);
+    c.lineColumns = warehouseLineColumns();
     c.printCaption = QString::fromUtf8(k.printButtonCaption);
     c.listExportColumns = {"单据编号", "日期", "开单员", "相关单位", "单位编号", "金额合计", "摘要"};
     c.listExportWidths.insert(6, 20);

@@ -9,4 +9,7 @@ namespace orv {
 // The list of kind 1 to 7; throws DbError for another kind.
 DocumentListConfig internalListConfig(int kind);
 
+// The lines' grid of the warehouse's lists: 流水号 and ID hidden, 编号 to 换算比率 shown.
+QList<ListColumn> warehouseLineColumns();
+
 } // namespace orv

@@ -6,8 +6,11 @@ namespace orv {
 
 class Connection;
 
-// The warehouse transfer list's print of a stored transfer (transfers.cpp).
+// The transfer lists' prints of a stored transfer (transfers.cpp) and the lists (transferlists.cpp).
+DocumentPrint storedWorkshopTransferPrint(Connection &c, const QString &transferID);
 DocumentPrint storedWarehouseTransferPrint(Connection &c, const QString &transferID);
+DocumentListConfig workshopTransferListConfig();
+DocumentListConfig warehouseTransferListConfig();
 
 // The workshop transfer: three documents under one record ID, the transfer 调拨单 and, as the
 // internal kinds store them, the giving workshop's finished-goods receipt (成品入库单, raised) and
@@ -18,8 +21,10 @@ inline constexpr DocumentFamily kWorkshopTransferFamily = {
     .post = {{StockPlan::AddBack, "成品入库明细"}, {StockPlan::GuardedRemoval, "车间领用明细"}},
     .reversal = {.kind = 6,
                  .steps = {{StockPlan::AddBack, "车间领用明细"}, {StockPlan::GuardedRemoval, "成品入库明细"}},
-                 .headers = {"车间领用", "成品入库单", "调拨单"}},
-    .printTemplate = "tongyong1.frf", .printTitle = "车间调拨单"};
+                 .headers = {"车间领用", "成品入库单", "调拨单"},
+                 .reversedText = "此项单据已经红字反冲操作被取消"},
+    .printTemplate = "tongyong1.frf", .printTitle = "车间调拨单",
+    .list = &workshopTransferListConfig, .print = &storedWorkshopTransferPrint};
 
 // The warehouse transfer: the goods leave the source place (调出仓位) and reach the target place
 // (调入仓位), whatever place each line was picked from.
@@ -30,7 +35,9 @@ inline constexpr DocumentFamily kWarehouseTransferFamily = {
     .post = {{StockPlan::GuardedRemoval, nullptr, nullptr, "调出仓位"}, {StockPlan::AddBack, nullptr, nullptr, "调入仓位"}},
     .reversal = {.kind = 7,
                  .steps = {{StockPlan::GuardedRemoval, nullptr, nullptr, "调入仓位"},
-                           {StockPlan::AddBack, nullptr, nullptr, "调出仓位"}}},
-    .printTemplate = "tongyong1.frf", .printTitle = "仓库调拨单", .print = &storedWarehouseTransferPrint};
+                           {StockPlan::AddBack, nullptr, nullptr, "调出仓位"}},
+                 .reversedText = "此项单据已经红字反冲操作被取消"},
+    .printTemplate = "tongyong1.frf", .printTitle = "仓库调拨单",
+    .list = &warehouseTransferListConfig, .print = &storedWarehouseTransferPrint};
 
 } // namespace orv

@@ -302,28 +302,46 @@ DocumentPrint warehouseTransferPrint(Connection &c, const TransferPrintValues &v
     return p;
 }
 
-DocumentPrint storedWarehouseTransferPrint(Connection &c, const QString &transferID)
+namespace {
+// A stored transfer's header (the columns of the print values, in their order) and its sums.
+TransferPrintValues storedTransfer(Connection &c, const DocumentFamily &f, const QStringList &columns,
+                                   const QString &transferID)
 {
     DataSet h(&c);
-    h.setSql("select 单据编号, 日期, 调出仓位, 调入仓位, 摘要, 金额合计, 负责人 from " +
-             kWarehouseTransferFamily.headerTable() + " where ID = ?");
+    h.setSql("select " + columns.join(", ") + " from " + f.headerTable() + " where ID = ?");
     h.addBindValue(transferID);
     h.open();
-    auto field = [&h](int i) { return h.isEmpty() ? QString() : h.fields(i).asString(); };
-    const QString lineTable = kWarehouseTransferFamily.lineTable();
-    const LineSums sums = storedLineSums(c, lineTable, transferID);
+    auto field = [&h](int i) { return h.isEmpty() || i >= h.fieldCount() ? QString() : h.fields(i).asString(); };
+    const LineSums sums = storedLineSums(c, f.lineTable(), transferID);
     TransferPrintValues v;
-    v.number = field(0);
-    v.date = field(1);
-    v.source = field(2);
-    v.target = field(3);
-    v.remark = field(4);
-    v.amount = field(5);
-    v.manager = field(6);
+    QString *const values[] = {&v.number, &v.date, &v.source, &v.target, &v.remark,
+                               &v.amount, &v.manager, &v.shipper, &v.receiver, &v.checker};
+    for (int i = 0; i < columns.size(); ++i)
+        *values[i] = field(i);
     v.qty = sums.qty;
     v.auxQty = sums.auxQty;
+    return v;
+}
+} // namespace
+
+DocumentPrint storedWorkshopTransferPrint(Connection &c, const QString &transferID)
+{
+    const TransferPrintValues v = storedTransfer(
+        c, kWorkshopTransferFamily,
+        {"单据编号", "日期", "调出车间", "调入车间", "摘要", "金额合计", "负责人", "发货员", "收货员", "复核员"}, transferID);
     const LineSlots stored = documentLineSlots();
-    return warehouseTransferPrint(c, v, stored, storedPrintLines(c, lineTable, transferID, stored), true);
+    return workshopTransferPrint(c, v, stored,
+                                 storedPrintLines(c, kWorkshopTransferFamily.lineTable(), transferID, stored));
+}
+
+DocumentPrint storedWarehouseTransferPrint(Connection &c, const QString &transferID)
+{
+    const TransferPrintValues v = storedTransfer(c, kWarehouseTransferFamily,
+                                                 {"单据编号", "日期", "调出仓位", "调入仓位", "摘要", "金额合计", "负责人"},
+                                                 transferID);
+    const LineSlots stored = documentLineSlots();
+    return warehouseTransferPrint(c, v, stored,
+                                  storedPrintLines(c, kWarehouseTransferFamily.lineTable(), transferID, stored), true);
 }
 
 } // namespace orv

@@ -102,8 +102,9 @@ DocumentPrint workshopTransferPrint(Connection &c, const TransferPrintValues &v,
 // `fromList`: the list's print, "负责人：" with its full-width colon in signature mode.
 DocumentPrint warehouseTransferPrint(Connection &c, const TransferPrintValues &v, const LineSlots &lineSlots,
                                      const QList<QStringList> &lines, bool fromList = false);
-// The warehouse transfer list's print of a stored transfer, by its record ID: the header and the
-// two quantity sums read from the database (an unknown ID prints empty texts and sums of 0).
+// The transfer lists' prints of a stored transfer, by its record ID: the header and the two
+// quantity sums read from the database (an unknown ID prints empty texts and sums of 0).
+DocumentPrint storedWorkshopTransferPrint(Connection &c, const QString &transferID);
 DocumentPrint storedWarehouseTransferPrint(Connection &c, const QString &transferID);
 
 } // namespace orv

@@ -1,11 +1,14 @@
 #include "warehouse/warehousemenu.h"
 #include "app/appglobals.h"
 #include "app/windowing.h"
+#include "documents/documentreversal.h"
 #include "warehouse/frmbaosunaud.h"
 #include "warehouse/frmdiaobo.h"
+#include "warehouse/frmdiao.h"
 #include "warehouse/frmdiaobolist.h"
 #include "warehouse/frmhuodiao.h"
 #include "warehouse/frmhuopindiao.h"
+#include "warehouse/frmhuopindiaobolist.h"
 #include "warehouse/warehouseschema.h"
 
 namespace orv {
@@ -13,7 +16,10 @@ namespace orv {
 void registerWarehouseWindows()
 {
     registerWarehouseSchema();
+    registerReversibleFamily(kWorkshopTransferFamily);
+    registerReversibleFamily(kWarehouseTransferFamily);
     for (const InternalKind &k : kInternalKinds) {
+        registerReversibleFamily(k.family, k.kind);
         setMenuHandler(QString::fromUtf8(k.entryItem), [kind = k.kind] {
             G.gDocKind = kind;
             openModal(frmDiaobo, true, kind);
@@ -29,6 +35,8 @@ void registerWarehouseWindows()
         openModal(frmHuoDiao, true);
         delete frmHuoDiao.data();
     });
+    setMenuHandler("N27", [] { ShowChildForm(frmDiao); });
+    setMenuHandler("N60", [] { ShowChildForm(frmHuoPinDiaoBoList); });
     setMenuHandler("N55", [] {
         openModal(frmHuoPinDiao, true);
         delete frmHuoPinDiao.data();

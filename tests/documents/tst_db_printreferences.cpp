@@ -27,6 +27,7 @@
 #include "warehouse/internalkinds.h"
 #include "warehouse/internallist.h"
 #include "warehouse/lossreports.h"
+#include "warehouse/transferlists.h"
 #include "warehouse/transfers.h"
 
 using namespace orv;
@@ -48,7 +49,7 @@ const QMap<QString, QVariant> kHeaderValues = {
     {"审核人", "011.蒋审核"}, {"领用部门", "BM01.一车间"}, {"相关单位", "BM01.一车间"},
     {"报损部门", "BM02.仓储部"}, {"部门编号", "BM01"}, {"借出单位", "KH3.南方机电"},
     {"归还单位", "KH3.南方机电"}, {"赠送单位", "KH4.北方建材"}, {"调出仓位", "一号库"},
-    {"调入仓位", "二号库"}, {"备注", "三月备注"}, {"摘要", "三月摘要"}, {"当前状态", "已审核"},
+    {"调入仓位", "二号库"}, {"调出车间", "一号库"}, {"调入车间", "二号库"}, {"备注", "三月备注"}, {"摘要", "三月摘要"}, {"当前状态", "已审核"},
     {"金额合计", 16}, {"合计应付", 16}, {"合计应收", 16}, {"应收款", 16}, {"应退款", 16},
     {"货款合计", 16}, {"实际付款", 10}, {"实际收款", 10}, {"实收款", 10}, {"实退款", 10},
     {"挂账金额", 6}, {"客户折扣", 0.9}};
@@ -224,15 +225,8 @@ private slots:
             {"sales-return", stored(listPrint(salesReturnListConfig()), "销售退货单")},
             {"loss-report-audit",
              [](Connection &c) { return LossReports(c).print(idOf(QString::fromUtf8(internalKind(4).family.header))); }},
-            {"warehouse-transfer",
-             [](Connection &c) { return storedWarehouseTransferPrint(c, idOf("货品调拨单")); }},
-            {"workshop-transfer",
-             [](Connection &c) {
-                 TransferPrintValues v{"CJDB-260307-001", "2026-03-07", "一号库", "二号库", "三月摘要", "6", "3",
-                                       "16", "001.张三", "007.吴发货", "004.赵六", "005.钱七"};
-                 return workshopTransferPrint(c, v, documentLineSlots(),
-                                              storedPrintLines(c, "调拨明细", idOf("调拨单")));
-             }},
+            {"warehouse-transfer", stored(listPrint(warehouseTransferListConfig()), "货品调拨单")},
+            {"workshop-transfer", stored(listPrint(workshopTransferListConfig()), "调拨单")},
             {"stock-taking", stored(listPrint(takeListConfig()), "盘点单")},
         };
         QList<QPair<QString, Print>> all = prints;

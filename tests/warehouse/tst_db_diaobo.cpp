@@ -691,6 +691,17 @@ private slots:
         QCOMPARE(m->rowCount(), 2);
         QCOMPARE(w->currentID(), QString("ID-D1"));
 
+        // The hand-over names the list's own kind, not the one an entry window left in G.gDocKind.
+        QList<ReversalRequest> asked;
+        setReversalHandler([&](QWidget *, const ReversalRequest &r) { asked << r; });
+        w->reverseCurrent();
+        setReversalHandler({});
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].kind, 3);
+        QCOMPARE(asked[0].docKind, kind);
+        QCOMPARE(asked[0].docID, QString("ID-D1"));
+        QCOMPARE(asked[0].remark, QString("摘要D1"));
+
         t.exec("update " + header + " set 是否红冲 = ? where ID = ?", {true, "ID-D1"});
         p.expectMessage("此项单据已经红字反冲操作被取消");
         w->reverseCurrent();

@@ -1,0 +1,266 @@
+#include "documents/documentreversal.h"
+
+#include <QHash>
+#include <QtNumeric>
+
+namespace orv {
+
+namespace {
+
+constexpr int kOperatorWidth = 300; // 红冲操作员 VARCHAR(300)
+
+const char *const kReversedLineColumns = "编号,名称,规格,单位,辅助单位,辅助数量,数量,单价,金额,条码,仓位,供应商,类别,换算比率,结存";
+
+double storedNumberOr0(const QVariant &v) { return v.isNull() ? 0 : round4(v.toDouble()); }
+
+// The texts a stock step works on, with the place the step moves them at.
+struct StepLines {
+    const StockStep *step = nullptr;
+    QVector<GoodsLine> goods;
+    int firstKey = 0; // its keys' start in the lock pass
+};
+
+struct Registered {
+    int kind, docKind;
+    const DocumentFamily *family;
+};
+std::vector<Registered> &registry()
+{
+    static std::vector<Registered> families;
+    return families;
+}
+
+} // namespace
+
+DocumentReversal::DocumentReversal(Connection &c) : m_conn(c), m_ledger(c) {}
+
+DocumentReversal::~DocumentReversal() = default;
+
+Statement &DocumentReversal::statement(const QString &sql)
+{
+    std::unique_ptr<Statement> &s = m_statements[sql];
+    if (!s)
+        s = std::make_unique<Statement>(m_conn, sql);
+    return *s;
+}
+
+DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, const Request &r)
+{
+    Result res;
+    if (r.operatorName.toUcs4().size() > kOperatorWidth) {
+        res.status = Status::Refused;
+        res.message = QStringLiteral("红冲操作员不能超过%1个字符,操作被取消").arg(kOperatorWidth);
+        return res;
+    }
+    const QString header = f.headerTable();
+    const QString remarkColumn = reversalRemarkColumn(f);
+    QString sets = "是否红冲 = ?, 红冲操作员 = ?, " + remarkColumn + " = ?";
+    for (const QString &amount : reversalZeroed(f))
+        sets += ", " + amount + " = 0";
+    const QVariantList flagBinds{true, storedText(r.operatorName), storedText(r.remark), r.docID, false};
+    const auto flag = [&](const QString &table) {
+        StatementResult &q = statement("update " + table + " set " + sets +
+                                       " where ID = ? and (是否红冲 is null or 是否红冲 = ?)")
+                                 .exec(flagBinds);
+        const int changed = q.numRowsAffected();
+        q.finish();
+        return changed > 0;
+    };
+    const auto exists = [&](const QString &table) {
+        StatementResult &q = statement("select count(*) from " + table + " where ID = ?").exec({r.docID});
+        const bool found = q.next() && q.value(0).toLongLong() > 0;
+        q.finish();
+        return found;
+    };
+    const auto refused = [&](Status status) {
+        res.status = status;
+        res.message = status == Status::Gone ? QStringLiteral("此单据已被删除,操作被取消")
+                                             : familyText(f.reversal.reversedText);
+        return res; // rolled back
+    };
+
+    Transaction tx(m_conn);
+
+    // 1. The flag first, only where it is not set: of two clients the second waits here for the
+    // first's commit and then finds nothing to change. A family of several headers is refused
+    // when one of its other documents was reversed on its own meanwhile.
+    if (!flag(header))
+        return refused(exists(header) ? Status::AlreadyReversed : Status::Gone);
+    const QStringList headers = reversalHeaders(f);
+    for (const QString &other : headers)
+        if (other != header && !flag(other) && exists(other))
+            return refused(Status::AlreadyReversed);
+
+    QStringList placeColumns;
+    for (const StockStep &s : f.reversal.steps)
+        if (s.placeColumn)
+            placeColumns << familyText(s.placeColumn);
+    QString number;
+    QHash<QString, QString> headerPlaces;
+    {
+        StatementResult &h = statement("select " + QStringList(QStringList{"单据编号"} + placeColumns).join(',') +
+                                       " from " + header + " where ID = ?")
+                                 .exec({r.docID});
+        if (h.next()) {
+            number = h.value(0).toString();
+            for (int i = 0; i < placeColumns.size(); ++i)
+                headerPlaces[placeColumns[i]] = h.value(1 + i).toString();
+        }
+        h.finish();
+    }
+
+    // The lines of each step, every line of its own table (a workshop transfer's requisition and
+    // receipt are not cut to the count of its own lines); those an approval passed over left out.
+    const bool approved = f.approve[0].plan != StockPlan::None;
+    QVector<StepLines> steps;
+    QVector<StockKey> keys;
+    for (const StockStep &s : f.reversal.steps) {
+        if (s.plan == StockPlan::None)
+            break;
+        const QString table = familyText(s.lines ? s.lines : f.lines);
+        StepLines step;
+        step.step = &s;
+        step.firstKey = keys.size();
+        StatementResult &q = statement("select " + QString::fromUtf8(kReversedLineColumns) + " from " + table +
+                                       " where ID = ? order by 流水号")
+                                 .exec({r.docID});
+        while (q.next()) {
+            if (approved && q.value(14).isNull())
+                continue;
+            GoodsLine g;
+            g.goodsNo = q.value(0).toString();
+            g.name = q.value(1).toString();
+            g.spec = q.value(2).toString();
+            g.unit = q.value(3).toString();
+            g.auxUnit = q.value(4).toString();
+            g.auxQty = storedNumberOr0(q.value(5));
+            if (q.value(6).isNull()) {
+                q.finish();
+                throw DbError(QStringLiteral("货品编号:") + trimBlanks(g.goodsNo) + QStringLiteral("名称:") + g.name +
+                              QStringLiteral("数量为空,操作被取消"));
+            }
+            g.qty = round4(q.value(6).toDouble());
+            g.price = storedNumberOr0(q.value(7));
+            g.amount = storedNumberOr0(q.value(8));
+            g.barcode = q.value(9).toString();
+            g.place = q.value(10).toString();
+            g.supplier = q.value(11).toString();
+            g.category = q.value(12).toString();
+            g.ratio = q.value(13).isNull() ? qQNaN() : q.value(13).toDouble();
+            if (s.place)
+                g.place = familyText(s.place);
+            else if (s.placeColumn)
+                g.place = headerPlaces.value(familyText(s.placeColumn));
+            if (s.plan == StockPlan::Removal) {
+                // Looked up as the loss approval raised it: the texts trimmed.
+                g.goodsNo = trimBlanks(g.goodsNo);
+                g.name = trimBlanks(g.name);
+            }
+            step.goods << g;
+            keys << (s.plan == StockPlan::AddBack ? StockKey::exact(g) : StockKey::trimmedOf(g));
+        }
+        q.finish();
+        steps << step;
+    }
+
+    // 2. Every row of every step at once, in the one order, before the first check.
+    StockModel &stock = m_ledger.stock();
+    const QVector<std::optional<GoodsRowRef>> locked = stock.lockRows(keys);
+
+    // 3. The steps in order; a step after one that moved stock reads its rows again (still held).
+    bool moved = false;
+    for (const StepLines &s : std::as_const(steps)) {
+        if (s.goods.isEmpty())
+            continue;
+        QVector<std::optional<GoodsRowRef>> rows = locked.mid(s.firstKey, s.goods.size());
+        switch (s.step->plan) {
+        case StockPlan::AddBack: {
+            QVector<StockModel::Request> raises;
+            for (const GoodsLine &g : s.goods) {
+                NewRowOptions opts;
+                opts.withMnemonic = false;
+                opts.rowID = r.docID;
+                opts.purchasePrice = g.price;
+                opts.salePrice = g.price;
+                raises.append({StockModel::Op::Raise, g, opts});
+            }
+            const QVector<StockMove> moves = stock.apply(raises);
+            for (int i = 0; i < moves.size(); ++i)
+                if (!moves[i].ok())
+                    throw DbError(QStringLiteral("货品行无法写入：") + s.goods[i].goodsNo);
+            break;
+        }
+        case StockPlan::GuardedRemoval: {
+            const Ledger::Removed out = m_ledger.removeGuarded({s.goods, moved ? decltype(rows){} : rows});
+            if (!out.ok()) {
+                res.status = Status::Short;
+                res.message = out.message;
+                return res; // rolled back
+            }
+            break;
+        }
+        case StockPlan::Removal: {
+            if (moved) {
+                QVector<StockKey> again;
+                for (const GoodsLine &g : s.goods)
+                    again << StockKey::trimmedOf(g);
+                rows = stock.lockRows(again);
+            }
+            QVector<StockModel::Request> lowers;
+            for (int i = 0; i < s.goods.size(); ++i) {
+                if (!rows[i]) { // nothing there to take back
+                    res.status = Status::Short;
+                    res.message = shortageMessage(s.goods[i]);
+                    return res; // rolled back
+                }
+                GoodsLine g = s.goods[i];
+                g.goodsNo = rows[i]->goodsNo;
+                g.name = rows[i]->name;
+                lowers.append({StockModel::Op::Lower, g, {}, true});
+            }
+            const QVector<StockMove> moves = stock.apply(lowers);
+            for (int i = 0; i < moves.size(); ++i)
+                if (!moves[i].ok())
+                    throw DbError(QStringLiteral("货品行无法写入：") + s.goods[i].goodsNo);
+            break;
+        }
+        default:
+            break;
+        }
+        moved = true;
+    }
+
+    // 4. The vouchers of this document only: a receipt with direct issue shares its record ID with
+    // its requisition, a workshop transfer's halves with the transfer.
+    const QVariantList voucherFlags{true, storedText(r.operatorName), storedText(r.remark), r.docID};
+    const QString flagVouchers = "update 出入库单 set 是否红冲 = ?, 红冲操作员 = ?, 单据备注 = ? where 引用ID = ?";
+    if (headers.size() > 1)
+        statement(flagVouchers).exec(voucherFlags).finish();
+    else
+        statement(flagVouchers + " and coalesce(引用单号,'') = ?").exec(voucherFlags + QVariantList{storedText(number)}).finish();
+
+    tx.commit();
+    res.status = Status::Reversed;
+    res.message = QStringLiteral("红字反冲完毕");
+    return res;
+}
+
+void registerReversibleFamily(const DocumentFamily &f, int docKind)
+{
+    for (Registered &r : registry())
+        if (r.kind == f.reversal.kind && r.docKind == docKind) {
+            r.family = &f;
+            return;
+        }
+    registry().push_back({f.reversal.kind, docKind, &f});
+}
+
+const DocumentFamily *reversibleFamily(int kind, int docKind)
+{
+    for (const Registered &r : registry())
+        if (r.kind == kind && r.docKind == (kind == 3 ? docKind : 0))
+            return r.family;
+    return nullptr;
+}
+
+} // namespace orv
