@@ -94,6 +94,7 @@ struct ListDelete {
 struct ListControlNames {
     QString from = QStringLiteral("DateTimePicker1"), to = QStringLiteral("DateTimePicker2");
     QString searchItems = QStringLiteral("ComboBox1"), searchText = QStringLiteral("EditContent");
+    QString searchLabel = QStringLiteral("Label1");
     QString query = QStringLiteral("SpeedButton4"), print = QStringLiteral("SpeedButton3");
     QString lineExport = QStringLiteral("SpeedButton2"), listExport = QStringLiteral("SpeedButton6");
     QString remove = QStringLiteral("SpeedButton1"), reversal = QStringLiteral("SpeedButton5");
@@ -109,6 +110,7 @@ struct DocumentListConfig {
     QString state;                                    // 当前状态 listed; empty: every document
     QString dateColumn;                               // searched by the range, newest first; empty: no range
     QString dateLabel = QStringLiteral("开单日期：");  // before the range
+    QString searchLabel;                              // before the search items; empty: none
     QString orderBy;                                  // empty: dateColumn desc (then 流水号 desc)
     QList<ListColumn> columns;                        // the documents' grid; ID and 流水号 among them
     QList<ListSearch> searches;                       // the items after "显示全部"

@@ -91,6 +91,7 @@ DocumentListWindow::DocumentListWindow(const DocumentListConfig &config, QWidget
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
+    searchLabel = new QLabel(this);
     searchItems = new QComboBox(this);
     searchText = new QLineEdit(this);
     searchTimer = new QTimer(this);
@@ -113,6 +114,7 @@ DocumentListWindow::DocumentListWindow(const DocumentListConfig &config, QWidget
     dateDash = new QLabel(QStringLiteral("----"), this);
     bar->addWidget(dateDash);
     bar->addWidget(toDate);
+    bar->addWidget(searchLabel);
     bar->addWidget(searchItems);
     bar->addWidget(searchText, 1);
     bar->addWidget(queryButton);
@@ -162,6 +164,7 @@ void DocumentListWindow::applyConfiguration()
     toDate->setObjectName(n.to);
     searchItems->setObjectName(n.searchItems);
     searchText->setObjectName(n.searchText);
+    searchLabel->setObjectName(n.searchLabel);
     queryButton->setObjectName(n.query);
     printButton->setObjectName(n.print);
     lineExportButton->setObjectName(n.lineExport);
@@ -172,6 +175,8 @@ void DocumentListWindow::applyConfiguration()
     linesGrid->setObjectName(n.lines);
 
     dateLabel->setText(c.dateLabel);
+    searchLabel->setText(c.searchLabel);
+    searchLabel->setVisible(!c.searchLabel.isEmpty());
     for (QWidget *w : {static_cast<QWidget *>(dateLabel), static_cast<QWidget *>(fromDate), static_cast<QWidget *>(dateDash),
                        static_cast<QWidget *>(toDate)})
         w->setVisible(!c.dateColumn.isEmpty());

@@ -130,6 +130,7 @@ private:
 
     QHBoxLayout *bar;
     QLabel *dateLabel;
+    QLabel *searchLabel;
     QLabel *dateDash; // "----" between the two dates, shown with them
     QDateEdit *fromDate, *toDate;
     QComboBox *searchItems;

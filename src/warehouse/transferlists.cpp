@@ -13,6 +13,7 @@ DocumentListConfig transferList(const DocumentFamily &f, const QString &caption)
     DocumentListConfig c = familyListConfig(f);
     c.caption = caption;
     c.dateColumn.clear();
+    c.searchLabel = QStringLiteral("查询：");
     c.orderBy = QStringLiteral("日期 desc, 流水号 desc");
     c.searches = {{"按单据编号查询", "单据编号"}, {"按负责人查询", "负责人"}, {"", ""}};
     c.totalsLabel = QStringLiteral("合计：");

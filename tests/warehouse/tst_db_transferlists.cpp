@@ -12,6 +12,7 @@
 #include "warehouse/warehousemenu.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -105,6 +106,7 @@ private slots:
         QCOMPARE(w->lineModel()->rowCount(), 2);
         QVERIFY(!w->findChild<QToolButton *>("SpeedButton4")->text().isEmpty());
         QCOMPARE(w->findChild<QToolButton *>("SpeedButton3")->text(), QString("调拨单"));
+        QCOMPARE(w->findChild<QLabel *>("Label1")->text(), QString("查询："));
 
         // The tabs: the workshop transfer's receipt and requisition under the same record ID.
         auto *tabs = w->findChild<QTabWidget *>();
