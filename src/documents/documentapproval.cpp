@@ -2,7 +2,6 @@
 #include "data/dataset.h"
 
 #include <QSqlQuery>
-#include <QtNumeric>
 
 namespace orv {
 
@@ -10,10 +9,8 @@ namespace {
 const QString kPending = QStringLiteral("待审核");
 const QString kApproved = QStringLiteral("已审核");
 
-const char *const kLineColumns = "流水号,编号,名称,规格,单位,辅助单位,辅助数量,数量,单价,金额,条码,仓位,供应商,类别,换算比率";
-constexpr int kLineValues = 15;
+constexpr int kLineValues = 1 + kStoredGoodsColumnCount; // 流水号, then the goods
 
-double numberOr0(const Field &f) { return f.isNull() ? 0 : round4(f.asFloat()); }
 } // namespace
 
 DocumentApproval::DocumentApproval(Connection &c) : m_conn(c), m_ledger(c) {}
@@ -23,7 +20,7 @@ DocumentApproval::~DocumentApproval() = default;
 QVector<ApprovalLine> DocumentApproval::readLines(const Request &r)
 {
     DataSet ds(&m_conn);
-    QString columns = QString::fromUtf8(kLineColumns);
+    QString columns = QStringLiteral("流水号,") + QString::fromUtf8(kStoredGoodsColumns);
     if (!r.extraColumns.isEmpty())
         columns += ',' + r.extraColumns.join(',');
     ds.setSql("select " + columns + " from " + r.lineTable + " where ID = ? order by 流水号");
@@ -34,24 +31,7 @@ QVector<ApprovalLine> DocumentApproval::readLines(const Request &r)
     for (ds.first(); !ds.eof(); ds.next()) {
         ApprovalLine l;
         l.rowNo = ds.fields(0).value().toLongLong();
-        GoodsLine &g = l.goods;
-        g.goodsNo = ds.fields(1).asString();
-        g.name = ds.fields(2).asString();
-        g.spec = ds.fields(3).asString();
-        g.unit = ds.fields(4).asString();
-        g.auxUnit = ds.fields(5).asString();
-        g.auxQty = numberOr0(ds.fields(6));
-        if (ds.fields(7).isNull())
-            throw DbError(QStringLiteral("货品编号:") + trimBlanks(g.goodsNo) + QStringLiteral("名称:") + g.name +
-                          QStringLiteral("数量为空,操作被取消"));
-        g.qty = round4(ds.fields(7).asFloat());
-        g.price = numberOr0(ds.fields(8));
-        g.amount = numberOr0(ds.fields(9));
-        g.barcode = ds.fields(10).asString();
-        g.place = ds.fields(11).asString();
-        g.supplier = ds.fields(12).asString();
-        g.category = ds.fields(13).asString();
-        g.ratio = ds.fields(14).isNull() ? qQNaN() : ds.fields(14).asFloat();
+        l.goods = storedGoodsLine([&ds](int i) { return ds.fields(1 + i).value(); });
         for (int i = 0; i < r.extraColumns.size(); ++i)
             l.extras << ds.fields(kLineValues + i).value();
         lines << l;

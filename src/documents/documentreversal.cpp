@@ -1,7 +1,6 @@
 #include "documents/documentreversal.h"
 
 #include <QHash>
-#include <QtNumeric>
 
 namespace orv {
 
@@ -9,9 +8,9 @@ namespace {
 
 constexpr int kOperatorWidth = 300; // 红冲操作员 VARCHAR(300)
 
-const char *const kReversedLineColumns = "编号,名称,规格,单位,辅助单位,辅助数量,数量,单价,金额,条码,仓位,供应商,类别,换算比率,结存";
-
-double storedNumberOr0(const QVariant &v) { return v.isNull() ? 0 : round4(v.toDouble()); }
+// The goods, then 结存 (empty where an approval passed the line over).
+const QString kReversedLineColumns = QString::fromUtf8(kStoredGoodsColumns) + QStringLiteral(",结存");
+constexpr int kStockAfterValue = kStoredGoodsColumnCount;
 
 // The texts a stock step works on, with the place the step moves them at.
 struct StepLines {
@@ -121,32 +120,19 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         StepLines step;
         step.step = &s;
         step.firstKey = keys.size();
-        StatementResult &q = statement("select " + QString::fromUtf8(kReversedLineColumns) + " from " + table +
+        StatementResult &q = statement("select " + kReversedLineColumns + " from " + table +
                                        " where ID = ? order by 流水号")
                                  .exec({r.docID});
         while (q.next()) {
-            if (approved && q.value(14).isNull())
+            if (approved && q.value(kStockAfterValue).isNull())
                 continue;
             GoodsLine g;
-            g.goodsNo = q.value(0).toString();
-            g.name = q.value(1).toString();
-            g.spec = q.value(2).toString();
-            g.unit = q.value(3).toString();
-            g.auxUnit = q.value(4).toString();
-            g.auxQty = storedNumberOr0(q.value(5));
-            if (q.value(6).isNull()) {
+            try {
+                g = storedGoodsLine([&q](int i) { return q.value(i); });
+            } catch (...) {
                 q.finish();
-                throw DbError(QStringLiteral("货品编号:") + trimBlanks(g.goodsNo) + QStringLiteral("名称:") + g.name +
-                              QStringLiteral("数量为空,操作被取消"));
+                throw;
             }
-            g.qty = round4(q.value(6).toDouble());
-            g.price = storedNumberOr0(q.value(7));
-            g.amount = storedNumberOr0(q.value(8));
-            g.barcode = q.value(9).toString();
-            g.place = q.value(10).toString();
-            g.supplier = q.value(11).toString();
-            g.category = q.value(12).toString();
-            g.ratio = q.value(13).isNull() ? qQNaN() : q.value(13).toDouble();
             if (s.place)
                 g.place = familyText(s.place);
             else if (s.placeColumn)

@@ -1,5 +1,6 @@
 #include "ledger/documentlines.h"
 
+#include <QtNumeric>
 #include <cmath>
 
 namespace orv {
@@ -99,6 +100,35 @@ void DocumentLineWriter::insert(const QVector<QVariantList> &rows)
             binds << rows[at + i];
         stmt->exec(binds).finish();
     }
+}
+
+GoodsLine storedGoodsLine(const std::function<QVariant(int)> &value)
+{
+    const auto numberOr0 = [&](int i) {
+        const QVariant v = value(i);
+        return v.isNull() ? 0.0 : round4(v.toDouble());
+    };
+    GoodsLine g;
+    g.goodsNo = value(0).toString();
+    g.name = value(1).toString();
+    g.spec = value(2).toString();
+    g.unit = value(3).toString();
+    g.auxUnit = value(4).toString();
+    g.auxQty = numberOr0(5);
+    const QVariant qty = value(6);
+    if (qty.isNull())
+        throw DbError(QStringLiteral("货品编号:") + trimBlanks(g.goodsNo) + QStringLiteral("名称:") + g.name +
+                      QStringLiteral("数量为空,操作被取消"));
+    g.qty = round4(qty.toDouble());
+    g.price = numberOr0(7);
+    g.amount = numberOr0(8);
+    g.barcode = value(9).toString();
+    g.place = value(10).toString();
+    g.supplier = value(11).toString();
+    g.category = value(12).toString();
+    const QVariant ratio = value(13);
+    g.ratio = ratio.isNull() ? qQNaN() : ratio.toDouble();
+    return g;
 }
 
 } // namespace orv

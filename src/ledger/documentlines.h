@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 namespace orv {
@@ -54,5 +55,15 @@ private:
     int m_extras = 0;
     QHash<int, std::shared_ptr<Statement>> m_byRows;
 };
+
+// The goods columns of a stored line, in the order storedGoodsLine() reads them.
+inline constexpr const char *kStoredGoodsColumns =
+    "编号,名称,规格,单位,辅助单位,辅助数量,数量,单价,金额,条码,仓位,供应商,类别,换算比率";
+inline constexpr int kStoredGoodsColumnCount = 14;
+
+// A stored line's goods, `value(i)` being the i-th of kStoredGoodsColumns as stored: texts as they
+// stand, numbers to four places (an empty one 0), an empty 换算比率 NaN. A line without 数量 cannot
+// move stock: DbError "货品编号:…名称:…数量为空,操作被取消".
+GoodsLine storedGoodsLine(const std::function<QVariant(int)> &value);
 
 } // namespace orv
