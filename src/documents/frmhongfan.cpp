@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,11 +35,8 @@ TfrmHongFan::TfrmHongFan(const ReversalRequest &request, QWidget *opener)
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setMinimumWidth(220);
-    SpeedButton2 = toolButton("SpeedButton2", QString(), this);
-    SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    SpeedButton2 = toolButton("SpeedButton2", QStringLiteral("..."), this); // as every picker button
     SpeedButton2->setToolTip(QStringLiteral("选择红字反冲操作员"));
-    if (SpeedButton2->icon().isNull()) // a style without that picture
-        SpeedButton2->setText(QStringLiteral("…"));
     Label2 = new QLabel(QStringLiteral("备注："), this);
     Label2->setObjectName("Label2");
     Memo1 = new QPlainTextEdit(this);
