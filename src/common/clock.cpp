@@ -10,6 +10,8 @@ QMutex g_randomLock;
 
 QDateTime Clock::utcNow() { return g_pinned.isValid() ? g_pinned : QDateTime::currentDateTimeUtc(); }
 QDateTime Clock::localNow() { return g_pinned.isValid() ? g_pinned.toLocalTime() : QDateTime::currentDateTime(); }
+
+QString Clock::localTimeText() { return localNow().toString(QStringLiteral("hh:mm:ss")); }
 void Clock::pin(const QDateTime &utc) { g_pinned = utc.isValid() ? utc.toUTC() : QDateTime(); }
 
 std::mt19937_64 &Random::engine()

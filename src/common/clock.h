@@ -11,6 +11,8 @@ class Clock {
 public:
     static QDateTime utcNow();
     static QDateTime localNow();
+    // The local time as a document's 时间 column stores it: "hh:mm:ss".
+    static QString localTimeText();
     // Pins the clock at a UTC instant (tests); an invalid value restores the real clock.
     static void pin(const QDateTime &utc);
 };

@@ -58,8 +58,6 @@ const char *const kLineParams[] = {"pjNo", "pjName", "pjGg", "pjUnit", "pjPrice"
                                    "fuzhukucunjiecun", "yuanyoufuzhushuliang", "pinyinma"};
 const QString kAudited = QStringLiteral("已审核");
 
-QString localTime() { return Clock::localNow().toString("hh:mm:ss"); }
-
 // Positional form of a named statement, for the prepared statements the writer keeps.
 QString positional(QString sql, const char *const *names, int count)
 {
@@ -150,7 +148,7 @@ QVariantList VoucherWriter::headerValues(const VoucherHeader &h, const QString &
             textOrNull(h.partnerCode),
             textOrNull(h.contact),
             textOrNull(h.phone),
-            localTime(),
+            Clock::localTimeText(),
             h.department.isNull() ? QVariant(QMetaType::fromType<QString>()) : h.department};
 }
 

@@ -45,7 +45,7 @@ PurchaseReturns::Saved PurchaseReturns::save(const ReturnHeader &h, const QVecto
     rows.reserve(lines.size());
     for (const SavedLine &l : lines)
         rows << m_lines->row(s.id, goodsLineOf(l, supplier), StockMove{});
-    const QString time = Clock::localNow().toString(QStringLiteral("hh:mm:ss"));
+    const QString time = Clock::localTimeText();
     Transaction tx(m_conn);
     m_lines->insert(rows);
     s.number = m_approval.ledger()

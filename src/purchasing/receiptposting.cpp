@@ -6,10 +6,6 @@
 
 namespace orv {
 
-namespace {
-QString localTime() { return Clock::localNow().toString(QStringLiteral("hh:mm:ss")); }
-} // namespace
-
 struct ReceiptPosting::Lines {
     explicit Lines(Connection &c)
         : receipt(c, kReceiptFamily.lineTable()), issue(c, kRequisitionFamily.lineTable()),
@@ -40,7 +36,7 @@ ReceiptPosting::Result ReceiptPosting::post(const ReceiptHeader &h, const Direct
     Result r;
     r.receiptID = makeRecordID();
     const QString supplier = storedText(h.supplier);
-    const QString time = localTime();
+    const QString time = Clock::localTimeText();
     // Everything that does not need the goods rows is made before the transaction takes them.
     Ledger::Posting in;
     in.kind = kReceiptFamily.voucher;

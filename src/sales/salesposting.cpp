@@ -6,8 +6,6 @@
 namespace orv {
 
 namespace {
-QString localTime() { return Clock::localNow().toString(QStringLiteral("hh:mm:ss")); }
-
 QVariant dateOrNull(const QString &date) { return date.isEmpty() ? QVariant() : QVariant(date); }
 
 void refuse(SalesPosting::Result &r, int gridRow, bool atPosting)
@@ -146,7 +144,7 @@ SalesPosting::Result SalesPosting::save(SaleMode mode, const SaleHeader &h, cons
 
 QString SalesPosting::insertHeader(SaleMode mode, const SaleHeader &h, const QString &id)
 {
-    const QString time = localTime();
+    const QString time = Clock::localTimeText();
     const QString table = saleHeaderTable(mode);
     if (mode == SaleMode::Return)
         return m_ledger.numbers(saleNumbers(mode))

@@ -242,7 +242,7 @@ TakeResult StockTaking::post(const TakeScope &scope, const QString &clerk)
 
     r.qty = round4(r.qty);
     r.amount = round4(r.amount);
-    const QString time = Clock::localNow().time().toString(QStringLiteral("hh:mm:ss"));
+    const QString time = Clock::localTimeText();
     r.billNo = m_ledger.numbers(stockTakeNumbers()).insertNumbered([&](const QString &no) {
         m_conn.exec("insert into 盘点单(单据编号,日期,负责人,盈亏金额,盈亏数量,ID,时间) values (?,?,?,?,?,?,?)",
                     {no, today, clerk, r.amount, r.qty, r.billID, time});

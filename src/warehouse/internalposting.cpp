@@ -92,7 +92,7 @@ QString InternalPosting::insertHeader(const InternalKind &kind, const InternalHe
         values << storedText(h.staff.value(column));
     }
     columns << QStringLiteral("金额合计") << QStringLiteral("摘要") << QStringLiteral("时间");
-    values << round4(total) << storedText(h.remark) << Clock::localNow().toString(QStringLiteral("hh:mm:ss"));
+    values << round4(total) << storedText(h.remark) << Clock::localTimeText();
     const QString sql = "insert into " + kind.family.headerTable() + " (" + columns.join(',') + ") values (" +
                         QString("?,").repeated(int(columns.size()) - 1) + "?)";
     return m_ledger.numbers(kind.family.numbers())

@@ -23,8 +23,6 @@ double totalOf(const QVector<SavedLine> &lines)
     return total;
 }
 
-QString timeNow() { return Clock::localNow().toString(QStringLiteral("hh:mm:ss")); }
-
 // A short line refused: the row named with the check's text, or the posting's.
 void refuse(Transfers::Result &r, int gridRow, bool atPosting, const char *checkText, const char *postingText)
 {
@@ -171,7 +169,7 @@ Transfers::Result Transfers::saveWorkshop(const WorkshopTransferHeader &h, const
     requisitionLines.insert(requisitionRows);
     m_workshopLines.insert(transferRows);
 
-    const QString time = timeNow();
+    const QString time = Clock::localTimeText();
     r.number = ledger.numbers(kWorkshopTransferFamily.numbers())
                    .insertNumbered(
                        [&](const QString &no) {
@@ -246,7 +244,7 @@ Transfers::Result Transfers::saveWarehouse(const WarehouseTransferHeader &h, con
         rows << m_warehouseLines.row(r.id, base[i].goods, outPosted.moves[i]);
     m_warehouseLines.insert(rows);
 
-    const QString time = timeNow();
+    const QString time = Clock::localTimeText();
     r.number = ledger.numbers(kWarehouseTransferFamily.numbers())
                    .insertNumbered(
                        [&](const QString &no) {
