@@ -217,7 +217,7 @@ inline bool matchesReference(const QString &folder, const QString &name, const Q
     QProcess diff;
     diff.start(QStringLiteral("diff"), {QStringLiteral("-u"), path, actual.fileName()});
     diff.waitForFinished();
-    qWarning().noquote() << "printed page differs from" << path << "\n"
+    qWarning().noquote() << "differs from" << path << "\n"
                          << QString::fromUtf8(diff.readAllStandardOutput());
     return false;
 }

@@ -1,6 +1,8 @@
 // What every entry window shares on screen: it opens wide enough to show its document number and
-// its partner whole.
+// its partner whole; its controls and what each field's keys do stay as the reference files in
+// screens/ write them down (after an intended change, ORV_WRITE_REFERENCES=1 writes them anew).
 #include "documentfixture.h"
+#include "pagedump.h"
 #include "scriptedprompt.h"
 
 #include "app/appglobals.h"
@@ -13,8 +15,13 @@
 #include "warehouse/frmhuodiao.h"
 #include "warehouse/frmhuopindiao.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -52,6 +59,119 @@ QLineEdit *textOf(QWidget *field)
     return qobject_cast<QLineEdit *>(field);
 }
 
+// Every entry window as its menu entry opens it, under the name of its reference file.
+QList<std::pair<QString, MakeWindow>> entryWindows()
+{
+    QList<std::pair<QString, MakeWindow>> out;
+    out.append({"receipt", [] {
+                    G.gPuStoreMode = 1;
+                    auto *w = new TfrmPuStore;
+                    w->layOutForReceipt();
+                    return w;
+                }});
+    out.append({"purchase-return", [] { return new TfrmCaiGouTui; }});
+    out.append({"purchase-order", [] { return new TfrmPuch; }});
+    for (int mode : {1, 2, 3})
+        out.append({QString("sales-bill-%1").arg(mode), [mode] {
+                        auto *w = new TfrmsaleBilling;
+                        w->layOutForMode(mode);
+                        return w;
+                    }});
+    for (int kind = 1; kind <= 7; ++kind)
+        out.append({QString("internal-%1").arg(kind), [kind] { return new TfrmDiaobo(kind); }});
+    out.append({"workshop-transfer", [] { return new TfrmHuoDiao; }});
+    out.append({"warehouse-transfer", [] { return new TfrmHuoPinDiao; }});
+    return out;
+}
+
+// The prompt of the key walk: every picker the keys open is written down and cancelled, every
+// message written down and answered with its default.
+class KeyWalkPrompt : public ScriptedPrompt {
+public:
+    QStringList seen;
+    Button message(QWidget *, const QString &caption, const QString &text, Icon, Buttons buttons,
+                   Button defaultButton) override
+    {
+        seen << QString("message \"%1\" \"%2\"").arg(caption, text);
+        if (defaultButton != QMessageBox::NoButton)
+            return defaultButton;
+        return buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
+    }
+    int runModal(QDialog *dialog) override
+    {
+        seen << QString("opens %1 \"%2\"").arg(dialog->objectName(), dialog->windowTitle());
+        return QDialog::Rejected;
+    }
+};
+
+QString describe(QWidget *w)
+{
+    if (!w)
+        return "nothing";
+    QString s = w->objectName().isEmpty() ? QString("(%1)").arg(w->metaObject()->className()) : w->objectName();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        s += " \"" + b->text() + "\"";
+    else if (auto *l = qobject_cast<QLabel *>(w))
+        s += " \"" + l->text() + "\"";
+    return s;
+}
+
+// A control of the window itself: not a part of a grid or of a drop-down.
+bool ownControl(QWidget *w, QWidget *window)
+{
+    for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<QAbstractItemView *>(p) || qobject_cast<QComboBox *>(p))
+            return false;
+    return w != window && window->isAncestorOf(w);
+}
+
+// The window's controls in the order Tab visits them, each with its text where it shows one, and
+// for every field the keys work in: what Down, Up and Enter open, say and focus, each pressed on
+// the window as it opened.
+QString controlsAndKeys(const MakeWindow &make)
+{
+    QStringList out{"controls in Tab order:"};
+    std::unique_ptr<QWidget> probe(make());
+    probe->show();
+    QList<QWidget *> fields;
+    for (QWidget *w = probe->nextInFocusChain(); w && w != probe.get(); w = w->nextInFocusChain()) {
+        if (!ownControl(w, probe.get()) || qobject_cast<QAbstractItemView *>(w))
+            continue;
+        const bool shown = w->isVisibleTo(probe.get());
+        if (!qobject_cast<QLabel *>(w) && !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (w->objectName().isEmpty() && !qobject_cast<QLabel *>(w) && !qobject_cast<QAbstractButton *>(w))
+            continue;
+        out << "  " + describe(w) + (shown ? "" : " (hidden)");
+        if (shown && !w->objectName().isEmpty() &&
+            (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w) ||
+             qobject_cast<QRadioButton *>(w)))
+            fields << w;
+    }
+    QStringList names;
+    for (QWidget *f : fields)
+        names << f->objectName();
+    probe.reset();
+    out << "keys:";
+    for (const QString &name : names) {
+        for (auto [key, keyName] : {std::pair{Qt::Key_Down, "Down"}, {Qt::Key_Up, "Up"}, {Qt::Key_Return, "Enter"}}) {
+            std::unique_ptr<QWidget> w(make());
+            w->show();
+            QApplication::setActiveWindow(w.get());
+            QWidget *field = w->findChild<QWidget *>(name);
+            field->setFocus();
+            KeyWalkPrompt p;
+            QTest::keyClick(field, key);
+            QStringList what = p.seen;
+            what << "focus " + describe(QApplication::focusWidget() && ownControl(QApplication::focusWidget(), w.get())
+                                            ? QApplication::focusWidget()
+                                            : nullptr);
+            out << QString("  %1 %2: %3").arg(name, keyName, what.join("; "));
+        }
+    }
+    return out.join('\n') + '\n';
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(MakeWindow)
@@ -74,25 +194,16 @@ private slots:
         QTest::addColumn<MakeWindow>("make");
         QTest::addColumn<QString>("number");  // the number field
         QTest::addColumn<QString>("partner"); // the partner field, if any
-        QTest::newRow("receipt") << MakeWindow([] {
-            G.gPuStoreMode = 1;
-            auto *w = new TfrmPuStore;
-            w->layOutForReceipt();
-            return w;
-        }) << "EditStoreNo" << "ComboBox3";
-        QTest::newRow("purchase return") << MakeWindow([] { return new TfrmCaiGouTui; }) << "EditNo" << "ComboBox3";
-        QTest::newRow("purchase order") << MakeWindow([] { return new TfrmPuch; }) << "EditNo" << "ComboBox1";
-        for (int mode : {1, 2, 3})
-            QTest::addRow("sales bill, mode %d", mode) << MakeWindow([mode] {
-                auto *w = new TfrmsaleBilling;
-                w->layOutForMode(mode);
-                return w;
-            }) << "Edit1" << "Edit3";
-        for (int kind = 1; kind <= 7; ++kind)
-            QTest::addRow("internal kind %d", kind)
-                << MakeWindow([kind] { return new TfrmDiaobo(kind); }) << "EditStoreNo" << "ComboBox5";
-        QTest::newRow("workshop transfer") << MakeWindow([] { return new TfrmHuoDiao; }) << "EditStoreNo" << "";
-        QTest::newRow("warehouse transfer") << MakeWindow([] { return new TfrmHuoPinDiao; }) << "EditStoreNo" << "";
+        const QMap<QString, std::pair<QString, QString>> fields{
+            {"receipt", {"EditStoreNo", "ComboBox3"}}, {"purchase-return", {"EditNo", "ComboBox3"}},
+            {"purchase-order", {"EditNo", "ComboBox1"}}, {"workshop-transfer", {"EditStoreNo", ""}},
+            {"warehouse-transfer", {"EditStoreNo", ""}}};
+        for (const auto &[name, make] : entryWindows()) {
+            const auto f = name.startsWith("sales-bill") ? std::pair<QString, QString>("Edit1", "Edit3")
+                           : name.startsWith("internal") ? std::pair<QString, QString>("EditStoreNo", "ComboBox5")
+                                                         : fields.value(name);
+            QTest::newRow(qPrintable(name)) << make << f.first << f.second;
+        }
     }
     void showsNumberAndPartner()
     {
@@ -120,6 +231,23 @@ private slots:
         party->setText("DW0001.上海华东五金机电有限公司");
         QVERIFY2(party->fontMetrics().horizontalAdvance(party->text()) <= textRoom(party),
                  qPrintable(QString("%1 in %2 px").arg(party->text()).arg(textRoom(party))));
+    }
+
+    // The controls' names, texts and Tab order, and what the keys of each field do, as written
+    // down in screens/: a window built from the kit keeps what its operator knows.
+    void controlsAndKeys_data()
+    {
+        QTest::addColumn<MakeWindow>("make");
+        for (const auto &[name, make] : entryWindows())
+            QTest::newRow(qPrintable(name)) << make;
+    }
+    void controlsAndKeys()
+    {
+        QFETCH(MakeWindow, make);
+        TestDb t;
+        t.exec("insert into 员工目录(工号,姓名) values('001','张三')");
+        QVERIFY(matchesReference(QStringLiteral(ORV_SCREEN_REFERENCES), QString::fromUtf8(QTest::currentDataTag()),
+                                 ::controlsAndKeys(make)));
     }
 };
 
