@@ -1,10 +1,14 @@
 #include "documents/entrywindow.h"
 #include "common/prompt.h"
+#include "data/datamodule.h"
+#include "documents/documentfamily.h"
+#include "documents/entrykeys.h"
 #include "documents/entrylines.h"
 #include "documents/pickers.h"
 #include "goods/frmmdf.h"
 #include "goods/goodslines.h"
 #include "goods/goodslineview.h"
+#include "partners/staff.h"
 #include "partners/staffcombo.h"
 #include "report/engine/frreport.h"
 
@@ -31,6 +35,12 @@ void setText(QWidget *field, const QString &value)
         edit->setText(value);
     else
         qWarning("PickedField: %s holds no text", qPrintable(field->objectName()));
+}
+QToolButton *makePickerButton(QWidget *window, const char *name, std::function<void()> open)
+{
+    QToolButton *b = toolButton(QString::fromUtf8(name), QStringLiteral("..."), window);
+    QObject::connect(b, &QToolButton::clicked, window, std::move(open));
+    return b;
 }
 } // namespace
 
@@ -178,6 +188,15 @@ bool EntryWindow::takePickedLine(const std::function<void(int gridRow)> &newLine
     return true;
 }
 
+void EntryWindow::takeImportedLine(const std::function<void(int gridRow)> &newLine)
+{
+    const GoodsLineGrid::Taken taken = m_goods.lines->append(G.gRepFit);
+    if (newLine)
+        newLine(taken.row);
+    m_goods.view->setCurrentGridRow(taken.row + 1);
+    m_goods.recompute();
+}
+
 void EntryWindow::takeOff(const LineFigures &deleted, std::initializer_list<QWidget *> amountFields, QWidget *qty,
                           QWidget *auxQty)
 {
@@ -274,21 +293,85 @@ bool EntryWindow::refused(const std::optional<CheckFailure> &failure)
     return true;
 }
 
-QHash<StaffCombo *, QToolButton *> EntryWindow::staffButtons(std::initializer_list<StaffButton> buttons)
+QToolButton *EntryWindow::pickerButton(const char *name, std::function<void()> open)
 {
-    QHash<StaffCombo *, QToolButton *> byCombo;
-    for (const StaffButton &s : buttons) {
-        QToolButton *b = toolButton(QString::fromUtf8(s.name), QStringLiteral("..."), this);
-        byCombo.insert(s.combo, b);
-        const int mode = s.mode;
-        connect(b, &QToolButton::clicked, this, [this, mode] { openStaffPicker(this, mode); });
+    return makePickerButton(this, name, std::move(open));
+}
+
+Picker EntryWindow::staffPicker(const char *button, StaffCombo *combo, int mode)
+{
+    if (const StaffPickTarget *t = staffPickTarget(mode))
+        fillFields({{FieldRole::Staff, t->field, combo}});
+    return {button, [this, mode] { openStaffPicker(this, mode); }};
+}
+
+EntryKeys &EntryWindow::keys()
+{
+    if (!m_keys)
+        m_keys = new EntryKeys(this);
+    return *m_keys;
+}
+
+void EntryWindow::chainHeader(const HeaderGrid &header, QWidget *last) { chainHeader(header.fields(), last); }
+
+void EntryWindow::chainHeader(const QVector<ChainedField> &fields, QWidget *last)
+{
+    for (int i = 0; i + 1 < fields.size() && fields[i].field != last; ++i)
+        keys().chain(fields[i].field, fields[i + 1].field, i > 0 ? fields[i - 1].field : nullptr, fields[i].open);
+}
+
+void EntryWindow::makePayment(const char *due, const char *paid, const char *onAccount)
+{
+    m_payment = {amountEdit(QString::fromUtf8(due), this), amountEdit(QString::fromUtf8(paid), this),
+                 amountEdit(QString::fromUtf8(onAccount), this)};
+    connect(m_payment.paid, &QLineEdit::textEdited, this,
+            [this] { followPaid(m_payment.due, m_payment.paid, m_payment.onAccount); });
+}
+
+void EntryWindow::showPaymentTotals()
+{
+    showTotals(m_lines, {m_payment.due, m_payment.paid}, m_payment.onAccount, qtyLabel, auxQtyLabel, true);
+}
+
+void EntryWindow::takeOffPayment(const LineFigures &deleted)
+{
+    takeOff(deleted, {m_payment.due, m_payment.paid}, qtyLabel, auxQtyLabel);
+    m_payment.onAccount->setText(QStringLiteral("0"));
+}
+
+void EntryWindow::zeroPayment()
+{
+    for (QLineEdit *e : {m_payment.due, m_payment.paid, m_payment.onAccount})
+        e->setText(QStringLiteral("0"));
+}
+
+void EntryWindow::chainPayment(QWidget *before, QWidget *after)
+{
+    keys().chain(m_payment.due, m_payment.paid, before);
+    keys().chain(m_payment.paid, m_payment.onAccount, m_payment.due);
+    keys().chain(m_payment.onAccount, after, m_payment.paid);
+}
+
+std::optional<DocumentPrint> EntryWindow::entryPrint(const DocumentFamily &family, const EntryPrintTexts &texts,
+                                                     bool fromGrid, const QString &savedID, const LineSlots &lineSlots)
+{
+    try {
+        return familyEntryPrint(db(), family, texts, fromGrid, m_lines, savedID, lineSlots);
+    } catch (const std::exception &e) {
+        showError(this, e);
+        return std::nullopt;
     }
-    return byCombo;
 }
 
 void EntryWindow::handleMessages(const MessageTable &table) { m_messages.insert(table); }
 
 void EntryWindow::fillFields(const QVector<PickedField> &fields) { m_fields += fields; }
+
+void clearTexts(std::initializer_list<QWidget *> fields)
+{
+    for (QWidget *f : fields)
+        setText(f, QString());
+}
 
 void fitWidthTo(QWidget *field, const QString &sample)
 {
@@ -311,11 +394,17 @@ HeaderGrid::HeaderGrid(QWidget *window, Qt::Alignment labelAlignment)
 {
 }
 
-QLabel *HeaderGrid::add(int row, int col, const QString &caption, QWidget *field, QWidget *button, int span)
+QLabel *HeaderGrid::add(int row, int col, const QString &caption, QWidget *field, const Picker &picker, int span)
 {
     auto *label = new QLabel(caption, m_window);
-    add(row, col, label, field, button, span);
+    add(row, col, label, field, picker, span);
     return label;
+}
+
+void HeaderGrid::add(int row, int col, QLabel *label, QWidget *field, const Picker &picker, int span)
+{
+    add(row, col, label, field, picker.button ? makePickerButton(m_window, picker.button, picker.open) : nullptr, span);
+    m_fields.last().open = picker.open;
 }
 
 void HeaderGrid::add(int row, int col, QLabel *label, QWidget *field, QWidget *button, int span)
@@ -324,6 +413,7 @@ void HeaderGrid::add(int row, int col, QLabel *label, QWidget *field, QWidget *b
     m_grid->addWidget(field, row, col * 3 + 1, 1, span);
     if (button)
         m_grid->addWidget(button, row, col * 3 + 2);
+    m_fields.append({field});
 }
 
 void HeaderGrid::addLabel(int row, int col, QLabel *label) { m_grid->addWidget(label, row, col * 3, m_labelAlignment); }

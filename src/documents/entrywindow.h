@@ -12,6 +12,7 @@
 #include "goods/lineediting.h"
 
 #include <memory>
+#include <optional>
 
 #include <QHash>
 #include <QList>
@@ -30,9 +31,13 @@ class TfrReport;
 
 namespace orv {
 
+class EntryKeys;
 class GoodsLineGrid;
 class GoodsLineView;
+class HeaderGrid;
 class StaffCombo;
+struct DocumentFamily;
+struct EntryPrintTexts;
 
 // An entry window's column, top to bottom: the title, the header, the line buttons with the hint
 // that Enter and the arrows work on the empty line, the grid taking the height, the rows `below`,
@@ -70,11 +75,23 @@ struct GoodsLineSetup {
     bool recomputeOnCellEdit = false;    // in-place edits change the totals
 };
 
-// A staff field's picker button: named `name`, opening the staff picker in `mode`.
-struct StaffButton {
-    const char *name;
-    StaffCombo *combo;
-    int mode;
+// What the forward keys of a header field open before the focus moves on, and the "..." button
+// beside the field that opens it too, under the button's name (none: no button).
+struct Picker {
+    const char *button = nullptr;
+    std::function<void()> open = {};
+};
+
+// A header field and what its forward keys open before the focus moves on.
+struct ChainedField {
+    QWidget *field;
+    std::function<void()> open = {};
+};
+
+// The three amounts of a document paid in part: what is due, what is paid (typed: the rest goes
+// on account) and what is put on account.
+struct PaymentFields {
+    QLineEdit *due = nullptr, *paid = nullptr, *onAccount = nullptr;
 };
 
 // A field a picker may fill: the one playing `role` under the name `which` (an empty name takes
@@ -141,6 +158,9 @@ protected:
     void clearGoodsLines();
     // The line in G.gRepFit taken into the grid; the totals recomputed when it came in (true).
     bool takePickedLine(const std::function<void(int gridRow)> &newLine = {});
+    // The line a bill picker handed over (G.gRepFit) appended and made current, the totals
+    // recomputed; `newLine` first sees its grid row.
+    void takeImportedLine(const std::function<void(int gridRow)> &newLine = {});
     // A deleted line's amount taken off each of `amountFields`, its quantities off `qty` and `auxQty`.
     static void takeOff(const LineFigures &deleted, std::initializer_list<QWidget *> amountFields, QWidget *qty,
                         QWidget *auxQty);
@@ -160,8 +180,32 @@ protected:
     void startEntry(QLineEdit *date, QWidget *first);
     // A check's failure told and its field focused; false when there is none.
     bool refused(const std::optional<CheckFailure> &failure);
-    // The "..." buttons of staff fields, each opening the staff picker in its mode.
-    QHash<StaffCombo *, QToolButton *> staffButtons(std::initializer_list<StaffButton> buttons);
+    // A "..." button named `name` that opens a picker.
+    QToolButton *pickerButton(const char *name, std::function<void()> open);
+    // A staff field's picker in `mode`; the staff picker's choice comes back into `combo`.
+    Picker staffPicker(const char *button, StaffCombo *combo, int mode);
+    // The keys of the header's fields from the first to `last`, in the order they were added:
+    // forward to the next (its picker first), back to the one before. `last`'s own keys are the
+    // window's, as are those of fields added after it.
+    void chainHeader(const HeaderGrid &header, QWidget *last);
+    void chainHeader(const QVector<ChainedField> &fields, QWidget *last);
+    EntryKeys &keys();
+
+    // The amounts of a document paid in part, "0", under their names: typing what is paid puts
+    // the rest on account.
+    void makePayment(const char *due, const char *paid, const char *onAccount);
+    // The lines' totals due and paid, nothing on account; left as they are while no line counts.
+    void showPaymentTotals();
+    // A deleted line's figures taken off what is due and paid; nothing on account.
+    void takeOffPayment(const LineFigures &deleted);
+    void zeroPayment();
+    // The keys of the amounts: forward due → paid → on account → `after`, back to `before`.
+    void chainPayment(QWidget *before, QWidget *after);
+
+    // The family's print of what the window shows: the grid as it stands or, when not `fromGrid`,
+    // the lines saved under `savedID`; nullopt after its failure was told.
+    std::optional<DocumentPrint> entryPrint(const DocumentFamily &family, const EntryPrintTexts &texts, bool fromGrid,
+                                            const QString &savedID, const LineSlots &lineSlots = {});
 
     using MessageTable = QHash<int, std::function<void()>>;
     // Both add to what was declared before.
@@ -173,8 +217,10 @@ protected:
     QLabel *qtyLabel = nullptr, *auxQtyLabel = nullptr;
     QCheckBox *printBox = nullptr;
     QToolButton *addButton = nullptr, *editButton = nullptr, *deleteButton = nullptr;
+    PaymentFields m_payment;
 
 private:
+    EntryKeys *m_keys = nullptr;
     GoodsLineSetup m_goods;
     MessageTable m_messages;
     QVector<PickedField> m_fields;
@@ -186,6 +232,8 @@ private:
 // prefix) and a partner as the pickers write it, its code before a dot.
 inline const QString kNumberSample = QStringLiteral("WWWW-000000-000");
 inline const QString kPartySample = QStringLiteral("DW0001.上海华东五金机电有限公司");
+// The texts of `fields` emptied: line edits, drop-downs, staff fields alike.
+void clearTexts(std::initializer_list<QWidget *> fields);
 // `field` (a line edit or a drop-down) at least as wide as `sample` needs, so the window opens
 // wide enough for it.
 void fitWidthTo(QWidget *field, const QString &sample);
@@ -199,15 +247,22 @@ public:
     // Placed in a parent layout by the window.
     QGridLayout *layout() const { return m_grid; }
 
-    // At header row `row`, field column `col`; the field reaches over `span` grid columns.
-    QLabel *add(int row, int col, const QString &caption, QWidget *field, QWidget *button = nullptr, int span = 1);
-    void add(int row, int col, QLabel *label, QWidget *field, QWidget *button = nullptr, int span = 1);
+    // At header row `row`, field column `col`, its picker's button beside it; the field reaches
+    // over `span` grid columns.
+    QLabel *add(int row, int col, const QString &caption, QWidget *field, const Picker &picker = {}, int span = 1);
+    void add(int row, int col, QLabel *label, QWidget *field, const Picker &picker = {}, int span = 1);
+    // With a button the window made itself (none: nullptr); its keys are the window's.
+    void add(int row, int col, QLabel *label, QWidget *field, QWidget *button, int span = 1);
     // A label alone in a field column's label place.
     void addLabel(int row, int col, QLabel *label);
     // Every field column takes an equal share of the width.
     void shareWidth();
 
+    // The fields in the order they were added, each with what its forward keys open.
+    const QVector<ChainedField> &fields() const { return m_fields; }
+
 private:
+    QVector<ChainedField> m_fields;
     QWidget *m_window;
     QGridLayout *m_grid;
     Qt::Alignment m_labelAlignment;

@@ -11,8 +11,6 @@ class QLineEdit;
 
 namespace orv {
 
-class EntryKeys;
-
 class GoodsEntryWindow : public EntryWindow {
     Q_OBJECT
 public:
@@ -40,8 +38,6 @@ protected:
     // True when the code entry holds something to look up (an empty one would match every goods
     // row without a barcode).
     bool entryTyped() const;
-
-    EntryKeys *m_keys = nullptr;
 
     QLabel *titleLabel;
     QLineEdit *entryEdit;

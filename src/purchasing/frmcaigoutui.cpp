@@ -54,9 +54,7 @@ TfrmCaiGouTui::TfrmCaiGouTui(QWidget *parent)
 
     makeGoodsGrid();
     codeEdit = lineEdit("EditMa", this);
-    receivableEdit = amountEdit("EditHe", this);
-    receivedEdit = amountEdit("Edit3", this);
-    onAccountEdit = amountEdit("Edit4", this);
+    makePayment("EditHe", "Edit3", "Edit4");
     makeQuantitySums("Label7", "Label12");
     makePrintBox("CheckBox2");
     stockOutBox = new QCheckBox(QStringLiteral("出库审核"), this);
@@ -65,31 +63,24 @@ TfrmCaiGouTui::TfrmCaiGouTui(QWidget *parent)
     stockOutBox->hide();
 
     importButton = toolButton("SpeedButton4", QStringLiteral("从采购入库单导入(&A)"), this);
-    dateButton = toolButton("SpeedButton1", QStringLiteral("..."), this);
-    supplierButton = toolButton("SpeedButton3", QStringLiteral("..."), this);
     makeLineButtons("SpeedButton6", "SpeedButton7", "SpeedButton8");
     saveButton = toolButton("SpeedButton9", QStringLiteral("退货(&S)"), this);
     clearButton = toolButton("SpeedButton12", QStringLiteral("清空(&C)"), this);
     printButton = toolButton("SpeedButton13", QStringLiteral("打印(&P)"), this);
 
-    const QHash<StaffCombo *, QToolButton *> staffButtonOf = staffButtons({{"SpeedButton2", clerkCombo, 9},
-                                        {"SpeedButton5", delivererCombo, 10},
-                                        {"SpeedButton10", shipperCombo, 11},
-                                        {"SpeedButton11", checkerCombo, 12}});
-
     HeaderGrid header(this);
     header.add(0, 0, QStringLiteral("退货单号："), numberEdit);
-    header.add(0, 1, QStringLiteral("经办人："), clerkCombo, staffButtonOf.value(clerkCombo));
-    header.add(0, 2, QStringLiteral("制单日期："), dateEdit, dateButton);
-    header.add(1, 0, QStringLiteral("送货员："), delivererCombo, staffButtonOf.value(delivererCombo));
-    header.add(1, 1, QStringLiteral("供应商："), supplierCombo, supplierButton);
-    header.add(1, 2, QStringLiteral("发货员："), shipperCombo, staffButtonOf.value(shipperCombo));
-    header.add(2, 0, QStringLiteral("复核员："), checkerCombo, staffButtonOf.value(checkerCombo));
-    header.add(2, 1, QStringLiteral("备注："), memoEdit, nullptr, 5);
+    header.add(0, 1, QStringLiteral("经办人："), clerkCombo, staffPicker("SpeedButton2", clerkCombo, 9));
+    header.add(0, 2, QStringLiteral("制单日期："), dateEdit, {"SpeedButton1", [this] { SpeedButton1Click(); }});
+    header.add(1, 0, QStringLiteral("送货员："), delivererCombo, staffPicker("SpeedButton5", delivererCombo, 10));
+    header.add(1, 1, QStringLiteral("供应商："), supplierCombo, {"SpeedButton3", [this] { SpeedButton3Click(); }});
+    header.add(1, 2, QStringLiteral("发货员："), shipperCombo, staffPicker("SpeedButton10", shipperCombo, 11));
+    header.add(2, 0, QStringLiteral("复核员："), checkerCombo, staffPicker("SpeedButton11", checkerCombo, 12));
+    header.add(2, 1, QStringLiteral("备注："), memoEdit, {}, 5);
 
-    QHBoxLayout *amounts = amountsRow(codeEdit, {{caption(QStringLiteral("合计应收：")), receivableEdit},
-                                                 {caption(QStringLiteral("实际收款：")), receivedEdit},
-                                                 {caption(QStringLiteral("挂账金额：")), onAccountEdit}});
+    QHBoxLayout *amounts = amountsRow(codeEdit, {{caption(QStringLiteral("合计应收：")), m_payment.due},
+                                                 {caption(QStringLiteral("实际收款：")), m_payment.paid},
+                                                 {caption(QStringLiteral("挂账金额：")), m_payment.onAccount}});
 
     layOutEntry({.title = titleLabel,
                  .header = header.layout(),
@@ -104,34 +95,17 @@ TfrmCaiGouTui::TfrmCaiGouTui(QWidget *parent)
     connect(clearButton, &QToolButton::clicked, this, &TfrmCaiGouTui::SpeedButton12Click);
     connect(printButton, &QToolButton::clicked, this, &TfrmCaiGouTui::SpeedButton13Click);
     connect(importButton, &QToolButton::clicked, this, &TfrmCaiGouTui::SpeedButton4Click);
-    connect(dateButton, &QToolButton::clicked, this, &TfrmCaiGouTui::SpeedButton1Click);
-    connect(supplierButton, &QToolButton::clicked, this, &TfrmCaiGouTui::SpeedButton3Click);
-    connect(receivedEdit, &QLineEdit::textEdited, this, &TfrmCaiGouTui::receivedEdited);
 
-    const auto takeOffDeleted = [this](const LineFigures &deleted) {
-        takeOff(deleted, {receivableEdit, receivedEdit}, qtyLabel, auxQtyLabel);
-        onAccountEdit->setText(QStringLiteral("0"));
-    };
     setUpGoodsLines({.lines = &m_lines, .view = goodsGrid, .fitCaller = 2, .mdfMode = 3,
-                     .recompute = [this] { recomputeTotals(); }, .lineDeleted = takeOffDeleted, .backField = memoEdit});
+                     .recompute = [this] { showPaymentTotals(); },
+                     .lineDeleted = [this](const LineFigures &d) { takeOffPayment(d); }, .backField = memoEdit});
     handleMessages({{WM_PUCH_FIT, [this] { importLine(); }},
                     {WM_DATE_CHOSEN, [this] { dateEdit->setText(G.gDateAndTime.Date); }}});
     // The supplier picker has just put the code of its pick into the shared record.
-    fillFields({{FieldRole::Supplier, QString(), [this](const QString &v) { setSupplier(v, G.gCustom.UnitNo); }},
-                {FieldRole::Staff, QStringLiteral("经办人"), clerkCombo},
-                {FieldRole::Staff, QStringLiteral("送货员"), delivererCombo},
-                {FieldRole::Staff, QStringLiteral("发货员"), shipperCombo},
-                {FieldRole::Staff, QStringLiteral("复核员"), checkerCombo}});
+    fillFields({{FieldRole::Supplier, QString(), [this](const QString &v) { setSupplier(v, G.gCustom.UnitNo); }}});
 
-    m_keys = new EntryKeys(this);
-    m_keys->chain(numberEdit, clerkCombo, nullptr);
-    m_keys->chain(clerkCombo, dateEdit, numberEdit, [this] { staffButtonClick(9); });
-    m_keys->chain(dateEdit, delivererCombo, clerkCombo, [this] { SpeedButton1Click(); });
-    m_keys->chain(delivererCombo, supplierCombo, dateEdit, [this] { staffButtonClick(10); });
-    m_keys->chain(supplierCombo, shipperCombo, delivererCombo, [this] { SpeedButton3Click(); });
-    m_keys->chain(shipperCombo, checkerCombo, supplierCombo, [this] { staffButtonClick(11); });
-    m_keys->chain(checkerCombo, memoEdit, shipperCombo, [this] { staffButtonClick(12); });
-    m_keys->custom(memoEdit, [this](int key) {
+    chainHeader(header, memoEdit);
+    keys().custom(memoEdit, [this](int key) {
         if (EntryKeys::isBack(key)) {
             checkerCombo->setFocus();
             return true;
@@ -143,10 +117,8 @@ TfrmCaiGouTui::TfrmCaiGouTui(QWidget *parent)
             goodsGrid->setFocus();
         return true;
     });
-    m_keys->codeEntry(codeEdit, [this] { codeEntered(); }, receivableEdit, goodsGrid);
-    m_keys->chain(receivableEdit, receivedEdit, codeEdit);
-    m_keys->chain(receivedEdit, onAccountEdit, receivableEdit);
-    m_keys->chain(onAccountEdit, printBox, receivedEdit);
+    keys().codeEntry(codeEdit, [this] { codeEntered(); }, m_payment.due, goodsGrid);
+    chainPayment(codeEdit, printBox);
 }
 
 TfrmCaiGouTui::~TfrmCaiGouTui() = default;
@@ -173,18 +145,9 @@ void TfrmCaiGouTui::importLine()
 {
     // The bill picker has just put the receipt's supplier code into the shared record.
     setSupplier(G.gRepFit.Supplier, G.gCustom.UnitNo);
-    const GoodsLineGrid::Taken taken = m_lines.append(G.gRepFit);
-    goodsGrid->setCurrentGridRow(taken.row + 1);
     goodsGrid->setFocus();
-    recomputeTotals();
+    takeImportedLine();
 }
-
-void TfrmCaiGouTui::recomputeTotals()
-{
-    showTotals(m_lines, {receivableEdit, receivedEdit}, onAccountEdit, qtyLabel, auxQtyLabel, true);
-}
-
-void TfrmCaiGouTui::receivedEdited() { followPaid(receivableEdit, receivedEdit, onAccountEdit); }
 
 void TfrmCaiGouTui::codeEntered()
 {
@@ -201,8 +164,6 @@ void TfrmCaiGouTui::SpeedButton1Click() { openModal(frmTime, true, this); }
 
 void TfrmCaiGouTui::SpeedButton3Click() { openSupplierPicker(this, 1); }
 
-void TfrmCaiGouTui::staffButtonClick(int staffMode) { openStaffPicker(this, staffMode); }
-
 void TfrmCaiGouTui::SpeedButton4Click()
 {
     openBillPicker(this, 2, QStringLiteral("选择采购单"), QStringLiteral("双击选择采购单"));
@@ -211,8 +172,8 @@ void TfrmCaiGouTui::SpeedButton4Click()
 void TfrmCaiGouTui::SpeedButton9Click()
 {
     m_printSource = PrintSource::Stored;
-    const ReturnFields fields{supplierCombo->currentText(), receivableEdit->text(), receivedEdit->text(),
-                              onAccountEdit->text(), dateEdit->text()};
+    const ReturnFields fields{supplierCombo->currentText(), m_payment.due->text(), m_payment.paid->text(),
+                              m_payment.onAccount->text(), dateEdit->text()};
     if (refused(checkReturnLines(m_lines)))
         return;
     if (refused(checkReturnHeader(fields, printBox->isChecked()))) {
@@ -221,7 +182,7 @@ void TfrmCaiGouTui::SpeedButton9Click()
     }
     if (refused(checkReturnNumbers(m_lines, fields)))
         return;
-    receivableEdit->setText(generalNumber(toNumber(fields.receivable)));
+    m_payment.due->setText(generalNumber(toNumber(fields.receivable)));
     ReturnHeader h;
     h.number = numberEdit->text();
     h.date = storedDate(fields.date).value_or(QString());
@@ -253,13 +214,9 @@ void TfrmCaiGouTui::SpeedButton9Click()
 void TfrmCaiGouTui::resetAfterSave()
 {
     clearGoodsLines();
-    for (QLineEdit *e : {receivableEdit, receivedEdit, onAccountEdit})
-        e->setText(QStringLiteral("0"));
-    for (StaffCombo *c : {clerkCombo, delivererCombo, shipperCombo, checkerCombo})
-        c->setText(QString());
+    zeroPayment();
+    clearTexts({clerkCombo, delivererCombo, shipperCombo, checkerCombo, codeEdit, memoEdit});
     setSupplier(QString(), QString());
-    codeEdit->clear();
-    memoEdit->clear();
     getTaskNo();
     clerkCombo->setFocus();
     printBox->setChecked(false);
@@ -269,12 +226,9 @@ void TfrmCaiGouTui::SpeedButton12Click()
 {
     // The number, the date and the delivering, shipping and checking staff stay.
     clearGoodsLines();
-    for (QLineEdit *e : {receivableEdit, receivedEdit, onAccountEdit})
-        e->setText(QStringLiteral("0"));
-    clerkCombo->setText(QString());
+    zeroPayment();
+    clearTexts({clerkCombo, codeEdit, memoEdit});
     setSupplier(QString(), QString());
-    codeEdit->clear();
-    memoEdit->clear();
     printBox->setChecked(false);
 }
 
@@ -286,19 +240,15 @@ void TfrmCaiGouTui::SpeedButton13Click()
 
 void TfrmCaiGouTui::printReturn()
 {
-    DocumentPrint p;
-    try {
-        p = familyEntryPrint(db(), kPurchaseReturnFamily,
-                             {numberEdit->text(), dateEdit->text(), supplierCombo->currentText(), memoEdit->text(),
-                              qtyLabel->text(), auxQtyLabel->text(), receivableEdit->text()},
-                             m_printSource == PrintSource::Grid, m_lines, m_recordID);
-    } catch (const std::exception &e) {
-        showError(this, e);
+    auto p = entryPrint(kPurchaseReturnFamily,
+                        {numberEdit->text(), dateEdit->text(), supplierCombo->currentText(), memoEdit->text(),
+                         qtyLabel->text(), auxQtyLabel->text(), m_payment.due->text()},
+                        m_printSource == PrintSource::Grid, m_recordID);
+    if (!p)
         return;
-    }
-    signEntryPrint(p, kPurchaseReturnFamily, receivedEdit->text(), onAccountEdit->text(),
+    signEntryPrint(*p, kPurchaseReturnFamily, m_payment.paid->text(), m_payment.onAccount->text(),
                    {clerkCombo->text(), shipperCombo->text(), checkerCombo->text(), delivererCombo->text()});
-    showPrint(p);
+    showPrint(*p);
 }
 
 } // namespace orv

@@ -42,9 +42,7 @@ public:
     void SpeedButton8Click();   // 删除
     void SpeedButton1Click();   // date
     void SpeedButton3Click();   // supplier
-    void staffButtonClick(int staffMode); // the staff pickers (modes 9-12)
     void codeEntered();         // Enter in EditMa
-    void receivedEdited();      // a key released in 实际收款: 挂账金额 follows
 
     // The window's own supplier code: set by its supplier pick or a receipt import, cleared
     // with the supplier field.
@@ -54,7 +52,6 @@ public:
 private:
     enum class PrintSource { Grid, Stored };
     void importLine();
-    void recomputeTotals();
     void resetAfterSave();
     void setSupplier(const QString &text, const QString &code);
     void printReturn();
@@ -63,7 +60,6 @@ private:
     QString m_supplierCode;
     QString m_recordID;
     PrintSource m_printSource = PrintSource::Grid;
-    EntryKeys *m_keys;
 
     QLineEdit *numberEdit;      // EditNo
     StaffCombo *clerkCombo;     // ComboBox2 经办人
@@ -74,13 +70,8 @@ private:
     StaffCombo *checkerCombo;   // ComboBox7 复核员
     QLineEdit *memoEdit;        // EditMemo
     QLineEdit *codeEdit;        // EditMa
-    QLineEdit *receivableEdit;  // EditHe 合计应收
-    QLineEdit *receivedEdit;    // Edit3 实际收款
-    QLineEdit *onAccountEdit;   // Edit4 挂账金额
     QCheckBox *stockOutBox;     // CheckBox1 出库审核 (hidden, always ticked)
     QToolButton *importButton;  // SpeedButton4
-    QToolButton *dateButton;    // SpeedButton1
-    QToolButton *supplierButton; // SpeedButton3
     QToolButton *saveButton, *clearButton, *printButton; // SpeedButton9, 12, 13
 };
 

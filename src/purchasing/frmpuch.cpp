@@ -48,12 +48,18 @@ TfrmPuch::TfrmPuch(QWidget *parent) : EntryWindow(parent), m_orders(db())
     originalNoEdit->hide();
     originalNoLabel->hide();
 
-    dateButton = toolButton("SpeedButton1", QStringLiteral("..."), this);
-    dateButton->setToolTip(QStringLiteral("点击选择日期"));
-    supplierButton = toolButton("SpeedButton3", QStringLiteral("..."), this);
-    managerButton = toolButton("SpeedButton7", QStringLiteral("..."), this);
-    applicantButton = toolButton("SpeedButton8", QStringLiteral("..."), this);
-    invoicerButton = toolButton("SpeedButton9", QStringLiteral("..."), this);
+    HeaderGrid header(this);
+    header.add(0, 0, QStringLiteral("订单号："), numberEdit);
+    header.add(0, 1, QStringLiteral("负责人："), managerCombo, staffPicker("SpeedButton7", managerCombo, 1));
+    header.add(0, 2, QStringLiteral("制单日期："), dateEdit, {"SpeedButton1", [this] { SpeedButton1Click(); }});
+    header.add(1, 0, QStringLiteral("申请人："), applicantCombo, staffPicker("SpeedButton8", applicantCombo, 2));
+    header.add(1, 1, QStringLiteral("供应商："), supplierCombo, {"SpeedButton3", [this] { SpeedButton3Click(); }});
+    header.add(1, 2, QStringLiteral("开票员："), invoicerCombo, staffPicker("SpeedButton9", invoicerCombo, 3));
+    header.add(2, 0, QStringLiteral("备注："), memoEdit, {}, 7);
+    // The three field columns share the width, so a supplier's code and name show whole.
+    header.shareWidth();
+    header.add(3, 0, originalNoLabel, originalNoEdit);
+    findChild<QToolButton *>("SpeedButton1")->setToolTip(QStringLiteral("点击选择日期"));
 
     // Edited in place, the ratio shown.
     QVector<int> widths = kGoodsGridWidths;
@@ -77,18 +83,6 @@ TfrmPuch::TfrmPuch(QWidget *parent) : EntryWindow(parent), m_orders(db())
     saveButton = toolButton("SpeedButton10", QStringLiteral("确定(&S)"), this);
     clearButton = toolButton("SpeedButton11", QStringLiteral("清空(&C)"), this);
     printButton = toolButton("SpeedButton12", QStringLiteral("打印(&P)"), this);
-
-    HeaderGrid header(this);
-    header.add(0, 0, QStringLiteral("订单号："), numberEdit);
-    header.add(0, 1, QStringLiteral("负责人："), managerCombo, managerButton);
-    header.add(0, 2, QStringLiteral("制单日期："), dateEdit, dateButton);
-    header.add(1, 0, QStringLiteral("申请人："), applicantCombo, applicantButton);
-    header.add(1, 1, QStringLiteral("供应商："), supplierCombo, supplierButton);
-    header.add(1, 2, QStringLiteral("开票员："), invoicerCombo, invoicerButton);
-    header.add(2, 0, QStringLiteral("备注："), memoEdit, nullptr, 7);
-    // The three field columns share the width, so a supplier's code and name show whole.
-    header.shareWidth();
-    header.add(3, 0, originalNoLabel, originalNoEdit);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(redCaption(QStringLiteral("条码/编号："), this));
@@ -123,11 +117,6 @@ TfrmPuch::TfrmPuch(QWidget *parent) : EntryWindow(parent), m_orders(db())
     connect(clearButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton11Click);
     connect(printButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton12Click);
     connect(warningButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton4Click);
-    connect(dateButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton1Click);
-    connect(supplierButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton3Click);
-    connect(managerButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton7Click);
-    connect(applicantButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton8Click);
-    connect(invoicerButton, &QToolButton::clicked, this, &TfrmPuch::SpeedButton9Click);
 
     setUpGoodsLines({.lines = &m_lines, .view = goodsGrid, .fitCaller = 1, .mdfMode = 1,
                      .recompute = [this] { recomputeTotals(); },
@@ -135,24 +124,15 @@ TfrmPuch::TfrmPuch(QWidget *parent) : EntryWindow(parent), m_orders(db())
                      .focusAfterDelete = numberEdit, .backField = memoEdit, .recomputeOnCellEdit = true});
     handleMessages({{WM_FIT_CHOSEN, [this] { takeLine(); }},
                     {WM_DATE_CHOSEN, [this] { dateEdit->setText(G.gDateAndTime.Date); }}});
-    fillFields({{FieldRole::Supplier, QString(), supplierCombo},
-                {FieldRole::Staff, QStringLiteral("负责人"), managerCombo},
-                {FieldRole::Staff, QStringLiteral("申请人"), applicantCombo},
-                {FieldRole::Staff, QStringLiteral("开票员"), invoicerCombo}});
+    fillFields({{FieldRole::Supplier, QString(), supplierCombo}});
 
-    m_keys = new EntryKeys(this);
-    m_keys->chain(numberEdit, managerCombo, nullptr);
-    m_keys->chain(managerCombo, dateEdit, numberEdit, [this] { SpeedButton7Click(); });
-    m_keys->chain(dateEdit, applicantCombo, managerCombo, [this] { SpeedButton1Click(); });
-    m_keys->chain(applicantCombo, supplierCombo, dateEdit, [this] { SpeedButton8Click(); });
-    m_keys->chain(supplierCombo, invoicerCombo, applicantCombo, [this] { SpeedButton3Click(); });
-    m_keys->chain(invoicerCombo, memoEdit, supplierCombo, [this] { SpeedButton9Click(); });
-    m_keys->chain(memoEdit, goodsGrid, invoicerCombo, [this] {
+    chainHeader(header, memoEdit);
+    keys().chain(memoEdit, goodsGrid, invoicerCombo, [this] {
         goodsGrid->setFocus();
         SpeedButton2Click();
     });
-    m_keys->codeEntry(codeEdit, [this] { codeEntered(); }, printBox, goodsGrid);
-    m_keys->chain(printBox, nullptr, codeEdit, [this] { savesuoyou(); });
+    keys().codeEntry(codeEdit, [this] { codeEntered(); }, printBox, goodsGrid);
+    keys().chain(printBox, nullptr, codeEdit, [this] { savesuoyou(); });
 }
 
 TfrmPuch::~TfrmPuch() = default;
@@ -196,12 +176,6 @@ void TfrmPuch::SpeedButton6Click() { deleteGoodsLine(); }
 void TfrmPuch::SpeedButton1Click() { openModal(frmPushTime, true, this); }
 
 void TfrmPuch::SpeedButton3Click() { openSupplierPicker(this, 0); }
-
-void TfrmPuch::SpeedButton7Click() { openStaffPicker(this, 1); }
-
-void TfrmPuch::SpeedButton8Click() { openStaffPicker(this, 2); }
-
-void TfrmPuch::SpeedButton9Click() { openStaffPicker(this, 3); }
 
 void TfrmPuch::savesuoyou()
 {
@@ -247,10 +221,7 @@ void TfrmPuch::resetAfterSave()
 {
     clearGoodsLines();
     amountLabel->setText(QStringLiteral("0"));
-    supplierCombo->setEditText(QString());
-    managerCombo->setText(QString());
-    memoEdit->clear();
-    codeEdit->clear();
+    clearTexts({supplierCombo, managerCombo, memoEdit, codeEdit});
     printBox->setChecked(false);
     getTaskNo();
 }
@@ -260,11 +231,8 @@ void TfrmPuch::SpeedButton11Click()
     clearGoodsLines();
     amountLabel->setText(QStringLiteral("0"));
     printBox->setChecked(false);
-    supplierCombo->setEditText(QString());
-    managerCombo->setText(QString());
-    codeEdit->clear();
+    clearTexts({supplierCombo, managerCombo, codeEdit, memoEdit});
     dateEdit->setText(today());
-    memoEdit->clear();
 }
 
 void TfrmPuch::SpeedButton12Click()
@@ -275,18 +243,14 @@ void TfrmPuch::SpeedButton12Click()
 
 void TfrmPuch::printOrder()
 {
-    DocumentPrint p;
-    try {
-        p = familyEntryPrint(db(), kPurchaseOrderFamily,
-                             {numberEdit->text(), dateEdit->text(), supplierCombo->currentText(), memoEdit->text(),
-                              qtyLabel->text(), auxQtyLabel->text(), amountLabel->text()},
-                             m_printSource == PrintSource::Grid, m_lines, m_recordID);
-    } catch (const std::exception &e) {
-        showError(this, e);
+    auto p = entryPrint(kPurchaseOrderFamily,
+                        {numberEdit->text(), dateEdit->text(), supplierCombo->currentText(), memoEdit->text(),
+                         qtyLabel->text(), auxQtyLabel->text(), amountLabel->text()},
+                        m_printSource == PrintSource::Grid, m_recordID);
+    if (!p)
         return;
-    }
-    signEntryPrint(p, kPurchaseOrderFamily, {}, {}, {invoicerCombo->text(), applicantCombo->text(), managerCombo->text()});
-    showPrint(p);
+    signEntryPrint(*p, kPurchaseOrderFamily, {}, {}, {invoicerCombo->text(), applicantCombo->text(), managerCombo->text()});
+    showPrint(*p);
 }
 
 } // namespace orv

@@ -41,9 +41,6 @@ public:
     void SpeedButton6Click();  // 删除
     void SpeedButton1Click();  // date
     void SpeedButton3Click();  // supplier
-    void SpeedButton7Click();  // 负责人
-    void SpeedButton8Click();  // 申请人
-    void SpeedButton9Click();  // 开票员
     void codeEntered();        // Enter in Edit1
 
     // The record ID of the last save, and the report the window prints into.
@@ -59,7 +56,6 @@ private:
     PurchaseOrders m_orders;
     QString m_recordID;
     PrintSource m_printSource = PrintSource::Grid;
-    EntryKeys *m_keys;
 
     QLineEdit *numberEdit;      // EditNo
     StaffCombo *managerCombo;   // ComboBox2 负责人
@@ -71,7 +67,6 @@ private:
     QLineEdit *originalNoEdit;  // Edit2 (hidden)
     QLineEdit *codeEdit;        // Edit1
     QLabel *amountLabel;        // Label4
-    QToolButton *dateButton, *supplierButton, *managerButton, *applicantButton, *invoicerButton;
     QToolButton *warningButton, *saveButton, *clearButton, *printButton;
 };
 

@@ -65,9 +65,7 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     codeEdit = lineEdit("Edit3", this);
     payableLabel = new QLabel(QStringLiteral("合计应付："), this);
     payableLabel->setObjectName("Label8");
-    payableEdit = amountEdit("Edit1", this);
-    paidEdit = amountEdit("Edit2", this);
-    onAccountEdit = amountEdit("Edit9", this);
+    makePayment("Edit1", "Edit2", "Edit9");
     makeQuantitySums("Label7", "Label12");
     issueBox = new QCheckBox(QStringLiteral("直拨车间"), this);
     issueBox->setObjectName("CheckBox1");
@@ -83,53 +81,48 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     printBox->setChecked(true);
 
     importButton = toolButton("SpeedButton3", QStringLiteral("从采购单导入(&A)"), this);
-    supplierButton = toolButton("SpeedButton2", QStringLiteral("..."), this);
-    dateButton = toolButton("SpeedButton1", QStringLiteral("..."), this);
-    departmentButton = toolButton("SpeedButton14", QStringLiteral("..."), this);
     makeLineButtons("SpeedButton6", "SpeedButton7", "SpeedButton8");
     printButton = toolButton("SpeedButton17", QStringLiteral("打印(&P)"), this);
     saveButton = toolButton("SpeedButton12", QStringLiteral("确定(&S)"), this);
     clearButton = toolButton("SpeedButton13", QStringLiteral("清空(&C)"), this);
 
-    const QHash<StaffCombo *, QToolButton *> staffButtonOf = staffButtons({{"SpeedButton4", clerkCombo, 4},     {"SpeedButton5", delivererCombo, 5},
-                                        {"SpeedButton9", inspectorCombo, 6}, {"SpeedButton10", receiverCombo, 7},
-                                        {"SpeedButton11", checkerCombo, 8},  {"SpeedButton15", pickerCombo, 13},
-                                        {"SpeedButton16", shipperCombo, 14}});
-
     HeaderGrid header(this);
     header.add(0, 0, QStringLiteral("原始编号："), originalNoEdit);
     header.add(0, 1, QStringLiteral("入库单号："), numberEdit);
-    header.add(0, 2, QStringLiteral("经办人："), clerkCombo, staffButtonOf.value(clerkCombo));
-    header.add(1, 0, QStringLiteral("制单日期："), dateEdit, dateButton);
-    header.add(1, 1, QStringLiteral("送货员："), delivererCombo, staffButtonOf.value(delivererCombo));
-    header.add(1, 2, QStringLiteral("验收员："), inspectorCombo, staffButtonOf.value(inspectorCombo));
-    header.add(2, 0, supplierLabel, supplierCombo, supplierButton);
-    header.add(2, 1, QStringLiteral("收货员："), receiverCombo, staffButtonOf.value(receiverCombo));
-    header.add(2, 2, QStringLiteral("复核员："), checkerCombo, staffButtonOf.value(checkerCombo));
-    header.add(3, 0, QStringLiteral("备注："), memoEdit, nullptr, 5);
+    header.add(0, 2, QStringLiteral("经办人："), clerkCombo, staffPicker("SpeedButton4", clerkCombo, 4));
+    header.add(1, 0, QStringLiteral("制单日期："), dateEdit, {"SpeedButton1", [this] { SpeedButton1Click(); }});
+    header.add(1, 1, QStringLiteral("送货员："), delivererCombo, staffPicker("SpeedButton5", delivererCombo, 5));
+    header.add(1, 2, QStringLiteral("验收员："), inspectorCombo, staffPicker("SpeedButton9", inspectorCombo, 6));
+    header.add(2, 0, supplierLabel, supplierCombo, {"SpeedButton2", [this] { SpeedButton2Click(); }});
+    header.add(2, 1, QStringLiteral("收货员："), receiverCombo, staffPicker("SpeedButton10", receiverCombo, 7));
+    header.add(2, 2, QStringLiteral("复核员："), checkerCombo, staffPicker("SpeedButton11", checkerCombo, 8));
+    header.add(3, 0, QStringLiteral("备注："), memoEdit, {}, 5);
     header.add(3, 2, productionLabel, productionCombo);
 
-    QHBoxLayout *amounts = amountsRow(codeEdit, {{payableLabel, payableEdit},
-                                                 {caption(QStringLiteral("实际付款：")), paidEdit},
-                                                 {caption(QStringLiteral("挂账金额：")), onAccountEdit}});
+    QHBoxLayout *amounts = amountsRow(codeEdit, {{payableLabel, m_payment.due},
+                                                 {caption(QStringLiteral("实际付款：")), m_payment.paid},
+                                                 {caption(QStringLiteral("挂账金额：")), m_payment.onAccount}});
 
+    // The direct issue's fields, shown while 直拨车间 is ticked.
+    const Picker department{"SpeedButton14", [this] { SpeedButton14Click(); }};
+    const Picker picker = staffPicker("SpeedButton15", pickerCombo, 13);
+    const Picker shipper = staffPicker("SpeedButton16", shipperCombo, 14);
     auto *issue = new QHBoxLayout;
     issue->addWidget(issueBox);
-    auto issueField = [&](const char *label, const QString &caption, QWidget *w, QWidget *button) {
+    auto issueField = [&](const char *label, const QString &caption, QWidget *field, const Picker &opens) {
         auto *l = new QLabel(caption, this);
         l->setObjectName(QString::fromUtf8(label));
-        issue->addWidget(l);
-        issue->addWidget(w);
-        m_issueWidgets << l << w;
-        if (button) {
-            issue->addWidget(button);
-            m_issueWidgets << button;
-        }
+        QList<QWidget *> shown{l, field};
+        if (opens.button)
+            shown << pickerButton(opens.button, opens.open);
+        for (QWidget *w : shown)
+            issue->addWidget(w);
+        m_issueWidgets += shown;
     };
-    issueField("Label17", QStringLiteral("领用单位："), departmentEdit, departmentButton);
-    issueField("Label18", QStringLiteral("部门经理："), managerEdit, nullptr);
-    issueField("Label19", QStringLiteral("领用员："), pickerCombo, staffButtonOf.value(pickerCombo));
-    issueField("Label20", QStringLiteral("   发货员："), shipperCombo, staffButtonOf.value(shipperCombo));
+    issueField("Label17", QStringLiteral("领用单位："), departmentEdit, department);
+    issueField("Label18", QStringLiteral("部门经理："), managerEdit, {});
+    issueField("Label19", QStringLiteral("领用员："), pickerCombo, picker);
+    issueField("Label20", QStringLiteral("   发货员："), shipperCombo, shipper);
     issue->addStretch();
     for (QWidget *w : m_issueWidgets)
         w->hide();
@@ -148,7 +141,7 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     // another entry's layout of this window; this one keeps them hidden.
     for (QWidget *w : {static_cast<QWidget *>(importButton), static_cast<QWidget *>(supplierLabel),
                        static_cast<QWidget *>(supplierCombo), static_cast<QWidget *>(payableLabel),
-                       static_cast<QWidget *>(payableEdit), static_cast<QWidget *>(productionLabel),
+                       static_cast<QWidget *>(m_payment.due), static_cast<QWidget *>(productionLabel),
                        static_cast<QWidget *>(productionCombo)})
         w->hide();
 
@@ -156,49 +149,24 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
     connect(clearButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton13Click);
     connect(printButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton17Click);
     connect(importButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton3Click);
-    connect(dateButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton1Click);
-    connect(supplierButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton2Click);
-    connect(departmentButton, &QToolButton::clicked, this, &TfrmPuStore::SpeedButton14Click);
-    connect(paidEdit, &QLineEdit::textEdited, this, &TfrmPuStore::paidEdited);
     connect(issueBox, &QCheckBox::clicked, this, &TfrmPuStore::directIssueToggled);
 
-    const auto takeOffDeleted = [this](const LineFigures &deleted) {
-        takeOff(deleted, {payableEdit, paidEdit}, qtyLabel, auxQtyLabel);
-        onAccountEdit->setText(QStringLiteral("0"));
-    };
     setUpGoodsLines({.lines = &m_lines, .view = goodsGrid, .fitCaller = 3, .mdfMode = 2,
-                     .recompute = [this] { recomputeTotals(); }, .lineDeleted = takeOffDeleted, .backField = memoEdit});
+                     .recompute = [this] { showPaymentTotals(); },
+                     .lineDeleted = [this](const LineFigures &d) { takeOffPayment(d); }, .backField = memoEdit});
     handleMessages({{WM_PUCH_FIT, [this] { importLine(); }},
                     {WM_DATE_CHOSEN, [this] { dateEdit->setText(G.gDateAndTime.Date); }}});
     // The supplier picker has just put the code of its pick into the shared record.
     fillFields({{FieldRole::Supplier, QString(), [this](const QString &v) { setSupplier(v, G.gCustom.UnitNo); }},
                 {FieldRole::Department, QStringLiteral("领用单位"), departmentEdit},
                 {FieldRole::Department, QStringLiteral("部门经理"), managerEdit},
-                {FieldRole::Department, QStringLiteral("部门编号"), departmentCodeEdit},
-                {FieldRole::Staff, QStringLiteral("经办人"), clerkCombo},
-                {FieldRole::Staff, QStringLiteral("送货员"), delivererCombo},
-                {FieldRole::Staff, QStringLiteral("验收员"), inspectorCombo},
-                {FieldRole::Staff, QStringLiteral("收货员"), receiverCombo},
-                {FieldRole::Staff, QStringLiteral("复核员"), checkerCombo},
-                {FieldRole::Staff, QStringLiteral("领用员"), pickerCombo},
-                {FieldRole::Staff, QStringLiteral("发货员"), shipperCombo}});
+                {FieldRole::Department, QStringLiteral("部门编号"), departmentCodeEdit}});
 
-    m_keys = new EntryKeys(this);
-    m_keys->chain(originalNoEdit, numberEdit, nullptr);
-    m_keys->chain(numberEdit, clerkCombo, originalNoEdit);
-    m_keys->chain(clerkCombo, dateEdit, numberEdit, [this] { staffButtonClick(4); });
-    m_keys->chain(dateEdit, delivererCombo, clerkCombo, [this] { SpeedButton1Click(); });
-    m_keys->chain(delivererCombo, inspectorCombo, dateEdit, [this] { staffButtonClick(5); });
-    m_keys->chain(inspectorCombo, supplierCombo, delivererCombo, [this] { staffButtonClick(6); });
-    m_keys->chain(supplierCombo, receiverCombo, inspectorCombo, [this] { SpeedButton2Click(); });
-    m_keys->chain(receiverCombo, checkerCombo, supplierCombo, [this] { staffButtonClick(7); });
-    m_keys->chain(checkerCombo, memoEdit, receiverCombo, [this] { staffButtonClick(8); });
-    m_keys->chain(memoEdit, goodsGrid, checkerCombo, [this] { SpeedButton6Click(); });
-    m_keys->codeEntry(codeEdit, [this] { codeEntered(); }, payableEdit, goodsGrid);
-    m_keys->chain(payableEdit, paidEdit, codeEdit);
-    m_keys->chain(paidEdit, onAccountEdit, payableEdit);
-    m_keys->chain(onAccountEdit, issueBox, paidEdit);
-    m_keys->custom(issueBox, [this](int key) {
+    chainHeader(header, memoEdit);
+    keys().chain(memoEdit, goodsGrid, checkerCombo, [this] { SpeedButton6Click(); });
+    keys().codeEntry(codeEdit, [this] { codeEntered(); }, m_payment.due, goodsGrid);
+    chainPayment(codeEdit, issueBox);
+    keys().custom(issueBox, [this](int key) {
         const bool shown = !departmentEdit->isHidden();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (shown) {
@@ -210,17 +178,17 @@ TfrmPuStore::TfrmPuStore(QWidget *parent)
         } else if (key == Qt::Key_Down || key == Qt::Key_Right) {
             (shown ? static_cast<QWidget *>(departmentEdit) : static_cast<QWidget *>(printBox))->setFocus();
         } else if (EntryKeys::isBack(key)) {
-            onAccountEdit->setFocus();
+            m_payment.onAccount->setFocus();
         } else {
             return false;
         }
         return true;
     });
-    m_keys->chain(departmentEdit, managerEdit, issueBox, [this] { SpeedButton14Click(); });
-    m_keys->chain(managerEdit, pickerCombo, departmentEdit);
-    m_keys->chain(pickerCombo, shipperCombo, managerEdit, [this] { staffButtonClick(13); });
-    m_keys->chain(shipperCombo, printBox, pickerCombo, [this] { staffButtonClick(14); });
-    m_keys->custom(printBox, [this](int key) {
+    keys().chain(departmentEdit, managerEdit, issueBox, department.open);
+    keys().chain(managerEdit, pickerCombo, departmentEdit);
+    keys().chain(pickerCombo, shipperCombo, managerEdit, picker.open);
+    keys().chain(shipperCombo, printBox, pickerCombo, shipper.open);
+    keys().custom(printBox, [this](int key) {
         if (EntryKeys::isBack(key)) {
             (!shipperCombo->isHidden() ? static_cast<QWidget *>(shipperCombo) : static_cast<QWidget *>(issueBox))
                 ->setFocus();
@@ -238,7 +206,7 @@ void TfrmPuStore::layOutForReceipt()
     productionCombo->hide();
     for (QWidget *w : {static_cast<QWidget *>(importButton), static_cast<QWidget *>(supplierLabel),
                        static_cast<QWidget *>(supplierCombo), static_cast<QWidget *>(payableLabel),
-                       static_cast<QWidget *>(payableEdit), static_cast<QWidget *>(supplierButton)})
+                       static_cast<QWidget *>(m_payment.due)})
         w->show();
     payableLabel->setText(QStringLiteral("合计应付"));
     titleLabel->setText(kCaption);
@@ -272,18 +240,9 @@ void TfrmPuStore::setSupplier(const QString &text, const QString &code)
 void TfrmPuStore::importLine()
 {
     setSupplier(G.gRepFit.Supplier, G.gCustom.UnitNo);
-    const GoodsLineGrid::Taken taken = m_lines.append(G.gRepFit);
-    goodsGrid->setCurrentGridRow(taken.row + 1);
-    recomputeTotals();
+    takeImportedLine();
     setFocus();
 }
-
-void TfrmPuStore::recomputeTotals()
-{
-    showTotals(m_lines, {payableEdit, paidEdit}, onAccountEdit, qtyLabel, auxQtyLabel, true);
-}
-
-void TfrmPuStore::paidEdited() { followPaid(payableEdit, paidEdit, onAccountEdit); }
 
 void TfrmPuStore::directIssueToggled()
 {
@@ -309,8 +268,6 @@ void TfrmPuStore::SpeedButton2Click() { openSupplierPicker(this, 2); }
 
 void TfrmPuStore::SpeedButton14Click() { openDepartmentPicker(this, 1); }
 
-void TfrmPuStore::staffButtonClick(int staffMode) { openStaffPicker(this, staffMode); }
-
 void TfrmPuStore::SpeedButton3Click()
 {
     openBillPicker(this, 1, QStringLiteral("选择采购单"), QStringLiteral("双击选择采购单"));
@@ -319,14 +276,9 @@ void TfrmPuStore::SpeedButton3Click()
 void TfrmPuStore::SpeedButton13Click()
 {
     clearGoodsLines();
-    payableEdit->setText(QStringLiteral("0"));
-    paidEdit->setText(QStringLiteral("0"));
-    onAccountEdit->setText(QStringLiteral("0"));
-    clerkCombo->setText(QString());
+    zeroPayment();
     setSupplier(QString(), QString());
-    codeEdit->clear();
-    delivererCombo->setText(QString());
-    memoEdit->clear();
+    clearTexts({clerkCombo, codeEdit, delivererCombo, memoEdit});
     issueBox->setChecked(false);
     directIssueToggled();
     printBox->setChecked(false);
@@ -336,7 +288,7 @@ void TfrmPuStore::savesuoyou()
 {
     if (G.gPuStoreMode != 1)
         return;
-    const ReceiptAmounts amounts{payableEdit->text(), paidEdit->text(), onAccountEdit->text()};
+    const ReceiptAmounts amounts{m_payment.due->text(), m_payment.paid->text(), m_payment.onAccount->text()};
     if (refused(checkReceipt(m_lines, amounts, dateEdit->text())))
         return;
     ReceiptHeader h;
@@ -393,15 +345,10 @@ void TfrmPuStore::savesuoyou()
 void TfrmPuStore::resetAfterPosting()
 {
     clearGoodsLines();
-    payableEdit->setText(QStringLiteral("0"));
-    paidEdit->setText(QStringLiteral("0"));
-    onAccountEdit->setText(QStringLiteral("0"));
-    for (StaffCombo *c : {clerkCombo, inspectorCombo, receiverCombo, checkerCombo, pickerCombo, shipperCombo})
-        c->setText(QString());
+    zeroPayment();
     setSupplier(QString(), QString());
-    productionCombo->setEditText(QString());
-    for (QLineEdit *e : {departmentEdit, managerEdit, departmentCodeEdit, codeEdit, memoEdit})
-        e->clear();
+    clearTexts({clerkCombo, inspectorCombo, receiverCombo, checkerCombo, pickerCombo, shipperCombo, productionCombo,
+                departmentEdit, managerEdit, departmentCodeEdit, codeEdit, memoEdit});
     issueBox->setChecked(false);
     directIssueToggled();
     printBox->setChecked(false);
@@ -418,37 +365,28 @@ void TfrmPuStore::SpeedButton17Click()
 
 std::optional<DocumentPrint> TfrmPuStore::receiptPrint(bool fromGrid)
 {
-    DocumentPrint p;
-    try {
-        p = familyEntryPrint(db(), kReceiptFamily,
-                             {numberEdit->text(), dateEdit->text(), supplierCombo->currentText(), memoEdit->text(),
-                              qtyLabel->text(), auxQtyLabel->text(), payableEdit->text()},
-                             fromGrid, m_lines, m_receiptID);
-    } catch (const std::exception &e) {
-        showError(this, e);
-        return std::nullopt;
-    }
-    signEntryPrint(p, kReceiptFamily, paidEdit->text(), onAccountEdit->text(),
-                   {delivererCombo->text(), inspectorCombo->text(), receiverCombo->text(), checkerCombo->text()});
+    auto p = entryPrint(kReceiptFamily,
+                        {numberEdit->text(), dateEdit->text(), supplierCombo->currentText(), memoEdit->text(),
+                         qtyLabel->text(), auxQtyLabel->text(), m_payment.due->text()},
+                        fromGrid, m_receiptID);
+    if (p)
+        signEntryPrint(*p, kReceiptFamily, m_payment.paid->text(), m_payment.onAccount->text(),
+                       {delivererCombo->text(), inspectorCombo->text(), receiverCombo->text(), checkerCombo->text()});
     return p;
 }
 
 std::optional<DocumentPrint> TfrmPuStore::requisitionPrint()
 {
-    DocumentPrint p;
-    try {
-        p = familyEntryPrint(db(), kRequisitionFamily,
-                             {issueNoEdit->text(), dateEdit->text(), departmentEdit->text(), memoEdit->text(),
-                              qtyLabel->text(), auxQtyLabel->text(), payableEdit->text()},
-                             false, m_lines, m_receiptID);
-    } catch (const std::exception &e) {
-        showError(this, e);
-        return std::nullopt;
+    auto p = entryPrint(kRequisitionFamily,
+                        {issueNoEdit->text(), dateEdit->text(), departmentEdit->text(), memoEdit->text(),
+                         qtyLabel->text(), auxQtyLabel->text(), m_payment.due->text()},
+                        false, m_receiptID);
+    if (p) {
+        p->set("Memo28", signature(QStringLiteral("部门经理:"), managerEdit->text()));
+        p->set("Memo29", signature(QStringLiteral("领用员:"), pickerCombo->text()));
+        p->set("Memo30", signature(QStringLiteral("发货员:"), shipperCombo->text()));
+        p->set("Memo31", signature(QStringLiteral("复核员:"), checkerCombo->text()));
     }
-    p.set("Memo28", signature(QStringLiteral("部门经理:"), managerEdit->text()));
-    p.set("Memo29", signature(QStringLiteral("领用员:"), pickerCombo->text()));
-    p.set("Memo30", signature(QStringLiteral("发货员:"), shipperCombo->text()));
-    p.set("Memo31", signature(QStringLiteral("复核员:"), checkerCombo->text()));
     return p;
 }
 

@@ -48,9 +48,7 @@ public:
     void SpeedButton1Click();   // date
     void SpeedButton2Click();   // supplier
     void SpeedButton14Click();  // 领用单位
-    void staffButtonClick(int staffMode); // the staff pickers (modes 4-8, 13, 14)
     void codeEntered();         // Enter in Edit3
-    void paidEdited();          // a change of 实际付款: 挂账金额 follows
     void directIssueToggled();  // 直拨车间 shows or hides its fields
 
     // The window's own supplier code: set by its supplier pick or a bill import, cleared with
@@ -64,7 +62,6 @@ public:
 
 private:
     void importLine();
-    void recomputeTotals();
     void resetAfterPosting();
     void setSupplier(const QString &text, const QString &code);
     std::optional<DocumentPrint> receiptPrint(bool fromGrid);
@@ -75,7 +72,6 @@ private:
     QString m_receiptID;
     std::unique_ptr<TfrReport> frReport2;
     QList<PrintRun> m_prints;
-    EntryKeys *m_keys;
 
     QLabel *titleLabel;         // Label1
     QLineEdit *originalNoEdit;  // Edit8 原始编号
@@ -93,9 +89,6 @@ private:
     QComboBox *productionCombo; // ComboBox5 (hidden)
     QLineEdit *codeEdit;        // Edit3
     QLabel *payableLabel;       // Label8
-    QLineEdit *payableEdit;     // Edit1 合计应付
-    QLineEdit *paidEdit;        // Edit2 实际付款
-    QLineEdit *onAccountEdit;   // Edit9 挂账金额
     QCheckBox *issueBox;        // CheckBox1 直拨车间
     QLineEdit *issueNoEdit;     // Edit5 (hidden)
     QLineEdit *departmentEdit;  // Edit4 领用单位
@@ -105,9 +98,6 @@ private:
     StaffCombo *shipperCombo;   // ComboBox9 发货员
     QList<QWidget *> m_issueWidgets;
     QToolButton *importButton;  // SpeedButton3
-    QToolButton *supplierButton; // SpeedButton2
-    QToolButton *dateButton;    // SpeedButton1
-    QToolButton *departmentButton; // SpeedButton14
     QToolButton *printButton, *saveButton, *clearButton; // SpeedButton17, 12, 13
 };
 

@@ -116,10 +116,8 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     goodsDiscountEdit = amountEdit("Edit18", this);
     goodsDiscountEdit->clear();
     codeEdit = lineEdit("Edit14", this);
-    dueEdit = amountEdit("Edit9", this);
-    setGreyReadOnly(dueEdit);
-    receivedEdit = amountEdit("Edit10", this);
-    onAccountEdit = amountEdit("Edit20", this);
+    makePayment("Edit9", "Edit10", "Edit20");
+    setGreyReadOnly(m_payment.due);
     invoiceAmountLabel = label("Label16", QStringLiteral("开票额："), this);
     invoiceAmountEdit = amountEdit("Edit12", this);
     invoiceDateLabel = label("Label14", QStringLiteral("开票日期："), this);
@@ -136,33 +134,29 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     importButton = toolButton("SpeedButton11", QStringLiteral("从成品入库单导入(&M)"), this);
     importButton->hide();
     makeLineButtons("SpeedButton12", "SpeedButton14", "SpeedButton13");
-    dateButton = toolButton("SpeedButton1", QStringLiteral("..."), this);
-    customerButton = toolButton("SpeedButton2", QStringLiteral("..."), this);
-    departmentButton = toolButton("SpeedButton8", QStringLiteral("..."), this);
-
-    const QHash<StaffCombo *, QToolButton *> staffButtonOf = staffButtons({{"SpeedButton6", clerkCombo, 27},
-                                        {"SpeedButton3", delivererCombo, 28},
-                                        {"SpeedButton4", shipperCombo, 29},
-                                        {"SpeedButton5", checkerCombo, 30},
-                                        {"SpeedButton7", invoicerCombo, 31}});
 
     HeaderGrid header(this);
     header.add(0, 0, numberLabel, numberEdit);
-    header.add(0, 1, QStringLiteral("制单日期："), dateEdit, dateButton)->setObjectName("Label4");
-    header.add(0, 2, clerkLabel, clerkCombo, staffButtonOf.value(clerkCombo));
-    header.add(1, 0, QStringLiteral("送货员："), delivererCombo, staffButtonOf.value(delivererCombo))->setObjectName("Label15");
+    header.add(0, 1, QStringLiteral("制单日期："), dateEdit, {"SpeedButton1", [this] { SpeedButton1Click(); }})
+        ->setObjectName("Label4");
+    header.add(0, 2, clerkLabel, clerkCombo, staffPicker("SpeedButton6", clerkCombo, 27));
+    header.add(1, 0, QStringLiteral("送货员："), delivererCombo, staffPicker("SpeedButton3", delivererCombo, 28))
+        ->setObjectName("Label15");
     header.add(1, 1, QStringLiteral("单位编号："), customerCodeEdit)->setObjectName("Label5");
-    header.add(1, 2, customerLabel, customerEdit, customerButton);
+    header.add(1, 2, customerLabel, customerEdit, {"SpeedButton2", [this] { SpeedButton2Click(); }});
     header.add(2, 0, QStringLiteral("  联系人："), contactEdit)->setObjectName("Label6");
-    header.add(2, 1, QStringLiteral("发货员："), shipperCombo, staffButtonOf.value(shipperCombo))->setObjectName("Label18");
+    header.add(2, 1, QStringLiteral("发货员："), shipperCombo, staffPicker("SpeedButton4", shipperCombo, 29))
+        ->setObjectName("Label18");
     header.add(2, 2, QStringLiteral("联系电话："), phoneEdit)->setObjectName("Label10");
     header.add(3, 0, QStringLiteral("地址："), addressEdit)->setObjectName("Label11");
     header.add(3, 1, QStringLiteral("客户折扣："), customerDiscountEdit)->setObjectName("Label12");
-    header.add(3, 2, QStringLiteral("复核员："), checkerCombo, staffButtonOf.value(checkerCombo))->setObjectName("Label20");
-    header.add(4, 0, departmentLabel, departmentEdit, departmentButton);
+    header.add(3, 2, QStringLiteral("复核员："), checkerCombo, staffPicker("SpeedButton5", checkerCombo, 30))
+        ->setObjectName("Label20");
+    header.add(4, 0, departmentLabel, departmentEdit, {"SpeedButton8", [this] { SpeedButton8Click(); }});
     header.add(4, 1, QStringLiteral("部门编号："), departmentCodeEdit)->setObjectName("Label25");
-    header.add(4, 2, QStringLiteral("开票员："), invoicerCombo, staffButtonOf.value(invoicerCombo))->setObjectName("Label21");
-    header.add(5, 0, QStringLiteral("备注："), memoEdit, nullptr, 7)->setObjectName("Label7");
+    header.add(4, 2, QStringLiteral("开票员："), invoicerCombo, staffPicker("SpeedButton7", invoicerCombo, 31))
+        ->setObjectName("Label21");
+    header.add(5, 0, QStringLiteral("备注："), memoEdit, {}, 7)->setObjectName("Label7");
     header.shareWidth();
 
     auto *discounts = new QHBoxLayout;
@@ -177,9 +171,9 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     discounts->addStretch();
 
     auto *amounts = new QHBoxLayout;
-    for (auto [l, e] : {std::pair<QLabel *, QWidget *>{dueLabel, dueEdit},
-                        {receivedLabel, receivedEdit},
-                        {label("Label28", QStringLiteral("挂账金额："), this), onAccountEdit},
+    for (auto [l, e] : {std::pair<QLabel *, QWidget *>{dueLabel, m_payment.due},
+                        {receivedLabel, m_payment.paid},
+                        {label("Label28", QStringLiteral("挂账金额："), this), m_payment.onAccount},
                         {invoiceAmountLabel, invoiceAmountEdit},
                         {invoiceDateLabel, invoiceDateEdit},
                         {invoiceNoLabel, invoiceNoEdit}}) {
@@ -203,10 +197,6 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     connect(clearButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton10Click);
     connect(printButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton15Click);
     connect(importButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton11Click);
-    connect(dateButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton1Click);
-    connect(customerButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton2Click);
-    connect(departmentButton, &QToolButton::clicked, this, &TfrmsaleBilling::SpeedButton8Click);
-    connect(receivedEdit, &QLineEdit::textEdited, this, &TfrmsaleBilling::receivedEdited);
     connect(customerDiscountEdit, &QLineEdit::textEdited, this, &TfrmsaleBilling::customerDiscountEdited);
     connect(goodsDiscountEdit, &QLineEdit::textEdited, this, &TfrmsaleBilling::goodsDiscountEdited);
     connect(customerDiscountEdit, &QLineEdit::editingFinished, this,
@@ -216,8 +206,7 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     // The totals are worked out again from the lines left (a return owes their 金额).
     const auto lineDeleted = [this](const LineFigures &) {
         if (!m_lines.totals().counted) {
-            for (QLineEdit *e : {dueEdit, receivedEdit, onAccountEdit})
-                e->setText(QStringLiteral("0"));
+            zeroPayment();
             qtyLabel->setText(QStringLiteral("0"));
             auxQtyLabel->setText(QStringLiteral("0"));
         }
@@ -229,45 +218,29 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
 
     declarePicks();
 
-    m_keys = new EntryKeys(this);
-    m_keys->chain(numberEdit, dateEdit, nullptr);
-    m_keys->chain(dateEdit, clerkCombo, numberEdit, [this] { SpeedButton1Click(); });
-    m_keys->chain(clerkCombo, delivererCombo, dateEdit, [this] { staffButtonClick(27); });
-    m_keys->chain(delivererCombo, customerCodeEdit, clerkCombo, [this] { staffButtonClick(28); });
-    m_keys->chain(customerCodeEdit, customerEdit, delivererCombo);
-    m_keys->chain(customerEdit, contactEdit, customerCodeEdit, [this] { SpeedButton2Click(); });
-    m_keys->chain(contactEdit, shipperCombo, customerEdit);
-    m_keys->chain(shipperCombo, phoneEdit, contactEdit, [this] { staffButtonClick(29); });
-    m_keys->chain(phoneEdit, addressEdit, shipperCombo);
-    m_keys->chain(addressEdit, customerDiscountEdit, phoneEdit);
-    m_keys->chain(customerDiscountEdit, checkerCombo, addressEdit);
-    m_keys->chain(checkerCombo, departmentEdit, customerDiscountEdit, [this] { staffButtonClick(30); });
-    m_keys->chain(departmentEdit, departmentCodeEdit, checkerCombo, [this] { SpeedButton8Click(); });
-    m_keys->chain(departmentCodeEdit, invoicerCombo, departmentEdit);
-    m_keys->chain(invoicerCombo, memoEdit, departmentCodeEdit, [this] { staffButtonClick(31); });
-    m_keys->chain(memoEdit, goodsGrid, invoicerCombo, [this] { SpeedButton12Click(); });
-    m_keys->chain(goodsDiscountEdit, codeEdit, goodsGrid);
-    m_keys->codeEntry(codeEdit, [this] { codeEntered(); }, dueEdit, [this]() -> QWidget * {
+    chainHeader(header, memoEdit);
+    keys().chain(memoEdit, goodsGrid, invoicerCombo, [this] { SpeedButton12Click(); });
+    keys().chain(goodsDiscountEdit, codeEdit, goodsGrid);
+    keys().codeEntry(codeEdit, [this] { codeEntered(); }, m_payment.due, [this]() -> QWidget * {
         return goodsDiscountEdit->isHidden() ? static_cast<QWidget *>(goodsGrid) : goodsDiscountEdit;
     });
-    m_keys->chain(dueEdit, receivedEdit, codeEdit);
-    m_keys->chain(receivedEdit, onAccountEdit, dueEdit);
-    m_keys->custom(onAccountEdit, [this](int key) {
+    chainPayment(codeEdit, nullptr);
+    keys().custom(m_payment.onAccount, [this](int key) {
         if (EntryKeys::isForward(key)) {
             if (invoiceAmountEdit->isHidden())
                 savesuoyou();
             else
                 invoiceAmountEdit->setFocus();
         } else if (EntryKeys::isBack(key)) {
-            receivedEdit->setFocus();
+            m_payment.paid->setFocus();
         } else {
             return false;
         }
         return true;
     });
-    m_keys->chain(invoiceAmountEdit, invoiceDateEdit, onAccountEdit);
-    m_keys->chain(invoiceDateEdit, invoiceNoEdit, invoiceAmountEdit);
-    m_keys->chain(invoiceNoEdit, nullptr, invoiceDateEdit, [this] { savesuoyou(); });
+    keys().chain(invoiceAmountEdit, invoiceDateEdit, m_payment.onAccount);
+    keys().chain(invoiceDateEdit, invoiceNoEdit, invoiceAmountEdit);
+    keys().chain(invoiceNoEdit, nullptr, invoiceDateEdit, [this] { savesuoyou(); });
 }
 
 TfrmsaleBilling::~TfrmsaleBilling() = default;
@@ -320,9 +293,6 @@ void TfrmsaleBilling::declarePicks()
                                  }},
                                 {FieldRole::Department, QStringLiteral("销售单位"), departmentEdit},
                                 {FieldRole::Department, QStringLiteral("部门编号"), departmentCodeEdit}};
-    for (int mode = 27; mode <= 31; ++mode)
-        if (const StaffPickTarget *t = staffPickTarget(mode))
-            fields.append({FieldRole::Staff, t->field, findChild<StaffCombo *>(QString::fromUtf8(t->control))});
     fillFields(fields);
 }
 
@@ -348,11 +318,8 @@ void TfrmsaleBilling::importLine()
         showError(this, e);
         return;
     }
-    const GoodsLineGrid::Taken taken = m_lines.append(G.gRepFit);
-    setLineDiscount(m_lines, taken.row, newLineDiscount(LineOrigin::Imported));
-    goodsGrid->setCurrentGridRow(taken.row + 1);
     goodsGrid->setFocus();
-    recomputeTotals();
+    takeImportedLine([this](int row) { setLineDiscount(m_lines, row, newLineDiscount(LineOrigin::Imported)); });
 }
 
 void TfrmsaleBilling::takeCustomer()
@@ -376,17 +343,15 @@ void TfrmsaleBilling::recomputeTotals()
         const auto t = saleTotals(m_lines, m_mode);
         if (!t)
             return;
-        dueEdit->setText(t->due);
-        receivedEdit->setText(t->due);
-        onAccountEdit->setText(QStringLiteral("0"));
+        m_payment.due->setText(t->due);
+        m_payment.paid->setText(t->due);
+        m_payment.onAccount->setText(QStringLiteral("0"));
         qtyLabel->setText(t->qty);
         auxQtyLabel->setText(t->auxQty);
     } catch (const ConversionError &) {
         // A line whose figures do not read yet: the save's checks name it.
     }
 }
-
-void TfrmsaleBilling::receivedEdited() { followPaid(dueEdit, receivedEdit, onAccountEdit); }
 
 void TfrmsaleBilling::applyFieldDiscount(QLineEdit *field)
 {
@@ -438,8 +403,6 @@ void TfrmsaleBilling::SpeedButton2Click() { openModal(frmChooseCustom, true, thi
 
 void TfrmsaleBilling::SpeedButton8Click() { openDepartmentPicker(this, 5); }
 
-void TfrmsaleBilling::staffButtonClick(int staffMode) { openStaffPicker(this, staffMode); }
-
 void TfrmsaleBilling::SpeedButton11Click()
 {
     openBillPicker(this, 3, QStringLiteral("选择成品入库单"), QStringLiteral("双击选择成品入库单"));
@@ -451,11 +414,10 @@ void TfrmsaleBilling::clearBill()
         c->clear();
         c->setText(QString());
     }
-    for (QLineEdit *e : {customerEdit, contactEdit, phoneEdit, addressEdit, memoEdit, customerCodeEdit, invoiceNoEdit,
-                         departmentEdit, departmentCodeEdit})
-        e->clear();
-    for (QLineEdit *e : {dueEdit, receivedEdit, onAccountEdit, invoiceAmountEdit})
-        e->setText(QStringLiteral("0"));
+    clearTexts({customerEdit, contactEdit, phoneEdit, addressEdit, memoEdit, customerCodeEdit, invoiceNoEdit,
+                departmentEdit, departmentCodeEdit});
+    zeroPayment();
+    invoiceAmountEdit->setText(QStringLiteral("0"));
     printBox->setChecked(false);
     customerDiscountEdit->setText(QStringLiteral("1"));
     dateEdit->setText(today());
@@ -467,9 +429,9 @@ void TfrmsaleBilling::SpeedButton10Click() { clearBill(); }
 
 void TfrmsaleBilling::savesuoyou()
 {
-    const SaleFields fields{clerkCombo->text(),         dueEdit->text(),           receivedEdit->text(),
-                            onAccountEdit->text(),      customerEdit->text(),      customerDiscountEdit->text(),
-                            invoiceAmountEdit->text(),  dateEdit->text(),          invoiceDateEdit->text()};
+    const SaleFields fields{clerkCombo->text(),        m_payment.due->text(),    m_payment.paid->text(),
+                            m_payment.onAccount->text(), customerEdit->text(),    customerDiscountEdit->text(),
+                            invoiceAmountEdit->text(), dateEdit->text(),         invoiceDateEdit->text()};
     if (const auto f = checkSaleBill(m_mode, m_lines, fields)) {
         if (f->boxed)
             prompt().message(this, kBoxCaption, f->failure.message, QMessageBox::Information, QMessageBox::Ok);
@@ -549,19 +511,16 @@ std::optional<DocumentPrint> TfrmsaleBilling::billPrint(bool fromGrid)
     } else {
         lineSlots = discountLineSlots();
     }
-    DocumentPrint p;
-    try {
-        p = familyEntryPrint(db(), saleFamily(m_mode),
-                             {numberEdit->text(), dateEdit->text(), ret ? customerEdit->text() : departmentEdit->text(),
-                              memoEdit->text(), qtyLabel->text(), auxQtyLabel->text(), dueEdit->text()},
-                             fromGrid, m_lines, m_billID, lineSlots);
-    } catch (const std::exception &e) {
-        showError(this, e);
+    auto printed = entryPrint(saleFamily(m_mode),
+                              {numberEdit->text(), dateEdit->text(), ret ? customerEdit->text() : departmentEdit->text(),
+                               memoEdit->text(), qtyLabel->text(), auxQtyLabel->text(), m_payment.due->text()},
+                              fromGrid, m_billID, lineSlots);
+    if (!printed)
         return std::nullopt;
-    }
+    DocumentPrint &p = *printed;
     p.headBands = documentHeadBands(!ret);
     if (ret) {
-        signEntryPrint(p, kSalesReturnFamily, receivedEdit->text(), onAccountEdit->text(),
+        signEntryPrint(p, kSalesReturnFamily, m_payment.paid->text(), m_payment.onAccount->text(),
                        {clerkCombo->text(), shipperCombo->text(), checkerCombo->text(), delivererCombo->text()});
     } else {
         // The seller heads the print, the buyer below it.
@@ -569,15 +528,15 @@ std::optional<DocumentPrint> TfrmsaleBilling::billPrint(bool fromGrid)
         p.set("Memo10", familyText(saleFamily(m_mode).partyCaption));
         p.set("Memo33", customerEdit->text());
         p.set("Memo12", QStringLiteral("实收款:"));
-        p.set("Memo13", receivedEdit->text());
-        p.set("Memo15", onAccountEdit->text());
+        p.set("Memo13", m_payment.paid->text());
+        p.set("Memo15", m_payment.onAccount->text());
         p.set("Memo6", QStringLiteral("地址：") + G.gCompanyAddress + QStringLiteral("  电话：") + G.gCompanyPhone +
                            QStringLiteral(" ") + QStringLiteral("  传真:") + G.gCompanyFax);
         p.set("Memo8", G.gCompanyBusiness);
         signEntryPrint(p, saleFamily(m_mode), {}, {},
                        {invoicerCombo->text(), delivererCombo->text(), shipperCombo->text(), checkerCombo->text()});
     }
-    return p;
+    return printed;
 }
 
 } // namespace orv

@@ -50,9 +50,7 @@ public:
     void SpeedButton1Click();   // date
     void SpeedButton2Click();   // customer
     void SpeedButton8Click();   // selling department
-    void staffButtonClick(int staffMode); // staff pickers 27-31
     void codeEntered();         // Enter in Edit14
-    void receivedEdited();      // a key in Edit10: 挂账金额 follows
     void customerDiscountEdited(); // a change of Edit15
     void goodsDiscountEdited();    // a change of Edit18
     void discountFieldLeft(QLineEdit *field); // an empty or 0 discount becomes 1
@@ -73,7 +71,6 @@ private:
     SaleMode m_mode = SaleMode::Order;
     SalesPosting m_posting;
     QString m_billID;
-    EntryKeys *m_keys;
 
     QLabel *titleLabel;          // Label1
     QLabel *numberLabel;         // Label2
@@ -103,9 +100,6 @@ private:
     QLabel *goodsDiscountLabel;  // Label26
     QLineEdit *goodsDiscountEdit; // Edit18
     QLineEdit *codeEdit;         // Edit14
-    QLineEdit *dueEdit;          // Edit9
-    QLineEdit *receivedEdit;     // Edit10
-    QLineEdit *onAccountEdit;    // Edit20
     QLabel *invoiceAmountLabel;  // Label16
     QLineEdit *invoiceAmountEdit; // Edit12
     QLabel *invoiceDateLabel;    // Label14
@@ -113,7 +107,6 @@ private:
     QLabel *invoiceNoLabel;      // Label17
     QLineEdit *invoiceNoEdit;    // Edit13
     QToolButton *printButton, *saveButton, *clearButton, *importButton; // SpeedButton15, 9, 10, 11
-    QToolButton *dateButton, *customerButton, *departmentButton; // SpeedButton1, 2, 8
 };
 
 inline QPointer<TfrmsaleBilling> frmSaleBilling;

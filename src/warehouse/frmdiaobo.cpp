@@ -209,12 +209,6 @@ void TfrmDiaobo::layOut()
 
 void TfrmDiaobo::setUpKeys()
 {
-    m_keys = new EntryKeys(this);
-    QVector<QWidget *> chain;
-    for (const auto &row : m_kind.rows)
-        for (const char *control : row)
-            if (control)
-                chain << m_controls.value(QString::fromUtf8(control));
     // A field with a picker opens it first, then the focus moves on.
     auto pickerOf = [this](QWidget *w) -> std::function<void()> {
         const HeaderField &f = fieldOf(w->objectName());
@@ -229,20 +223,26 @@ void TfrmDiaobo::setUpKeys()
             return {};
         }
     };
-    for (int i = 0; i + 1 < chain.size(); ++i)
-        m_keys->chain(chain[i], chain[i + 1], i > 0 ? chain[i - 1] : nullptr, pickerOf(chain[i]));
+    QVector<ChainedField> chain;
+    for (const auto &row : m_kind.rows)
+        for (const char *control : row)
+            if (control) {
+                QWidget *w = m_controls.value(QString::fromUtf8(control));
+                chain.append({w, pickerOf(w)});
+            }
+    QWidget *last = chain.last().field;
+    chainHeader(chain, last);
     // Reaching the grid from the field before it opens the goods picker at once.
-    QWidget *last = chain.last();
-    QWidget *beforeLast = chain.size() > 1 ? chain[chain.size() - 2] : nullptr;
-    m_keys->chain(last, nullptr, beforeLast, [this, picker = pickerOf(last)] {
+    QWidget *beforeLast = chain.size() > 1 ? chain[chain.size() - 2].field : nullptr;
+    keys().chain(last, nullptr, beforeLast, [this, picker = chain.last().open] {
         if (picker)
             picker();
         goodsGrid->setFocus();
         SpeedButton12Click();
     });
     connect(goodsGrid, &GoodsLineView::backRequested, last, [last] { last->setFocus(); });
-    m_keys->codeEntry(entryEdit, [this] { Edit6Entered(); }, totalEdit, goodsGrid);
-    m_keys->chain(totalEdit, printBox, entryEdit);
+    keys().codeEntry(entryEdit, [this] { Edit6Entered(); }, totalEdit, goodsGrid);
+    keys().chain(totalEdit, printBox, entryEdit);
 }
 
 QWidget *TfrmDiaobo::control(const char *name) const { return m_controls.value(QString::fromUtf8(name)); }

@@ -35,42 +35,26 @@ TfrmHuoDiao::TfrmHuoDiao(QWidget *parent) : TransferWindow(QStringLiteral("车�
     receiptNoEdit->hide();
     requisitionNoEdit->hide();
 
-    auto staff = [this](int mode) { return [this, mode] { openStaffPicker(this, mode); }; };
     auto department = [this](int mode) { return [this, mode] { openDepartmentPicker(this, mode); }; };
-    auto date = [this] { openModal(frmTime, true, this); };
 
     HeaderGrid header(this, Qt::AlignRight);
     header.add(0, 0, QStringLiteral("调拨单号："), numberEdit);
-    header.add(0, 1, QStringLiteral("负责人："), managerCombo, pickerButton("SpeedButton1", staff(23)));
-    header.add(0, 2, QStringLiteral("发货员："), shipperCombo, pickerButton("SpeedButton2", staff(24)));
-    header.add(0, 3, QStringLiteral("收货员："), receiverCombo, pickerButton("SpeedButton3", staff(25)));
-    header.add(1, 0, QStringLiteral("调出单位："), fromCombo, pickerButton("SpeedButton4", department(3)));
-    header.add(1, 1, QStringLiteral("调入单位："), toCombo, pickerButton("SpeedButton7", department(4)));
-    header.add(1, 2, QStringLiteral("日期："), dateEdit, pickerButton("SpeedButton5", date));
-    header.add(1, 3, QStringLiteral("复核员："), checkerCombo, pickerButton("SpeedButton6", staff(26)));
+    header.add(0, 1, QStringLiteral("负责人："), managerCombo, staffPicker("SpeedButton1", managerCombo, 23));
+    header.add(0, 2, QStringLiteral("发货员："), shipperCombo, staffPicker("SpeedButton2", shipperCombo, 24));
+    header.add(0, 3, QStringLiteral("收货员："), receiverCombo, staffPicker("SpeedButton3", receiverCombo, 25));
+    header.add(1, 0, QStringLiteral("调出单位："), fromCombo, {"SpeedButton4", department(3)});
+    header.add(1, 1, QStringLiteral("调入单位："), toCombo, {"SpeedButton7", department(4)});
+    header.add(1, 2, QStringLiteral("日期："), dateEdit, {"SpeedButton5", [this] { openModal(frmTime, true, this); }});
+    header.add(1, 3, QStringLiteral("复核员："), checkerCombo, staffPicker("SpeedButton6", checkerCombo, 26));
     header.add(2, 0, QStringLiteral("调出单位编号："), fromCodeEdit);
     header.add(2, 1, QStringLiteral("调入单位编号："), toCodeEdit);
-    header.add(2, 2, QStringLiteral("备注："), remarkEdit, nullptr, 4);
+    header.add(2, 2, QStringLiteral("备注："), remarkEdit, {}, 4);
     header.shareWidth();
     layOutBelow(header.layout());
-
-    chainHeader({{numberEdit, {}},
-                 {managerCombo, staff(23)},
-                 {shipperCombo, staff(24)},
-                 {receiverCombo, staff(25)},
-                 {fromCombo, department(3)},
-                 {toCombo, department(4)},
-                 {dateEdit, date},
-                 {checkerCombo, staff(26)},
-                 {fromCodeEdit, {}},
-                 {toCodeEdit, {}},
-                 {remarkEdit, {}}});
+    chainHeader(header, remarkEdit);
     setUpLowerKeys(toCodeEdit);
 
     QVector<PickedField> fields;
-    for (int mode = 23; mode <= 26; ++mode)
-        if (const StaffPickTarget *t = staffPickTarget(mode))
-            fields.append({FieldRole::Staff, t->field, findChild<QWidget *>(QString::fromUtf8(t->control))});
     for (const auto &[mode, combo, code] : {std::tuple{3, fromCombo, fromCodeEdit}, std::tuple{4, toCombo, toCodeEdit}}) {
         const DepartmentPickTarget *t = departmentPickTarget(mode);
         fields.append({FieldRole::Department, t->textField, combo});

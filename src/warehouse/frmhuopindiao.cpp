@@ -36,8 +36,6 @@ TfrmHuoPinDiao::TfrmHuoPinDiao(QWidget *parent) : TransferWindow(QStringLiteral(
     sourceCombo = placeCombo("ComboBox5", this);
     targetCombo = placeCombo("ComboBoxRen", this);
 
-    auto staff = [this] { openStaffPicker(this, 37); };
-    auto date = [this] { openModal(frmTime, true, this); };
     // Enter in an empty place box opens the picker; a typed or chosen place is kept.
     auto source = [this] {
         if (sourceCombo->currentText().isEmpty())
@@ -50,26 +48,18 @@ TfrmHuoPinDiao::TfrmHuoPinDiao(QWidget *parent) : TransferWindow(QStringLiteral(
 
     HeaderGrid header(this, Qt::AlignRight);
     header.add(0, 0, QStringLiteral("调拨单号："), numberEdit);
-    header.add(0, 1, QStringLiteral("负责人："), managerCombo, pickerButton("SpeedButton1", staff));
-    header.add(0, 2, QStringLiteral("日期："), dateEdit, pickerButton("SpeedButton5", date));
-    header.add(1, 0, QStringLiteral("调出库："), sourceCombo, pickerButton("SpeedButton4", source));
-    header.add(1, 1, QStringLiteral("调入库："), targetCombo, pickerButton("SpeedButton7", target));
+    header.add(0, 1, QStringLiteral("负责人："), managerCombo, staffPicker("SpeedButton1", managerCombo, 37));
+    header.add(0, 2, QStringLiteral("日期："), dateEdit, {"SpeedButton5", [this] { openModal(frmTime, true, this); }});
+    header.add(1, 0, QStringLiteral("调出库："), sourceCombo, {"SpeedButton4", source});
+    header.add(1, 1, QStringLiteral("调入库："), targetCombo, {"SpeedButton7", target});
     header.add(1, 2, QStringLiteral("备注："), remarkEdit);
     header.shareWidth();
     layOutBelow(header.layout());
-
-    chainHeader({{numberEdit, {}},
-                 {managerCombo, staff},
-                 {dateEdit, date},
-                 {sourceCombo, source},
-                 {targetCombo, target},
-                 {remarkEdit, {}}});
+    chainHeader(header, remarkEdit);
     setUpLowerKeys(targetCombo);
 
     handleMessages({{WM_WEI_CHOSEN, [this] { sourceCombo->setEditText(G.gRepFit.Place); }},
                     {WM_WEI1_CHOSEN, [this] { targetCombo->setEditText(G.gRepFit.Place); }}});
-    const StaffPickTarget *t = staffPickTarget(37);
-    fillFields({{FieldRole::Staff, t->field, managerCombo}});
 }
 
 TfrmHuoPinDiao::~TfrmHuoPinDiao() = default;

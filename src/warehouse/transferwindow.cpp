@@ -58,33 +58,16 @@ void TransferWindow::layOutBelow(QLayout *header)
     resize(900, 560);
 }
 
-void TransferWindow::chainHeader(const QVector<KeyStep> &steps)
-{
-    if (!m_keys)
-        m_keys = new EntryKeys(this);
-    for (int i = 0; i + 1 < steps.size(); ++i)
-        m_keys->chain(steps[i].field, steps[i + 1].field, i > 0 ? steps[i - 1].field : nullptr, steps[i].picker);
-}
-
-QToolButton *TransferWindow::pickerButton(const char *name, std::function<void()> open)
-{
-    QToolButton *b = toolButton(QString::fromUtf8(name), QStringLiteral("..."), this);
-    connect(b, &QToolButton::clicked, this, std::move(open));
-    return b;
-}
-
 void TransferWindow::setUpLowerKeys(QWidget *last)
 {
-    if (!m_keys)
-        m_keys = new EntryKeys(this);
     // Reaching the grid from the remark opens the goods picker at once.
-    m_keys->chain(remarkEdit, nullptr, last, [this] {
+    keys().chain(remarkEdit, nullptr, last, [this] {
         goodsGrid->setFocus();
         SpeedButton12Click();
     });
-    m_keys->codeEntry(entryEdit, [this] { Edit2Entered(); }, totalEdit, goodsGrid);
-    m_keys->chain(totalEdit, printBox, entryEdit);
-    m_keys->chain(printBox, nullptr, totalEdit, [this] { BitBtn1Click(); });
+    keys().codeEntry(entryEdit, [this] { Edit2Entered(); }, totalEdit, goodsGrid);
+    keys().chain(totalEdit, printBox, entryEdit);
+    keys().chain(printBox, nullptr, totalEdit, [this] { BitBtn1Click(); });
 }
 
 void TransferWindow::FormShow()

@@ -34,15 +34,6 @@ protected:
     void layOutBelow(QLayout *header);
     // The keys of the lower part; `last` is the header field before the grid.
     void setUpLowerKeys(QWidget *last);
-    // The header's key chain: each field to the next, a field's picker first.
-    struct KeyStep {
-        QWidget *field;
-        std::function<void()> picker;
-    };
-    void chainHeader(const QVector<KeyStep> &steps);
-    // A "..." button named `name` beside a header field, opening its picker.
-    QToolButton *pickerButton(const char *name, std::function<void()> open);
-
     // The window's next numbers proposed in its number fields.
     virtual void makeNumbers() = 0;
     // The header's picked texts emptied (besides the person in charge).

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 
 using namespace orv;
@@ -107,9 +108,9 @@ private slots:
             p.expectModal(pickFirst<TfrmChooseGYS>(&TfrmChooseGYS::DBGrid1DblClick));
             w->SpeedButton3Click();
             p.expectModal(pickFirst<TfrmYuanGongMuLu>(&TfrmYuanGongMuLu::DBGrid1DblClick));
-            w->SpeedButton7Click();
+            w->findChild<QToolButton *>("SpeedButton7")->click();
             p.expectModal(pickFirst<TfrmYuanGongMuLu>(&TfrmYuanGongMuLu::DBGrid1DblClick));
-            w->SpeedButton9Click();
+            w->findChild<QToolButton *>("SpeedButton9")->click();
             pickGoods(p, "HP1", "10");
             w->SpeedButton2Click();
             pickGoods(p, "HP2", "4");
@@ -146,7 +147,7 @@ private slots:
             MVERIFY(w);
             MCOMPARE(w->findChild<QLineEdit *>("EditStoreNo")->text(), QString("CGJH-260307-001"));
             p.expectModal(pickFirst<TfrmYuanGongMuLu>(&TfrmYuanGongMuLu::DBGrid1DblClick));
-            w->staffButtonClick(4);
+            w->findChild<QToolButton *>("SpeedButton4")->click();
             p.expectModal(pickFirst<TfrmSelectPuch>(&TfrmSelectPuch::DBGrid1DblClick));
             w->SpeedButton3Click();
             MCOMPARE(w->goodsLines()->gridRowCount(), 4);

@@ -552,8 +552,8 @@ private slots:
             chooseCustomer(b.w, "0.7");
             QCOMPARE(b.cell(1, c.discount), QStringLiteral("0.7"));
             QCOMPARE(edit(&b.w, "Edit9")->text(), QStringLiteral("4.2"));
-            edit(&b.w, "Edit10")->setText("3");
-            b.w.receivedEdited();
+            edit(&b.w, "Edit10")->clear();
+            QTest::keyClicks(edit(&b.w, "Edit10"), "3");
             QCOMPARE(edit(&b.w, "Edit20")->text(), QStringLiteral("1.2"));
         }
         QVERIFY(p.verifyDone());
