@@ -141,30 +141,13 @@ struct Naive {
         prep(header, "insert into 采购入库单(单据编号,开单日期,开单人,ID,当前状态,备注,供应商,合计应付,供应商编号,送货员,验收员,"
                      "收货员,复核员,原始编号,实际付款,挂账金额,时间) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     }
-    QString number(Raw &last, Raw &isTaken, const QString &prefix)
-    {
-        const QString day = prefix + Clock::utcNow().toString("yyMMdd");
-        last.addBindValue(day);
-        must(last);
-        int serial = last.next() ? last.value(0).toString().right(3).toInt() + 1 : 1;
-        last.finish();
-        for (;; ++serial) {
-            const QString no = day + "-" + QString("%1").arg(serial, 3, 10, QChar('0'));
-            isTaken.addBindValue(no);
-            must(isTaken);
-            const bool used = isTaken.next();
-            isTaken.finish();
-            if (!used)
-                return no;
-        }
-    }
     void post(Receipt &r)
     {
         const QVector<SavedLine> lines = savedLines(r.grid);
         const ReceiptHeader h = headerOf();
         const QString id = makeRecordID(), vid = makeRecordID(), time = Clock::localNow().toString("hh:mm:ss");
         Transaction tx(c);
-        const QString no = number(lastNo, taken, "CGJH-");
+        const QString no = handNumber(lastNo, taken, "CGJH-");
         double total = 0;
         for (const SavedLine &l : lines) {
             bind(find, {l.goodsNo, l.name, l.place});
@@ -189,7 +172,7 @@ struct Naive {
             total += l.amount;
         }
         const QVariant null(QMetaType::fromType<QString>());
-        bind(vheader, {vid, no, id, "采购进货", number(lastRk, takenRk, "RK-"), h.date, h.clerk, "已审核", "采购进货", "入库",
+        bind(vheader, {vid, no, id, "采购进货", handNumber(lastRk, takenRk, "RK-"), h.date, h.clerk, "已审核", "采购进货", "入库",
                        "", "", h.date, h.supplier, h.supplierCode, "", "", time, null});
         must(vheader);
         bind(header, {no, h.date, h.clerk, id, "已入库", "", h.supplier, total, h.supplierCode, h.deliverer, h.inspector,

@@ -146,23 +146,6 @@ struct Direct {
                      "单位编号,当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,复核员,开票员,发票号码,开票金额,开票日期,时间) "
                      "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     }
-    QString number(Raw &last, Raw &isTaken, const QString &prefix)
-    {
-        const QString day = prefix + Clock::utcNow().toString("yyMMdd");
-        last.addBindValue(day);
-        must(last);
-        int serial = last.next() ? last.value(0).toString().right(3).toInt() + 1 : 1;
-        last.finish();
-        for (;; ++serial) {
-            const QString no = day + "-" + QString("%1").arg(serial, 3, 10, QChar('0'));
-            isTaken.addBindValue(no);
-            must(isTaken);
-            const bool used = isTaken.next();
-            isTaken.finish();
-            if (!used)
-                return no;
-        }
-    }
     void post(Sale &s)
     {
         const QVector<SaleLine> lines = saleLines(s.grid);
@@ -202,7 +185,7 @@ struct Direct {
                        find.value(3).toString()};
             find.finish();
         }
-        const QString no = number(lastNo, taken, "XSCK-");
+        const QString no = handNumber(lastNo, taken, "XSCK-");
         double total = 0;
         for (int k = 0; k < lines.size(); ++k) {
             const SavedLine &l = lines[k].goods;
@@ -219,7 +202,7 @@ struct Direct {
             must(vline);
             total += lines[k].discounted;
         }
-        bind(vheader, {vid, no, id, "货品销售", number(lastCk, takenCk, "CK-"), h.date, h.clerk, "已审核", "货品销售", "出库",
+        bind(vheader, {vid, no, id, "货品销售", handNumber(lastCk, takenCk, "CK-"), h.date, h.clerk, "已审核", "货品销售", "出库",
                        "", h.checker, h.date, h.customer, h.customerCode, "", "", time, h.department});
         must(vheader);
         bind(header, {no, h.date, total, total, 0.0, h.customer, "", "", "", "", h.clerk, 1.0, id, h.customerCode,

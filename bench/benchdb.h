@@ -230,6 +230,26 @@ inline void must(Raw &q)
 }
 inline void bind(Raw &q, const QVariantList &values) { q.values += values; }
 
+// A day's next document number written by hand: `last` reads the day's last number (bound to
+// the prefix and day), `isTaken` whether a number is stored; the first free one after the last.
+inline QString handNumber(Raw &last, Raw &isTaken, const QString &prefix)
+{
+    const QString day = prefix + Clock::utcNow().toString("yyMMdd");
+    last.addBindValue(day);
+    must(last);
+    int serial = last.next() ? last.value(0).toString().right(3).toInt() + 1 : 1;
+    last.finish();
+    for (;; ++serial) {
+        const QString no = day + "-" + QString("%1").arg(serial, 3, 10, QChar('0'));
+        isTaken.addBindValue(no);
+        must(isTaken);
+        const bool used = isTaken.next();
+        isTaken.finish();
+        if (!used)
+            return no;
+    }
+}
+
 // "(?,?,…)" of n marks, and a text repeated n times joined by commas.
 inline QString marks(int n) { return "(?" + QString(",?").repeated(n - 1) + ")"; }
 inline QString repeated(const QString &one, int n) { return QStringList(n, one).join(','); }
