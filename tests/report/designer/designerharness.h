@@ -4,7 +4,10 @@
 #include "../engine/templatebuilder.h"
 
 #include "report/designer/frdesignerform.h"
+#include "report/designer/frdesignersession.h"
 #include "report/designer/frdesignerpage.h"
+#include "report/engine/frglobals.h"
+#include "report/engine/frprinter.h"
 
 #include "common/settings.h"
 
@@ -18,6 +21,14 @@
 #include <memory>
 
 namespace orv::test::designer {
+
+// The engine without printers and the designer registered, once for a test program.
+inline void startDesigner()
+{
+    InitReportPrinter(std::make_unique<TfrNoPrinters>());
+    frInitEngine();
+    frRegisterDesigner();
+}
 
 inline void mouse(QWidget *w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
                   Qt::KeyboardModifiers mods = Qt::NoModifier)

@@ -87,12 +87,7 @@ void moveBy(TfrDesignerPage *surface, TfrView *v, int dx)
 class TstDesignerFiles : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        InitReportPrinter(std::make_unique<TfrNoPrinters>());
-        frInitEngine();
-        frRegisterDesigner();
-    }
+    void initTestCase() { startDesigner(); }
 
     void init() { frDesignerSession() = DesignerSession(); }
 

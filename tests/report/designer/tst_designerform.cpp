@@ -83,12 +83,7 @@ QStringList preparedObjects(TfrReport &r, int index)
 class TstDesignerForm : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        InitReportPrinter(std::make_unique<TfrNoPrinters>());
-        frInitEngine();
-        frRegisterDesigner();
-    }
+    void initTestCase() { startDesigner(); }
 
     void init() { frDesignerSession() = DesignerSession(); }
 

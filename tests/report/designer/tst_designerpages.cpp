@@ -60,12 +60,7 @@ struct ThreePages : Harness {
 class TstDesignerPages : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        InitReportPrinter(std::make_unique<TfrNoPrinters>());
-        frInitEngine();
-        frRegisterDesigner();
-    }
+    void initTestCase() { startDesigner(); }
 
     void init() { frDesignerSession() = DesignerSession(); }
 

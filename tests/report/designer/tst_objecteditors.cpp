@@ -71,12 +71,7 @@ void doubleClickOn(Harness &h, const TfrView *v)
 class TstObjectEditors : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        InitReportPrinter(std::make_unique<TfrNoPrinters>());
-        frInitEngine();
-        frRegisterDesigner();
-    }
+    void initTestCase() { startDesigner(); }
 
     void init() { frDesignerSession() = DesignerSession(); }
 
