@@ -251,8 +251,11 @@ void GoodsLineGrid::blankLine(int gridRow)
 
 void GoodsLineGrid::clearLines()
 {
+    // Row 1 keeps its number: only the lines' own columns are blanked.
+    const QString firstNumber = m_rows.isEmpty() ? QString() : m_rows.first().value(0);
     beginResetModel();
     m_rows = {QStringList(columns().count, QString())};
+    m_rows.first()[0] = firstNumber;
     endResetModel();
 }
 

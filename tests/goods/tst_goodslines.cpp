@@ -132,6 +132,7 @@ private slots:
         grid.clearLines();
         QCOMPARE(grid.gridRowCount(), 2);
         QVERIFY(!grid.hasLines());
+        QCOMPARE(grid.cell(1, 0), QString("1")); // only the lines' columns are blanked
         QCOMPARE(grid.totals().amount, QString("0"));
     }
 
