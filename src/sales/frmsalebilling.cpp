@@ -243,7 +243,13 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     keys().chain(invoiceNoEdit, nullptr, invoiceDateEdit, [this] { savesuoyou(); });
 }
 
-TfrmsaleBilling::~TfrmsaleBilling() = default;
+TfrmsaleBilling::~TfrmsaleBilling()
+{
+    // A window deleted while shown loses its focus in QDialog's destructor: a discount field
+    // left then must not reach this part of the window, gone by that time.
+    for (QLineEdit *e : {customerDiscountEdit, goodsDiscountEdit})
+        e->disconnect(this);
+}
 
 void TfrmsaleBilling::layOutForMode(int saleBillMode)
 {
