@@ -759,7 +759,7 @@ private slots:
             line.auxQty = 1.25;
             NewRowOptions existing;
             existing.create = false;
-            QVERIFY(stockModel.raise(line, existing).ok());
+            QVERIFY(stockModel.apply({{StockModel::Op::Raise, line, existing}}).first().ok());
             tx.commit();
         }
         f->specEdit->setText("Φ25");
