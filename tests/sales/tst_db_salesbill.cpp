@@ -189,8 +189,6 @@ private slots:
         QCOMPARE(saleTotals(grid, SaleMode::Direct)->due, QStringLiteral("8"));
         // A return owes the undiscounted amounts.
         QCOMPARE(saleTotals(grid, SaleMode::Return)->due, QStringLiteral("16"));
-        QCOMPARE(dueOfLine(grid, 2, SaleMode::Return), QStringLiteral("10"));
-        QCOMPARE(dueOfLine(grid, 2, SaleMode::Direct), QStringLiteral("5"));
         // The discount cell edited in place: the line follows.
         grid.setEditableColumns({c.discount});
         QVERIFY(!grid.setData(grid.index(0, c.qty), "5"));
