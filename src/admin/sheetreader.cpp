@@ -795,8 +795,6 @@ QStringList SheetReader::row(int number)
     }
 }
 
-QString SheetReader::cell(int r, int column) { return column < 1 ? QString() : row(r).value(column - 1); }
-
 std::unique_ptr<SheetReader> SheetReader::open(const QString &path)
 {
     QFile f(path);

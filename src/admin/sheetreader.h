@@ -36,8 +36,6 @@ public:
     // row before the last one asked for cannot be had again (std::logic_error). Throws
     // WorkbookError when the sheet turns out to be damaged or too large on the way.
     QStringList row(int number);
-    // A cell of row(row), column counted from 1; "" when empty or outside.
-    QString cell(int row, int column);
 
     // How much of the selected sheet has been read, from 0 to 1.
     virtual double progress() const = 0;

@@ -151,13 +151,6 @@ bool readConfigIni(const QString &path, ServerConfig &config)
     return ok;
 }
 
-QString readIniValue(const QString &path, const QString &section, const QString &key)
-{
-    IniText ini;
-    load(path, ini);
-    return valueIn(ini, section, key);
-}
-
 bool writeConfigIni(const QString &path, const QString &server, const QString &user,
                     const QString &plainPassword)
 {

@@ -21,12 +21,9 @@ struct ServerConfig
 bool readConfigIniBytes(const QString &path, QByteArray &bytes);
 
 // False when the file cannot be read (see readConfigIniBytes); a missing section
-// or key reads as an empty text either way.
+// or key reads as an empty text either way. Names compare without regard to case,
+// as the Windows profile functions do.
 bool readConfigIni(const QString &path, ServerConfig &config);
-
-// One value; empty when the file, section or key is missing. Names compare
-// without regard to case, as the Windows profile functions do.
-QString readIniValue(const QString &path, const QString &section, const QString &key);
 
 // Writes the three values (the password enciphered; empty stays empty),
 // creating the file and the sections when missing and keeping everything else

@@ -26,8 +26,6 @@ enum class JpegRefusal {
 
 // Null image and *error set (a technical text), *why the kind, when the bytes are not decoded.
 QImage decodeJpeg(const QByteArray &data, QString *error = nullptr, JpegRefusal *why = nullptr);
-// Baseline JPEG of the image (pictures made by the program and test fixtures).
-QByteArray encodeJpeg(const QImage &image, int quality = 90);
 
 // Largest frame accepted whatever the file's size, and the budget a file of n bytes may claim.
 constexpr quint64 kJpegMaxPixels = 40ull * 1000 * 1000;

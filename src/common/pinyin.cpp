@@ -34,7 +34,7 @@ char level1Letter(int code)
 
 bool isTrail(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
 
-QByteArray convert(const QByteArray &text, bool keepExtensionWhole)
+QByteArray convert(const QByteArray &text)
 {
     QByteArray out;
     const qsizetype n = text.size();
@@ -45,7 +45,7 @@ QByteArray convert(const QByteArray &text, bool keepExtensionWhole)
             if (char c = PinyinInitial(b, static_cast<unsigned char>(text.at(i + 1))))
                 out.append(c);
             i += 2;
-        } else if (keepExtensionWhole && b >= 0x81) {
+        } else if (b >= 0x81) {
             out.append(text.mid(i, 2));
             i += 2;
         } else {
@@ -82,9 +82,7 @@ char PinyinInitial(unsigned char lead, unsigned char trail)
     return first;
 }
 
-QByteArray ChnToPY(const QByteArray &gbkText) { return convert(gbkText, false); }
-
-QString ChnToPY(const QString &text) { return fromGbk(convert(toGbk(text), true)); }
+QString ChnToPY(const QString &text) { return fromGbk(convert(toGbk(text))); }
 
 bool Is_Numeric(const QString &text)
 {

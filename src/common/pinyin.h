@@ -12,11 +12,9 @@ namespace orv {
 // radicals without a reading, 0 when there is none.
 char PinyinInitial(unsigned char lead, unsigned char trail);
 
-// Byte rule: a byte A0 or above takes the next byte with it as one
-// character; every other byte, and a lone last byte, is copied unchanged.
-QByteArray ChnToPY(const QByteArray &gbkText);
-// Same rule on the text's CP936 bytes, except that a character of the
-// extension area (first byte 81..9F) is kept whole rather than split.
+// On the text's CP936 bytes: a byte A0 or above takes the next byte with it as one
+// character, which gives its initial or nothing; a character of the extension area
+// (first byte 81..9F) is kept whole; every other byte is copied unchanged.
 QString ChnToPY(const QString &text);
 
 // Digits and "." only once blanks and control characters around it are

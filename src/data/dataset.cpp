@@ -110,14 +110,6 @@ void DataSet::clear()
     close();
     m_sql.clear();
     m_positional.clear();
-    m_named.clear();
-}
-
-void DataSet::add(const QString &piece)
-{
-    if (!m_sql.isEmpty())
-        m_sql += '\n';
-    m_sql += piece;
 }
 
 void DataSet::setSql(const QString &sql)
@@ -127,17 +119,6 @@ void DataSet::setSql(const QString &sql)
 }
 
 void DataSet::addBindValue(const QVariant &v) { m_positional.append(v); }
-
-void DataSet::bindValue(const QString &placeholder, const QVariant &v)
-{
-    const QString key = placeholder.startsWith(':') ? placeholder : ':' + placeholder;
-    for (auto &p : m_named)
-        if (p.first == key) {
-            p.second = v;
-            return;
-        }
-    m_named.append({key, v});
-}
 
 QSqlDatabase DataSet::database() const
 {
@@ -153,7 +134,7 @@ void DataSet::run(QSqlQuery &q) const
     // prepared statement makes the server store the whole result before sending any of it
     // (and costs a PREPARE and a DEALLOCATE round trip), a plain query streams. SQLite
     // prepares either way and keeps refusing a placeholder left unbound.
-    if (!m_conn->isSqlite() && m_positional.isEmpty() && m_named.isEmpty()) {
+    if (!m_conn->isSqlite() && m_positional.isEmpty()) {
         if (!q.exec(m_sql))
             m_conn->fail(q.lastError(), m_sql);
         return;
@@ -162,8 +143,6 @@ void DataSet::run(QSqlQuery &q) const
         m_conn->fail(q.lastError(), m_sql);
     for (const auto &v : m_positional)
         q.addBindValue(v);
-    for (const auto &p : m_named)
-        q.bindValue(p.first, p.second);
     m_conn->run(q, m_sql);
 }
 
@@ -268,13 +247,6 @@ void DataSet::first()
     m_eof = (m_count == 0);
 }
 
-void DataSet::last()
-{
-    m_pos = int(m_count) - 1;
-    m_eof = (m_count == 0);
-    m_bof = (m_count == 0);
-}
-
 void DataSet::next()
 {
     m_bof = false;
@@ -301,23 +273,6 @@ void DataSet::setRecNo(int recNo)
         m_pos = recNo - 1;
         m_bof = m_eof = false;
     }
-}
-
-bool DataSet::locate(const QString &field, const QVariant &value, bool caseInsensitive)
-{
-    const int idx = indexOf(field);
-    if (idx < 0)
-        throw DbError(("Field '" + field + "' not found").toStdString());
-    const QString want = value.toString();
-    for (int i = 0; i < m_count; ++i) {
-        const Field f(&this->value(i, idx), m_flags[idx]);
-        if (f.asString().compare(want, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) {
-            m_pos = i;
-            m_bof = m_eof = false;
-            return true;
-        }
-    }
-    return false;
 }
 
 int DataSet::indexOf(const QString &name) const { return m_index.value(name.toLower(), -1); }

@@ -1,7 +1,7 @@
 #pragma once
 // A named dataset over the shared connection with the cursor operations windows use.
-// Opening reads every row (a client-side cursor), so record counts, moving back and
-// locating work the same on both databases. Values are always bound, never joined in.
+// Opening reads every row (a client-side cursor), so record counts and moving back
+// work the same on both databases. Values are always bound, never joined in.
 #include <QSqlRecord>
 #include <QSqlQuery>
 #include <QString>
@@ -44,14 +44,12 @@ public:
     void setConnection(Connection *c) { m_conn = c; }
     const QString &name() const { return m_name; }
 
-    // SQL text: cleared, added to (several pieces join with a blank), opened or executed.
+    // SQL text: cleared, set, opened or executed.
     void clear();
-    void add(const QString &sqlPiece);
     void setSql(const QString &sql);
     QString sql() const { return m_sql; }
-    // Values for '?' placeholders in order, or ':name' placeholders by name.
+    // Values for '?' placeholders in order.
     void addBindValue(const QVariant &v);
-    void bindValue(const QString &placeholder, const QVariant &v);
 
     void open();   // throws DbError
     // Opens on a kept statement with these values (what the dataset's own text and values would
@@ -62,7 +60,6 @@ public:
     bool active() const { return m_active; }
 
     void first();
-    void last();
     void next();
     void prior();
     bool eof() const;
@@ -71,7 +68,6 @@ public:
     int recordCount() const { return m_count; }
     int recNo() const { return m_pos + 1; } // 1-based, 0 when empty
     void setRecNo(int recNo);
-    bool locate(const QString &field, const QVariant &value, bool caseInsensitive = false);
 
     int fieldCount() const { return int(m_names.size()); }
     QStringList fieldNames() const { return m_names; }
@@ -102,7 +98,6 @@ private:
     QString m_name;
     QString m_sql;
     QVector<QVariant> m_positional;
-    QVector<QPair<QString, QVariant>> m_named;
     bool m_active = false;
     QStringList m_names;
     QHash<QString, int> m_index;

@@ -113,17 +113,6 @@ QString Schema::translate(const QString &ddl, bool sqlite)
     return s;
 }
 
-int Schema::storedVersion(Connection &c, const QString &subsystem)
-{
-    if (!hasTable(c.db().tables(QSql::Tables), versionTable()))
-        return 0;
-    QSqlQuery q(c.db());
-    q.prepare(QString("select 版本 from %1 where 子系统 = ?").arg(versionTable()));
-    q.addBindValue(subsystem);
-    c.run(q);
-    return q.next() ? q.value(0).toInt() : 0;
-}
-
 void Schema::ensure(Connection &c)
 {
     Transaction tx(c);

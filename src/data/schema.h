@@ -43,8 +43,6 @@ public:
     static QStringList tableNames();
     static QStringList subsystems();
     static int latestVersion(const QString &subsystem);
-    // The version a database holds for a subsystem (0: none yet).
-    static int storedVersion(Connection &c, const QString &subsystem);
     static const char *versionTable();
 };
 

@@ -34,11 +34,6 @@ QString reversalRemarkColumn(const DocumentFamily &f)
     return familyText(f.reversal.remarkColumn ? f.reversal.remarkColumn : f.remarkColumn);
 }
 
-QString reversalCountedLines(const DocumentFamily &f)
-{
-    return familyText(f.reversal.countedLines ? f.reversal.countedLines : f.lines);
-}
-
 DocumentListConfig familyListConfig(const DocumentFamily &f)
 {
     DocumentListConfig c;

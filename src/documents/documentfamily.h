@@ -52,7 +52,6 @@ struct StockStep {
 // vouchers whose 引用ID is the document's record ID flagged. No voucher and no line is written.
 struct FamilyReversal {
     int kind = 0;                        // the opener's reversal kind; 0: not reversed
-    const char *countedLines = nullptr;  // the lines counted; nullptr: the family's line table
     StockStep steps[2] = {};
     const char *headers[3] = {};         // flagged; none given: the family's header
     const char *zeroed[4] = {};          // amount columns set to 0; none given: the family's amounts
@@ -132,12 +131,10 @@ template <std::size_t N> QStringList familyTexts(const char *const (&texts)[N])
 // left to the caller.
 VoucherHeader familyVoucher(const DocumentFamily &f);
 
-// The header tables a reversal flags, the amounts it sets to 0, its remark column and the line
-// table it counts.
+// The header tables a reversal flags, the amounts it sets to 0 and its remark column.
 QStringList reversalHeaders(const DocumentFamily &f);
 QStringList reversalZeroed(const DocumentFamily &f);
 QString reversalRemarkColumn(const DocumentFamily &f);
-QString reversalCountedLines(const DocumentFamily &f);
 
 // What every list of a family's posted documents shares: caption, tables, state, date column,
 // the print, and the reversal's flag, kind, remark column and message.

@@ -2,7 +2,6 @@
 #include "common/clock.h"
 #include "common/prompt.h"
 
-#include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,24 +17,6 @@ QString g_folder;
 const QString kCaption = QStringLiteral("提示");
 constexpr int kMaxSheetRows = 1048576;
 } // namespace
-
-ExportSheet exportSheetFromModel(const QAbstractItemModel &model, const QList<int> &columns)
-{
-    QList<int> cols = columns;
-    if (cols.isEmpty())
-        for (int c = 0; c < model.columnCount(); ++c)
-            cols << c;
-    ExportSheet s;
-    for (int c : cols)
-        s.headers << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    for (int r = 0; r < model.rowCount(); ++r) {
-        QStringList row;
-        for (int c : cols)
-            row << model.data(model.index(r, c), Qt::DisplayRole).toString();
-        s.rows << row;
-    }
-    return s;
-}
 
 bool exportAsNumber(const QString &text, double *value)
 {

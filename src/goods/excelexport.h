@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-class QAbstractItemModel;
 class QWidget;
 
 namespace orv {
@@ -19,10 +18,6 @@ struct ExportSheet {
     QMap<int, double> widths;   // column widths in characters
     QString summary;            // written into column 1 of the row after the data, when not empty
 };
-
-// The visible texts of a model: its horizontal header titles and every row.
-// `columns` are model columns (from 0) in sheet order; empty means all of them.
-ExportSheet exportSheetFromModel(const QAbstractItemModel &model, const QList<int> &columns = {});
 
 // In a column of general format a text that is a plain decimal number is stored as a
 // number, as a spreadsheet would take it when typed; texts with leading zeros or more

@@ -2,9 +2,6 @@
 
 #include "common/jpeg.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 namespace orv {
 
 namespace {
@@ -48,25 +45,6 @@ QImage decodePicture(const QByteArray &bytes, QString *error)
     if (error)
         error->clear();
     return img;
-}
-
-QByteArray loadGoodsPicture(Connection &c, qint64 rowNo)
-{
-    QSqlQuery q(c.db());
-    q.prepare("select 图片 from 货品目录 where 流水号 = ?");
-    q.addBindValue(rowNo);
-    c.run(q);
-    return q.next() ? q.value(0).toByteArray() : QByteArray();
-}
-
-bool saveGoodsPicture(Connection &c, qint64 rowNo, const QByteArray &bytes)
-{
-    QSqlQuery q(c.db());
-    q.prepare("update 货品目录 set 图片 = ? where 流水号 = ?");
-    q.addBindValue(bytes.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(bytes));
-    q.addBindValue(rowNo);
-    c.run(q);
-    return q.numRowsAffected() > 0;
 }
 
 } // namespace orv

@@ -27,13 +27,6 @@ int DataSetModel::fieldIndex(const QString &field) const
     return -1;
 }
 
-QVariant DataSetModel::value(int row, int column) const
-{
-    if (row < 0 || row >= m_rows.recordCount() || column < 0 || column >= m_rows.fieldCount())
-        return {};
-    return m_rows.value(row, column);
-}
-
 QString DataSetModel::text(int row, int column) const
 {
     if (row < 0 || row >= m_rows.recordCount() || column < 0 || column >= m_rows.fieldCount())

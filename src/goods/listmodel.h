@@ -27,7 +27,6 @@ public:
     // Text of a field of a data row; empty outside the data rows.
     QString text(int row, const QString &field) const;
     QString text(int row, int column) const;
-    QVariant value(int row, int column) const;
     // First data row whose field holds `value` (as text); -1 when none.
     int findRow(const QString &field, const QString &value) const;
 

@@ -79,8 +79,6 @@ TLookupListForm::TLookupListForm(LookupKind kind, QWidget *opener, QWidget *pare
 
 LookupStore TLookupListForm::store() const { return LookupStore(db(), m_kind); }
 
-QString TLookupListForm::currentName() const { return nameEdit->text(); }
-
 void TLookupListForm::FormShow()
 {
     writeWindowStatus(windowTitle());

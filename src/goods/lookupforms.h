@@ -31,7 +31,6 @@ public:
 
     // The 流水号 of the current row, 0 on an empty list.
     qint64 currentKey() const { return m_key; }
-    QString currentName() const;
     QWidget *opener() const { return m_opener; }
     State state() const { return m_state; }
 

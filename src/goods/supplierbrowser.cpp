@@ -82,8 +82,6 @@ void SupplierBrowser::search() { run(searchField->currentText(), searchEdit->tex
 
 void SupplierBrowser::reload(qint64 rowNo) { run(m_item, m_text, rowNo); }
 
-int SupplierBrowser::rowCount() const { return model->rowCount(); }
-
 qint64 SupplierBrowser::currentRowNo() const
 {
     const QModelIndex i = supplierGrid->currentIndex();

@@ -40,7 +40,6 @@ public:
     // The statement shown last, run again; `rowNo` current when still listed.
     void reload(qint64 rowNo);
 
-    int rowCount() const;
     // 流水号 of the current row; 0 when no row is current.
     qint64 currentRowNo() const;
     std::optional<Supplier> currentSupplier() const;

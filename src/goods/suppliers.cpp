@@ -160,17 +160,6 @@ std::optional<Supplier> SupplierStore::byRowNo(qint64 rowNo) const
     return fromRow(q);
 }
 
-QList<Supplier> SupplierStore::all() const
-{
-    DataSet q(&m_conn);
-    q.setSql("select " + kColumns + " from 往来单位 order by 流水号");
-    q.open();
-    QList<Supplier> out;
-    for (q.first(); !q.eof(); q.next())
-        out << fromRow(q);
-    return out;
-}
-
 std::optional<SupplierRefusal> SupplierStore::checkFields(const Supplier &s)
 {
     if (s.name.isEmpty())

@@ -58,7 +58,6 @@ public:
     static QString searchSql(const QString &item, const QString &text, bool postgres, QString *pattern);
 
     std::optional<Supplier> byRowNo(qint64 rowNo) const;
-    QList<Supplier> all() const;
 
     // The checks that need no database: empty name, then the byte limits in field order.
     static std::optional<SupplierRefusal> checkFields(const Supplier &s);

@@ -77,11 +77,6 @@ QString makeShortRecordID(const QDateTime &utc)
     return recordStamp(utc) + QString("%1").arg(Random::between(0, kShortRandomLimit - 1), 4, 10, QChar('0'));
 }
 
-QString makeShortRecordID(Connection &c, const QStringList &usedIn, const QDateTime &utc)
-{
-    return ShortRecordIDs(c, usedIn).draw(utc);
-}
-
 ShortRecordIDs::ShortRecordIDs(Connection &c, QStringList usedIn) : m_conn(c), m_usedIn(std::move(usedIn))
 {
     QStringList probes;
@@ -136,7 +131,6 @@ QString numberDate(const QDateTime &utc) { return utc.toUTC().date().toString("y
 
 DocNumbers::DocNumbers(Connection &c, NumberRule rule) : m_conn(c), m_rule(std::move(rule)) {}
 DocNumbers::~DocNumbers() = default;
-DocNumbers::DocNumbers(DocNumbers &&) noexcept = default;
 
 void DocNumbers::lock()
 {
@@ -248,21 +242,6 @@ QString DocNumbers::next(const QDateTime &utc)
     return nextUnlocked(utc);
 }
 
-QString DocNumbers::makeFree(const QString &number)
-{
-    m_conn.requireTransaction("单据编号分配");
-    if (number.size() < 3)
-        throw DbError(QString("单据编号格式不正确：%1").arg(number));
-    const QString head = headOf(number);
-    lock();
-    if (!taken(number))
-        return number;
-    const int serial = trailingSerial(number, head);
-    if (serial < 0)
-        throw DbError(QString("单据编号已被占用：%1").arg(number));
-    return firstFree(head, serial + 1);
-}
-
 QString DocNumbers::insertNumbered(const std::function<void(const QString &)> &insert, const QString &wanted,
                                    const QDateTime &utc)
 {
@@ -372,8 +351,6 @@ QString DocNumbers::storedCall() const
         return quotedIdentifier(own) + "(w.no)";
     return QString("orv_number_stored(%1, %2, w.no)").arg(literal(m_rule.table), literal(m_rule.column));
 }
-
-QVariantList DocNumbers::firstClaimableBinds(const QDateTime &utc) const { return firstClaimableBinds(QString(), utc); }
 
 QVariantList DocNumbers::firstClaimableBinds(const QString &wanted, const QDateTime &utc) const
 {

@@ -17,7 +17,7 @@
 //                                that reports whether its row went in: no savepoint; with
 //                                claimCondition() a number another client is saving is
 //                                passed at once (a rolled-back save may then leave a gap)
-//       n.next(), n.makeFree(no) inside the transaction, under the table's number lock, for
+//       n.next()                 inside the transaction, under the table's number lock, for
 //                                numbers and codes a save needs before its rows exist (codes
 //                                of master rows have no unique index to retry on)
 #include "data/dbconnection.h"
@@ -36,12 +36,12 @@ QString makeRecordID(const QDateTime &utc = Clock::utcNow());
 
 // The sales documents' 18-character record ID: the same 14 digits and a random 0 <= r < 2100 in
 // four digits, from the same generator. It has only 2,100 values a second and the ID columns
-// are not unique, so a save draws it inside its transaction: an ID that one of `usedIn` (tables
-// with an ID column) already holds is drawn again. Throws DbError when none is left.
+// are not unique, so a save draws it through ShortRecordIDs.
 QString makeShortRecordID(const QDateTime &utc = Clock::utcNow());
-QString makeShortRecordID(Connection &c, const QStringList &usedIn, const QDateTime &utc = Clock::utcNow());
 
-// The same draw with its statements kept for a window's life (a save draws one or more IDs).
+// The draw of a save, inside its transaction, with its statements kept for a window's life (a
+// save draws one or more IDs): an ID that one of `usedIn` (tables with an ID column) already
+// holds is drawn again. draw() throws DbError when none is left.
 class ShortRecordIDs {
 public:
     ShortRecordIDs(Connection &c, QStringList usedIn);
@@ -74,7 +74,6 @@ class DocNumbers {
 public:
     DocNumbers(Connection &c, NumberRule rule);
     ~DocNumbers();
-    DocNumbers(DocNumbers &&) noexcept;
 
     // The number a save would take now. Nothing is reserved: another client may take it first.
     QString propose(const QDateTime &utc = Clock::utcNow());
@@ -105,13 +104,10 @@ public:
     // began) is tried once more, then falls back to insertNumberedQuiet(). firstClaimableBinds()
     // go after the row's values. Empty on SQLite.
     QString firstClaimableSql() const;
-    QVariantList firstClaimableBinds(const QDateTime &utc = Clock::utcNow()) const;
     QVariantList firstClaimableBinds(const QString &wanted, const QDateTime &utc = Clock::utcNow()) const;
 
     // Next free number of the UTC day, under the table's number lock held to the commit.
     QString next(const QDateTime &utc = Clock::utcNow());
-    // The number when no row holds it; otherwise the next free serial of the same day.
-    QString makeFree(const QString &number);
     bool taken(const QString &number);
     const NumberRule &rule() const { return m_rule; }
 

@@ -21,7 +21,7 @@
 //   const auto rows = ledger.stock().lockRows(keys);     e.g. StockKey::trimmedOf(line), ...
 //   Ledger::Removed out = ledger.removeGuarded({lines, first rows of those keys, voucher});
 //   if (!out.ok()) -> out.message to the operator; tx rolls back on leaving scope
-//   ledger.stock().apply(...) / raise(...)                add-backs, on rows already held
+//   ledger.stock().apply(...)                             add-backs, on rows already held
 #include "ledger/docnumbers.h"
 #include "ledger/documentlines.h"
 #include "ledger/stockmodel.h"

@@ -225,21 +225,6 @@ StockMove StockModel::insertRow(const GoodsLine &l, const NewRowOptions &o)
     return m;
 }
 
-StockMove StockModel::raise(const GoodsLine &line, const NewRowOptions &opts)
-{
-    return apply({{Op::Raise, line, opts, false}}).first();
-}
-
-StockMove StockModel::receive(const GoodsLine &line, const NewRowOptions &opts)
-{
-    return apply({{Op::Receive, line, opts, false}}).first();
-}
-
-StockMove StockModel::lower(const GoodsLine &line, bool allowNegative)
-{
-    return apply({{Op::Lower, line, {}, allowNegative}}).first();
-}
-
 Statement &StockModel::chunkStatement(std::map<int, std::unique_ptr<Statement>> &cache, int rows,
                                       const std::function<QString(int)> &sqlFor)
 {

@@ -12,13 +12,14 @@
 //     m.lockRowsWhere(cols, cond) the rows a condition selects, locked in the same order
 //     m.lowerLocked(takes)        库存/辅助库存 -= quantities of rows found and locked, by 流水号;
 //                                 a row without stock is passed over
-//     m.raise(line, opts)         库存/辅助库存 += quantities; a missing row is created (opts)
-//     m.receive(line, opts)       receipt into store: moving average 进货价, 供应商 := line.supplier,
-//                                 then raised like raise()
-//     m.lower(line, allowNegative) 库存/辅助库存 -= quantities; Short when 库存 would go below 0,
-//                                 Missing when the item has no row at the place
 //     m.apply(requests)           a document's lines: rows touched in the fixed order
-//                                 (编号, 仓位, 名称, then line order), results in line order
+//                                 (编号, 仓位, 名称, then line order), results in line order;
+//                                 each request one of
+//       Raise                     库存/辅助库存 += quantities; a missing row is created (opts)
+//       Receive                   receipt into store: moving average 进货价, 供应商 := line.supplier,
+//                                 then raised like Raise
+//       Lower                     库存/辅助库存 -= quantities; Short when 库存 would go below 0
+//                                 (unless allowNegative), Missing when the item has no row at the place
 //     m.setCounted(rowNo, qty)    stock taking: 库存 := qty, 辅助库存 := qty / 换算比率, 盘点库存 := ''
 //   Pure rules: movingAverage(), newRowRatio().
 //   voucherLine(line, move, kind)  the 出入库明细 values of a moved line
@@ -135,10 +136,6 @@ public:
     // left. A take that finds its row without stock (库存 <= 0 at its turn) changes nothing and is
     // Short. Results in take order. Needs the caller's transaction.
     QVector<StockMove> lowerLocked(const QVector<Take> &takes);
-
-    StockMove raise(const GoodsLine &line, const NewRowOptions &opts = {});
-    StockMove receive(const GoodsLine &line, const NewRowOptions &opts = {});
-    StockMove lower(const GoodsLine &line, bool allowNegative = false);
 
     enum class Op { Raise, Receive, Lower };
     struct Request {

@@ -103,12 +103,6 @@ void TfrmDuanXinCon::addInfo(const QString &line)
     infoMemo->setPlainText(old.isEmpty() ? line : line + '\n' + old);
 }
 
-QStringList TfrmDuanXinCon::infoLines() const
-{
-    const QString text = infoMemo->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split('\n');
-}
-
 bool TfrmDuanXinCon::SmsNotConnected()
 {
     if (G.gSmsHandle > 0)

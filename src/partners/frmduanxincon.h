@@ -23,9 +23,6 @@ public:
     void BtTestClick();    // 测试连接
     void BtSendClick();    // 发送信息
 
-    // The information box's lines, newest first.
-    QStringList infoLines() const;
-
 private:
     bool SmsNotConnected();
     void addInfo(const QString &line);

@@ -75,12 +75,6 @@ std::optional<SaleTotals> saleTotals(const GoodsLineGrid &grid, SaleMode mode)
     return s;
 }
 
-QString dueOfLine(const GoodsLineGrid &grid, int gridRow, SaleMode mode)
-{
-    const GoodsLineColumns &c = grid.columns();
-    return grid.cell(gridRow, mode == SaleMode::Return ? c.amount : c.discounted);
-}
-
 std::optional<SaleCheck> checkSaleBill(SaleMode mode, const GoodsLineGrid &grid, const SaleFields &f)
 {
     const bool ret = mode == SaleMode::Return;

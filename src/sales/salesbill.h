@@ -46,8 +46,6 @@ struct SaleTotals {
 // Sums of the counted lines; nullopt when none counts (the fields keep their text). Throws
 // ConversionError for a counted line whose figures do not read.
 std::optional<SaleTotals> saleTotals(const GoodsLineGrid &grid, SaleMode mode);
-// What a deleted line takes off the amount due: its 折后金额, or for a return its 金额.
-QString dueOfLine(const GoodsLineGrid &grid, int gridRow, SaleMode mode);
 
 // The header fields the checks read, as typed.
 struct SaleFields {

@@ -34,8 +34,6 @@ NumberRule saleNumbers(SaleMode mode) { return saleFamily(mode).numbers(); }
 
 QString saleHeaderTable(SaleMode mode) { return saleFamily(mode).headerTable(); }
 
-QString saleLineTable(SaleMode mode) { return saleFamily(mode).lineTable(); }
-
 QStringList saleIdTables()
 {
     return {kSalesOrderFamily.headerTable(), kSalesBillFamily.headerTable(), kSalesReturnFamily.headerTable()};

@@ -45,7 +45,6 @@ struct SaleHeader {
 const DocumentFamily &saleFamily(SaleMode mode);
 NumberRule saleNumbers(SaleMode mode);
 QString saleHeaderTable(SaleMode mode);
-QString saleLineTable(SaleMode mode);
 // The tables whose IDs a sales bill's record ID must not repeat.
 QStringList saleIdTables();
 

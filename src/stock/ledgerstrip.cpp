@@ -67,6 +67,4 @@ QDate LedgerStrip::to() const { return toDate->date(); }
 
 LedgerGoods LedgerStrip::goods() const { return {goodsField->currentIndex(), goodsEdit->text()}; }
 
-bool LedgerStrip::typingPending() const { return m_typing->isActive(); }
-
 } // namespace orv

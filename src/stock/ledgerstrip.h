@@ -29,7 +29,6 @@ public:
     QDate from() const;
     QDate to() const;
     LedgerGoods goods() const;
-    bool typingPending() const;
 
     QDateEdit *fromDate;        // DateTimePicker1
     QDateEdit *toDate;          // DateTimePicker2

@@ -43,15 +43,6 @@ void LossReports::openLines(DataSet &ds, const QString &reportID)
     ds.open();
 }
 
-void LossReports::recomputeTotal(const QString &reportID)
-{
-    if (reportID.isEmpty())
-        return;
-    Transaction tx(m_conn);
-    storeTotal(m_conn, reportID);
-    tx.commit();
-}
-
 bool LossReports::deleteLine(const QString &reportID, qint64 lineRowNo)
 {
     return deleteAuditLine(m_conn, kLossKind, reportID, lineRowNo);

@@ -34,9 +34,6 @@ public:
     // 辅助数量, 辅助单位.
     void openLines(DataSet &ds, const QString &reportID);
 
-    // 金额合计 := the lines' 金额 sum (0 without lines), while the report is pending. A line
-    // change stores it already; this mends a total stored otherwise.
-    void recomputeTotal(const QString &reportID);
     // Deletes a line of a pending report and recomputes its total, together; false (nothing
     // written) when the report is no longer pending.
     bool deleteLine(const QString &reportID, qint64 lineRowNo);

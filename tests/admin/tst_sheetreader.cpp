@@ -98,18 +98,13 @@ private slots:
         }
         const auto r = SheetReader::open(path);
         QCOMPARE(r->sheetNames(), (QStringList{"货品", "第二页"}));
-        QCOMPARE(r->cell(1, 1), QString()); // nothing selected yet
+        QCOMPARE(r->row(1), QStringList()); // nothing selected yet
         r->selectSheet(0);
-        QCOMPARE(r->cell(0, 1), QString());
+        QCOMPARE(r->row(0), QStringList());
         QCOMPARE(r->row(1), (QStringList{"编号", "名称", "数量", "日期", "是否"}));
-        QCOMPARE(r->cell(1, 6), QString());
-        QCOMPARE(r->cell(2, 1), QString(" HP01 "));
-        QCOMPARE(r->cell(2, 2), QString("钢管《大》"));
-        QCOMPARE(r->cell(2, 3), QString("12.5"));
-        QCOMPARE(r->cell(2, 4), QString("2024-03-05"));
-        QCOMPARE(r->cell(3, 2), QString());
-        QCOMPARE(r->cell(3, 3), QString("100"));
-        QCOMPARE(r->cell(4, 3), QString("13800138000"));
+        QCOMPARE(r->row(2).mid(0, 4), (QStringList{" HP01 ", "钢管《大》", "12.5", "2024-03-05"}));
+        QCOMPARE(r->row(3).mid(0, 3), (QStringList{"HP02", QString(), "100"}));
+        QCOMPARE(r->row(4).value(2), QString("13800138000"));
         // The last row and column are read; beyond them nothing.
         QCOMPARE(r->row(5), (QStringList{QString(), "空了第一格", "0.3"}));
         QCOMPARE(r->row(6), QStringList());
@@ -117,11 +112,11 @@ private slots:
         // Rows are read forwards only.
         QVERIFY_THROWS_EXCEPTION(std::logic_error, r->row(2));
         r->selectSheet(1);
-        QCOMPARE(r->cell(1, 1), QString("A"));
-        QCOMPARE(r->cell(2, 1), QString());
+        QCOMPARE(r->row(1), QStringList{"A"});
+        QCOMPARE(r->row(2), QStringList());
         // Selecting again reads from the top.
         r->selectSheet(0);
-        QCOMPARE(r->cell(2, 1), QString(" HP01 "));
+        QCOMPARE(r->row(2).value(0), QString(" HP01 "));
         QVERIFY_THROWS_EXCEPTION(WorkbookError, r->selectSheet(2));
     }
 

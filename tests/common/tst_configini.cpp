@@ -79,8 +79,6 @@ private slots:
         QCOMPARE(c.server, QString(" host"));
         QCOMPARE(c.user, QString());
         QCOMPARE(c.passwordCipher, QString());
-        QCOMPARE(readIniValue(path(), "ServerName", "ServerName"), QString(" host"));
-        QCOMPARE(readIniValue(path(), "Other", "ServerName"), QString());
     }
 
     void keepsOtherContent()
@@ -89,7 +87,6 @@ private slots:
         QVERIFY(writeConfigIni(path(), "h", "sa", ""));
         QCOMPARE(readFile(path()), QByteArray("; settings\n[Driver]\nDriver=QPSQL\n[UserID]\nUserID=sa\nExtra=1\n"
                                               "[ServerName]\nServerName=h\n[PassWord]\nPassWord=\n"));
-        QCOMPARE(readIniValue(path(), "Driver", "Driver"), QString("QPSQL"));
     }
 
     void unwritable_data()
@@ -170,7 +167,6 @@ private slots:
         ServerConfig c{"x", "y", "z"};
         QVERIFY(!readConfigIni(target, c));
         QVERIFY(c.server.isEmpty());
-        QCOMPARE(readIniValue(target, "ServerName", "ServerName"), QString());
         QByteArray bytes("left");
         QVERIFY(!readConfigIniBytes(target, bytes));
         QVERIFY(bytes.isEmpty());

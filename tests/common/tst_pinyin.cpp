@@ -1,4 +1,3 @@
-#include "common/codec.h"
 #include "common/pinyin.h"
 
 #include <QtTest>
@@ -24,30 +23,14 @@ private slots:
         QTest::newRow("empty") << "" << "";
         // An extension-area character stays whole instead of eating the next one.
         QTest::newRow("extension kept") << QStringLiteral("彙钢丂") << QStringLiteral("彙G丂");
+        // A0 is the first lead that takes its pair with it: a character of that row goes whole.
+        QTest::newRow("A0 row dropped whole") << QStringLiteral("燖b") << "b";
     }
     void chnToPY()
     {
         QFETCH(QString, text);
         QFETCH(QString, code);
         QCOMPARE(ChnToPY(text), code);
-    }
-
-    void byteRule_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QByteArray>("code");
-        QTest::newRow("lone lead byte at the end") << (toGbk(QStringLiteral("钢")) + "\xB8") << QByteArray("G\xB8");
-        QTest::newRow("single byte") << QByteArray("\xB8") << QByteArray("\xB8");
-        // 81..9F is copied alone and the byte after it looked at on its own.
-        QTest::newRow("extension lead alone") << QByteArray("\x81\x40" "a") << QByteArray("\x81\x40" "a");
-        QTest::newRow("extension split") << toGbk(QStringLiteral("彙钢")) << QByteArray("\x8F\xD6");
-        QTest::newRow("A0 takes a pair") << QByteArray("\xA0" "ab") << QByteArray("b");
-    }
-    void byteRule()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QByteArray, code);
-        QCOMPARE(ChnToPY(bytes), code);
     }
 
     void initial_data()

@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(q.fieldByName("系统初始化").asBoolean(), read == "True");
     }
 
-    void cursorAndLocate()
+    void cursor()
     {
         TestDb t;
         for (int i = 0; i < 5; ++i)
@@ -68,10 +68,6 @@ private slots:
         for (q.first(); !q.eof(); q.next())
             seen << q.fieldByName("用户").asString();
         QCOMPARE(seen, QStringList({"u0", "u1", "u2", "u3", "u4"}));
-        QVERIFY(q.locate("用户", "u3"));
-        QCOMPARE(q.recNo(), 4);
-        QVERIFY(!q.locate("用户", "U3"));
-        QVERIFY(q.locate("用户", "U3", true));
         QVERIFY_THROWS_EXCEPTION(DbError, q.fieldByName("nope"));
 
         q.setSql("select 用户 from 日志 where 1=0");
@@ -104,11 +100,12 @@ private slots:
         for (q.first(); !q.eof(); q.next())
             QCOMPARE(q.fieldByName("用户").asString(), QString("u%1").arg(n++));
         QCOMPARE(n, 2500);
-        q.last();
+        q.setRecNo(2500);
         QCOMPARE(q.fields(0).asString(), QString("2499"));
-        QVERIFY(q.locate("用户", "u1024"));
-        QCOMPARE(q.recNo(), 1025);
+        q.setRecNo(1025);
+        QCOMPARE(q.fields(1).asString(), QString("u1024"));
         q.prior();
+        QCOMPARE(q.recNo(), 1024);
         QCOMPARE(q.fields(1).asString(), QString("u1023"));
     }
 

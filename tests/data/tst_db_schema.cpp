@@ -28,8 +28,8 @@ private slots:
     {
         g_amended = 0;
         TestDb t;
-        QCOMPARE(Schema::storedVersion(t.conn(), "zz"), 2);
-        QCOMPARE(Schema::storedVersion(t.conn(), "app"), Schema::latestVersion("app"));
+        QCOMPARE(t.scalar("select 版本 from 架构版本 where 子系统 = ?", {"zz"}).toInt(), 2);
+        QCOMPARE(t.scalar("select 版本 from 架构版本 where 子系统 = ?", {"app"}).toInt(), Schema::latestVersion("app"));
         QCOMPARE(g_amended, 1);
         t.exec("insert into 测试表(名称, 数量) values('x', 1.5)");
         t.conn().open(t.settings());
@@ -47,7 +47,7 @@ private slots:
         g_amended = 0;
         t.conn().open(t.settings());
         QCOMPARE(g_amended, 1);
-        QCOMPARE(Schema::storedVersion(t.conn(), "zz"), 2);
+        QCOMPARE(t.scalar("select 版本 from 架构版本 where 子系统 = ?", {"zz"}).toInt(), 2);
         QCOMPARE(t.scalar("select count(*) from 权限组").toInt(), 1);
         QCOMPARE(t.scalar("select count(*) from 测试表").toInt(), 1);
     }

@@ -47,7 +47,6 @@ QList<QPair<QString, QStringList>> namedColumns(const DocumentFamily &f)
     if (f.reversible()) {
         for (const StockStep &s : f.reversal.steps)
             stepColumns(s);
-        out.append({reversalCountedLines(f), {"ID"}});
         for (const QString &h : reversalHeaders(f))
             out.append({h, reversalZeroed(f) << reversalRemarkColumn(f) << "是否红冲" << "红冲操作员" << "ID"});
     }

@@ -12,7 +12,6 @@
 #include "goods/frmmdfcang.h"
 #include "goods/frmnewcang.h"
 #include "goods/goodsform.h"
-#include "goods/goodspicture.h"
 #include "goods/goodsschema.h"
 #include "goods/lookupforms.h"
 #include "goods/lookupschema.h"
@@ -80,6 +79,11 @@ QByteArray png()
 QString rowText(TestDb &t, qint64 rowNo, const QString &column)
 {
     return t.scalar("select " + column + " from 货品目录 where 流水号 = ?", {rowNo}).toString();
+}
+
+QByteArray storedPicture(TestDb &t, qint64 rowNo)
+{
+    return t.scalar("select 图片 from 货品目录 where 流水号 = ?", {rowNo}).toByteArray();
 }
 
 // Puts a text into a field of a goods dialog, whatever kind of box it is.
@@ -314,7 +318,7 @@ private slots:
         QCOMPARE(rowText(t, row, "助记码"), QString("O'NeilGG"));
         QCOMPARE(rowText(t, row, "换算比率").toDouble(), 0.0);
         QCOMPARE(rowText(t, row, "ID").size(), 24);
-        QCOMPARE(loadGoodsPicture(t.conn(), row), png());
+        QCOMPARE(storedPicture(t, row), png());
         QCOMPARE(f->mnemonicEdit->text(), QString("O'NeilGG"));
         QCOMPARE(f->saveButton->text(), QString("新建"));
         QVERIFY(f->nameEdit->isReadOnly());
@@ -569,8 +573,8 @@ private slots:
         QCOMPARE(rowText(t, a1, "名称"), QString("钢管"));
         QCOMPARE(rowText(t, a1, "助记码"), QString("GG"));
         QCOMPARE(rowText(t, a1, "出货价").toDouble(), 15.0);
-        QCOMPARE(loadGoodsPicture(t.conn(), a1), png());
-        QVERIFY(loadGoodsPicture(t.conn(), a2).isEmpty());
+        QCOMPARE(storedPicture(t, a1), png());
+        QVERIFY(storedPicture(t, a2).isEmpty());
 
         // The picture of the item is shown at its other place too; an emptied box clears it.
         openGoodsEdit(a2, false);
@@ -759,7 +763,7 @@ private slots:
             line.auxQty = 1.25;
             NewRowOptions existing;
             existing.create = false;
-            QVERIFY(stockModel.raise(line, existing).ok());
+            QVERIFY(stockModel.apply({{StockModel::Op::Raise, line, existing}}).first().ok());
             tx.commit();
         }
         f->specEdit->setText("Φ25");
@@ -807,7 +811,7 @@ private slots:
         fillValid(f, "A");
         p.expectMessage("货品修改成功");
         frmMdfCang->BitBtn1Click();
-        QCOMPARE(loadGoodsPicture(t.conn(), row), stored);
+        QCOMPARE(storedPicture(t, row), stored);
 
         p.expectMessage(message);
         openGoodsEdit(row, false);
@@ -816,7 +820,7 @@ private slots:
         QCOMPARE(frmMdfCang->form()->pictureBox->text(), QString());
         fillValid(frmMdfCang->form(), "A");
         frmMdfCang->BitBtn1Click();
-        QCOMPARE(loadGoodsPicture(t.conn(), row), png());
+        QCOMPARE(storedPicture(t, row), png());
 
         t.exec("update 货品目录 set 图片 = ? where 流水号 = ?", {stored, row});
         p.expectMessage(message);

@@ -2,6 +2,7 @@
 #include "testdb.h"
 #include "goods/goodspicture.h"
 #include "goods/goodsschema.h"
+#include "goods/goodsstore.h"
 #include "jpegfixture.h"
 
 #include <QBuffer>
@@ -55,8 +56,8 @@ private slots:
         const qint64 row = addGoods(t, "HP1", "螺丝", "一号库");
         const QByteArray bytes = encoded(sample(), format.constData());
         QVERIFY(!bytes.isEmpty());
-        QVERIFY(saveGoodsPicture(t.conn(), row, bytes));
-        const QByteArray back = loadGoodsPicture(t.conn(), row);
+        t.exec("update 货品目录 set 图片 = ? where 流水号 = ?", {bytes, row});
+        const QByteArray back = GoodsStore(t.conn()).pictureFor(row);
         QCOMPARE(back, bytes);
         QString error = "x";
         const QImage img = decodePicture(back, &error);
@@ -65,10 +66,6 @@ private slots:
         const QColor left = img.pixelColor(5, 15), right = img.pixelColor(35, 15);
         QVERIFY2(qAbs(left.red() - 200) < 12 && qAbs(left.blue() - 30) < 12, qPrintable(left.name()));
         QVERIFY2(qAbs(right.blue() - 220) < 12 && qAbs(right.red() - 20) < 12, qPrintable(right.name()));
-
-        QVERIFY(saveGoodsPicture(t.conn(), row, {}));
-        QVERIFY(loadGoodsPicture(t.conn(), row).isEmpty());
-        QVERIFY(!saveGoodsPicture(t.conn(), row + 100, bytes));
     }
 
     void badPictures_data()

@@ -206,9 +206,9 @@ private slots:
         };
         turn(-120);
         turn(-120);
-        QCOMPARE(w.currentName(), QString("件"));
+        QCOMPARE(edit(&w)->text(), QString("件"));
         turn(120);
-        QCOMPARE(w.currentName(), QString("箱"));
+        QCOMPARE(edit(&w)->text(), QString("箱"));
     }
 
     void pickFromEmptyListClosesWithoutPick()

@@ -29,8 +29,8 @@ private slots:
 
         t.conn().open(t.settings());
 
-        QCOMPARE(Schema::storedVersion(t.conn(), "ledger"), Schema::latestVersion("ledger"));
-        QCOMPARE(Schema::storedVersion(t.conn(), "goods"), Schema::latestVersion("goods"));
+        QCOMPARE(t.scalar("select 版本 from 架构版本 where 子系统 = ?", {"ledger"}).toInt(), Schema::latestVersion("ledger"));
+        QCOMPARE(t.scalar("select 版本 from 架构版本 where 子系统 = ?", {"goods"}).toInt(), Schema::latestVersion("goods"));
         // The stock compares equal to 1, as an issue of 1 will ask.
         QCOMPARE(t.scalar("select count(*) from 货品目录 where 库存 = 1 and 进货价 = 2").toInt(),
                  TestDb::isPostgres() ? 1 : 0);

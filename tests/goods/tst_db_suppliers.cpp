@@ -45,10 +45,22 @@ qint64 addSupplier(TestDb &t, const QString &name, const QString &code, const QM
     return t.scalar("select max(流水号) from 往来单位").toLongLong();
 }
 
+// Every stored supplier as the windows read one, in 流水号 order.
+QList<Supplier> storedSuppliers(TestDb &t)
+{
+    DataSet rows(&t.conn());
+    rows.setSql("select 流水号 from 往来单位 order by 流水号");
+    rows.open();
+    QList<Supplier> out;
+    for (rows.first(); !rows.eof(); rows.next())
+        out << *SupplierStore(t.conn()).byRowNo(rows.fields(0).value().toLongLong());
+    return out;
+}
+
 QStringList storedCodes(TestDb &t)
 {
     QStringList out;
-    for (const Supplier &s : SupplierStore(t.conn()).all())
+    for (const Supplier &s : storedSuppliers(t))
         out << s.code;
     return out;
 }
@@ -88,8 +100,8 @@ private slots:
         QCOMPARE(names, want);
         // A supplier brought in without flags is a purchasing supplier.
         addSupplier(t, "导入", "DW1");
-        QCOMPARE(SupplierStore(t.conn()).all().first().purchasing, true);
-        QCOMPARE(SupplierStore(t.conn()).all().first().warranty, false);
+        QCOMPARE(storedSuppliers(t).first().purchasing, true);
+        QCOMPARE(storedSuppliers(t).first().warranty, false);
     }
 
     void codes_data()
@@ -241,7 +253,7 @@ private slots:
         QCOMPARE(d.state(), TfrmDanWeiXinXi::State::NewSaved);
         QCOMPARE(tool(&d, "SpeedButton1")->text(), QString("新建"));
         QVERIFY(edit(&d, "Edit1")->isReadOnly());
-        QCOMPARE(realList.browser()->rowCount(), 1); // the list reloaded on WM_GYS_NEW
+        QCOMPARE(realList.browser()->model->rowCount(), 1); // the list reloaded on WM_GYS_NEW
 
         // 新建, then a second supplier with the next code.
         d.SpeedButton1Click();
@@ -255,12 +267,12 @@ private slots:
         d.SpeedButton1Click();
         QCOMPARE(d.state(), TfrmDanWeiXinXi::State::NewSaved);
         QCOMPARE(storedCodes(t), (QStringList{"DW260307001", "DW260307002"}));
-        const auto all = SupplierStore(t.conn()).all();
+        const auto all = storedSuppliers(t);
         QCOMPARE(all[0].name, QString("O'Brien钢管"));
         QCOMPARE(all[0].qq, QString("12345"));
         QCOMPARE(all[0].purchasing, true);
         QCOMPARE(all[0].vehicle, false);
-        QCOMPARE(realList.browser()->rowCount(), 2);
+        QCOMPARE(realList.browser()->model->rowCount(), 2);
         frmWangLaiDanWei = nullptr;
         QVERIFY(p.verifyDone());
     }
@@ -398,23 +410,23 @@ private slots:
         TfrmWangLaiDanWei w;
         w.show();
         SupplierBrowser *b = w.browser();
-        QCOMPARE(b->rowCount(), 3);
+        QCOMPARE(b->model->rowCount(), 3);
         QCOMPARE(b->remarkMemo->toPlainText(), QString("老客户"));
         // 显示全部 with text lists everything; "_" and "%" stay wildcards.
         b->searchEdit->setText("公司");
-        QCOMPARE(b->rowCount(), 3);
+        QCOMPARE(b->model->rowCount(), 3);
         b->searchField->setCurrentText("按照名称查询");
         w.SpeedButton9Click();
-        QCOMPARE(b->rowCount(), 2);
+        QCOMPARE(b->model->rowCount(), 2);
         b->searchEdit->setText("_");
-        QCOMPARE(b->rowCount(), 3);
+        QCOMPARE(b->model->rowCount(), 3);
         b->searchEdit->setText("%_公司");
-        QCOMPARE(b->rowCount(), 2);
+        QCOMPARE(b->model->rowCount(), 2);
         b->searchEdit->setText("'");
-        QCOMPARE(b->rowCount(), 0);
+        QCOMPARE(b->model->rowCount(), 0);
         b->searchField->setCurrentText("按照联系人查询");
         b->searchEdit->setText("李");
-        QCOMPARE(b->rowCount(), 1);
+        QCOMPARE(b->model->rowCount(), 1);
         QVERIFY(b->remarkMemo->toPlainText().isEmpty());
 
         // 邮件 and QQ.
@@ -507,7 +519,7 @@ private slots:
         QCOMPARE(w.browser()->searchField->currentText(), QString("按照助记码查询"));
         // Pinyin initials find the supplier; a non-purchasing supplier is listed and picked alike.
         w.browser()->searchEdit->setText("ygs");
-        QCOMPARE(w.browser()->rowCount(), 1);
+        QCOMPARE(w.browser()->model->rowCount(), 1);
         QTest::keyClick(w.browser()->searchEdit, Qt::Key_Return);
         QCOMPARE(G.gCustom.UnitNo, QString("DW260307002"));
         QCOMPARE(opener.field(FieldRole::Supplier), written ? QString("DW260307002.乙公司") : QString());

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QHash>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -104,20 +103,6 @@ private slots:
         QCOMPARE(exportAsNumber(text, &v), number);
         if (number)
             QCOMPARE(v, text.toDouble());
-    }
-
-    void fromModel()
-    {
-        QStandardItemModel m(2, 3);
-        m.setHorizontalHeaderLabels({"流水号", "名称", "单位"});
-        m.setItem(0, 0, new QStandardItem("7"));
-        m.setItem(0, 1, new QStandardItem("螺丝"));
-        m.setItem(0, 2, new QStandardItem("个"));
-        m.setItem(1, 1, new QStandardItem("合计"));
-        const ExportSheet s = exportSheetFromModel(m, {1, 2});
-        QCOMPARE(s.headers, (QStringList{"名称", "单位"}));
-        QCOMPARE(s.rows, (QList<QStringList>{{"螺丝", "个"}, {"合计", ""}}));
-        QCOMPARE(exportSheetFromModel(m).headers.size(), 3);
     }
 
     void sequence()

@@ -97,7 +97,6 @@ private slots:
         {
             Transaction tx(t.conn());
             QCOMPARE(n.next(), expected);
-            QCOMPARE(n.makeFree(expected), expected); // free: stays
             // Stored under the number: a taken serial is found by the unique index and passed.
             QCOMPARE(n.insertNumbered([&](const QString &no) {
                 t.conn().exec("insert into 出入库单(单据编号) values(?)", {no});
@@ -124,7 +123,6 @@ private slots:
             return false;
         };
         QVERIFY(refused([&] { n.next(); }));
-        QVERIFY(refused([&] { n.makeFree("RK-260305-001"); }));
         QVERIFY(refused([&] { n.insertNumbered([](const QString &) {}); }));
         QVERIFY(refused([&] { w.writeHeader(VoucherIn, {}); }));
         QVERIFY(refused([&] { w.writeLine("X", {}); }));
@@ -147,20 +145,6 @@ private slots:
         tx.commit();
     }
 
-    void sanhaoMovesToFreeNumber()
-    {
-        TestDb t;
-        for (const char *no : {"RK-260305-002", "RK-260305-003", "RK-260305-005"})
-            addVoucherNo(t, no);
-        Transaction tx(t.conn());
-        DocNumbers n(t.conn(), voucherNumberRule(VoucherIn));
-        // Taken, and so is the bumped number: moved on until free, never used twice.
-        QCOMPARE(n.makeFree("RK-260305-002"), QString("RK-260305-004"));
-        QCOMPARE(n.makeFree("RK-260305-001"), QString("RK-260305-001"));
-        DocNumbers goods(t.conn(), {"出入库单", "单据编号", "HP", false});
-        QCOMPARE(goods.makeFree("HP260305001"), QString("HP260305001"));
-    }
-
     void serialPast999IsRefused()
     {
         TestDb t;
@@ -175,8 +159,6 @@ private slots:
             QCOMPARE(e.message(), QString("今日单据编号已用完：RK-260305-999 已是当天最后一个编号"));
         }
         QCOMPARE(t.scalar("select count(*) from 出入库单").toInt(), 1);
-        DocNumbers n(t.conn(), voucherNumberRule(VoucherIn));
-        QVERIFY_THROWS_EXCEPTION(NumbersExhausted, n.makeFree("RK-260305-999"));
         // The other kinds still have their numbers.
         QCOMPARE(w.writeHeader(VoucherOut, {}).number, QString("CK-260305-001"));
     }

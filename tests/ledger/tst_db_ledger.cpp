@@ -153,7 +153,7 @@ private slots:
         {
             // Rows raised earlier in the transaction count: the rows are read again here.
             Transaction tx(t.conn());
-            QVERIFY(ledger.stock().raise(at("HP1", "一号库", 2)).ok());
+            QVERIFY(ledger.stock().apply({{StockModel::Op::Raise, at("HP1", "一号库", 2)}}).first().ok());
             const Ledger::Removed out = ledger.removeGuarded(
                 {{at(" HP1", "一号库 ", 3), at("HP1", "二号库", 4), at("HP2", "一号库", 0)}});
             QVERIFY(out.ok());

@@ -34,6 +34,14 @@ double num(TestDb &t, const char *col, qint64 row)
     return t.scalar(QString("select %1 from 货品目录 where 流水号 = ?").arg(col), {row}).toDouble();
 }
 
+using Op = StockModel::Op;
+
+// One line moved on its own, as a document of one line moves it.
+StockMove moveOne(StockModel &m, Op op, const GoodsLine &l, const NewRowOptions &o = {}, bool allowNegative = false)
+{
+    return m.apply({{op, l, o, allowNegative}}).first();
+}
+
 } // namespace
 
 class TestStockModel : public QObject {
@@ -79,7 +87,7 @@ private slots:
         Transaction tx(t.conn());
         GoodsLine l = line("HP1", "螺丝", "一号库", 10, 6, 2);
         l.supplier = "DW1.某厂";
-        const StockMove mv = m.receive(l);
+        const StockMove mv = moveOne(m, Op::Receive, l);
         QCOMPARE(int(mv.status), int(MoveStatus::Moved));
         QCOMPARE(mv.rowNo, row);
         QCOMPARE(mv.stockBefore, 30.0);
@@ -88,7 +96,7 @@ private slots:
         QCOMPARE(mv.auxAfter, 7.0);
         QCOMPARE(mv.priceAfter, 4.5);
         QCOMPARE(mv.ratio, 6.0);
-        const StockMove d = m.receive(line("HP2", "垫片", "一号库", 5, 8));
+        const StockMove d = moveOne(m, Op::Receive, line("HP2", "垫片", "一号库", 5, 8));
         QCOMPARE(d.stockAfter, -5.0);
         QCOMPARE(d.priceAfter, 4.0);
 
@@ -96,7 +104,7 @@ private slots:
         l.ratio = 6;
         l.amount = 60;
         t.exec("update 货品目录 set 助记码 = 'LS' where 流水号 = ?", {row});
-        const StockMove again = m.receive(l);
+        const StockMove again = moveOne(m, Op::Receive, l);
         const VoucherLine vl = voucherLine(l, again, "入库");
         w.writeLine(ref.id, vl);
         tx.commit();
@@ -159,7 +167,7 @@ private slots:
         if (withWarning)
             o.warningStock = qty;
         Transaction tx(t.conn());
-        const StockMove mv = m.raise(l, o);
+        const StockMove mv = moveOne(m, Op::Raise, l, o);
         tx.commit();
         QCOMPARE(int(mv.status), int(MoveStatus::Created));
         QCOMPARE(mv.stockBefore, 0.0);
@@ -215,7 +223,7 @@ private slots:
         if (given)
             o.rowID = id;
         Transaction tx(t.conn());
-        const StockMove mv = m.raise(line("HP1", "螺丝", "报损仓", 2), o);
+        const StockMove mv = moveOne(m, Op::Raise, line("HP1", "螺丝", "报损仓", 2), o);
         tx.commit();
         QCOMPARE(int(mv.status), int(MoveStatus::Created));
         const QVariant stored = t.scalar("select ID from 货品目录 where 流水号 = ?", {mv.rowNo});
@@ -238,8 +246,8 @@ private slots:
         QCOMPARE(m.findRow("hp1", "螺丝", "一号库")->rowNo, row);
         NewRowOptions noCreate;
         noCreate.create = false;
-        QCOMPARE(int(m.raise(line("HP1", "螺丝", "一号库", 1), noCreate).status), int(MoveStatus::Missing));
-        QCOMPARE(int(m.raise(line("HP1", "螺丝", "一号库", 1)).status), int(MoveStatus::Created));
+        QCOMPARE(int(moveOne(m, Op::Raise, line("HP1", "螺丝", "一号库", 1), noCreate).status), int(MoveStatus::Missing));
+        QCOMPARE(int(moveOne(m, Op::Raise, line("HP1", "螺丝", "一号库", 1)).status), int(MoveStatus::Created));
         QCOMPARE(t.scalar("select count(*) from 货品目录").toInt(), 3);
         QCOMPARE(num(t, "库存", row), 3.0);
     }
@@ -250,19 +258,19 @@ private slots:
         const qint64 row = addGoods(t, "HP1", "螺丝", "一号库", 5, 1, 1);
         StockModel m(t.conn());
         Transaction tx(t.conn());
-        StockMove mv = m.lower(line("HP1", "螺丝", "一号库", 5, 0, 3));
+        StockMove mv = moveOne(m, Op::Lower, line("HP1", "螺丝", "一号库", 5, 0, 3));
         QCOMPARE(int(mv.status), int(MoveStatus::Moved));
         QCOMPARE(mv.stockBefore, 5.0);
         QCOMPARE(mv.stockAfter, 0.0);
         QCOMPARE(mv.auxAfter, -2.0); // auxiliary stock is not guarded
-        mv = m.lower(line("HP1", "螺丝", "一号库", 1));
+        mv = moveOne(m, Op::Lower, line("HP1", "螺丝", "一号库", 1));
         QCOMPARE(int(mv.status), int(MoveStatus::Short));
         QCOMPARE(num(t, "库存", row), 0.0);
-        mv = m.lower(line("HP1", "螺丝", "一号库", 1), true);
+        mv = moveOne(m, Op::Lower, line("HP1", "螺丝", "一号库", 1), {}, true);
         QCOMPARE(int(mv.status), int(MoveStatus::Moved));
         QCOMPARE(num(t, "库存", row), -1.0);
         QCOMPARE(num(t, "辅助库存", row), -2.0);
-        QCOMPARE(int(m.lower(line("HP1", "螺丝", "二号库", 1)).status), int(MoveStatus::Missing));
+        QCOMPARE(int(moveOne(m, Op::Lower, line("HP1", "螺丝", "二号库", 1)).status), int(MoveStatus::Missing));
     }
 
     // The approvals' lookup: trimmed texts, an empty place finding a NULL or empty one (the first
@@ -387,8 +395,8 @@ private slots:
             StockModel m(conn);
             for (int i = 0; i < each; ++i) {
                 Transaction tx(conn);
-                m.receive(line("HP1", "螺丝", "一号库", 1, 4, 1));
-                m.raise(line("HP1", "螺丝", "一号库", 1));
+                moveOne(m, Op::Receive, line("HP1", "螺丝", "一号库", 1, 4, 1));
+                moveOne(m, Op::Raise, line("HP1", "螺丝", "一号库", 1));
                 tx.commit();
             }
         });
@@ -481,12 +489,12 @@ private slots:
         StockModel m(t.conn());
         Transaction tx(t.conn());
         for (int i = 0; i < 10; ++i)
-            m.receive(line("HP1", "螺丝", "一号库", 0.1, 3, 0.1));
-        const StockMove out = m.lower(line("HP1", "螺丝", "一号库", 1, 0, 1));
+            moveOne(m, Op::Receive, line("HP1", "螺丝", "一号库", 0.1, 3, 0.1));
+        const StockMove out = moveOne(m, Op::Lower, line("HP1", "螺丝", "一号库", 1, 0, 1));
         QCOMPARE(int(out.status), int(MoveStatus::Moved));
         QCOMPARE(out.stockBefore, 1.0);
         QCOMPARE(out.stockAfter, 0.0);
-        QCOMPARE(m.receive(line("HP1", "螺丝", "一号库", 0.00004, 3)).stockAfter, 0.0); // below the scale
+        QCOMPARE(moveOne(m, Op::Receive, line("HP1", "螺丝", "一号库", 0.00004, 3)).stockAfter, 0.0); // below the scale
         tx.commit();
         QCOMPARE(num(t, "库存", row), 0.0);
         QCOMPARE(num(t, "辅助库存", row), 0.0);
@@ -499,9 +507,9 @@ private slots:
         const qint64 row = addGoods(t, "HP1", "螺丝", "一号库", 5, 1);
         StockModel m(t.conn());
         const GoodsLine l = line("HP1", "螺丝", "一号库", 1);
-        QVERIFY_THROWS_EXCEPTION(DbError, m.raise(l));
-        QVERIFY_THROWS_EXCEPTION(DbError, m.receive(l));
-        QVERIFY_THROWS_EXCEPTION(DbError, m.lower(l));
+        QVERIFY_THROWS_EXCEPTION(DbError, moveOne(m, Op::Raise, l));
+        QVERIFY_THROWS_EXCEPTION(DbError, moveOne(m, Op::Receive, l));
+        QVERIFY_THROWS_EXCEPTION(DbError, moveOne(m, Op::Lower, l));
         QVERIFY_THROWS_EXCEPTION(DbError, m.setCounted(row, 1));
         QVERIFY(m.findRow("HP1", "螺丝", "一号库")); // reading needs none
         QCOMPARE(num(t, "库存", row), 5.0);
@@ -516,7 +524,7 @@ private slots:
             StockModel m(conn);
             for (int i = 0; i < rounds; ++i) {
                 Transaction tx(conn);
-                m.receive(line(QString("NEW%1").arg(i), "新品", "新仓", 2, 5, 1));
+                moveOne(m, Op::Receive, line(QString("NEW%1").arg(i), "新品", "新仓", 2, 5, 1));
                 tx.commit();
             }
         });

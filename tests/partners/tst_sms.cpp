@@ -7,6 +7,7 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -38,6 +39,12 @@ public:
 };
 
 QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
+// The information box's lines (MInfo), newest first.
+QStringList infoLines(const QWidget &w)
+{
+    const QString text = w.findChild<QPlainTextEdit *>("MInfo")->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split('\n');
+}
 } // namespace
 
 class TestSms : public QObject {
@@ -53,15 +60,15 @@ private slots:
         QCOMPARE(w.windowTitle(), QString("短信发送"));
         QCOMPARE(w.findChild<QLineEdit *>("Edphone")->text(), QString("13800001111"));
         QVERIFY(!w.findChild<QGroupBox *>()->isVisible()); // 帐户登陆 is never shown
-        QCOMPARE(w.infoLines(), QStringList{NoSmsGateway().notice()});
+        QCOMPARE(infoLines(w), QStringList{NoSmsGateway().notice()});
         w.BtSendClick();
-        QCOMPARE(w.infoLines().first(), QString("没有连接到任何服务器!!!"));
+        QCOMPARE(infoLines(w).first(), QString("没有连接到任何服务器!!!"));
         w.BtConnClick();
-        QCOMPARE(w.infoLines().first(), QString("连接失败!错误代码为:-1"));
+        QCOMPARE(infoLines(w).first(), QString("连接失败!错误代码为:-1"));
         QCOMPARE(G.gSmsHandle, -1);
         QVERIFY(button(&w, "BtConn")->isEnabled());
         w.BtTestClick();
-        QCOMPARE(w.infoLines().first(), QString("没有连接到任何服务器!!!"));
+        QCOMPARE(infoLines(w).first(), QString("没有连接到任何服务器!!!"));
     }
 
     void buttonsAndTheirLines()
@@ -70,46 +77,46 @@ private slots:
         setSmsGateway(&gw);
         TfrmDuanXinCon w("  13800001111 ");
         w.show();
-        QVERIFY(w.infoLines().isEmpty());
+        QVERIFY(infoLines(w).isEmpty());
         QVERIFY(button(&w, "BtConn")->isEnabled());
         QVERIFY(!button(&w, "BtDisConn")->isEnabled());
 
         // Sending before any connection calls nothing.
         w.BtSendClick();
-        QCOMPARE(w.infoLines(), QStringList{"没有连接到任何服务器!!!"});
+        QCOMPARE(infoLines(w), QStringList{"没有连接到任何服务器!!!"});
         QVERIFY(gw.calls.isEmpty());
 
         // A connect result of 0 is a failure.
         gw.connectResult = 0;
         w.BtConnClick();
-        QCOMPARE(w.infoLines().first(), QString("连接失败!错误代码为:0"));
+        QCOMPARE(infoLines(w).first(), QString("连接失败!错误代码为:0"));
         QVERIFY(button(&w, "BtConn")->isEnabled());
 
         gw.connectResult = 7;
         w.BtConnClick();
-        QCOMPARE(w.infoLines().first(), QString("连接成功!连接句柄:7"));
+        QCOMPARE(infoLines(w).first(), QString("连接成功!连接句柄:7"));
         QCOMPARE(G.gSmsHandle, 7);
         QVERIFY(!button(&w, "BtConn")->isEnabled());
         QVERIFY(button(&w, "BtDisConn")->isEnabled());
         QCOMPARE(gw.calls.last(), QString("connect sms.gateway.local 8018 orvane 260731"));
         // A second connect only repeats the line.
         w.BtConnClick();
-        QCOMPARE(w.infoLines().first(), QString("连接成功!连接句柄:7"));
+        QCOMPARE(infoLines(w).first(), QString("连接成功!连接句柄:7"));
         QCOMPARE(gw.calls.size(), 2);
 
         w.BtSendClick();
         QCOMPARE(gw.calls.last(), QString("send 7 13800001111 这是一条测试短信。"));
-        QCOMPARE(w.infoLines().first(), QString("发送信息成功"));
+        QCOMPARE(infoLines(w).first(), QString("发送信息成功"));
         gw.sendResult = -3;
         w.BtSendClick();
-        QCOMPARE(w.infoLines().first(), QString("发送信息失败!返回:-3"));
+        QCOMPARE(infoLines(w).first(), QString("发送信息失败!返回:-3"));
 
         w.BtTestClick();
-        QCOMPARE(w.infoLines().first(), QString("测试连接成功!"));
+        QCOMPARE(infoLines(w).first(), QString("测试连接成功!"));
         // A failed test disconnects.
         gw.testResult = 5;
         w.BtTestClick();
-        QCOMPARE(w.infoLines().mid(0, 2), (QStringList{"断开连接!7", "测试连接失败!返回:5"}));
+        QCOMPARE(infoLines(w).mid(0, 2), (QStringList{"断开连接!7", "测试连接失败!返回:5"}));
         QCOMPARE(gw.calls.last(), QString("disconnect 7"));
         QCOMPARE(G.gSmsHandle, 0);
         QVERIFY(button(&w, "BtConn")->isEnabled());
@@ -117,7 +124,7 @@ private slots:
         const int calls = int(gw.calls.size());
         w.BtDisConnClick(); // not connected: nothing
         QCOMPARE(gw.calls.size(), calls);
-        QCOMPARE(w.infoLines().size(), 9);
+        QCOMPARE(infoLines(w).size(), 9);
     }
 
     void handleOutlivesTheWindow()
@@ -132,7 +139,7 @@ private slots:
         TfrmDuanXinCon again;
         again.show();
         again.BtSendClick();
-        QCOMPARE(again.infoLines(), QStringList{"发送信息成功"});
+        QCOMPARE(infoLines(again), QStringList{"发送信息成功"});
         QCOMPARE(gw.calls.size(), 2);
     }
 

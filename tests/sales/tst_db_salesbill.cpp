@@ -189,8 +189,6 @@ private slots:
         QCOMPARE(saleTotals(grid, SaleMode::Direct)->due, QStringLiteral("8"));
         // A return owes the undiscounted amounts.
         QCOMPARE(saleTotals(grid, SaleMode::Return)->due, QStringLiteral("16"));
-        QCOMPARE(dueOfLine(grid, 2, SaleMode::Return), QStringLiteral("10"));
-        QCOMPARE(dueOfLine(grid, 2, SaleMode::Direct), QStringLiteral("5"));
         // The discount cell edited in place: the line follows.
         grid.setEditableColumns({c.discount});
         QVERIFY(!grid.setData(grid.index(0, c.qty), "5"));
@@ -289,13 +287,13 @@ private slots:
             const QStringList usedIn = QString::fromUtf8(table) == "货品目录" ? QStringList{"货品目录"} : saleIdTables();
             Random::seed(42);
             Transaction tx(db->conn());
-            const QString id = makeShortRecordID(db->conn(), usedIn);
+            const QString id = ShortRecordIDs(db->conn(), usedIn).draw();
             QVERIFY2(id != first, table);
             QCOMPARE(id.size(), 18);
             QCOMPARE(id.left(14), first.left(14));
         }
         // Outside a transaction the draw could race another save: refused.
-        QVERIFY_THROWS_EXCEPTION(DbError, makeShortRecordID(db->conn(), saleIdTables()));
+        QVERIFY_THROWS_EXCEPTION(DbError, ShortRecordIDs(db->conn(), saleIdTables()).draw());
         // Two saves under way draw the same: the second draws again. (SQLite lets one save
         // write at a time.)
         if (!TestDb::isPostgres())
@@ -303,9 +301,9 @@ private slots:
         auto other = db->secondClient();
         Transaction mine(db->conn()), theirs(*other);
         Random::seed(7);
-        const QString drawn = makeShortRecordID(db->conn(), saleIdTables());
+        const QString drawn = ShortRecordIDs(db->conn(), saleIdTables()).draw();
         Random::seed(7);
-        const QString again = makeShortRecordID(*other, saleIdTables());
+        const QString again = ShortRecordIDs(*other, saleIdTables()).draw();
         QVERIFY(again != drawn);
         QCOMPARE(again.left(14), drawn.left(14));
     }

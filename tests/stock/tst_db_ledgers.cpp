@@ -445,7 +445,6 @@ private slots:
         // Typing recomputes once typing pauses, not per key.
         w.strip()->goodsEdit->setText("垫");
         QCOMPARE(w.ledgerModel()->goodsRowCount(), 6);
-        QVERIFY(w.strip()->typingPending());
         QTRY_COMPARE(w.ledgerModel()->goodsRowCount(), 1);
         // Another goods field chosen with text in the box changes nothing; 显示全部 recomputes.
         w.strip()->goodsField->setCurrentIndex(0);

@@ -56,6 +56,13 @@ QStringList rows(TestDb &t, const QString &sql, const QVariantList &binds = {})
     return out;
 }
 
+// A loss report's 金额合计 as its lines make it, which the program stores with every line change.
+void storeLossTotal(TestDb &t, const QString &reportID)
+{
+    t.exec("update 货品报损单 set 金额合计 = (select sum(金额) from 货品报损明细 where ID = ?) where ID = ?",
+           {reportID, reportID});
+}
+
 // The stock of every goods row and how many rows each table holds.
 QStringList footprint(TestDb &t, const QStringList &tables)
 {
@@ -265,8 +272,8 @@ private slots:
         TestDb t;
         addRow(t, "A", "一号库", 10);
         const QString id = addLossReport(t.conn(), {{"A", "一号库", 2, 1}, {"A", "一号库", 3, 2}});
+        storeLossTotal(t, id);
         LossReports reports(t.conn());
-        reports.recomputeTotal(id);
         QCOMPARE(t.scalar("select 金额合计 from 货品报损单").toDouble(), 15.0);
         const qint64 first = t.scalar("select min(流水号) from 货品报损明细").toLongLong();
         QVERIFY(reports.deleteLine(id, first));
@@ -306,8 +313,8 @@ private slots:
         TestDb t;
         addRow(t, "A", "一号库", 10);
         const QString id = addLossReport(t.conn(), {{"A", "一号库", 2, 1}, {"A", "一号库", 3, 2}});
+        storeLossTotal(t, id);
         LossReports reports(t.conn());
-        reports.recomputeTotal(id);
         const qint64 first = t.scalar("select min(流水号) from 货品报损明细").toLongLong();
         stage({"A", "货品A", "一号库", "2", "3"});
         G.gRepFit.PurchasePrice = "3"; // a loss line is priced at 进货价

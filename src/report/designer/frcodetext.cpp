@@ -261,10 +261,6 @@ void TfrCodeText::SetLines(const QStringList &lines)
         CaretMoved();
 }
 
-void TfrCodeText::SetText(const QString &text) { SetLines(splitText(text)); }
-
-QString TfrCodeText::Text() { return Lines().join(QLatin1String("\r\n")); }
-
 void TfrCodeText::SetSyntaxType(int type)
 {
     m_syntaxType = type;

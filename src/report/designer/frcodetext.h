@@ -51,9 +51,6 @@ public:
     const QStringList &RawLines() const { return m_lines; }
     // Replaces the text: highlighting rebuilt, snapshots cleared, caret at (1, 1), no block.
     void SetLines(const QStringList &lines);
-    void SetText(const QString &text);
-    // The trimmed lines joined with CR LF.
-    QString Text();
     int LineCount() const { return int(m_lines.size()); }
 
     int SyntaxType() const { return m_syntaxType; }

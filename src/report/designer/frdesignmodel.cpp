@@ -1128,8 +1128,6 @@ void TfrDesignModel::BeginEdit(const std::vector<TfrView *> &objects, bool pageS
     m_pending = std::move(pending);
 }
 
-void TfrDesignModel::CancelEdit() { m_pending.reset(); }
-
 bool TfrDesignModel::CommitEdit()
 {
     if (!m_pending)

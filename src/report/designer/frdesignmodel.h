@@ -190,7 +190,6 @@ public:
     void BeginEdit(int action = acEdit);
     void BeginEdit(const std::vector<TfrView *> &objects, bool pageScript = false);
     bool CommitEdit();
-    void CancelEdit();
     bool EditOpen() const { return m_pending != nullptr; }
     bool Undo();
     bool Redo();

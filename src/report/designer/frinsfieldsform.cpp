@@ -109,10 +109,6 @@ void TfrInsFieldsForm::resizeEvent(QResizeEvent *e)
     Arrange();
 }
 
-int TfrInsFieldsForm::SplitterPos() const { return m_datasetsHeight; }
-
-bool TfrInsFieldsForm::RolledUp() const { return m_rolled; }
-
 void TfrInsFieldsForm::SetRolled(bool rolled)
 {
     if (rolled) {

@@ -32,10 +32,8 @@ public:
     void ShowRestored();
     // The caption strip's double-click: up when higher than 30 pixels, else down again.
     void RollUpDown();
-    bool RolledUp() const;
     // What a drag from the field list carries, computed when it starts.
     QString ComputeFieldText();
-    int SplitterPos() const;
 
     QLabel *CaptionStrip;
     QListWidget *DatasetsLB, *FieldsLB;

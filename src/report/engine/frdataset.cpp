@@ -17,15 +17,6 @@ int IfrDataSource::FieldIndex(const QString &name) const
     return -1;
 }
 
-QStringList IfrDataSource::FieldNames() const
-{
-    QStringList out;
-    const int n = FieldCount();
-    for (int i = 0; i < n; ++i)
-        out << FieldName(i);
-    return out;
-}
-
 QString IfrDataSource::DisplayText(int field) const
 {
     if (IsNull(field))

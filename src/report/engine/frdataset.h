@@ -51,7 +51,6 @@ public:
     virtual TfrFieldType FieldType(int index) const = 0;
     // Case-insensitive; -1 when absent.
     virtual int FieldIndex(const QString &name) const;
-    QStringList FieldNames() const;
 
     // Current record. IsNull tells a NULL value; Value of a NULL may be anything.
     virtual bool IsNull(int field) const = 0;

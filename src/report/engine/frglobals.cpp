@@ -30,15 +30,6 @@ QImage *PatternBitmap = nullptr;
 QImage *MeasureBitmap = nullptr;
 
 namespace {
-struct Hook {
-    QString name;
-    std::function<void()> create, destroy;
-};
-QList<Hook> &hooks()
-{
-    static QList<Hook> h;
-    return h;
-}
 bool g_created = false;
 std::function<IfrDataSource *()> g_defaultDataSet;
 
@@ -87,25 +78,12 @@ TfrGlobals::TfrGlobals()
     frFillScriptConstants(*ScriptConstants);
     frStartScriptEngine();
     g_created = true;
-
-    for (const Hook &h : std::as_const(hooks()))
-        if (h.create)
-            h.create();
 }
 
 TfrGlobals::~TfrGlobals()
 {
     if (!m_active)
         return;
-    const QList<Hook> hs = hooks();
-    for (auto it = hs.rbegin(); it != hs.rend(); ++it) {
-        try {
-            if (it->destroy)
-                it->destroy();
-        } catch (...) {
-            // Errors while freeing at shutdown are ignored.
-        }
-    }
     delete ScratchList;
     ScratchList = nullptr;
     delete PatternBitmap;
@@ -136,16 +114,6 @@ void frReleaseGlobals()
 {
     delete g_ensured;
     g_ensured = nullptr;
-}
-
-void frAddGlobalsHook(const QString &name, std::function<void()> create, std::function<void()> destroy)
-{
-    for (const Hook &h : std::as_const(hooks()))
-        if (h.name == name)
-            return;
-    hooks().append(Hook{name, create, destroy});
-    if (g_created && create)
-        create();
 }
 
 void frFillScriptConstants(TfrVariables &c)

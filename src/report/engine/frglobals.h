@@ -9,8 +9,7 @@
 // Creating it fills, in this order: the localized tables, the scratch list, the
 // pattern and measure bitmaps, GlobalParser, GlobalVariables and ScriptConstants
 // (sorted, with the script constants), then GlobalInterpreter with the standard and
-// database function libraries (frinterp.h). Units built elsewhere (progress window,
-// compressor, HookedViews, "DialogForm") add themselves through frAddGlobalsHook.
+// database function libraries (frinterp.h).
 #include "report/engine/frparser.h"
 #include "report/engine/frvariables.h"
 
@@ -52,11 +51,6 @@ private:
 // frReleaseGlobals() or the end of the process.
 void frEnsureGlobals();
 void frReleaseGlobals();
-
-// Creation and destruction steps of other units: `create` runs at the end of
-// TfrGlobals' constructor in the order added, `destroy` at the start of its
-// destructor in reverse order. Adding after creation runs `create` at once.
-void frAddGlobalsHook(const QString &name, std::function<void()> create, std::function<void()> destroy);
 
 // Fills a list with the script constants (colours, mrOk, fsBold, CRLF, Null ...).
 void frFillScriptConstants(TfrVariables &constants);

@@ -94,16 +94,6 @@ double ReadStreamDouble(QIODevice &s)
     return d;
 }
 
-float ReadStreamSingle(QIODevice &s)
-{
-    const quint32 bits = readLE<quint32>(s);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-bool ReadStreamBool(QIODevice &s) { return ReadStreamByte(s) != 0; }
-
 QByteArray ReadStreamBytes(QIODevice &s, qint64 count)
 {
     if (count < 0 || (!s.isSequential() && count > s.bytesAvailable()))
@@ -182,15 +172,6 @@ void WriteStreamDouble(QIODevice &s, double v)
     std::memcpy(&bits, &v, sizeof v);
     writeLE<quint64>(s, bits);
 }
-
-void WriteStreamSingle(QIODevice &s, float v)
-{
-    quint32 bits;
-    std::memcpy(&bits, &v, sizeof v);
-    writeLE<quint32>(s, bits);
-}
-
-void WriteStreamBool(QIODevice &s, bool v) { WriteStreamByte(s, v ? 1 : 0); }
 
 void WriteStreamBytes(QIODevice &s, const QByteArray &bytes)
 {

@@ -56,8 +56,6 @@ quint8 ReadStreamByte(QIODevice &s);
 qint16 ReadStreamWord(QIODevice &s);
 qint32 ReadStreamInt(QIODevice &s);
 double ReadStreamDouble(QIODevice &s);   // 8-byte IEEE double
-float ReadStreamSingle(QIODevice &s);    // 4-byte IEEE single
-bool ReadStreamBool(QIODevice &s);       // one byte, non-zero is true
 QByteArray ReadStreamBytes(QIODevice &s, qint64 count);
 QString ReadStreamString(QIODevice &s);
 QStringList ReadStreamStrings(QIODevice &s);
@@ -68,8 +66,6 @@ void WriteStreamByte(QIODevice &s, quint8 v);
 void WriteStreamWord(QIODevice &s, qint16 v);
 void WriteStreamInt(QIODevice &s, qint32 v);
 void WriteStreamDouble(QIODevice &s, double v);
-void WriteStreamSingle(QIODevice &s, float v);
-void WriteStreamBool(QIODevice &s, bool v);
 void WriteStreamBytes(QIODevice &s, const QByteArray &bytes);
 void WriteStreamString(QIODevice &s, const QString &text);
 void WriteStreamStrings(QIODevice &s, const QStringList &lines);

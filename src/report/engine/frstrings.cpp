@@ -742,13 +742,3 @@ QString frResourceString(int id)
     const Entry *e = findEntry(id);
     return e ? QString::fromUtf8(e->text, qsizetype(qstrlen(e->text))) : QString();
 }
-
-bool frHasResourceString(int id) { return findEntry(id) != nullptr; }
-
-QList<int> frResourceStringIds()
-{
-    QList<int> ids;
-    for (const Entry &e : kTable)
-        ids << e.id;
-    return ids;
-}

@@ -8,14 +8,11 @@
 // from 53081 on in the order of the window's controls, consistent with 53080 "设计器"
 // and 53091-53093, the cut, copy and paste hints shared with the memo editor. Use the
 // Dsg* names below for them.
-#include <QList>
 #include <QString>
 
 // The raw table: the text of an id, or a null QString when the id is not in the table
 // (an id present with an empty text, like 55193, gives an empty non-null QString).
 QString frResourceString(int id);
-bool frHasResourceString(int id);
-QList<int> frResourceStringIds();   // sorted
 
 namespace frRes {
 enum : int {

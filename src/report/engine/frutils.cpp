@@ -101,8 +101,6 @@ QObject *frFindGlobalComponent(const QString &name)
     return nullptr;
 }
 
-QObject *frFindOwnedComponent(const QObject *owner, const QString &name) { return findOwned(owner, name); }
-
 void frSetReportOwner(QObject *owner) { g_reportOwner = owner; }
 QObject *frReportOwner() { return g_reportOwner.data(); }
 

@@ -37,8 +37,6 @@ void frRegisterGlobalComponent(QObject *component, bool isForm = false);
 void frUnregisterGlobalComponent(QObject *component);
 QList<QObject *> frGlobalComponents();
 QObject *frFindGlobalComponent(const QString &name);   // case-insensitive; nullptr
-// A component owned (at any depth) by `owner`, case-insensitive; nullptr.
-QObject *frFindOwnedComponent(const QObject *owner, const QString &name);
 
 // The owner of CurrentReport (the form the report sits on), for lookups that start
 // "from the report's owner". The report sets it; nullptr when none.

@@ -578,7 +578,7 @@ private slots:
         QCOMPARE(w->ComputeFieldText(), QString("DataModule.Orders.\"Qty\""));
         QCOMPARE(frDesignerSession().LastInsertFieldsDataSet, QString("DataModule.Orders"));
         w->RollUpDown();
-        QVERIFY(w->RolledUp() && w->DatasetsLB->isHidden());
+        QVERIFY(w->DatasetsLB->isHidden());
         w->close();
         QCoreApplication::processEvents();
         QVERIFY(!h.form->InsertFieldsWindow());
@@ -586,12 +586,12 @@ private slots:
         w = h.form->InsertFieldsWindow();
         QVERIFY(w);
         // Showing unrolls it; a window made from the saved height starts rolled up.
-        QVERIFY(!w->RolledUp());
+        QVERIFY(!w->DatasetsLB->isHidden());
         {
             TfrInsFieldsForm again(h.form.get(), &h.report);
-            QVERIFY(again.RolledUp() && again.DatasetsLB->isHidden());
+            QVERIFY(again.DatasetsLB->isHidden());
             again.ShowRestored();
-            QVERIFY(!again.RolledUp() && !again.DatasetsLB->isHidden());
+            QVERIFY(!again.DatasetsLB->isHidden());
             QCOMPARE(again.DatasetsLB->currentItem()->text(), QString("DataModule.Orders"));
         }
     }

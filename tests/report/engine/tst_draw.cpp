@@ -2,11 +2,11 @@
 // Set ORV_DRAW_PNG to a folder to keep the rendered pages for a look.
 #include "report/engine/frband.h"
 #include "report/engine/frcheckbox.h"
-#include "common/jpeg.h"
 #include "report/engine/frline.h"
 #include "report/engine/frmemo.h"
 #include "report/engine/frpicture.h"
 #include "report/engine/frshape.h"
+#include "jpegfixture.h"
 
 #include <QFontMetricsF>
 #include <cmath>
@@ -49,7 +49,7 @@ QByteArray redJpeg(int w, int h)
 {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(Qt::red);
-    return orv::encodeJpeg(img, 95);
+    return orv::test::baselineJpeg(img, 95);
 }
 
 void keep(const QImage &img, const QString &name)

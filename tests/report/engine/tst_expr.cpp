@@ -519,8 +519,8 @@ void TestExpr::globalsTables()
     QCOMPARE(GetLocalizedString(frRes::DsgCutB), QStringLiteral("剪切"));
     QCOMPARE(GetLocalizedString(frRes::DsgN34), QStringLiteral("关于(&A)..."));
     QCOMPARE(GetLocalizedString(58104), QStringLiteral("WordWrap="));
-    QVERIFY(frHasResourceString(55193) && GetLocalizedString(55193).isEmpty());
-    QVERIFY(!frHasResourceString(54999));
+    QVERIFY(!frResourceString(55193).isNull() && GetLocalizedString(55193).isEmpty());
+    QVERIFY(frResourceString(54999).isNull());
     GetEngineLocale()->OnLocalize = [](int id, QString &t) { if (id == 55000) t = QStringLiteral("OK"); };
     QCOMPARE(GetLocalizedString(55000), QStringLiteral("OK"));
     QCOMPARE(GetLocalizedString(55001), QStringLiteral("取消"));

@@ -123,7 +123,7 @@ std::unique_ptr<TfrView> sample(int type, const QString &cls)
     if (auto *p = dynamic_cast<TfrPictureView *>(v.get())) {
         QImage img(4, 3, QImage::Format_RGB32);
         img.fill(Qt::red);
-        p->Picture.Set(gkJpeg, orv::encodeJpeg(img));
+        p->Picture.Set(gkJpeg, orv::test::baselineJpeg(img));
         p->BlobType = btJPG;
     }
     if (auto *s = dynamic_cast<TfrShapeView *>(v.get()))
@@ -339,7 +339,7 @@ private slots:
         // No record version: no blob type byte; the end position is absolute.
         QImage img(2, 2, QImage::Format_RGB32);
         img.fill(Qt::blue);
-        const QByteArray jpeg = orv::encodeJpeg(img);
+        const QByteArray jpeg = orv::test::baselineJpeg(img);
         Bytes b;
         b.raw("PREFIX"); // the record does not start at 0 in its stream
         b.str(QStringLiteral("Picture1")).geometry(0, 0, 50, 50, 5, 0, 1, 0, 0, clTransparent)
@@ -452,7 +452,7 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QImage img(32, 32, QImage::Format_RGB32);
         img.fill(Qt::green);
-        const QByteArray good = orv::encodeJpeg(img);
+        const QByteArray good = orv::test::baselineJpeg(img);
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("garbage") << QByteArray("GIF89a not a jpeg");
         QTest::newRow("header only") << good.left(20);
@@ -482,7 +482,7 @@ private slots:
     {
         QImage img(64, 64, QImage::Format_RGB32);
         img.fill(Qt::green);
-        const QByteArray good = orv::encodeJpeg(img);
+        const QByteArray good = orv::test::baselineJpeg(img);
         QCOMPARE(orv::decodeJpeg(good).size(), QSize(64, 64));
         QCOMPARE(orv::decodeJpeg(good).pixelColor(10, 10).green() > 200, true);
         // A cut stream is damage: an error, never a grey-padded picture or an exit.
@@ -952,7 +952,7 @@ private slots:
         QCOMPARE(p.Picture.Data, bmp.data());
         QCOMPARE(p.Picture.Image().size(), QSize(3, 2));
         p.BlobType = btJPG;
-        p.GetBlob(orv::encodeJpeg(img));
+        p.GetBlob(orv::test::baselineJpeg(img));
         QCOMPARE(p.Picture.Kind, quint8(gkJpeg));
         QCOMPARE(p.Picture.Image().size(), QSize(3, 2));
         p.GetBlob(QVariant());

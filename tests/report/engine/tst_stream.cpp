@@ -130,7 +130,6 @@ void TestStream::numbersAndStyles()
         WriteStreamWord(s, -2);
         WriteStreamInt(s, 0x01020304);
         WriteStreamDouble(s, 1.5);
-        WriteStreamBool(s, true);
     });
     QCOMPARE(enc.left(6), bytes({0xfe, 0xff, 4, 3, 2, 1}));
     QByteArray copy = enc;
@@ -139,7 +138,6 @@ void TestStream::numbersAndStyles()
     QCOMPARE(ReadStreamWord(b), qint16(-2));
     QCOMPARE(ReadStreamInt(b), 0x01020304);
     QCOMPARE(ReadStreamDouble(b), 1.5);
-    QVERIFY(ReadStreamBool(b));
     QCOMPARE(FontStylesToInt(IntToFontStyles(2 | 8)), 10);
     QVERIFY(IntToFontStyles(1).italic && !IntToFontStyles(1).bold);
 }
