@@ -113,12 +113,6 @@ void TfrmPuchAud::emptyFields()
 
 void TfrmPuchAud::SpeedButton4Click() { search(); }
 
-void TfrmPuchAud::fieldLeft(HeaderField field)
-{
-    QWidget *const fields[] = {supplierEdit, dateEdit, managerCombo, memoEdit};
-    m_audit->leave(fields[int(field)]);
-}
-
 void TfrmPuchAud::onWindowMessage(int message)
 {
     if (lineMessage(message))

@@ -36,10 +36,6 @@ public:
     void SpeedButton1Click();          // date
     void SpeedButton2Click();          // supplier
 
-    // Leaving a header field saves it into the current order.
-    enum class HeaderField { Supplier, Date, Manager, Memo };
-    void fieldLeft(HeaderField field);
-
     const QString &currentOrderID() const { return currentID(); }
     DataSetModel *orderModel() const { return documentModel(); }
     QTableView *orderGrid() const { return documentsGrid; }

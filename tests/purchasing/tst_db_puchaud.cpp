@@ -62,6 +62,14 @@ bool passElsewhere(TestDb &t, const QString &id)
     return bool(PurchaseOrders(*second).pass(id, {QString(), "别人", "张三", "", "", today()}));
 }
 
+// The operator leaves a header field for the search box.
+void leaveField(QWidget *window, const char *field)
+{
+    QApplication::setActiveWindow(window);
+    window->findChild<QWidget *>(field)->setFocus();
+    window->findChild<QWidget *>("EditContent")->setFocus();
+}
+
 } // namespace
 
 class TestPuchAud : public QObject {
@@ -147,16 +155,16 @@ private slots:
         w.show();
         QVERIFY(w.setField(FieldRole::Supplier, QString(), "DW7.新厂"));
         QCOMPARE(t.scalar("select 供应商 from 采购订单").toString(), QString("DW1.甲厂"));
-        w.fieldLeft(TfrmPuchAud::HeaderField::Supplier);
+        leaveField(&w, "EditGongMan");
         QCOMPARE(t.scalar("select 供应商 from 采购订单").toString(), QString("DW7.新厂"));
         edit(&w, "EditMemo")->setText("改过");
-        w.fieldLeft(TfrmPuchAud::HeaderField::Memo);
+        leaveField(&w, "EditMemo");
         w.findChild<StaffCombo *>("ComboBoxman")->setText("李四");
-        w.fieldLeft(TfrmPuchAud::HeaderField::Manager);
+        leaveField(&w, "ComboBoxman");
         G.gDateAndTime.Date = "2026-03-09";
         QVERIFY(SendMessage(&w, WM_DATE_CHOSEN));
         QCOMPARE(edit(&w, "EditDate")->text(), QString("2026-03-09"));
-        w.fieldLeft(TfrmPuchAud::HeaderField::Date);
+        leaveField(&w, "EditDate");
         DataSet q(&t.conn());
         q.setSql("select 供应商, 备注, 负责人, 日期 from 采购订单 where ID = ?");
         q.addBindValue(o.id);
@@ -167,7 +175,7 @@ private slots:
         // A date that is no date is refused and not stored.
         edit(&w, "EditDate")->setText("下周");
         p.expectMessage("日期不是有效的日期");
-        w.fieldLeft(TfrmPuchAud::HeaderField::Date);
+        leaveField(&w, "EditDate");
         QVERIFY(p.verifyDone());
         QCOMPARE(t.scalar("select 日期 from 采购订单").toString(), QString("2026-03-09"));
     }
@@ -384,11 +392,11 @@ private slots:
 
         edit(&w, "EditMemo")->setText("改过");
         p.expectMessage("该单据已不在待审核列表中");
-        w.fieldLeft(TfrmPuchAud::HeaderField::Memo);
+        leaveField(&w, "EditMemo");
         QCOMPARE(w.currentOrderID(), next.id);
         QCOMPARE(edit(&w, "EditMemo")->text(), QString("第二张"));
         QCOMPARE(edit(&w, "EditGongMan")->text(), QString("DW2.乙厂"));
-        w.fieldLeft(TfrmPuchAud::HeaderField::Supplier);
+        leaveField(&w, "EditGongMan");
         QCOMPARE(orderRows(t), before);
         QVERIFY(p.verifyDone());
     }
