@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -179,7 +180,7 @@ int main(int argc, char *argv[])
                            "the lines by a statement prepared once");
     Floor floor(c);
     std::vector<qint64> floorOpen, rawOpen, unionOpen, listOpen, floorKey, rawKey, unionKey, listKey, floorMove,
-        listMove, paintMove;
+        listMove, paintMove, scrollingMove, stillMove;
     qint64 check = 0;
     for (int round = 0; round < 7; ++round) {
         // Opening the window as the menu does, to its first screen.
@@ -232,10 +233,13 @@ int main(int argc, char *argv[])
         unionKey.push_back(t.nsecsElapsed());
 
         // Moves to the next receipt, 20 of them: its lines (and, once, the repaint after it).
+        const QScrollBar *scroll = w->documentGrid()->verticalScrollBar();
         for (int move = 0; move < 20; ++move) {
+            const int top = scroll->value();
             t.restart();
             w->documentKey(1);
             listMove.push_back(t.nsecsElapsed());
+            (scroll->value() != top ? scrollingMove : stillMove).push_back(listMove.back());
             if (move == 0) {
                 t.restart();
                 w->grab();
@@ -262,5 +266,10 @@ int main(int argc, char *argv[])
     std::printf("  move to the next row:  floor (kept lines statement) %.3f ms, list %.3f ms, list / floor %.2f "
                 "(goal <= 1.5); repainting the whole window after it %.1f ms\n",
                 ms(floorMove), ms(listMove), ratio(listMove, floorMove), ms(paintMove));
+    // A move past the last row in view scrolls the grid, which copies most of its picture.
+    if (!scrollingMove.empty() && !stillMove.empty())
+        std::printf("    of those, %zu scrolled the documents grid: list %.3f ms; the %zu others: list %.3f ms, list / floor "
+                    "%.2f\n",
+                    scrollingMove.size(), ms(scrollingMove), stillMove.size(), ms(stillMove), ratio(stillMove, floorMove));
     return 0;
 }

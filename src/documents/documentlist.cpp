@@ -36,6 +36,37 @@ void DocumentListModel::setColumns(const QList<ListColumn> &columns, const QStri
 void DocumentListModel::load(DataSet rows, const Totals &totals)
 {
     beginResetModel();
+    m_totals = totals;
+    takeRows(std::move(rows));
+    endResetModel();
+}
+
+void DocumentListModel::clearRows() { load(DataSet(), m_totals); }
+
+void DocumentListModel::refill(DataSet rows)
+{
+    emit rowsAboutToBeReplaced();
+    const int before = rowCount();
+    const int after = rows.recordCount() + (hasTotalsRow() ? 1 : 0);
+    if (after < before) {
+        beginRemoveRows(QModelIndex(), after, before - 1);
+        takeRows(std::move(rows));
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows(QModelIndex(), before, after - 1);
+        takeRows(std::move(rows));
+        endInsertRows();
+    } else {
+        takeRows(std::move(rows));
+    }
+    const int changed = qMin(before, after);
+    if (changed > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(changed - 1, columnCount() - 1));
+    emit rowsReplaced();
+}
+
+void DocumentListModel::takeRows(DataSet rows)
+{
     // A long list shown before is let go once the new one is on screen; a few rows (a document's
     // lines) go at once, cheaper than a timer.
     if (m_rows.recordCount() > 1000) {
@@ -43,12 +74,8 @@ void DocumentListModel::load(DataSet rows, const Totals &totals)
         QTimer::singleShot(0, this, [previous] {});
     }
     m_rows = std::move(rows);
-    m_totals = totals;
     sumUp();
-    endResetModel();
 }
-
-void DocumentListModel::clearRows() { load(DataSet(), m_totals); }
 
 void DocumentListModel::sumUp()
 {
@@ -310,10 +337,10 @@ void DocumentList::fill(DocumentListModel &model, const QString &sql, const QVar
     try {
         ds.open();
     } catch (...) {
-        model.clearRows();
+        model.refill(DataSet());
         throw;
     }
-    model.load(std::move(ds));
+    model.refill(std::move(ds));
 }
 
 void DocumentList::loadLines()
@@ -324,14 +351,15 @@ void DocumentList::loadLines()
              {std::tuple{m_linked[i].first.get(), &t.headerTable, &t.headerColumns},
               {m_linked[i].second.get(), &t.lineTable, &t.lineColumns}}) {
             if (m_currentID.isEmpty())
-                model->clearRows();
+                model->refill(DataSet());
             else
                 fill(*model, "select " + selectColumns(*columns) + " from " + *table + " where ID = ? order by 流水号",
                      {m_currentID});
         }
     }
+    // A document's lines follow each row move: the grid keeps its layout.
     if (m_currentID.isEmpty() || m_config.lineTable.isEmpty()) {
-        m_lines.clearRows();
+        m_lines.refill(DataSet());
         return;
     }
     if (!m_linesStatement)
@@ -343,10 +371,10 @@ void DocumentList::loadLines()
     try {
         ds.open(*m_linesStatement, binds);
     } catch (...) {
-        m_lines.clearRows();
+        m_lines.refill(DataSet());
         throw;
     }
-    m_lines.load(std::move(ds));
+    m_lines.refill(std::move(ds));
 }
 
 std::optional<bool> DocumentList::storedReversed(int row) const

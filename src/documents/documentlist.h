@@ -161,6 +161,10 @@ public:
     // Shows the rows of an opened dataset whose fields are the columns with a field, in order.
     void load(DataSet rows, const Totals &totals = {});
     void clearRows();
+    // The same, the totals kept, without a reset: the rows shown are changed, and those beyond
+    // removed or added, so a grid over the model keeps its layout. Views are told before and
+    // after, to leave themselves as a reset would (rowsAboutToBeReplaced, rowsReplaced).
+    void refill(DataSet rows);
 
     const QList<ListColumn> &columns() const { return m_columns; }
     int columnOf(const QString &title) const;
@@ -178,7 +182,12 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+signals:
+    void rowsAboutToBeReplaced();
+    void rowsReplaced();
+
 private:
+    void takeRows(DataSet rows);
     void sumUp();
     QList<ListColumn> m_columns;
     QVector<int> m_source; // column -> dataset field, -1 for an empty column

@@ -66,6 +66,16 @@ void layColumns(QTableView *grid, const QList<ListColumn> &columns)
     widenColumnsToContent(grid);
 }
 
+// A grid over a model filled again, reset or in place, has its columns laid out anew; filled in
+// place, it first forgets its current row and selection, as a reset makes it.
+void followFills(QTableView *grid, DocumentListModel *model, const std::function<const QList<ListColumn> &()> &columns)
+{
+    QObject::connect(model, &DocumentListModel::rowsAboutToBeReplaced, grid, &QAbstractItemView::reset);
+    const auto lay = [grid, columns] { layColumns(grid, columns()); };
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, lay);
+    QObject::connect(model, &DocumentListModel::rowsReplaced, grid, lay);
+}
+
 int firstShownColumn(const QList<ListColumn> &columns)
 {
     for (int c = 0; c < columns.size(); ++c)
@@ -143,8 +153,7 @@ DocumentListWindow::DocumentListWindow(const DocumentListConfig &config, QWidget
     connect(lineExportButton, &QToolButton::clicked, this, &DocumentListWindow::exportLines);
     connect(&m_list.documents(), &QAbstractItemModel::modelReset, this,
             [this] { layColumns(documentsGrid, m_list.config().columns); });
-    connect(&m_list.lines(), &QAbstractItemModel::modelReset, this,
-            [this] { layColumns(linesGrid, m_list.config().lineColumns); });
+    followFills(linesGrid, &m_list.lines(), [this]() -> const QList<ListColumn> & { return m_list.config().lineColumns; });
     for (QObject *o : {static_cast<QObject *>(searchText), static_cast<QObject *>(documentsGrid),
                        static_cast<QObject *>(documentsGrid->viewport()), static_cast<QObject *>(linesGrid->viewport())})
         o->installEventFilter(this);
@@ -208,12 +217,12 @@ void DocumentListWindow::applyConfiguration()
         auto *column = new QVBoxLayout(page);
         column->addWidget(headers, 1);
         column->addWidget(lines, 2);
-        const auto lay = [](QTableView *grid, const QList<ListColumn> *columns) {
+        const auto lay = [](QTableView *grid, DocumentListModel *model, const QList<ListColumn> *columns) {
             layColumns(grid, *columns);
-            QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, [grid, columns] { layColumns(grid, *columns); });
+            followFills(grid, model, [columns]() -> const QList<ListColumn> & { return *columns; });
         };
-        lay(headers, &linked.headerColumns);
-        lay(lines, &linked.lineColumns);
+        lay(headers, &m_list.linkedHeaders(t), &linked.headerColumns);
+        lay(lines, &m_list.linkedLines(t), &linked.lineColumns);
         tabs->addTab(page, linked.caption);
         linkedPages << page;
     }

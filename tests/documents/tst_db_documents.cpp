@@ -20,7 +20,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 
@@ -119,6 +121,34 @@ QStringList listed(DocumentListModel &m, const QString &title = "单据编号")
     for (int r = 0; r < m.rowCount(); ++r)
         out << m.text(r, title);
     return out;
+}
+
+// A grid filled again as a fresh fill leaves it: no row current or selected, the columns hidden
+// as declared, one with a width of its own at that width unless its caption or rows need more,
+// the others as wide as before unless they need more (`widths`: before, then as now).
+void checkRefilled(QTableView *grid, const QList<ListColumn> &columns, QVector<int> &widths)
+{
+    QVERIFY(!grid->currentIndex().isValid());
+    QVERIFY(!grid->selectionModel()->hasSelection());
+    const QAbstractItemView *view = grid;
+    for (int c = 0; c < columns.size(); ++c) {
+        QCOMPARE(grid->isColumnHidden(c), columns[c].hidden);
+        if (columns[c].hidden)
+            continue;
+        const int need = qMax(grid->horizontalHeader()->sectionSizeHint(c), view->sizeHintForColumn(c));
+        const int want = qMax(columns[c].width > 0 ? columns[c].width : widths[c], need);
+        QVERIFY2(grid->columnWidth(c) == want,
+                 qPrintable(QString("%1: %2, not %3").arg(columns[c].title).arg(grid->columnWidth(c)).arg(want)));
+        widths[c] = want;
+    }
+}
+
+QVector<int> widthsOf(const QTableView *grid)
+{
+    QVector<int> widths;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        widths << grid->columnWidth(c);
+    return widths;
 }
 } // namespace
 
@@ -462,6 +492,60 @@ private slots:
         QCOMPARE(t.scalar("select count(*) from 借出单明细").toInt(), 0);
         QCOMPARE(t.scalar("select count(*) from 车间领用明细").toInt(), 2);
         QCOMPARE(listed(*w.documentModel()), (QStringList{"L2", "合计"}));
+    }
+
+    // Moving through the documents shows each one's lines and linked documents, more or fewer
+    // than before, in grids left as a fresh fill leaves them.
+    void listWindowFollowsMoves()
+    {
+        TestDb t;
+        addInternal(t, "车间领用", "领用部门", "D1", "2026-03-02", 1, {"A1", "A2", "A3"});
+        addInternal(t, "车间领用", "领用部门", "D2", "2026-03-03", 2, {"A1", "B1-一个很长很长很长的货品编号"});
+        addInternal(t, "车间领用", "领用部门", "D3", "2026-03-04", 3, {"C1"});
+        addInternal(t, "借出单", "借出单位", "D1", "2026-03-02", 4, {"X1"});
+        addInternal(t, "借出单", "借出单位", "D3", "2026-03-04", 5, {"L1", "L2-另一个很长很长很长的编号"});
+        DocumentListConfig c = internalList("车间领用单", "车间领用", "车间领用明细", "领用部门");
+        c.lineColumns[2].width = 40; // 编号: its own width, narrower than the long codes
+        c.linkedTabs = {{"借出单", "借出单", "借出单明细",
+                         {hidden("ID"), hidden("流水号"), shown("单据编号", 60), shown("金额合计")},
+                         {hidden("流水号"), hidden("ID"), shown("编号"), shown("名称", 50)}, "DBGrid5", "DBGrid3"}};
+        DocumentListWindow w(c);
+        w.resize(900, 700);
+        w.show();
+        QCOMPARE(listed(*w.documentModel()), (QStringList{"D3", "D2", "D1", "合计"}));
+        QTableView *lines = w.lineGrid();
+        auto *linkedHeaders = w.findChild<QTableView *>("DBGrid5");
+        auto *linkedLines = w.findChild<QTableView *>("DBGrid3");
+        QVERIFY(linkedHeaders && linkedLines);
+        w.findChild<QTabWidget *>()->setCurrentIndex(1);
+        QVector<int> lineWidths = widthsOf(lines), headerWidths = widthsOf(linkedHeaders),
+                     linkedWidths = widthsOf(linkedLines);
+        const auto expect = [&](const QStringList &codes, const QString &linkedNumber, const QStringList &linkedCodes) {
+            QCOMPARE(listed(*w.lineModel(), "编号"), codes);
+            QCOMPARE(listed(w.list().linkedHeaders(0)), linkedNumber.isEmpty() ? QStringList{} : QStringList{linkedNumber});
+            QCOMPARE(listed(w.list().linkedLines(0), "编号"), linkedCodes);
+            checkRefilled(lines, c.lineColumns, lineWidths);
+            checkRefilled(linkedHeaders, c.linkedTabs[0].headerColumns, headerWidths);
+            checkRefilled(linkedLines, c.linkedTabs[0].lineColumns, linkedWidths);
+        };
+        expect({"C1"}, "D3", {"L1", "L2-另一个很长很长很长的编号"});
+        // A line made current does not outlast the move.
+        w.lineWheel(1);
+        QCOMPARE(lines->currentIndex().row(), 0);
+        w.documentKey(1);
+        expect({"A1", "B1-一个很长很长很长的货品编号"}, QString(), {});
+        QVERIFY(lines->columnWidth(2) > 40);
+        w.lineWheel(1);
+        w.lineWheel(1);
+        w.documentKey(1);
+        expect({"A1", "A2", "A3"}, "D1", {"X1"});
+        QCOMPARE(lines->columnWidth(2), 40);
+        w.documentWheel(1); // the totals row: no document
+        expect({}, QString(), {});
+        w.documentKey(-3);
+        expect({"C1"}, "D3", {"L1", "L2-另一个很长很长很长的编号"});
+        w.lineWheel(1);
+        QCOMPARE(lines->currentIndex().row(), 0);
     }
 };
 
