@@ -226,6 +226,10 @@ private:
                     p.setTransform(g.transform);
                 if (p.pen() != g.pen)
                     p.setPen(g.pen);
+                // The brush too for texts and lines: a PDF page writes the whole state out at a change,
+                // brush included, so a brush left over from a rectangle would make the page longer.
+                if (p.brush() != g.brush)
+                    p.setBrush(g.brush);
                 if (const auto *lines = std::get_if<QVector<QLineF>>(&g.shape)) {
                     p.drawLines(*lines);
                     continue;
@@ -236,8 +240,6 @@ private:
                     p.drawText(g.at, g.text);
                     continue;
                 }
-                if (p.brush() != g.brush)
-                    p.setBrush(g.brush);
                 if (const auto *rects = std::get_if<QVector<QRectF>>(&g.shape))
                     p.drawRects(*rects);
                 else if (const auto *polygon = std::get_if<QPolygonF>(&g.shape))
