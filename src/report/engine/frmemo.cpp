@@ -184,11 +184,12 @@ void TfrMemoView::LoadFromStream(QIODevice &s)
 {
     TfrView::LoadFromStream(s);
     Font.Name = ReadVersionedString(s);
-    Font.Size = ReadStreamInt(s);
-    Font.Style = IntToFontStyles(ReadStreamWord(s));
-    Font.Color = ReadStreamInt(s);
-    Alignment = ReadStreamInt(s);
-    const int charset = quint16(ReadStreamWord(s)) & 0xFF;
+    TfrFieldRun font(s, 16);
+    Font.Size = font.Int();
+    Font.Style = IntToFontStyles(font.Word());
+    Font.Color = font.Int();
+    Alignment = font.Int();
+    const int charset = quint16(font.Word()) & 0xFF;
     Font.Charset = StreamVersion < 23 ? kEngineCharset : charset;
     if (RecordMode == 0) {
         HighlightFontStyle = quint16(ReadStreamWord(s));
@@ -197,8 +198,9 @@ void TfrMemoView::LoadFromStream(QIODevice &s)
         HighlightCondition = ReadVersionedString(s);
     }
     if (StreamVersion >= 24) {
-        LineSpacing = ReadStreamInt(s);
-        CharSpacing = ReadStreamInt(s);
+        TfrFieldRun spacing(s, 8);
+        LineSpacing = spacing.Int();
+        CharSpacing = spacing.Int();
     }
     if (StreamVersion == 21)
         Flags |= flWordWrap;
