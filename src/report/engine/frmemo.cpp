@@ -36,7 +36,7 @@ QStringList splitText(const QString &t)
     return s.split(re);
 }
 
-int countBlanks(const QString &s)
+int countBlanks(QStringView s)
 {
     int n = 0;
     for (QChar c : s)
@@ -48,7 +48,7 @@ int countBlanks(const QString &s)
 // Draws a justified line: the spare width (negative when the zoomed font is
 // wider than the measured one) is spread over its blanks, the first ones getting
 // the remainder, so the line ends exactly at its edge.
-void drawJustified(QPainter *p, int x, int baseline, const QString &line, int spare, int blanks, const QFont &font,
+void drawJustified(QPainter *p, int x, int baseline, QStringView line, int spare, int blanks, const QFont &font,
                    int extra)
 {
     const int share = spare / blanks, rest = spare % blanks;
@@ -59,13 +59,13 @@ void drawJustified(QPainter *p, int x, int baseline, const QString &line, int sp
         const QChar c = line[i];
         if (c != QLatin1Char(' ') && c.unicode() != 0xA0)
             continue;
-        cx = DrawTextAt(p, int(cx), baseline, QStringView(line).mid(runStart, i + 1 - runStart), font, extra);
+        cx = DrawTextAt(p, int(cx), baseline, line.mid(runStart, i + 1 - runStart), font, extra);
         cx += share + (blank < qAbs(rest) ? (rest > 0 ? 1 : -1) : 0);
         ++blank;
         runStart = i + 1;
     }
     if (runStart < line.size())
-        DrawTextAt(p, int(cx), baseline, QStringView(line).mid(runStart), font, extra);
+        DrawTextAt(p, int(cx), baseline, line.mid(runStart), font, extra);
 }
 } // namespace
 
@@ -241,7 +241,13 @@ QFont TfrMemoView::AssignFont(QPainter *canvas)
     // The lines set the font they are drawn in themselves (DrawTextAt).
     if (canvas) {
         canvas->setBackgroundMode(Qt::TransparentMode);
-        canvas->setPen(FrColor(Font.Color));
+        // The pen of the last colour is kept: set again, it is found equal at once, where a pen
+        // made anew for every object is allocated and compared field by field.
+        static QPen pen(Qt::black);
+        const QColor color = FrColor(Font.Color);
+        if (pen.color() != color)
+            pen = QPen(color);
+        canvas->setPen(pen);
     }
     return m_canvasFont;
 }
@@ -476,8 +482,9 @@ void TfrMemoView::Draw(QPainter *canvas)
     Streaming = false;
     PrintText = Memo;
     if (!PrintText.isEmpty()) {
-        Prewrapped = PrintText.join(QLatin1Char('\r')).contains(frParagraphMark);
-        if (PrintText.last() == QString(frParagraphMark))
+        Prewrapped = std::any_of(PrintText.cbegin(), PrintText.cend(),
+                                 [](const QString &line) { return line.contains(frParagraphMark); });
+        if (PrintText.last().size() == 1 && PrintText.last().front() == frParagraphMark)
             PrintText.removeLast();
         const double zx = ZoomX, zy = ZoomY;
         ZoomX = ZoomY = 1;
@@ -553,7 +560,7 @@ int exportFrame(int frameTyp, int index, int count)
 void TfrMemoView::DrawNormalLines(const QRect &R)
 {
     const int extra = frRound(CharSpacing * ZoomX);
-    auto width = [&](const QString &t) { return TextWidth(m_canvasFont, t, extra); };
+    auto width = [&](QStringView t) { return TextWidth(m_canvasFont, t, extra); };
     // Positions in 64 bits: absurd spacings or many lines must not overflow.
     qint64 y = qint64(Top) + GapY;
     const qint64 step = qint64(frRound(LineSpacing * ZoomY)) - CanvasFontHeight();
@@ -578,22 +585,25 @@ void TfrMemoView::DrawNormalLines(const QRect &R)
     }
     // The lines to draw with their places, found first: a text that stays inside the rectangle
     // is drawn without a clip, which a PDF page would write out and take back for each object.
+    // Each line is measured once for its place, its ink and its drawing.
     struct Placed {
-        QString text;
+        QStringView text;
         int x, baseline;
         int spare; // justified: the width to spread over the blanks
         int blanks;
+        TfrMeasuredText measured;
     };
-    QVector<Placed> placed;
+    std::vector<Placed> placed;
     const int count = int(PrintText.size());
     for (int idx = 0; idx < count; ++idx) {
-        QString line = PrintText[idx];
+        QStringView line = PrintText[idx];
         if (Streaming && y + step > qint64(R.y()) + R.height())
             break;
         const bool paraEnd = line.isEmpty() || line.endsWith(frParagraphMark);
         if (line.endsWith(frParagraphMark))
             line.chop(1);
-        const int lw = width(line);
+        TfrMeasuredText measured(m_canvasFont, line, extra);
+        const int lw = measured.Width();
         qint64 x;
         if (align == frtaRight)
             x = Left + boxWidth - GapX - lw - 1;
@@ -608,24 +618,25 @@ void TfrMemoView::DrawNormalLines(const QRect &R)
         const bool seen = double(y + 2 * cell) >= seenTop && double(y - cell) <= seenBottom;
         if (Exporting) {
             if (EngineHooks.ExportText && drawable)
-                EngineHooks.ExportText(line, DrawRect, int(x), int(y), exportFrame(FrameTyp, idx, count));
+                EngineHooks.ExportText(line.toString(), DrawRect, int(x), int(y), exportFrame(FrameTyp, idx, count));
         } else if (Canvas && drawable && seen) {
             const int n = countBlanks(line);
             const bool justified = align == frtaJustify && n > 0 && !paraEnd;
-            placed.append({line, int(x), int(y) + ascent,
-                           justified ? frClampToInt(boxWidth - 2 * qint64(GapX) - lw) : 0, justified ? n : 0});
+            placed.push_back({line, int(x), int(y) + ascent,
+                              justified ? frClampToInt(boxWidth - 2 * qint64(GapX) - lw) : 0, justified ? n : 0,
+                              std::move(measured)});
         }
         ++LinesDone;
         y += step;
     }
-    if (placed.isEmpty())
+    if (placed.empty())
         return;
     // Inside by a pixel to spare: a glyph's edge on the screen is shaded a little beyond its box.
     const QRectF inside = QRectF(R).adjusted(1, 1, -1, -1);
     bool fits = !rtl;
-    for (qsizetype i = 0; fits && i < placed.size(); ++i) {
+    for (size_t i = 0; fits && i < placed.size(); ++i) {
         const Placed &l = placed[i];
-        const QRectF ink = l.blanks > 0 ? QRectF() : TextInk(m_canvasFont, l.text, extra);
+        const QRectF ink = l.blanks > 0 ? QRectF() : l.measured.Ink();
         fits = l.blanks == 0 && (ink.isNull() || inside.contains(ink.translated(l.x, l.baseline)));
     }
     if (!fits) {
@@ -640,10 +651,10 @@ void TfrMemoView::DrawNormalLines(const QRect &R)
         else if (rtl) {
             // The layout orders right-to-left text itself.
             Canvas->setFont(m_canvasFont);
-            Canvas->drawText(l.x, l.baseline, l.text);
+            Canvas->drawText(l.x, l.baseline, l.text.toString());
         }
         else
-            DrawTextAt(Canvas, l.x, l.baseline, l.text, m_canvasFont, extra);
+            l.measured.Draw(Canvas, l.x, l.baseline);
     }
     if (!fits)
         Canvas->restore();

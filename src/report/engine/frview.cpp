@@ -483,8 +483,12 @@ void fillSolid(QPainter *p, const QRect &r, const QColor &c)
 {
     if (p->pen().style() != Qt::NoPen)
         p->setPen(Qt::NoPen);
-    if (p->brush().style() != Qt::SolidPattern || p->brush().color() != c)
-        p->setBrush(c);
+    // The brush of the last colour is kept, so setting it again is found equal at once.
+    static QBrush solid(Qt::black);
+    if (solid.color() != c)
+        solid = QBrush(c);
+    if (p->brush() != solid)
+        p->setBrush(solid);
     p->drawRect(r);
 }
 
