@@ -291,57 +291,48 @@ QRectF TfrMeasuredText::Ink() const
     return ink;
 }
 
-int TfrMeasuredText::Draw(QPainter *p, int x, int baseline) const
+const QFont &TfrMeasuredText::GlyphFont() const
 {
-    const QStringView text = m_text;
-    const int charExtra = m_extra;
     // The font the runs are drawn in, made once for the lines of a font (see MakeQFont).
     static QFont lastFont, lastGlyphs;
     static int lastExtra = 0;
-    if (!lastFont.isCopyOf(m_font) || lastExtra != charExtra) {
+    if (!lastFont.isCopyOf(m_font) || lastExtra != m_extra) {
         QFont glyphs = m_font;
         glyphs.setUnderline(false);
         glyphs.setStrikeOut(false);
         // The extra space after each character is the layout's too, so a run keeps it.
-        glyphs.setLetterSpacing(QFont::AbsoluteSpacing, charExtra);
+        glyphs.setLetterSpacing(QFont::AbsoluteSpacing, m_extra);
         glyphs.setStyleStrategy(QFont::StyleStrategy(glyphs.styleStrategy() | QFont::PreferNoShaping));
         lastFont = m_font;
         lastGlyphs = glyphs;
-        lastExtra = charExtra;
+        lastExtra = m_extra;
     }
-    // Set only when another: a font set anew is resolved for the device again, and the painter's
-    // other state is left alone (a PDF page would write out each change).
-    if (p->font() != lastGlyphs)
-        p->setFont(lastGlyphs);
-    // Characters wholly outside the clip are stepped over, not drawn.
-    double clipLeft = -1e300, clipRight = 1e300;
-    if (p->hasClipping()) {
-        const QRectF clip = p->clipBoundingRect();
-        clipLeft = clip.left();
-        clipRight = clip.right();
-    }
+    return lastGlyphs;
+}
+
+int TfrMeasuredText::Runs(int x, TfrTextRuns &runs, double clipLeft, double clipRight) const
+{
+    const QStringView text = m_text;
     const int em = m_font.pixelSize() > 0 ? m_font.pixelSize() : 64;
     // Characters go out in runs: a run is drawn as one text while the layout's
     // own positions stay within a fifth of a pixel of the measured ones; the next
     // run starts again at its measured position. (Blanks are drawn too: a device
-    // that records texts, for find, keeps them.)
+    // that records texts, for find, keeps them.) Characters wholly outside the clip
+    // are stepped over, not drawn.
     constexpr double kDrift = 0.2;
     qint64 cx = x, runX = x;
     qsizetype runStart = -1;
     double drift = 0;
     auto flush = [&](qsizetype end) {
-        // The run's characters are handed over in place: the painter is done with them on return.
         if (runStart >= 0 && end > runStart)
-            p->drawText(QPointF(double(runX), double(baseline)),
-                        QString::fromRawData(reinterpret_cast<const QChar *>(text.utf16() + runStart),
-                                             end - runStart));
+            runs.append({double(runX), text.mid(runStart, end - runStart)});
         runStart = -1;
     };
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
         const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         const TfrCharAdvance &a = m_advances[i];
-        const qint64 step = qint64(a.rounded) + charExtra;
+        const qint64 step = qint64(a.rounded) + m_extra;
         const bool seen = double(cx) <= clipRight + em && double(cx) + std::max<qint64>(step, 0) + em >= clipLeft;
         if (!seen || c.unicode() < 32) {
             flush(i);
@@ -364,16 +355,43 @@ int TfrMeasuredText::Draw(QPainter *p, int x, int baseline) const
         i += n;
     }
     flush(text.size());
+    return frClampToInt(cx);
+}
+
+void frDrawTextRuns(QPainter *p, const TfrTextRuns &runs, int baseline)
+{
+    // The runs' characters are handed over in place: the painter is done with them on return.
+    for (const TfrTextRun &r : runs)
+        p->drawText(QPointF(r.x, double(baseline)),
+                    QString::fromRawData(reinterpret_cast<const QChar *>(r.text.utf16()), r.text.size()));
+}
+
+int TfrMeasuredText::Draw(QPainter *p, int x, int baseline) const
+{
+    // Set only when another: a font set anew is resolved for the device again, and the painter's
+    // other state is left alone (a PDF page would write out each change).
+    const QFont &glyphs = GlyphFont();
+    if (p->font() != glyphs)
+        p->setFont(glyphs);
+    double clipLeft = -1e300, clipRight = 1e300;
+    if (p->hasClipping()) {
+        const QRectF clip = p->clipBoundingRect();
+        clipLeft = clip.left();
+        clipRight = clip.right();
+    }
+    TfrTextRuns runs;
+    const int end = Runs(x, runs, clipLeft, clipRight);
+    frDrawTextRuns(p, runs, baseline);
     if (m_font.underline() || m_font.strikeOut()) {
         // Lines across the measured width, not glyph by glyph.
         const QFontMetricsF fm(m_font);
         const double lw = std::max(1.0, fm.lineWidth());
         if (m_font.underline())
-            p->fillRect(QRectF(double(x), baseline + fm.underlinePos(), double(cx - x), lw), p->pen().color());
+            p->fillRect(QRectF(double(x), baseline + fm.underlinePos(), double(end - x), lw), p->pen().color());
         if (m_font.strikeOut())
-            p->fillRect(QRectF(double(x), baseline - fm.strikeOutPos(), double(cx - x), lw), p->pen().color());
+            p->fillRect(QRectF(double(x), baseline - fm.strikeOutPos(), double(end - x), lw), p->pen().color());
     }
-    return frClampToInt(cx);
+    return end;
 }
 
 int TextWidth(const QFont &font, QStringView text, int charExtra)

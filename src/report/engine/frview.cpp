@@ -489,7 +489,7 @@ void fillSolid(QPainter *p, const QRect &r, const QColor &c)
         solid = QBrush(c);
     if (p->brush() != solid)
         p->setBrush(solid);
-    p->drawRect(r);
+    p->drawRect(QRectF(r)); // a QRect reaches the device as a QRectF anyway, by one more conversion
 }
 
 QList<qreal> dashPattern(int style)
