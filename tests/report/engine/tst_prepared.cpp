@@ -418,8 +418,8 @@ private slots:
         b.band(0, btReportTitle, "报表标题1", 0, 600);
         int top = 0;
         auto memo = [&](const QStringList &text, auto &&set) {
-            TfrMemoView *m = b.memo(0, QStringLiteral("Memo%1").arg(top), {20, top += 24, 300, 22}, text);
-            set(*m);
+            top += 24;
+            set(*b.memo(0, QStringLiteral("Memo%1").arg(top), {20, top, 300, 22}, text));
         };
         auto none = [](TfrMemoView &) {};
         memo({"左对齐 Left 12.5"}, none);
