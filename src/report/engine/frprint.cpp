@@ -37,8 +37,9 @@ void setPaperOf(TfrPrinter &prn, const TfrPageInfo &p)
 }
 
 // Progress of a print: the report's own handler, or the progress window's label. Events (a
-// repaint of the window, Cancel) are handled at most every 20 ms: a page of a long report
-// takes less than a repaint of the window.
+// repaint of the window, Cancel) are handled ten times a second, not after every page: a page of
+// a long report takes a few milliseconds, and a repaint pushes the page writing's code and data
+// out of the processor's caches, which costs the pages after it more than the repaint itself.
 void reportPrintProgress(TfrReport &report, int pageNo)
 {
     if (report.OnProgress) {
@@ -48,7 +49,7 @@ void reportPrintProgress(TfrReport &report, int pageNo)
             host->SetLabel(GetLocalizedString(kResPrintingPage) + QStringLiteral("  ") + QString::number(pageNo));
     }
     static QElapsedTimer sinceEvents;
-    if (!sinceEvents.isValid() || sinceEvents.elapsed() >= 20) {
+    if (!sinceEvents.isValid() || sinceEvents.elapsed() >= 100) {
         QCoreApplication::processEvents();
         sinceEvents.start();
     }
