@@ -10,8 +10,9 @@
 // floor has no need of: rebuilding each page's objects, laying out their texts, and
 // mending the text layer (frMendPdfText).
 //
-//     build/bench/bench_report [lines] [template] [engine | floor]
+//     build/bench/bench_report [lines] [template] [engine | floor] [keep]
 // engine, floor: that side alone, three times (for a profiler or an instruction count).
+// keep: both PDF files stay in their folder, which is printed (to compare their texts and fonts).
 #include "report/engine/frdocprint.h"
 #include "report/engine/frglobals.h"
 #include "report/engine/frprepared.h"
@@ -225,6 +226,10 @@ private:
                     p.setTransform(g.transform);
                 if (p.pen() != g.pen)
                     p.setPen(g.pen);
+                // The brush too for texts and lines: a PDF page writes the whole state out at a change,
+                // brush included, so a brush left over from a rectangle would make the page longer.
+                if (p.brush() != g.brush)
+                    p.setBrush(g.brush);
                 if (const auto *lines = std::get_if<QVector<QLineF>>(&g.shape)) {
                     p.drawLines(*lines);
                     continue;
@@ -235,8 +240,6 @@ private:
                     p.drawText(g.at, g.text);
                     continue;
                 }
-                if (p.brush() != g.brush)
-                    p.setBrush(g.brush);
                 if (const auto *rects = std::get_if<QVector<QRectF>>(&g.shape))
                     p.drawRects(*rects);
                 else if (const auto *polygon = std::get_if<QPolygonF>(&g.shape))
@@ -262,6 +265,7 @@ int main(int argc, char *argv[])
     QStringList args = app.arguments().mid(1);
     const bool engineOnly = args.removeAll(QStringLiteral("engine")) > 0;
     const bool floorOnly = args.removeAll(QStringLiteral("floor")) > 0;
+    const bool keep = args.removeAll(QStringLiteral("keep")) > 0;
     const int lines = args.size() > 0 ? args[0].toInt() : 10000;
     const QString file = args.size() > 1 ? args[1] : QStringLiteral(ORV_REPORTS_SOURCE_DIR "/tongyong.frf");
     BenchPrompt prompt;
@@ -315,6 +319,7 @@ int main(int argc, char *argv[])
     const long afterBuild = peakKiB();
 
     QTemporaryDir dir;
+    dir.setAutoRemove(!keep);
     const QString pdf = dir.filePath("bench.pdf"), floorPdf = dir.filePath("floor.pdf");
     // The engine and the floor in turn, three times each; the primitives recorded once, after the
     // engine's first print (the peak memory is the engine's), from the page painter it draws with.
@@ -352,6 +357,8 @@ int main(int argc, char *argv[])
         }
         floorTimes.push_back(t.nsecsElapsed());
     }
+    if (keep)
+        out << "PDF files kept in " << dir.path() << '\n';
     if (engineOnly || floorOnly) {
         out << (engineOnly ? "print to PDF: " : "floor: ")
             << orv::bench::median(engineOnly ? pdfTimes : floorTimes) / 1000000 << " ms (median of 3)\n";

@@ -156,23 +156,21 @@ double installedAscent(const QString &storedName)
     return a;
 }
 
-// A character's advance as the layout draws it and rounded as it is measured, and its glyph's
-// bounding box from its origin on the baseline.
-struct Advance {
-    int rounded = 0;
-    double exact = 0;
-    QRectF ink;
+// Advances per character, kept per font: the first 128 code points in a table, others hashed.
+struct FontAdvances {
+    std::array<TfrCharAdvance, 128> ascii;
+    std::array<bool, 128> asciiKnown{};
+    QHash<uint, TfrCharAdvance> other;
 };
 
-// Advances per character, kept per font. The fonts used last are found by identity (the copies
-// MakeQFont hands out), others by their description.
-QHash<uint, Advance> &advanceCache(const QFont &font)
+// The fonts used last are found by identity (the copies MakeQFont hands out), others by their
+// description.
+FontAdvances &advanceCache(const QFont &font)
 {
-    using Advances = QHash<uint, Advance>;
-    static QHash<QString, std::shared_ptr<Advances>> cache;
+    static QHash<QString, std::shared_ptr<FontAdvances>> cache;
     struct Recent {
         QFont font;
-        std::shared_ptr<Advances> advances;
+        std::shared_ptr<FontAdvances> advances;
     };
     static std::array<Recent, 8> recent;
     static size_t next = 0;
@@ -184,55 +182,75 @@ QHash<uint, Advance> &advanceCache(const QFont &font)
         cache.clear();
         recent = {};
     }
-    std::shared_ptr<Advances> &kept = cache[font.key()];
+    std::shared_ptr<FontAdvances> &kept = cache[font.key()];
     if (!kept)
-        kept = std::make_shared<Advances>();
+        kept = std::make_shared<FontAdvances>();
     recent[next] = {font, kept};
     next = (next + 1) % recent.size();
     return *kept;
 }
 
+using Advances = QVarLengthArray<TfrCharAdvance, 24>;
+
 // Per UTF-16 unit: the advance of the character starting there (none for the low
 // half of a surrogate pair).
-QList<Advance> characterAdvances(const QFont &font, QStringView text)
+void characterAdvances(const QFont &font, QStringView text, Advances &out)
 {
-    QList<Advance> out(text.size());
-    QHash<uint, Advance> &cache = advanceCache(font);
+    out.resize(text.size());
+    FontAdvances &cache = advanceCache(font);
     std::optional<QFontMetricsF> fm;
+    auto measure = [&](qsizetype i, qsizetype n) {
+        if (!fm)
+            fm.emplace(font);
+        const QString one = text.mid(i, n).toString();
+        const double exact = fm->horizontalAdvance(one);
+        // Device advances round halves up, which the templates' line breaks were laid out with.
+        return TfrCharAdvance{qRound(exact), exact, n == 1 ? fm->boundingRect(one[0]) : fm->boundingRect(one)};
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        uint cp = text[i].unicode();
+        const char16_t u = text[i].unicode();
+        if (u < cache.ascii.size()) {
+            if (!cache.asciiKnown[u]) {
+                cache.ascii[u] = measure(i, 1);
+                cache.asciiKnown[u] = true;
+            }
+            out[i] = cache.ascii[u];
+            continue;
+        }
+        uint cp = u;
         qsizetype n = 1;
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
             n = 2;
         }
-        auto it = cache.constFind(cp);
-        if (it == cache.constEnd()) {
-            if (!fm)
-                fm.emplace(font);
-            const QString one = text.mid(i, n).toString();
-            const double exact = fm->horizontalAdvance(one);
-            // Device advances round halves up, which the templates' line breaks were laid out with.
-            it = cache.insert(cp, Advance{qRound(exact), exact, n == 1 ? fm->boundingRect(one[0]) : fm->boundingRect(one)});
-        }
+        auto it = cache.other.constFind(cp);
+        if (it == cache.other.constEnd())
+            it = cache.other.insert(cp, measure(i, n));
         out[i] = *it;
-        i += n - 1;
+        if (n == 2)
+            out[++i] = TfrCharAdvance{};
     }
-    return out;
 }
 } // namespace
 
 int FaceAscent(const QString &storedName, int pixelSize)
 {
-    const auto &t = faceAscents();
-    const auto it = t.constFind(storedName.trimmed().toLower());
-    const double ratio = it != t.constEnd() ? *it : installedAscent(storedName);
-    return frRound(ratio * pixelSize);
+    // The objects of a page name a face or two: the last one is kept.
+    static QString lastName;
+    static double lastRatio = 0;
+    if (lastName.isNull() || storedName != lastName) {
+        const auto &t = faceAscents();
+        const auto it = t.constFind(storedName.trimmed().toLower());
+        lastRatio = it != t.constEnd() ? *it : installedAscent(storedName);
+        lastName = storedName;
+    }
+    return frRound(lastRatio * pixelSize);
 }
 
 QList<int> TextAdvances(const QFont &font, QStringView text, int charExtra)
 {
-    const QList<Advance> adv = characterAdvances(font, text);
+    Advances adv;
+    characterAdvances(font, text, adv);
     QList<int> out(text.size(), 0);
     for (qsizetype i = 0; i < text.size(); ++i)
         if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
@@ -240,93 +258,91 @@ QList<int> TextAdvances(const QFont &font, QStringView text, int charExtra)
     return out;
 }
 
-int TextWidth(const QFont &font, QStringView text, int charExtra)
+TfrMeasuredText::TfrMeasuredText(const QFont &font, QStringView text, int charExtra)
+    : m_font(font), m_text(text), m_extra(charExtra)
 {
+    characterAdvances(font, text, m_advances);
     qint64 w = 0;
-    for (const int a : TextAdvances(font, text, charExtra))
-        w += a;
-    return frClampToInt(w);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
+            w += frClampToInt(qint64(m_advances[i].rounded) + charExtra);
+    m_width = frClampToInt(w);
 }
 
-QRectF TextInk(const QFont &font, QStringView text, int charExtra)
+QRectF TfrMeasuredText::Ink() const
 {
-    const QList<Advance> adv = characterAdvances(font, text);
     QRectF ink;
     qint64 cx = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())
+    for (qsizetype i = 0; i < m_text.size(); ++i) {
+        if (m_text[i].isLowSurrogate() && i > 0 && m_text[i - 1].isHighSurrogate())
             continue;
-        if (text[i].unicode() >= 32 && !adv[i].ink.isEmpty())
-            ink |= adv[i].ink.translated(double(cx), 0);
-        cx += qint64(adv[i].rounded) + charExtra;
+        if (m_text[i].unicode() >= 32 && !m_advances[i].ink.isEmpty())
+            ink |= m_advances[i].ink.translated(double(cx), 0);
+        cx += qint64(m_advances[i].rounded) + m_extra;
     }
-    if ((font.underline() || font.strikeOut()) && cx != 0) {
-        const QFontMetricsF fm(font);
+    if ((m_font.underline() || m_font.strikeOut()) && cx != 0) {
+        const QFontMetricsF fm(m_font);
         const double lw = std::max(1.0, fm.lineWidth());
-        if (font.underline())
+        if (m_font.underline())
             ink |= QRectF(0, fm.underlinePos(), double(cx), lw).normalized();
-        if (font.strikeOut())
+        if (m_font.strikeOut())
             ink |= QRectF(0, -fm.strikeOutPos(), double(cx), lw).normalized();
     }
     return ink;
 }
 
-int DrawTextAt(QPainter *p, int x, int baseline, QStringView text, const QFont &font, int charExtra)
+const QFont &TfrMeasuredText::GlyphFont() const
 {
-    const QList<Advance> adv = characterAdvances(font, text);
     // The font the runs are drawn in, made once for the lines of a font (see MakeQFont).
     static QFont lastFont, lastGlyphs;
     static int lastExtra = 0;
-    if (!lastFont.isCopyOf(font) || lastExtra != charExtra) {
-        QFont glyphs = font;
+    if (!lastFont.isCopyOf(m_font) || lastExtra != m_extra) {
+        QFont glyphs = m_font;
         glyphs.setUnderline(false);
         glyphs.setStrikeOut(false);
         // The extra space after each character is the layout's too, so a run keeps it.
-        glyphs.setLetterSpacing(QFont::AbsoluteSpacing, charExtra);
+        glyphs.setLetterSpacing(QFont::AbsoluteSpacing, m_extra);
         glyphs.setStyleStrategy(QFont::StyleStrategy(glyphs.styleStrategy() | QFont::PreferNoShaping));
-        lastFont = font;
+        lastFont = m_font;
         lastGlyphs = glyphs;
-        lastExtra = charExtra;
+        lastExtra = m_extra;
     }
-    // Set only when another: a font set anew is resolved for the device again, and the painter's
-    // other state is left alone (a PDF page would write out each change).
-    if (p->font() != lastGlyphs)
-        p->setFont(lastGlyphs);
-    // Characters wholly outside the clip are stepped over, not drawn.
-    double clipLeft = -1e300, clipRight = 1e300;
-    if (p->hasClipping()) {
-        const QRectF clip = p->clipBoundingRect();
-        clipLeft = clip.left();
-        clipRight = clip.right();
-    }
-    const int em = font.pixelSize() > 0 ? font.pixelSize() : 64;
+    return lastGlyphs;
+}
+
+int TfrMeasuredText::Runs(int x, TfrTextRuns &runs, double clipLeft, double clipRight) const
+{
+    const QStringView text = m_text;
+    const int em = m_font.pixelSize() > 0 ? m_font.pixelSize() : 64;
     // Characters go out in runs: a run is drawn as one text while the layout's
     // own positions stay within a fifth of a pixel of the measured ones; the next
     // run starts again at its measured position. (Blanks are drawn too: a device
-    // that records texts, for find, keeps them.)
+    // that records texts, for find, keeps them.) Characters wholly outside the clip
+    // are stepped over, not drawn.
     constexpr double kDrift = 0.2;
     qint64 cx = x, runX = x;
     qsizetype runStart = -1;
     double drift = 0;
     auto flush = [&](qsizetype end) {
         if (runStart >= 0 && end > runStart)
-            p->drawText(QPointF(double(runX), double(baseline)), text.mid(runStart, end - runStart).toString());
+            runs.append({double(runX), text.mid(runStart, end - runStart)});
         runStart = -1;
     };
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
         const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const qint64 step = qint64(adv[i].rounded) + charExtra;
+        const TfrCharAdvance &a = m_advances[i];
+        const qint64 step = qint64(a.rounded) + m_extra;
         const bool seen = double(cx) <= clipRight + em && double(cx) + std::max<qint64>(step, 0) + em >= clipLeft;
         if (!seen || c.unicode() < 32) {
             flush(i);
         } else {
-            const double after = drift + (adv[i].exact - adv[i].rounded);
+            const double after = drift + (a.exact - a.rounded);
             if (runStart < 0 || std::abs(after) > kDrift) {
                 flush(i);
                 runStart = i;
                 runX = cx;
-                drift = adv[i].exact - adv[i].rounded;
+                drift = a.exact - a.rounded;
                 if (std::abs(drift) > kDrift) {
                     // A character that alone strays is drawn alone.
                     flush(i + n);
@@ -339,16 +355,58 @@ int DrawTextAt(QPainter *p, int x, int baseline, QStringView text, const QFont &
         i += n;
     }
     flush(text.size());
-    if (font.underline() || font.strikeOut()) {
-        // Lines across the measured width, not glyph by glyph.
-        const QFontMetricsF fm(font);
-        const double lw = std::max(1.0, fm.lineWidth());
-        if (font.underline())
-            p->fillRect(QRectF(double(x), baseline + fm.underlinePos(), double(cx - x), lw), p->pen().color());
-        if (font.strikeOut())
-            p->fillRect(QRectF(double(x), baseline - fm.strikeOutPos(), double(cx - x), lw), p->pen().color());
-    }
     return frClampToInt(cx);
+}
+
+void frDrawTextRuns(QPainter *p, const TfrTextRuns &runs, int baseline)
+{
+    // The runs' characters are handed over in place: the painter is done with them on return.
+    for (const TfrTextRun &r : runs)
+        p->drawText(QPointF(r.x, double(baseline)),
+                    QString::fromRawData(reinterpret_cast<const QChar *>(r.text.utf16()), r.text.size()));
+}
+
+int TfrMeasuredText::Draw(QPainter *p, int x, int baseline) const
+{
+    // Set only when another: a font set anew is resolved for the device again, and the painter's
+    // other state is left alone (a PDF page would write out each change).
+    const QFont &glyphs = GlyphFont();
+    if (p->font() != glyphs)
+        p->setFont(glyphs);
+    double clipLeft = -1e300, clipRight = 1e300;
+    if (p->hasClipping()) {
+        const QRectF clip = p->clipBoundingRect();
+        clipLeft = clip.left();
+        clipRight = clip.right();
+    }
+    TfrTextRuns runs;
+    const int end = Runs(x, runs, clipLeft, clipRight);
+    frDrawTextRuns(p, runs, baseline);
+    if (m_font.underline() || m_font.strikeOut()) {
+        // Lines across the measured width, not glyph by glyph.
+        const QFontMetricsF fm(m_font);
+        const double lw = std::max(1.0, fm.lineWidth());
+        if (m_font.underline())
+            p->fillRect(QRectF(double(x), baseline + fm.underlinePos(), double(end - x), lw), p->pen().color());
+        if (m_font.strikeOut())
+            p->fillRect(QRectF(double(x), baseline - fm.strikeOutPos(), double(end - x), lw), p->pen().color());
+    }
+    return end;
+}
+
+int TextWidth(const QFont &font, QStringView text, int charExtra)
+{
+    return TfrMeasuredText(font, text, charExtra).Width();
+}
+
+QRectF TextInk(const QFont &font, QStringView text, int charExtra)
+{
+    return TfrMeasuredText(font, text, charExtra).Ink();
+}
+
+int DrawTextAt(QPainter *p, int x, int baseline, QStringView text, const QFont &font, int charExtra)
+{
+    return TfrMeasuredText(font, text, charExtra).Draw(p, x, baseline);
 }
 
 QColor FrColor(qint32 bgr)

@@ -12,6 +12,7 @@ class QPainter;
 #include <QList>
 #include <QRectF>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QString>
 
@@ -63,6 +64,47 @@ int DrawTextAt(QPainter *painter, int x, int baseline, QStringView text, const Q
 // glyphs' bounding boxes at their measured positions (and of its underline and strike-out).
 // Null for a text that draws nothing.
 QRectF TextInk(const QFont &font, QStringView text, int charExtra = 0);
+
+// A character's advance as the layout draws it and rounded as it is measured, and its glyph's
+// bounding box from its origin on the baseline.
+struct TfrCharAdvance {
+    int rounded = 0;
+    double exact = 0;
+    QRectF ink;
+};
+
+// A run of characters drawn as one text, from x on the baseline.
+struct TfrTextRun {
+    double x = 0;
+    QStringView text;
+};
+using TfrTextRuns = QVarLengthArray<TfrTextRun, 8>;
+// Draws runs on a baseline in the painter's font.
+void frDrawTextRuns(QPainter *painter, const TfrTextRuns &runs, int baseline);
+
+// A text measured once for its width (TextWidth), its ink (TextInk) and drawing it
+// (DrawTextAt): a line that is placed by its width, tested against its box and drawn would
+// otherwise look up its characters three times. The text must outlive it.
+class TfrMeasuredText {
+public:
+    TfrMeasuredText() = default; // an empty text
+    TfrMeasuredText(const QFont &font, QStringView text, int charExtra = 0);
+    int Width() const { return m_width; }
+    QRectF Ink() const;
+    int Draw(QPainter *painter, int x, int baseline) const;
+    // What Draw does in parts: the font the runs are drawn in (without underline and
+    // strike-out, which Draw adds across the width), and the runs from x within a clip's left
+    // and right edges; returns the x after the text.
+    const QFont &GlyphFont() const;
+    int Runs(int x, TfrTextRuns &runs, double clipLeft = -1e300, double clipRight = 1e300) const;
+
+private:
+    QFont m_font;
+    QStringView m_text;
+    int m_extra = 0;
+    int m_width = 0;
+    QVarLengthArray<TfrCharAdvance, 24> m_advances; // per UTF-16 unit; none on a surrogate's low half
+};
 
 // Colour of a stored blue-green-red value; system colours ($FF0000nn) map to a fixed palette.
 QColor FrColor(qint32 bgr);

@@ -36,7 +36,7 @@ QStringList splitText(const QString &t)
     return s.split(re);
 }
 
-int countBlanks(const QString &s)
+int countBlanks(QStringView s)
 {
     int n = 0;
     for (QChar c : s)
@@ -48,7 +48,7 @@ int countBlanks(const QString &s)
 // Draws a justified line: the spare width (negative when the zoomed font is
 // wider than the measured one) is spread over its blanks, the first ones getting
 // the remainder, so the line ends exactly at its edge.
-void drawJustified(QPainter *p, int x, int baseline, const QString &line, int spare, int blanks, const QFont &font,
+void drawJustified(QPainter *p, int x, int baseline, QStringView line, int spare, int blanks, const QFont &font,
                    int extra)
 {
     const int share = spare / blanks, rest = spare % blanks;
@@ -59,15 +59,35 @@ void drawJustified(QPainter *p, int x, int baseline, const QString &line, int sp
         const QChar c = line[i];
         if (c != QLatin1Char(' ') && c.unicode() != 0xA0)
             continue;
-        cx = DrawTextAt(p, int(cx), baseline, QStringView(line).mid(runStart, i + 1 - runStart), font, extra);
+        cx = DrawTextAt(p, int(cx), baseline, line.mid(runStart, i + 1 - runStart), font, extra);
         cx += share + (blank < qAbs(rest) ? (rest > 0 ? 1 : -1) : 0);
         ++blank;
         runStart = i + 1;
     }
     if (runStart < line.size())
-        DrawTextAt(p, int(cx), baseline, QStringView(line).mid(runStart), font, extra);
+        DrawTextAt(p, int(cx), baseline, line.mid(runStart), font, extra);
 }
 } // namespace
+
+// A text laid out by PrepareDraw, and what it was laid out for: the next Draw takes it only
+// on the same canvas, zoom and place, for the same text and font.
+struct TfrMemoView::PreparedText {
+    QPainter *canvas = nullptr;
+    QTransform transform;
+    double zoomX = 1, zoomY = 1;
+    int offsetX = 0, offsetY = 0;
+    QRect bounds;
+    QStringList memo;
+    TfrFont font;
+    QStringList text; // the lines the runs are in
+    QFont glyphs;
+    bool anyLine = false;
+    struct Line {
+        int baseline = 0;
+        TfrTextRuns runs;
+    };
+    QVarLengthArray<Line, 2> lines;
+};
 
 TfrMemoView::TfrMemoView()
 {
@@ -76,6 +96,8 @@ TfrMemoView::TfrMemoView()
     Flags = 1 | flWordWrap;
     Font.Charset = kEngineCharset;
 }
+
+TfrMemoView::~TfrMemoView() = default;
 
 // ---------------------------------------------------------------------------
 // Property interface
@@ -184,11 +206,12 @@ void TfrMemoView::LoadFromStream(QIODevice &s)
 {
     TfrView::LoadFromStream(s);
     Font.Name = ReadVersionedString(s);
-    Font.Size = ReadStreamInt(s);
-    Font.Style = IntToFontStyles(ReadStreamWord(s));
-    Font.Color = ReadStreamInt(s);
-    Alignment = ReadStreamInt(s);
-    const int charset = quint16(ReadStreamWord(s)) & 0xFF;
+    TfrFieldRun font(s, 16);
+    Font.Size = font.Int();
+    Font.Style = IntToFontStyles(font.Word());
+    Font.Color = font.Int();
+    Alignment = font.Int();
+    const int charset = quint16(font.Word()) & 0xFF;
     Font.Charset = StreamVersion < 23 ? kEngineCharset : charset;
     if (RecordMode == 0) {
         HighlightFontStyle = quint16(ReadStreamWord(s));
@@ -197,8 +220,9 @@ void TfrMemoView::LoadFromStream(QIODevice &s)
         HighlightCondition = ReadVersionedString(s);
     }
     if (StreamVersion >= 24) {
-        LineSpacing = ReadStreamInt(s);
-        CharSpacing = ReadStreamInt(s);
+        TfrFieldRun spacing(s, 8);
+        LineSpacing = spacing.Int();
+        CharSpacing = spacing.Int();
     }
     if (StreamVersion == 21)
         Flags |= flWordWrap;
@@ -228,6 +252,15 @@ void TfrMemoView::ExpandMemo()
 
 QFont TfrMemoView::AssignFont(QPainter *canvas)
 {
+    SetCanvasFont(canvas);
+    // The lines set the font they are drawn in themselves (DrawTextAt).
+    if (canvas)
+        SetTextPen(canvas);
+    return m_canvasFont;
+}
+
+void TfrMemoView::SetCanvasFont(QPainter *canvas)
+{
     int px;
     if (ToPrinter && canvas && canvas->device()) {
         px = frRound(Font.Size * (canvas->device()->logicalDpiY() / 72.0));
@@ -236,12 +269,18 @@ QFont TfrMemoView::AssignFont(QPainter *canvas)
     }
     m_canvasFont = MakeQFont(Font, px);
     m_fontHeight = -qBound(1, px, 4096);
-    // The lines set the font they are drawn in themselves (DrawTextAt).
-    if (canvas) {
-        canvas->setBackgroundMode(Qt::TransparentMode);
-        canvas->setPen(FrColor(Font.Color));
-    }
-    return m_canvasFont;
+}
+
+void TfrMemoView::SetTextPen(QPainter *canvas)
+{
+    canvas->setBackgroundMode(Qt::TransparentMode);
+    // The pen of the last colour is kept: set again, it is found equal at once, where a pen
+    // made anew for every object is allocated and compared field by field.
+    static QPen pen(Qt::black);
+    const QColor color = FrColor(Font.Color);
+    if (pen.color() != color)
+        pen = QPen(color);
+    canvas->setPen(pen);
 }
 
 int TfrMemoView::CanvasFontHeight() const { return m_fontHeight; }
@@ -459,6 +498,32 @@ void TfrMemoView::WrapMemo()
 
 void TfrMemoView::Draw(QPainter *canvas)
 {
+    if (const std::unique_ptr<PreparedText> p = std::move(m_prepared);
+        p && p->canvas == canvas && canvas && !canvas->hasClipping() && canvas->worldTransform() == p->transform
+        && p->zoomX == ZoomX && p->zoomY == ZoomY && p->offsetX == OffsetX && p->offsetY == OffsetY
+        && p->bounds == QRect(Left, Top, Width, Height) && p->memo == Memo && p->font == Font) {
+        // What PrepareDraw left to do, as the steps below do it.
+        Canvas = canvas;
+        AttachCanvas(canvas);
+        BeginDraw();
+        ShowBackground();
+        ShowFrame();
+        ShowUnderlines();
+        if (!PrintText.isEmpty()) {
+            SetTextPen(canvas);
+            if (p->anyLine) {
+                const Qt::LayoutDirection direction = canvas->layoutDirection();
+                canvas->setLayoutDirection(Qt::LeftToRight);
+                if (canvas->font() != p->glyphs)
+                    canvas->setFont(p->glyphs);
+                for (const PreparedText::Line &line : p->lines)
+                    frDrawTextRuns(canvas, line.runs, line.baseline);
+                canvas->setLayoutDirection(direction);
+            }
+        }
+        EndDraw();
+        return;
+    }
     Canvas = canvas;
     if ((Flags & flAutoWidth) && !Memo.isEmpty() && EngineMode == 1) {
         const int w = CalcWidth(Memo);
@@ -472,22 +537,7 @@ void TfrMemoView::Draw(QPainter *canvas)
     }
     AttachCanvas(canvas);
     Streaming = false;
-    PrintText = Memo;
-    if (!PrintText.isEmpty()) {
-        Prewrapped = PrintText.join(QLatin1Char('\r')).contains(frParagraphMark);
-        if (PrintText.last() == QString(frParagraphMark))
-            PrintText.removeLast();
-        const double zx = ZoomX, zy = ZoomY;
-        ZoomX = ZoomY = 1;
-        BeginDraw();
-        if ((Flags & flAutoWidth) && EngineMode == 1)
-            Width += 100;
-        WrapMemo();
-        ZoomX = zx;
-        ZoomY = zy;
-        EndDraw();
-        PrintText = WrapBuffer;
-    }
+    WrapForDrawing();
     BeginDraw();
     if (!Exporting) {
         ShowBackground();
@@ -499,9 +549,89 @@ void TfrMemoView::Draw(QPainter *canvas)
     EndDraw();
 }
 
+// The lines to draw: the text wrapped in the object's own units (zoom 1).
+void TfrMemoView::WrapForDrawing()
+{
+    PrintText = Memo;
+    if (PrintText.isEmpty())
+        return;
+    Prewrapped = std::any_of(PrintText.cbegin(), PrintText.cend(),
+                             [](const QString &line) { return line.contains(frParagraphMark); });
+    if (PrintText.last().size() == 1 && PrintText.last().front() == frParagraphMark)
+        PrintText.removeLast();
+    const double zx = ZoomX, zy = ZoomY;
+    ZoomX = ZoomY = 1;
+    BeginDraw();
+    if ((Flags & flAutoWidth) && EngineMode == 1)
+        Width += 100;
+    WrapMemo();
+    ZoomX = zx;
+    ZoomY = zy;
+    EndDraw();
+    PrintText = WrapBuffer;
+}
+
+void TfrMemoView::PrepareDraw(QPainter *canvas)
+{
+    m_prepared.reset();
+    // Objects that size or place themselves while drawn, and lines drawn in other ways
+    // (underlined, right-to-left, upright, justified, clipped), are laid out as they are drawn.
+    if (!canvas || Exporting || EngineMode != 1 || BandAlign != baNone || Font.Style.underline
+        || Font.Style.strikeOut || (Flags & (flAutoWidth | flUnderlines | flRTLReading))
+        || (Alignment & frtaVertical) || (Alignment & 3) == frtaJustify || canvas->hasClipping())
+        return;
+    auto p = std::make_unique<PreparedText>();
+    p->canvas = canvas;
+    p->transform = canvas->worldTransform();
+    p->zoomX = ZoomX;
+    p->zoomY = ZoomY;
+    p->offsetX = OffsetX;
+    p->offsetY = OffsetY;
+    p->bounds = QRect(Left, Top, Width, Height);
+    p->memo = Memo;
+    p->font = Font;
+    Canvas = canvas;
+    AttachCanvas(canvas);
+    Streaming = false;
+    WrapForDrawing();
+    p->text = PrintText;
+    BeginDraw();
+    bool laidOut = true;
+    if (!PrintText.isEmpty()) {
+        SetCanvasFont(canvas);
+        AtTextPlace([&](const QRect &R) {
+            const PlacedLines placed = PlaceNormalLines(R);
+            laidOut = placed.fits;
+            for (const PlacedLine &l : placed.lines) {
+                p->glyphs = l.measured.GlyphFont();
+                p->anyLine = true;
+                PreparedText::Line line;
+                line.baseline = l.baseline;
+                l.measured.Runs(l.x, line.runs);
+                p->lines.append(std::move(line));
+            }
+        });
+    }
+    EndDraw();
+    if (laidOut)
+        m_prepared = std::move(p);
+}
+
 void TfrMemoView::ShowMemo()
 {
     AssignFont(Canvas);
+    AtTextPlace([this](const QRect &R) {
+        if (Alignment & frtaVertical)
+            DrawRotatedLines(R);
+        else
+            DrawNormalLines(R);
+    });
+}
+
+// Lays out or draws the lines (lines(R)) in the text's box R, with Left and Top moved for a
+// middle or bottom alignment.
+template <typename Lines> void TfrMemoView::AtTextPlace(Lines &&lines)
+{
     const QRect R(QPoint(DrawRect.x() + 1, DrawRect.y()), QPoint(DrawRight() - 3, DrawBottom() - 2));
     TextHeight = frDrawCoord(TextHeight * ZoomY);
     const bool rotated = Alignment & frtaVertical;
@@ -515,23 +645,18 @@ void TfrMemoView::ShowMemo()
                 Left += (DrawRect.width() - TextHeight) / 2;
             else if (v == frtaDown)
                 Left = DrawRight() - TextHeight;
-            DrawRotatedLines(R);
-        } else {
-            if (!Streaming) {
-                if (v == frtaMiddle)
-                    Top += (DrawRect.height() - TextHeight) / 2;
-                else if (v == frtaDown)
-                    Top = DrawBottom() - TextHeight - 1;
-            }
-            DrawNormalLines(R);
+        } else if (!Streaming) {
+            if (v == frtaMiddle)
+                Top += (DrawRect.height() - TextHeight) / 2;
+            else if (v == frtaDown)
+                Top = DrawBottom() - TextHeight - 1;
         }
+        lines(R);
         Left = savedLeft;
         Top = savedTop;
         Alignment = savedAlign;
-    } else if (rotated) {
-        DrawRotatedLines(R);
     } else {
-        DrawNormalLines(R);
+        lines(R);
     }
 }
 
@@ -550,8 +675,16 @@ int exportFrame(int frameTyp, int index, int count)
 
 void TfrMemoView::DrawNormalLines(const QRect &R)
 {
+    PaintNormalLines(PlaceNormalLines(R), R);
+}
+
+// The lines to draw with their places, found first: a text that stays inside the rectangle
+// is drawn without a clip, which a PDF page would write out and take back for each object.
+// Each line is measured once for its place, its ink and its drawing.
+TfrMemoView::PlacedLines TfrMemoView::PlaceNormalLines(const QRect &R)
+{
     const int extra = frRound(CharSpacing * ZoomX);
-    auto width = [&](const QString &t) { return TextWidth(m_canvasFont, t, extra); };
+    auto width = [&](QStringView t) { return TextWidth(m_canvasFont, t, extra); };
     // Positions in 64 bits: absurd spacings or many lines must not overflow.
     qint64 y = qint64(Top) + GapY;
     const qint64 step = qint64(frRound(LineSpacing * ZoomY)) - CanvasFontHeight();
@@ -561,7 +694,6 @@ void TfrMemoView::DrawNormalLines(const QRect &R)
     if (EngineMode == 0 && PrintText.size() == 1 && !PrintText[0].isEmpty()
         && PrintText[0].startsWith(QLatin1Char('[')) && width(PrintText[0]) > R.width())
         align = frtaRight;
-    const bool rtl = Flags & flRTLReading;
     const qint64 boxWidth = DrawRect.width();
     // Rows that can be seen: the clip rectangle within the device.
     double seenTop = R.top(), seenBottom = R.bottom();
@@ -574,24 +706,17 @@ void TfrMemoView::DrawNormalLines(const QRect &R)
             seenBottom = std::min(seenBottom, device.bottom());
         }
     }
-    // The lines to draw with their places, found first: a text that stays inside the rectangle
-    // is drawn without a clip, which a PDF page would write out and take back for each object.
-    struct Placed {
-        QString text;
-        int x, baseline;
-        int spare; // justified: the width to spread over the blanks
-        int blanks;
-    };
-    QVector<Placed> placed;
+    PlacedLines placed;
     const int count = int(PrintText.size());
     for (int idx = 0; idx < count; ++idx) {
-        QString line = PrintText[idx];
+        QStringView line = PrintText[idx];
         if (Streaming && y + step > qint64(R.y()) + R.height())
             break;
         const bool paraEnd = line.isEmpty() || line.endsWith(frParagraphMark);
         if (line.endsWith(frParagraphMark))
             line.chop(1);
-        const int lw = width(line);
+        TfrMeasuredText measured(m_canvasFont, line, extra);
+        const int lw = measured.Width();
         qint64 x;
         if (align == frtaRight)
             x = Left + boxWidth - GapX - lw - 1;
@@ -606,44 +731,52 @@ void TfrMemoView::DrawNormalLines(const QRect &R)
         const bool seen = double(y + 2 * cell) >= seenTop && double(y - cell) <= seenBottom;
         if (Exporting) {
             if (EngineHooks.ExportText && drawable)
-                EngineHooks.ExportText(line, DrawRect, int(x), int(y), exportFrame(FrameTyp, idx, count));
+                EngineHooks.ExportText(line.toString(), DrawRect, int(x), int(y), exportFrame(FrameTyp, idx, count));
         } else if (Canvas && drawable && seen) {
             const int n = countBlanks(line);
             const bool justified = align == frtaJustify && n > 0 && !paraEnd;
-            placed.append({line, int(x), int(y) + ascent,
-                           justified ? frClampToInt(boxWidth - 2 * qint64(GapX) - lw) : 0, justified ? n : 0});
+            placed.lines.append({line, int(x), int(y) + ascent,
+                                 justified ? frClampToInt(boxWidth - 2 * qint64(GapX) - lw) : 0, justified ? n : 0,
+                                 std::move(measured)});
         }
         ++LinesDone;
         y += step;
     }
-    if (placed.isEmpty())
-        return;
     // Inside by a pixel to spare: a glyph's edge on the screen is shaded a little beyond its box.
     const QRectF inside = QRectF(R).adjusted(1, 1, -1, -1);
-    bool fits = !rtl;
-    for (qsizetype i = 0; fits && i < placed.size(); ++i) {
-        const Placed &l = placed[i];
-        const QRectF ink = l.blanks > 0 ? QRectF() : TextInk(m_canvasFont, l.text, extra);
-        fits = l.blanks == 0 && (ink.isNull() || inside.contains(ink.translated(l.x, l.baseline)));
+    placed.fits = !(Flags & flRTLReading);
+    for (qsizetype i = 0; placed.fits && i < placed.lines.size(); ++i) {
+        const PlacedLine &l = placed.lines[i];
+        const QRectF ink = l.blanks > 0 ? QRectF() : l.measured.Ink();
+        placed.fits = l.blanks == 0 && (ink.isNull() || inside.contains(ink.translated(l.x, l.baseline)));
     }
-    if (!fits) {
+    return placed;
+}
+
+void TfrMemoView::PaintNormalLines(const PlacedLines &placed, const QRect &R)
+{
+    if (placed.lines.isEmpty())
+        return;
+    const bool rtl = Flags & flRTLReading;
+    const int extra = frRound(CharSpacing * ZoomX);
+    if (!placed.fits) {
         Canvas->save();
         Canvas->setClipRect(R, Qt::IntersectClip);
     }
     const Qt::LayoutDirection direction = Canvas->layoutDirection();
     Canvas->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    for (const Placed &l : std::as_const(placed)) {
+    for (const PlacedLine &l : placed.lines) {
         if (l.blanks > 0)
             drawJustified(Canvas, l.x, l.baseline, l.text, l.spare, l.blanks, m_canvasFont, extra);
         else if (rtl) {
             // The layout orders right-to-left text itself.
             Canvas->setFont(m_canvasFont);
-            Canvas->drawText(l.x, l.baseline, l.text);
+            Canvas->drawText(l.x, l.baseline, l.text.toString());
         }
         else
-            DrawTextAt(Canvas, l.x, l.baseline, l.text, m_canvasFont, extra);
+            l.measured.Draw(Canvas, l.x, l.baseline);
     }
-    if (!fits)
+    if (!placed.fits)
         Canvas->restore();
     else
         Canvas->setLayoutDirection(direction);

@@ -27,6 +27,7 @@ constexpr QChar frParagraphMark = QChar(1);
 class TfrMemoView : public TfrStretcheable {
 public:
     TfrMemoView();
+    ~TfrMemoView() override;
     QString ClassName() const override { return QStringLiteral("TfrMemoView"); }
 
     TfrFont Font;
@@ -55,6 +56,7 @@ public:
     void DefinePropList() override;
 
     void Draw(QPainter *canvas) override;
+    void PrepareDraw(QPainter *canvas) override;
     void Print(QIODevice &stream) override;
     void ExportData() override;
     void LoadFromStream(QIODevice &stream) override;
@@ -86,7 +88,27 @@ public:
     static QList<int> BreakWord(const QString &word);
 
 private:
+    // The lines of the text with their places and measures, and whether all keep inside the box.
+    struct PlacedLine {
+        QStringView text;
+        int x = 0, baseline = 0;
+        int spare = 0; // justified: the width to spread over the blanks
+        int blanks = 0;
+        TfrMeasuredText measured;
+    };
+    struct PlacedLines {
+        QVarLengthArray<PlacedLine, 2> lines;
+        bool fits = true;
+    };
+    struct PreparedText;
+
     void OutLine(const QString &line);
+    void WrapForDrawing();
+    void SetCanvasFont(QPainter *canvas);
+    void SetTextPen(QPainter *canvas);
+    template <typename Lines> void AtTextPlace(Lines &&lines);
+    PlacedLines PlaceNormalLines(const QRect &clip);
+    void PaintNormalLines(const PlacedLines &placed, const QRect &clip);
     void DrawNormalLines(const QRect &clip);
     void DrawRotatedLines(const QRect &clip);
     int CanvasFontHeight() const;
@@ -97,6 +119,7 @@ private:
     bool m_measureReady = false;
     void EnsureMeasureFont() const;
     QFont m_canvasFont;
+    std::unique_ptr<PreparedText> m_prepared; // laid out by PrepareDraw for the next Draw
 };
 
 // Display-format code: category in bits 24-27, type in 16-23, decimals in 8-15,

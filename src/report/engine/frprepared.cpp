@@ -436,6 +436,19 @@ void TfrEMFPages::Draw(int index, QPainter *canvas, const QRect &rect, const Tfr
     if (pw <= 0 || ph <= 0)
         return;
     const double kx = double(rect.width()) / pw, ky = double(rect.height()) / ph;
+    auto place = [&](TfrView *v) {
+        v->ZoomX = kx;
+        v->ZoomY = ky;
+        v->OffsetX = rect.left();
+        v->OffsetY = rect.top();
+        v->ToPrinter = options.ToPrinter;
+    };
+    // A printed page draws every object: what needs no drawing is done for all of them first.
+    if (options.ToPrinter && canvas)
+        for (TfrView *v : page->Objects) {
+            place(v);
+            v->PrepareDraw(canvas);
+        }
     for (TfrView *v : page->Objects) {
         if (!options.ToPrinter && canvas) {
             const QRect r(QPoint(placed(v->Left * kx, qint64(rect.left()) - 10),
@@ -445,11 +458,7 @@ void TfrEMFPages::Draw(int index, QPainter *canvas, const QRect &rect, const Tfr
             if (!objectVisible(canvas, r))
                 continue;
         }
-        v->ZoomX = kx;
-        v->ZoomY = ky;
-        v->OffsetX = rect.left();
-        v->OffsetY = rect.top();
-        v->ToPrinter = options.ToPrinter;
+        place(v);
         v->Draw(canvas);
     }
 }

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -35,7 +36,10 @@ void setPaperOf(TfrPrinter &prn, const TfrPageInfo &p)
     prn.SetPaper(p.pgSize, p.pgWidth, p.pgHeight, p.pgBin, p.pgOr, true);
 }
 
-// Progress of a print: the report's own handler, or the progress window's label.
+// Progress of a print: the report's own handler, or the progress window's label. Events (a
+// repaint of the window, Cancel) are handled ten times a second, not after every page: a page of
+// a long report takes a few milliseconds, and a repaint pushes the page writing's code and data
+// out of the processor's caches, which costs the pages after it more than the repaint itself.
 void reportPrintProgress(TfrReport &report, int pageNo)
 {
     if (report.OnProgress) {
@@ -44,7 +48,11 @@ void reportPrintProgress(TfrReport &report, int pageNo)
         if (TfrProgressHost *host = frProgressHost())
             host->SetLabel(GetLocalizedString(kResPrintingPage) + QStringLiteral("  ") + QString::number(pageNo));
     }
-    QCoreApplication::processEvents();
+    static QElapsedTimer sinceEvents;
+    if (!sinceEvents.isValid() || sinceEvents.elapsed() >= 100) {
+        QCoreApplication::processEvents();
+        sinceEvents.start();
+    }
 }
 
 } // namespace

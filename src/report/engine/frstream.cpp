@@ -1,16 +1,72 @@
 #include "report/engine/frstream.h"
 #include "common/codec.h"
 
+#include <QBuffer>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 namespace {
+// A buffer opened for reading (not as text) is read in place: a record's fields are a few
+// bytes each, and QIODevice's read path costs many times what copying them does. Only a
+// QBuffer itself: a class made from it may read otherwise.
+const QBuffer *readInPlace(const QIODevice &s)
+{
+    if (typeid(s) != typeid(QBuffer)
+        || (s.openMode() & (QIODevice::ReadOnly | QIODevice::Text)) != QIODevice::ReadOnly)
+        return nullptr;
+    return static_cast<const QBuffer *>(&s);
+}
+
+// The next n bytes of a buffer read in place, which moves past them; null when fewer are left
+// (the position stays).
+const char *takeInPlace(QIODevice &s, const QBuffer &b, qint64 n)
+{
+    const qint64 at = b.pos();
+    if (n < 0 || n > b.buffer().size() - at)
+        return nullptr;
+    // A QBuffer's own seek checks what is checked above; its position is the device's.
+    s.QIODevice::seek(at + n);
+    return b.buffer().constData() + at;
+}
+
 void need(QIODevice &s, char *dst, qint64 n)
 {
+    if (const QBuffer *b = readInPlace(s)) {
+        const char *p = takeInPlace(s, *b, n);
+        if (!p)
+            throw EfrStreamError("Unexpected end of stream");
+        std::memcpy(dst, p, size_t(n));
+        return;
+    }
     if (n < 0 || s.read(dst, n) != n)
         throw EfrStreamError("Unexpected end of stream");
+}
+
+// Short texts decoded lately, by their bytes: a page repeats its font names, object names and
+// many of its texts, and each would go through the code-page converter and take memory again.
+constexpr qsizetype kShortText = 64;
+QString decodeShortText(QByteArrayView bytes)
+{
+    struct Decoded {
+        QByteArray bytes;
+        QString text;
+        bool used = false;
+    };
+    thread_local std::array<Decoded, 1024> decoded;
+    quint32 hash = 2166136261u; // FNV-1a: the texts are short, a general hash costs more than it spreads
+    for (const char c : bytes)
+        hash = (hash ^ uchar(c)) * 16777619u;
+    Decoded &d = decoded[hash % decoded.size()];
+    if (!d.used || d.bytes != bytes) {
+        d.bytes = bytes.toByteArray();
+        d.text = orv::fromGbk(d.bytes);
+        d.used = true;
+    }
+    return d.text;
 }
 
 template <typename T> T readLE(QIODevice &s)
@@ -52,12 +108,36 @@ TfrLongTexts::~TfrLongTexts() { std::erase(t_longTexts, this); }
 
 bool StreamTakesLongTexts(const QIODevice &s) { return TfrLongTextsAccess::find(s) != nullptr; }
 
-QByteArray ReadStreamText16(QIODevice &s)
+namespace {
+qint64 text16Length(QIODevice &s)
 {
     const quint16 len = readLE<quint16>(s);
     if (len == kLongTextMark && StreamTakesLongTexts(s))
-        return ReadStreamBytes(s, readLE<quint32>(s));
-    return ReadStreamBytes(s, len);
+        return readLE<quint32>(s);
+    return len;
+}
+
+// A text of a stream decoded, and the byte that follows it (a terminator or a separator):
+// from a buffer both at once and in place, else read first.
+QString readText16(QIODevice &s, quint8 &following)
+{
+    const qint64 len = text16Length(s);
+    if (const QBuffer *b = readInPlace(s)) {
+        const char *p = takeInPlace(s, *b, len + 1);
+        if (!p)
+            throw EfrStreamError("Unexpected end of stream");
+        following = quint8(p[len]);
+        return len <= kShortText ? decodeShortText(QByteArrayView(p, len)) : orv::fromGbk(QByteArray(p, len));
+    }
+    const QByteArray bytes = ReadStreamBytes(s, len);
+    following = ReadStreamByte(s);
+    return len <= kShortText ? decodeShortText(bytes) : orv::fromGbk(bytes);
+}
+} // namespace
+
+QByteArray ReadStreamText16(QIODevice &s)
+{
+    return ReadStreamBytes(s, text16Length(s));
 }
 
 void WriteStreamText16(QIODevice &s, const QByteArray &bytes)
@@ -82,6 +162,26 @@ void WriteStreamText16(QIODevice &s, const QByteArray &bytes)
     WriteStreamBytes(s, bytes);
 }
 
+TfrFieldRun::TfrFieldRun(QIODevice &s, int bytes) : m_size(bytes)
+{
+    if (bytes < 0 || bytes > int(sizeof m_bytes))
+        throw EfrStreamError("Field run too long");
+    need(s, m_bytes, bytes);
+}
+
+template <typename T> T TfrFieldRun::take()
+{
+    if (m_at + int(sizeof(T)) > m_size)
+        throw EfrStreamError("Field run read past its end");
+    const T v = qFromLittleEndian<T>(m_bytes + m_at);
+    m_at += int(sizeof(T));
+    return v;
+}
+
+qint32 TfrFieldRun::Int() { return take<qint32>(); }
+qint16 TfrFieldRun::Word() { return take<qint16>(); }
+quint8 TfrFieldRun::Byte() { return take<quint8>(); }
+
 quint8 ReadStreamByte(QIODevice &s) { return readLE<quint8>(s); }
 qint16 ReadStreamWord(QIODevice &s) { return readLE<qint16>(s); }
 qint32 ReadStreamInt(QIODevice &s) { return readLE<qint32>(s); }
@@ -96,6 +196,12 @@ double ReadStreamDouble(QIODevice &s)
 
 QByteArray ReadStreamBytes(QIODevice &s, qint64 count)
 {
+    if (const QBuffer *b = readInPlace(s)) {
+        const char *p = takeInPlace(s, *b, count);
+        if (!p)
+            throw EfrStreamError("Unexpected end of stream");
+        return QByteArray(p, qsizetype(count));
+    }
     if (count < 0 || (!s.isSequential() && count > s.bytesAvailable()))
         throw EfrStreamError("Unexpected end of stream");
     QByteArray b(qsizetype(count), Qt::Uninitialized);
@@ -105,9 +211,8 @@ QByteArray ReadStreamBytes(QIODevice &s, qint64 count)
 
 QString ReadStreamString(QIODevice &s)
 {
-    const QByteArray b = ReadStreamText16(s);
-    ReadStreamByte(s); // terminator, whatever it holds
-    return orv::fromGbk(b);
+    quint8 terminator; // whatever it holds
+    return readText16(s, terminator);
 }
 
 QStringList ReadStreamStrings(QIODevice &s)
@@ -120,8 +225,9 @@ QStringList ReadStreamStrings(QIODevice &s)
         return out;
     }
     for (;;) {
-        out << orv::fromGbk(ReadStreamText16(s));
-        if (ReadStreamByte(s) == 0) // 13 between lines, 0 after the last
+        quint8 separator; // 13 between lines, 0 after the last
+        out << readText16(s, separator);
+        if (separator == 0)
             break;
     }
     return out;

@@ -62,6 +62,22 @@ QStringList ReadStreamStrings(QIODevice &s);
 QString ReadOldStreamString(QIODevice &s);
 QStringList ReadOldStreamStrings(QIODevice &s);
 
+// Fixed-size fields that follow one another, read at once: a record's run of numbers costs one
+// read of the device rather than one each. Throws EfrStreamError when fewer bytes are left.
+class TfrFieldRun {
+public:
+    TfrFieldRun(QIODevice &s, int bytes);
+    qint32 Int();
+    qint16 Word();
+    quint8 Byte();
+
+private:
+    template <typename T> T take();
+    char m_bytes[64];
+    int m_size;
+    int m_at = 0;
+};
+
 void WriteStreamByte(QIODevice &s, quint8 v);
 void WriteStreamWord(QIODevice &s, qint16 v);
 void WriteStreamInt(QIODevice &s, qint32 v);

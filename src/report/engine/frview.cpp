@@ -361,24 +361,27 @@ void TfrView::LoadFromStream(QIODevice &s)
         Name = ReadVersionedString(s);
     else
         CreateUniqueName();
-    if (StreamVersion >= 24) {
-        RecordMajor = ReadStreamByte(s);
-        RecordMinor = ReadStreamByte(s);
+    // The record version and the geometry, frame and fill: one run of numbers.
+    const bool versioned = StreamVersion >= 24;
+    TfrFieldRun head(s, versioned ? 36 : 34);
+    if (versioned) {
+        RecordMajor = head.Byte();
+        RecordMinor = head.Byte();
     } else {
         // Older records carry no record version and none of its later fields.
         RecordMajor = 0;
         RecordMinor = 0;
     }
-    Left = ReadStreamInt(s);
-    Top = ReadStreamInt(s);
-    Width = ReadStreamInt(s);
-    Height = ReadStreamInt(s);
-    Flags = quint16(ReadStreamWord(s));
-    FrameTyp = quint16(ReadStreamWord(s));
-    FrameWidth = DecodeFrameWidth(ReadStreamInt(s));
-    FrameColor = ReadStreamInt(s);
-    FrameStyle = quint16(ReadStreamWord(s));
-    FillColor = ReadStreamInt(s);
+    Left = head.Int();
+    Top = head.Int();
+    Width = head.Int();
+    Height = head.Int();
+    Flags = quint16(head.Word());
+    FrameTyp = quint16(head.Word());
+    FrameWidth = DecodeFrameWidth(head.Int());
+    FrameColor = head.Int();
+    FrameStyle = quint16(head.Word());
+    FillColor = head.Int();
     if (RecordMode == 0) {
         DisplayFormat = ReadStreamInt(s);
         FormatText = ReadVersionedString(s);
@@ -391,11 +394,12 @@ void TfrView::LoadFromStream(QIODevice &s)
     if (StreamVersion >= 24) {
         Restrictions = quint16(ReadStreamWord(s));
         Tag = ReadStreamString(s);
-        GapX = ReadStreamInt(s);
-        GapY = ReadStreamInt(s);
+        TfrFieldRun gaps(s, RecordMajor > 1 ? 9 : 8);
+        GapX = gaps.Int();
+        GapY = gaps.Int();
+        if (RecordMajor > 1)
+            BandAlign = gaps.Byte();
     }
-    if (RecordMajor > 1)
-        BandAlign = ReadStreamByte(s);
 }
 
 // ---------------------------------------------------------------------------
@@ -479,9 +483,13 @@ void fillSolid(QPainter *p, const QRect &r, const QColor &c)
 {
     if (p->pen().style() != Qt::NoPen)
         p->setPen(Qt::NoPen);
-    if (p->brush().style() != Qt::SolidPattern || p->brush().color() != c)
-        p->setBrush(c);
-    p->drawRect(r);
+    // The brush of the last colour is kept, so setting it again is found equal at once.
+    static QBrush solid(Qt::black);
+    if (solid.color() != c)
+        solid = QBrush(c);
+    if (p->brush() != solid)
+        p->setBrush(solid);
+    p->drawRect(QRectF(r)); // a QRect reaches the device as a QRectF anyway, by one more conversion
 }
 
 QList<qreal> dashPattern(int style)

@@ -122,6 +122,11 @@ public:
     virtual void BeginDraw();
     virtual void EndDraw();
     virtual void Draw(QPainter *canvas) = 0;
+    // Does ahead of the next Draw on this canvas, with the same zoom and place, what needs no
+    // drawing (a text's layout). The page painter does it for all objects of a page before it
+    // draws them when it prints: the drawing then runs the device's code with little else in
+    // between, which many objects would otherwise keep pushing out of the processor's caches.
+    virtual void PrepareDraw(QPainter *canvas) { Q_UNUSED(canvas); }
     virtual void Print(QIODevice &stream);
     // The start of printing an object: its text, the before-print event and its script;
     // false when the object is then hidden.

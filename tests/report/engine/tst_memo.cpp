@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QtTest>
 
+#include <numeric>
+
 namespace {
 // "¶" in the tables stands for the paragraph mark carried by wrapped lines.
 QStringList marks(const QStringList &l)
@@ -356,6 +358,37 @@ private slots:
     }
 
     void formatCode();
+
+    // A line is measured once for its place, its ink and its drawing: every character with its
+    // font's advance rounded (Latin letters, ideographs and a pair of surrogates, which is one
+    // character and advances once), whatever was measured before in the same font.
+    void measuredTextKeepsEachCharacter()
+    {
+        const QFont font = MakeQFont(QStringLiteral("宋体"), 30);
+        const QString text = QStringLiteral("Ab货\U0001F600 1品b");
+        const QFontMetricsF fm(font);
+        auto advance = [&](const QString &c) { return qRound(fm.horizontalAdvance(c)); };
+        const QList<int> expected{advance("A"), advance("b"), advance("货"), advance("\U0001F600"), 0,
+                                  advance(" "), advance("1"), advance("品"), advance("b")};
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(TextAdvances(font, text, 3), [&] {
+                QList<int> withExtra = expected;
+                for (qsizetype i = 0; i < withExtra.size(); ++i)
+                    if (i != 4)
+                        withExtra[i] += 3;
+                return withExtra;
+            }());
+            const TfrMeasuredText measured(font, text, 3);
+            QCOMPARE(measured.Width(), TextWidth(font, text, 3));
+            QCOMPARE(measured.Width(), std::accumulate(expected.cbegin(), expected.cend(), 0) + 8 * 3);
+            QCOMPARE(measured.Ink(), TextInk(font, text, 3));
+        }
+        // Each face keeps its own proportion, asked for in turn.
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(FaceAscent(QStringLiteral("宋体"), 256), 220);
+            QCOMPARE(FaceAscent(QStringLiteral("Arial"), 2048), 1854);
+        }
+    }
 
     void autoWidth()
     {

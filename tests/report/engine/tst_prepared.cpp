@@ -6,7 +6,11 @@
 #include "report/engine/frprepared.h"
 #include "report/engine/frprinter.h"
 #include "scriptedprompt.h"
+#include "report/engine/frstatescope.h"
 
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QRegularExpression>
 #include <QtTest>
 #include <QTemporaryDir>
 #include <limits>
@@ -60,6 +64,87 @@ bool darkNear(const QImage &img, int x, int y)
                 return true;
     return false;
 }
+
+// What a painter asked of its device: every state change with its values and every primitive.
+class CallLog : public QPaintDevice {
+public:
+    QStringList calls;
+    QPaintEngine *paintEngine() const override { return m_engine.get(); }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 5000;
+        case PdmHeight: return 7000;
+        case PdmWidthMM: return 212;
+        case PdmHeightMM: return 296;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 600;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(QStringList &calls) : QPaintEngine(AllFeatures), m_calls(calls) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return User; }
+        void updateState(const QPaintEngineState &s) override
+        {
+            QString state = QStringLiteral("state %1").arg(int(s.state()));
+            if (s.state() & DirtyPen)
+                state += QStringLiteral(" pen %1 %2 %3").arg(s.pen().color().name()).arg(s.pen().widthF()).arg(s.pen().style());
+            if (s.state() & DirtyBrush)
+                state += QStringLiteral(" brush %1 %2").arg(s.brush().color().name()).arg(s.brush().style());
+            if (s.state() & DirtyFont)
+                state += QStringLiteral(" font ") + s.font().key();
+            if (s.state() & DirtyTransform)
+                state += QStringLiteral(" transform %1 %2").arg(s.transform().dx()).arg(s.transform().dy());
+            if (s.state() & (DirtyClipRegion | DirtyClipPath | DirtyClipEnabled))
+                state += QStringLiteral(" clip %1").arg(s.isClipEnabled());
+            if (s.state() & DirtyBackgroundMode)
+                state += QStringLiteral(" background %1").arg(s.backgroundMode());
+            m_calls << state;
+        }
+        void drawRects(const QRectF *rects, int n) override
+        {
+            for (int i = 0; i < n; ++i)
+                m_calls << QStringLiteral("rect %1 %2 %3 %4").arg(rects[i].x()).arg(rects[i].y()).arg(rects[i].width()).arg(rects[i].height());
+        }
+        void drawLines(const QLineF *lines, int n) override
+        {
+            for (int i = 0; i < n; ++i)
+                m_calls << QStringLiteral("line %1 %2 %3 %4").arg(lines[i].x1()).arg(lines[i].y1()).arg(lines[i].x2()).arg(lines[i].y2());
+        }
+        void drawPath(const QPainterPath &path) override
+        {
+            const QRectF b = path.boundingRect();
+            m_calls << QStringLiteral("path %1 %2 %3 %4").arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+        }
+        void drawPolygon(const QPointF *points, int n, PolygonDrawMode mode) override
+        {
+            QPainterPath path;
+            path.addPolygon(QPolygonF(QList<QPointF>(points, points + n)));
+            drawPath(path);
+            m_calls.last() += QStringLiteral(" mode %1").arg(mode);
+        }
+        void drawPixmap(const QRectF &r, const QPixmap &, const QRectF &) override { drawRects(&r, 1); }
+        void drawTextItem(const QPointF &p, const QTextItem &item) override
+        {
+            m_calls << QStringLiteral("text %1 %2 %3 %4").arg(p.x()).arg(p.y()).arg(item.text(), item.font().key());
+        }
+
+    private:
+        QStringList &m_calls;
+    };
+    std::unique_ptr<Engine> m_engine = std::make_unique<Engine>(calls);
+};
 
 void put32(QByteArray &a, qint32 v)
 {
@@ -319,6 +404,72 @@ private slots:
         QPainter again(&img);
         pages.Draw(0, &again, img.rect());
         QVERIFY(!pages[0]->Page);
+    }
+
+    // A printed page lays its texts out for all its objects before it draws them; it draws just
+    // what its objects draw one by one, each laying itself out as it is drawn: texts of every
+    // alignment, wrapped and not, fitting and not, empty, framed, upright and rotated, justified,
+    // underlined, right-to-left, sizing or placing themselves.
+    void printedPageDrawsAsItsObjectsOneByOne()
+    {
+        TfrReport r;
+        TemplateBuilder b(r);
+        b.page();
+        b.band(0, btReportTitle, "报表标题1", 0, 600);
+        int top = 0;
+        auto memo = [&](const QStringList &text, auto &&set) {
+            top += 24;
+            set(*b.memo(0, QStringLiteral("Memo%1").arg(top), {20, top, 300, 22}, text));
+        };
+        auto none = [](TfrMemoView &) {};
+        memo({"左对齐 Left 12.5"}, none);
+        memo({"右对齐 1234.50"}, [](TfrMemoView &m) { m.Alignment = frtaRight; m.FrameTyp = 15; });
+        memo({"居中"}, [](TfrMemoView &m) { m.Alignment = frtaCenter | frtaMiddle; m.Font.Style.bold = true; });
+        memo({"靠下 bottom"}, [](TfrMemoView &m) { m.Alignment = frtaDown; m.Font.Color = 0x0000FF; });
+        memo({"一段很长的文字，一行放不下，要折成几行来打印 wrapped words"}, [](TfrMemoView &m) { m.Height = 60; });
+        memo({"一段很长的文字放不下又不折行 not wrapped at all and wider than the box"},
+             [](TfrMemoView &m) { m.Flags &= ~flWordWrap; });
+        memo({}, [](TfrMemoView &m) { m.FrameTyp = 15; m.FrameWidth = 2; });
+        memo({"两端 对齐 的 文字 justified words here", "下一段"}, [](TfrMemoView &m) { m.Alignment = frtaJustify; m.Height = 50; });
+        memo({"竖排"}, [](TfrMemoView &m) { m.Alignment = frtaVertical; m.Height = 80; });
+        memo({"下划线"}, [](TfrMemoView &m) { m.Font.Style.underline = true; m.Flags |= flUnderlines; });
+        memo({"abc ، عربي"}, [](TfrMemoView &m) { m.Flags |= flRTLReading; });
+        memo({"自动宽度"}, [](TfrMemoView &m) { m.Flags |= flAutoWidth; });
+        memo({"靠右边"}, [](TfrMemoView &m) { m.BandAlign = baRight; });
+        memo({"虚线框 dashed"}, [](TfrMemoView &m) { m.FrameTyp = 15; m.FrameStyle = psDash; m.FillColor = 0xE0E0E0; });
+        memo({"字距 spaced", "两行"}, [](TfrMemoView &m) { m.CharSpacing = 3; m.LineSpacing = 6; m.Height = 50; });
+        b.line(0, "Line1", {20, top += 30, 300, 0});
+        QVERIFY(r.PrepareReport());
+        TfrEMFPages &pages = r.EMFPages();
+        pages.SetVisible(0, true);
+        const QRect rect(-118, -118, 4961, 7016);
+
+        CallLog printed;
+        {
+            QPainter p(&printed);
+            p.translate(118, 118);
+            pages.Draw(0, &p, rect, TfrDrawOptions{true});
+        }
+        CallLog oneByOne;
+        {
+            QPainter p(&oneByOne);
+            p.translate(118, 118);
+            TfrEngineStateScope scope;
+            EngineMode = 1;
+            TfrPage *page = pages[0]->Page.get();
+            CurrentPage = page;
+            frAlignToPage(page);
+            for (TfrView *v : page->Objects) {
+                v->ZoomX = double(rect.width()) / pages[0]->PrnInfo.PageWidth;
+                v->ZoomY = double(rect.height()) / pages[0]->PrnInfo.PageHeight;
+                v->OffsetX = rect.left();
+                v->OffsetY = rect.top();
+                v->ToPrinter = true;
+                v->Draw(&p);
+            }
+        }
+        QVERIFY(printed.calls.filter(QRegularExpression("^text ")).size() > 20);
+        QCOMPARE(printed.calls, oneByOne.calls);
     }
 
     // Find reads the texts of a page as drawn, with their places.

@@ -20,6 +20,31 @@ QByteArray bytes(std::initializer_list<int> v)
         out.append(char(c));
     return out;
 }
+
+// A buffer read as any other device: the stream functions read a QBuffer itself in place.
+class OtherDevice : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+};
+
+// What a record's fields read as, up to the first error; "!" marks an error.
+QStringList readRecord(QIODevice &d)
+{
+    QStringList got;
+    try {
+        got << QString::number(ReadStreamInt(d)) << QString::number(ReadStreamWord(d))
+            << QString::number(ReadStreamByte(d));
+        got << ReadStreamString(d);
+        got << ReadStreamStrings(d).join(QLatin1Char('|'));
+        TfrFieldRun run(d, 7);
+        got << QString::number(run.Int()) << QString::number(run.Word()) << QString::number(run.Byte());
+        got << QString::fromLatin1(ReadStreamBytes(d, 3).toHex());
+        got << ReadStreamString(d) << QString::number(d.pos());
+    } catch (const EfrStreamError &) {
+        got << QStringLiteral("!");
+    }
+    return got;
+}
 } // namespace
 
 class TestStream : public QObject {
@@ -37,6 +62,8 @@ private slots:
     void memoryTakesLongTexts();
     void listsReadBySeparators_data();
     void listsReadBySeparators();
+    void buffersReadLikeAnyDevice();
+    void textsDecodedAlikeWhateverCameBefore();
 };
 
 void TestStream::textLists_data()
@@ -217,6 +244,62 @@ void TestStream::listsReadBySeparators()
     b.open(QIODevice::ReadOnly);
     QCOMPARE(ReadStreamStrings(b), lines);
     QVERIFY(b.atEnd());
+}
+
+// A buffer is read in place; every field, every end of the data and the text mode come out as
+// they do from any other device.
+void TestStream::buffersReadLikeAnyDevice()
+{
+    const QByteArray record = written([](QIODevice &s) {
+        WriteStreamInt(s, -70000);
+        WriteStreamWord(s, 513);
+        WriteStreamByte(s, 200);
+        WriteStreamString(s, QStringLiteral("货品\r\n名称"));
+        WriteStreamStrings(s, {QStringLiteral("a"), QStringLiteral("盘点"), QString()});
+        WriteStreamInt(s, 42);
+        WriteStreamWord(s, -1);
+        WriteStreamByte(s, 7);
+        WriteStreamBytes(s, bytes({1, 2, 255}));
+        WriteStreamString(s, QString());
+    });
+    const QStringList whole{"-70000", "513", "200", "货品\r\n名称", "a|盘点|", "42", "-1", "7", "0102ff", "",
+                            QString::number(record.size())};
+    for (const QIODevice::OpenMode mode : {QIODevice::OpenMode(QIODevice::ReadOnly), QIODevice::ReadOnly | QIODevice::Text}) {
+        for (qsizetype cut = 0; cut <= record.size(); ++cut) {
+            QByteArray data = record.left(cut), copy = data;
+            QBuffer buffer(&data);
+            OtherDevice other(&copy);
+            QVERIFY(buffer.open(mode) && other.open(mode));
+            const QStringList got = readRecord(buffer);
+            QCOMPARE(got, readRecord(other));
+            if (cut == record.size() && mode == QIODevice::ReadOnly)
+                QCOMPARE(got, whole);
+            else
+                QCOMPARE(got.last(), QStringLiteral("!"));
+        }
+    }
+}
+
+// Texts a page repeats are decoded once; many different ones, one after the other and again,
+// each still read as written, and an empty text reads as an empty, not a null, text.
+void TestStream::textsDecodedAlikeWhateverCameBefore()
+{
+    QStringList texts;
+    for (int i = 0; i < 3000; ++i)
+        texts << (i % 2 ? QStringLiteral("货品%1").arg(i) : QStringLiteral("M%1").arg(i));
+    QByteArray enc = written([&](QIODevice &s) {
+        for (int round = 0; round < 2; ++round)
+            for (const QString &t : texts)
+                WriteStreamString(s, t);
+        WriteStreamString(s, QString());
+    });
+    QBuffer b(&enc);
+    b.open(QIODevice::ReadOnly);
+    for (int round = 0; round < 2; ++round)
+        for (const QString &t : texts)
+            QCOMPARE(ReadStreamString(b), t);
+    const QString empty = ReadStreamString(b);
+    QVERIFY(empty.isEmpty() && !empty.isNull());
 }
 
 QTEST_GUILESS_MAIN(TestStream)
