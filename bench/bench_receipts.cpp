@@ -190,7 +190,8 @@ struct Naive {
 // posting does: its planner walks the whole goods table for a join with a VALUES list).
 struct Batched {
     Connection &c;
-    Raw lock, write, update, line, vline, vheader, header;
+    Raw lock;
+    std::unique_ptr<bench::BatchedWrites> writes;
     QString nextNo(const char *table, int dayLength) const { return bench::nextNumber(c, table, dayLength); }
     const QString lineCols = "编号,名称,规格,单位,辅助单位,辅助数量,数量,单价,金额,ID,条码,仓位,供应商,类别,结存,原有库存数量,换算比率,"
                              "辅助库存结存,原有辅助数量,拼音码";
@@ -201,8 +202,7 @@ struct Batched {
     const QString headerCols = "单据编号,开单日期,开单人,ID,当前状态,备注,供应商,合计应付,供应商编号,送货员,验收员,收货员,复核员,原始编号,"
                                "实际付款,挂账金额,时间";
     explicit Batched(Connection &conn)
-        : c(conn), lock(conn), write(conn), update(conn), line(conn), vline(conn),
-          vheader(conn), header(conn)
+        : c(conn), lock(conn)
     {
         QString lockSql = "select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), 助记码, 编号 from 货品目录 "
                           "where " + repeated("(编号 = ? and 名称 = ? and 仓位 = ?)", kLines).replace(",", " or ");
@@ -213,25 +213,17 @@ struct Batched {
                                repeated("(cast(? as bigint), cast(? as numeric), cast(? as numeric), cast(? as numeric), "
                                         "cast(? as text))",
                                         kLines) +
-                               ")";
-        const QString updateSql = "update 货品目录 set 进货价 = v.p, 库存 = 库存 + v.q, 辅助库存 = 辅助库存 + v.a, 供应商 = v.s "
-                                  "from v where 货品目录.流水号 = v.r";
+                               "), u as (update 货品目录 set 进货价 = v.p, 库存 = 库存 + v.q, 辅助库存 = 辅助库存 + v.a, "
+                               "供应商 = v.s from v where 货品目录.流水号 = v.r)";
         const QString lineSql = "insert into 采购入库明细 (" + lineCols + ") values " + repeated(marks(20), kLines);
         const QString vlineSql = "insert into 出入库明细 (" + vlineCols + ") values " + repeated(marks(21), kLines);
         const QString vheaderSql = "insert into 出入库单 (" + vheaderCols + ") select ?, " + nextNo("采购入库单", 11) + ", ?, ?, " +
                                    nextNo("出入库单", 9) + ", ?,?,?,?,?,?,?,?,?,?,?,?,?,?";
         const QString headerSql = "insert into 采购入库单 (" + headerCols + ") select " + nextNo("采购入库单", 11) +
                                   ", ?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?";
-        if (c.isSqlite()) {
-            prep(update, "update 货品目录 set 进货价 = ?, 库存 = 库存 + ?, 辅助库存 = 辅助库存 + ?, 供应商 = ? where 流水号 = ?");
-            prep(line, lineSql);
-            prep(vline, vlineSql);
-            prep(vheader, vheaderSql);
-            prep(header, headerSql);
-        } else {
-            prep(write, "with " + values + ", u as (" + updateSql + "), l as (" + lineSql + "), vl as (" + vlineSql +
-                            "), vh as (" + vheaderSql + ") " + headerSql);
-        }
+        writes = std::make_unique<bench::BatchedWrites>(
+            c, 5, "update 货品目录 set 进货价 = ?, 库存 = 库存 + ?, 辅助库存 = 辅助库存 + ?, 供应商 = ? where 流水号 = ?",
+            values, lineSql, vlineSql, vheaderSql, headerSql);
     }
     void post(Receipt &r)
     {
@@ -275,23 +267,7 @@ struct Batched {
                                  "入库", "", "", h.date, h.supplier, h.supplierCode, "", "", time, null};
         const QVariantList hd = {cg + "-", cg, h.date, h.clerk, id, "已入库", "", h.supplier, total, h.supplierCode,
                                  h.deliverer, h.inspector, h.receiver, h.checker, "", total, 0.0, time};
-        if (c.isSqlite()) {
-            for (int i = 0; i < ups.size(); i += 5) {
-                bind(update, {ups[i + 1], ups[i + 2], ups[i + 3], ups[i + 4], ups[i]});
-                must(update);
-            }
-            bind(line, ls);
-            must(line);
-            bind(vline, vls);
-            must(vline);
-            bind(vheader, vh);
-            must(vheader);
-            bind(header, hd);
-            must(header);
-        } else {
-            bind(write, ups + ls + vls + vh + hd);
-            must(write);
-        }
+        writes->run(ups, ls, vls, vh, hd);
         tx.commit();
     }
 };

@@ -152,16 +152,7 @@ struct Direct {
         const SaleHeader h = headerOf();
         const QString vid = makeRecordID(), time = Clock::localNow().toString("hh:mm:ss");
         Transaction tx(c);
-        QString id;
-        for (;;) {
-            id = makeShortRecordID();
-            bind(idUsed, {id, id, id});
-            must(idUsed);
-            const bool used = idUsed.next();
-            idUsed.finish();
-            if (!used)
-                break;
-        }
+        const QString id = bench::freeShortID(idUsed, 3);
         // Rows locked in the fixed order, the stock checked before anything moves.
         QVector<int> order(lines.size());
         std::iota(order.begin(), order.end(), 0);
@@ -219,7 +210,8 @@ struct Direct {
 // round trip and cannot write from a WITH, takes a statement a table and one a goods row.
 struct Batched {
     Connection &c;
-    Raw idUsed, lock, write, update, line, vline, vheader, header;
+    Raw idUsed, lock;
+    std::unique_ptr<bench::BatchedWrites> writes;
     const QString lineCols = "编号,名称,规格,单位,辅助单位,辅助数量,数量,单价,金额,ID,条码,仓位,供应商,类别,折扣,折后金额,成本价,结存,"
                              "原有库存数量,换算比率,辅助库存结存,原有辅助数量,拼音码";
     const QString vlineCols = "编号,名称,规格,单位,单价,数量,金额,ID,仓位,辅助数量,辅助单位,类别,供应商,条码,结存,原有库存数量,类型,"
@@ -229,8 +221,7 @@ struct Batched {
     const QString headerCols = "单据编号,日期,应收款,实收款,挂账金额,购买单位,联系电话,联系人,地址,备注,经办人,客户折扣,ID,单位编号,"
                                "当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,复核员,开票员,发票号码,开票金额,开票日期,时间";
     explicit Batched(Connection &conn)
-        : c(conn), idUsed(conn), lock(conn), write(conn), update(conn), line(conn), vline(conn), vheader(conn),
-          header(conn)
+        : c(conn), idUsed(conn), lock(conn)
     {
         prep(idUsed, "select 1 from 销售订单 where ID = ? union all select 1 from 销售单 where ID = ? union all "
                      "select 1 from 销售退货单 where ID = ?");
@@ -246,19 +237,13 @@ struct Batched {
                                    ", ?,?,?,?,?,?,?,?,?,?,?,?,?,?";
         const QString headerSql = "insert into 销售单 (" + headerCols + ") select " + bench::nextNumber(c, "销售单", 11) +
                                   ", ?" + QString(",?").repeated(24);
-        if (c.isSqlite()) {
-            prep(update, "update 货品目录 set 库存 = 库存 - ?, 辅助库存 = 辅助库存 - ? where 流水号 = ?");
-            prep(line, lineSql);
-            prep(vline, vlineSql);
-            prep(vheader, vheaderSql);
-            prep(header, headerSql);
-        } else {
-            const QString values = "v(r, q, a) as (values " +
-                                   repeated("(cast(? as bigint), cast(? as numeric), cast(? as numeric))", kLines) + ")";
-            prep(write, "with " + values + ", u as (update 货品目录 set 库存 = 库存 - v.q, 辅助库存 = 辅助库存 - v.a from v "
-                                           "where 货品目录.流水号 = v.r), l as (" + lineSql + "), vl as (" + vlineSql +
-                            "), vh as (" + vheaderSql + ") " + headerSql);
-        }
+        const QString values = "v(r, q, a) as (values " +
+                               repeated("(cast(? as bigint), cast(? as numeric), cast(? as numeric))", kLines) +
+                               "), u as (update 货品目录 set 库存 = 库存 - v.q, 辅助库存 = 辅助库存 - v.a from v "
+                               "where 货品目录.流水号 = v.r)";
+        writes = std::make_unique<bench::BatchedWrites>(
+            c, 3, "update 货品目录 set 库存 = 库存 - ?, 辅助库存 = 辅助库存 - ? where 流水号 = ?", values, lineSql,
+            vlineSql, vheaderSql, headerSql);
     }
     void post(Sale &s)
     {
@@ -267,16 +252,7 @@ struct Batched {
         const QString vid = makeRecordID(), time = Clock::localNow().toString("hh:mm:ss");
         const QString day = Clock::utcNow().toString("yyMMdd");
         Transaction tx(c);
-        QString id;
-        for (;;) {
-            id = makeShortRecordID();
-            bind(idUsed, {id, id, id});
-            must(idUsed);
-            const bool used = idUsed.next();
-            idUsed.finish();
-            if (!used)
-                break;
-        }
+        const QString id = bench::freeShortID(idUsed, 3);
         for (const SaleLine &l : lines)
             bind(lock, {l.goods.goodsNo, l.goods.name, l.goods.place});
         must(lock);
@@ -313,23 +289,7 @@ struct Batched {
         const QVariantList hd = {xs + "-", xs, h.date, total, total, 0.0, h.customer, "", "", "", "", h.clerk, 1.0, id,
                                  h.customerCode, "已审核", "销售出库", h.department, h.departmentCode, "", "", h.checker,
                                  "", "", 0.0, h.invoiceDate, time};
-        if (c.isSqlite()) {
-            for (int i = 0; i < ups.size(); i += 3) {
-                bind(update, {ups[i + 1], ups[i + 2], ups[i]});
-                must(update);
-            }
-            bind(line, ls);
-            must(line);
-            bind(vline, vls);
-            must(vline);
-            bind(vheader, vh);
-            must(vheader);
-            bind(header, hd);
-            must(header);
-        } else {
-            bind(write, ups + ls + vls + vh + hd);
-            must(write);
-        }
+        writes->run(ups, ls, vls, vh, hd);
         tx.commit();
     }
 };

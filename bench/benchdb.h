@@ -5,6 +5,7 @@
 #include "data/schema.h"
 #include "common/clock.h"
 #include "common/paths.h"
+#include "ledger/docnumbers.h"
 #include "ledger/stockmodel.h"
 
 #include <QElapsedTimer>
@@ -249,6 +250,69 @@ inline QString handNumber(Raw &last, Raw &isTaken, const QString &prefix)
             return no;
     }
 }
+
+// A short record ID no document of `isUsed`'s tables holds yet (it binds the ID once a table).
+inline QString freeShortID(Raw &isUsed, int tables)
+{
+    for (;;) {
+        const QString id = makeShortRecordID();
+        for (int i = 0; i < tables; ++i)
+            isUsed.addBindValue(id);
+        must(isUsed);
+        const bool used = isUsed.next();
+        isUsed.finish();
+        if (!used)
+            return id;
+    }
+}
+
+// The writes of a batched posting once its goods rows are locked. SQLite, whose statements cost
+// no round trip and cannot write from a WITH, takes `rowUpdate` a goods row (its values bound with
+// the row's 流水号, which leads each `stride` values, last) and one insert a table; PostgreSQL one
+// statement: "with" `rowValues` (the rows' values as v and the update of 货品目录 from it), then
+// the inserts of lines, voucher lines and voucher header, the header's insert last.
+struct BatchedWrites {
+    Connection &c;
+    Raw update, line, vline, vheader, header, write;
+    int stride;
+    BatchedWrites(Connection &conn, int valuesPerRow, const QString &rowUpdate, const QString &rowValues,
+                  const QString &lineSql, const QString &vlineSql, const QString &vheaderSql, const QString &headerSql)
+        : c(conn), update(conn), line(conn), vline(conn), vheader(conn), header(conn), write(conn), stride(valuesPerRow)
+    {
+        if (c.isSqlite()) {
+            prep(update, rowUpdate);
+            prep(line, lineSql);
+            prep(vline, vlineSql);
+            prep(vheader, vheaderSql);
+            prep(header, headerSql);
+        } else {
+            prep(write, "with " + rowValues + ", l as (" + lineSql + "), vl as (" + vlineSql + "), vh as (" +
+                            vheaderSql + ") " + headerSql);
+        }
+    }
+    void run(const QVariantList &rows, const QVariantList &lines, const QVariantList &vlines,
+             const QVariantList &vheaderValues, const QVariantList &headerValues)
+    {
+        if (!c.isSqlite()) {
+            bind(write, rows + lines + vlines + vheaderValues + headerValues);
+            must(write);
+            return;
+        }
+        for (int i = 0; i < rows.size(); i += stride) {
+            bind(update, rows.mid(i + 1, stride - 1));
+            update.addBindValue(rows[i]);
+            must(update);
+        }
+        const auto once = [](Raw &q, const QVariantList &values) {
+            bind(q, values);
+            must(q);
+        };
+        once(line, lines);
+        once(vline, vlines);
+        once(vheader, vheaderValues);
+        once(header, headerValues);
+    }
+};
 
 // "(?,?,…)" of n marks, and a text repeated n times joined by commas.
 inline QString marks(int n) { return "(?" + QString(",?").repeated(n - 1) + ")"; }
