@@ -20,28 +20,11 @@
 
 namespace documenttest {
 
-class PageRecorder : public QPaintDevice {
+class PageRecorder : public TfrRecordingDevice {
 public:
-    explicit PageRecorder(const QSize &size) : m_size(size), m_engine(std::make_unique<Engine>(this)) {}
+    explicit PageRecorder(const QSize &size) : TfrRecordingDevice(size), m_engine(std::make_unique<Engine>(this)) {}
     QPaintEngine *paintEngine() const override { return m_engine.get(); }
     QStringList primitives;
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return m_size.width();
-        case PdmHeight: return m_size.height();
-        case PdmWidthMM: return qRound(m_size.width() * 25.4 / 96);
-        case PdmHeightMM: return qRound(m_size.height() * 25.4 / 96);
-        case PdmNumColors: return 0x7fffffff;
-        case PdmDepth: return 32;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        }
-        return 0;
-    }
 
 private:
     class Engine : public QPaintEngine {
@@ -164,7 +147,6 @@ private:
         QBrush m_brush;
     };
 
-    QSize m_size;
     std::unique_ptr<QPaintEngine> m_engine;
 };
 

@@ -21,6 +21,22 @@
 TfrPageInfo::TfrPageInfo() = default;
 TfrPageInfo::~TfrPageInfo() = default;
 
+int TfrRecordingDevice::metric(PaintDeviceMetric m) const
+{
+    switch (m) {
+    case PdmWidth: return m_size.width();
+    case PdmHeight: return m_size.height();
+    case PdmWidthMM: return qRound(m_size.width() * 25.4 / 96);
+    case PdmHeightMM: return qRound(m_size.height() * 25.4 / 96);
+    case PdmNumColors: return 0x7fffffff;
+    case PdmDepth: return 32;
+    case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+    case PdmDevicePixelRatio: return 1;
+    case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+    }
+    return 0;
+}
+
 namespace {
 
 // A page record takes a page's paper, orientation, bin, margins and metrics.
@@ -111,7 +127,7 @@ QByteArray fileForm(const TfrPageInfo &page)
 }
 
 // A paint device that keeps the texts drawn on it, with their rectangles.
-class TextRecorder : public QPaintDevice {
+class TextRecorder : public TfrRecordingDevice {
 public:
     explicit TextRecorder(const QSize &size);
     ~TextRecorder() override;
@@ -119,25 +135,7 @@ public:
     QList<TfrTextRecord> records;
     int objectIndex = -1;
 
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return m_size.width();
-        case PdmHeight: return m_size.height();
-        case PdmWidthMM: return qRound(m_size.width() * 25.4 / 96);
-        case PdmHeightMM: return qRound(m_size.height() * 25.4 / 96);
-        case PdmNumColors: return 0x7fffffff;
-        case PdmDepth: return 32;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
 private:
-    QSize m_size;
     std::unique_ptr<QPaintEngine> m_engine;
 };
 
@@ -177,7 +175,7 @@ private:
     QTransform m_transform;
 };
 
-TextRecorder::TextRecorder(const QSize &size) : m_size(size), m_engine(std::make_unique<TextRecordEngine>(this)) {}
+TextRecorder::TextRecorder(const QSize &size) : TfrRecordingDevice(size), m_engine(std::make_unique<TextRecordEngine>(this)) {}
 TextRecorder::~TextRecorder() = default;
 QPaintEngine *TextRecorder::paintEngine() const { return m_engine.get(); }
 

@@ -26,9 +26,11 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QList>
+#include <QPaintDevice>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -68,6 +70,19 @@ struct TfrDrawOptions {
     // the device's resolution. Otherwise (screen) objects outside the painter's clip
     // region are skipped.
     bool ToPrinter = false;
+};
+
+// A paint device of a page's size at 96 dots an inch that shows nothing: a subclass's paint
+// engine writes down what is drawn on it.
+class TfrRecordingDevice : public QPaintDevice {
+public:
+    explicit TfrRecordingDevice(const QSize &size) : m_size(size) {}
+
+protected:
+    int metric(PaintDeviceMetric m) const override;
+
+private:
+    QSize m_size;
 };
 
 // A line of text as a page draws it.
