@@ -180,7 +180,7 @@ int main(int argc, char *argv[])
                            "the lines by a statement prepared once");
     Floor floor(c);
     std::vector<qint64> floorOpen, rawOpen, unionOpen, listOpen, floorKey, rawKey, unionKey, listKey, floorMove,
-        listMove, paintMove, scrollingMove, stillMove;
+        rawMove, listMove, paintMove, scrollingMove, stillMove;
     qint64 check = 0;
     for (int round = 0; round < 7; ++round) {
         // Opening the window as the menu does, to its first screen.
@@ -249,6 +249,9 @@ int main(int argc, char *argv[])
             t.restart();
             check += floor.linesOf(next);
             floorMove.push_back(t.nsecsElapsed());
+            t.restart();
+            check += linesOf(c, next);
+            rawMove.push_back(t.nsecsElapsed());
         }
         delete w;
         QCoreApplication::processEvents();
@@ -263,9 +266,11 @@ int main(int argc, char *argv[])
     std::printf("  one search keystroke:  floor %.1f ms (plain statements %.1f ms, union statement %.1f ms), list %.1f ms, "
                 "list / floor %.2f (goal <= 1.5)\n",
                 ms(floorKey), ms(rawKey), ms(unionKey), ms(listKey), ratio(listKey, floorKey));
-    std::printf("  move to the next row:  floor (kept lines statement) %.3f ms, list %.3f ms, list / floor %.2f "
-                "(goal <= 1.5); repainting the whole window after it %.1f ms\n",
-                ms(floorMove), ms(listMove), ratio(listMove, floorMove), ms(paintMove));
+    std::printf("  move to the next row:  floor (kept lines statement) %.3f ms (plain statement %.3f ms), list %.3f ms, "
+                "list / floor %.2f (goal <= 1.5), list / plain statement %.2f; repainting the whole window after it "
+                "%.1f ms\n",
+                ms(floorMove), ms(rawMove), ms(listMove), ratio(listMove, floorMove), ratio(listMove, rawMove),
+                ms(paintMove));
     // A move past the last row in view scrolls the grid, which copies most of its picture.
     if (!scrollingMove.empty() && !stillMove.empty())
         std::printf("    of those, %zu scrolled the documents grid: list %.3f ms; the %zu others: list %.3f ms, list / floor "
