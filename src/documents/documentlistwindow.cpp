@@ -286,8 +286,8 @@ void DocumentListWindow::setCurrentRow(QTableView *grid, int row)
     const auto *model = static_cast<const DocumentListModel *>(grid->model());
     if (row < 0 || row >= model->rowCount())
         return;
+    // The grids select whole rows, one at a time: setting the cursor selects its row.
     grid->setCurrentIndex(model->index(row, firstShownColumn(model->columns())));
-    grid->selectRow(row);
 }
 
 // The grid's cursor stands on the current document, else on the first row.
