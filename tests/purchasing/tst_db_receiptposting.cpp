@@ -86,40 +86,6 @@ QVariantList row(TestDb &t, const QString &sql, const QVariantList &binds = {})
     return out;
 }
 
-// Every row of the tables a receipt writes, every column, in 流水号 order: numbers printed as
-// their value (the two databases return NUMERIC and REAL differently), flags as 0/1.
-QString stored(TestDb &t)
-{
-    QString out;
-    for (const char *table : {"货品目录", "出入库单", "出入库明细", "采购入库单", "采购入库明细", "车间领用", "车间领用明细"}) {
-        QSqlQuery q(t.conn().db());
-        if (!q.exec(QString("select * from %1 order by 流水号").arg(QString::fromUtf8(table))))
-            qFatal("%s", qPrintable(q.lastError().text()));
-        out += QString("[%1]\n").arg(QString::fromUtf8(table));
-        const QSqlRecord rec = q.record();
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < rec.count(); ++i) {
-                const QVariant v = q.value(i);
-                const int type = rec.field(i).metaType().id();
-                QString cell;
-                if (v.isNull())
-                    cell = "NULL";
-                else if (type == QMetaType::Bool || v.typeId() == QMetaType::Bool)
-                    cell = v.toBool() ? "1" : "0";
-                else if (type == QMetaType::Double || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
-                         v.typeId() == QMetaType::Int)
-                    cell = QString::number(v.toDouble(), 'g', 15);
-                else
-                    cell = v.toString();
-                cells << rec.fieldName(i).toUpper() + "=" + cell;
-            }
-            out += cells.join('|') + '\n';
-        }
-    }
-    return out;
-}
-
 // A run of receipts that takes every way through the posting: goods kept and new, several lines
 // of one goods, negative stock, direct issues (one of them short), numbers shown that are free,
 // taken or of another day, and a second day.
@@ -421,7 +387,8 @@ private slots:
     {
         TestDb t;
         const QString reported = postMixedReceipts(t);
-        const QString now = "[reported]\n" + reported + stored(t);
+        const QString now = "[reported]\n" + reported +
+                            storedRows(t, {"货品目录", "出入库单", "出入库明细", "采购入库单", "采购入库明细", "车间领用", "车间领用明细"});
         if (const QString out = qEnvironmentVariable("ORV_RECORD_STORED"); !out.isEmpty()) {
             QFile f(out);
             QVERIFY(f.open(QIODevice::WriteOnly));

@@ -410,6 +410,63 @@ private slots:
         QCOMPARE(db->scalar("select 库存 from 货品目录 where 编号 = 'A'").toDouble(), 0.0);
     }
 
+    // What a run of direct sales and returns stores, every column of every table it writes, is
+    // what the save has always stored (recorded in sales-stored-sqlite.txt and -pg.txt;
+    // ORV_RECORD_STORED=<file> writes it anew): numbers shown free, taken and of another day,
+    // discounts, two lines of one row, a short sale refused, a return to a new place, two days.
+    void storesAsRecorded()
+    {
+        Random::seed(20260307);
+        addGoods(*db, {{"编号", "A"}, {"名称", "甲"}, {"仓位", "一号库"}, {"库存", 20}, {"辅助库存", 20}, {"助记码", "J"},
+                       {"进货价", 1.5}, {"ID", "GA"}});
+        addGoods(*db, {{"编号", "B"}, {"名称", "乙"}, {"仓位", "一号库"}, {"库存", 9}, {"辅助库存", 4}, {"换算比率", 2},
+                       {"ID", "GB"}});
+        Line other = kB;
+        other.place = "二号库";
+        const QList<QList<Line>> shapes = {{kA, kB}, {kA, kA}, {kB}, {other, kA}};
+        SalesPosting posting(db->conn());
+        QString reported;
+        int sale = 0;
+        for (int day = 0; day < 2; ++day) {
+            Clock::pin(kAt.addDays(day).addSecs(3600 * day));
+            const QString date = Clock::localNow().toString("yyMMdd");
+            for (int k = 0; k < 6; ++k, ++sale) {
+                const SaleMode mode = sale % 3 == 2 ? SaleMode::Return : SaleMode::Direct;
+                const QString prefix = mode == SaleMode::Return ? "XSTH-" : "XSCK-";
+                const QString shown = sale % 3 == 0 ? posting.ledger().numbers(saleNumbers(mode)).propose()
+                                      : sale % 3 == 1 ? prefix + date + "-001"
+                                                      : prefix + "260306-0" + QString::number(10 + sale);
+                GoodsLineGrid grid(GoodsLineLayout::Sales19);
+                fillSales(grid, shapes[sale % shapes.size()], sale % 2 ? "1" : "0.85");
+                if (sale == 7) // more of 乙 than is left: refused, nothing kept
+                    fillSales(grid, {Line{"B", "乙", "一号库", "100", "2.5"}});
+                SaleHeader h = header(shown);
+                h.date = Clock::localNow().toString("yyyy-MM-dd");
+                h.due = 10 * sale + 0.125;
+                h.received = sale;
+                h.onAccount = h.due - h.received;
+                h.memo = sale % 2 ? QString() : "备注" + QString::number(sale);
+                const SalesPosting::Result r = posting.save(mode, h, saleLines(grid));
+                reported += QString("%1 %2 %3 %4\n").arg(sale).arg(r.number, r.id, r.refusal);
+            }
+        }
+        const QString now = "[reported]\n" + reported +
+                            storedRows(*db, {"货品目录", "出入库单", "出入库明细", "销售单", "销售明细", "销售退货单",
+                                             "销售退货明细"});
+        if (const QString out = qEnvironmentVariable("ORV_RECORD_STORED"); !out.isEmpty()) {
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(now.toUtf8());
+            return;
+        }
+        QFile f(QFINDTESTDATA(TestDb::isPostgres() ? "sales-stored-pg.txt" : "sales-stored-sqlite.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList want = QString::fromUtf8(f.readAll()).split('\n');
+        const QStringList got = now.split('\n');
+        for (int i = 0; i < qMax(want.size(), got.size()); ++i)
+            QCOMPARE(got.value(i), want.value(i));
+    }
+
     // A return: stock up where the goods are kept; elsewhere a goods row with an 18-character ID,
     // both prices the line's, 助记码 and 换算比率 computed, 0 as the stock before. The voucher
     // carries the undiscounted 金额.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
@@ -185,6 +186,38 @@ QString runClients(TestDb &t, int clients, HoldOpen hold, const std::function<bo
         if (saved)
             tx.commit();
     });
+}
+
+QString storedRows(TestDb &t, const QStringList &tables)
+{
+    QString out;
+    for (const QString &table : tables) {
+        QSqlQuery q(t.conn().db());
+        if (!q.exec(QString("select * from %1 order by 流水号").arg(table)))
+            qFatal("%s", qPrintable(q.lastError().text()));
+        out += QString("[%1]\n").arg(table);
+        const QSqlRecord rec = q.record();
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < rec.count(); ++i) {
+                const QVariant v = q.value(i);
+                const int type = rec.field(i).metaType().id();
+                QString cell;
+                if (v.isNull())
+                    cell = "NULL";
+                else if (type == QMetaType::Bool || v.typeId() == QMetaType::Bool)
+                    cell = v.toBool() ? "1" : "0";
+                else if (type == QMetaType::Double || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+                         v.typeId() == QMetaType::Int)
+                    cell = QString::number(v.toDouble(), 'g', 15);
+                else
+                    cell = v.toString();
+                cells << rec.fieldName(i).toUpper() + "=" + cell;
+            }
+            out += cells.join('|') + '\n';
+        }
+    }
+    return out;
 }
 
 } // namespace orv::test

@@ -60,6 +60,11 @@ struct HoldOpen {
 };
 QString runClients(TestDb &t, int clients, HoldOpen hold, const std::function<bool(int, Connection &)> &save);
 
+// Every row of `tables`, every column, in 流水号 order: numbers printed as their value (the two
+// databases return NUMERIC and REAL differently), flags as 0/1. What a posting stores, to be
+// compared with what it has always stored.
+QString storedRows(TestDb &t, const QStringList &tables);
+
 // Exit code that tells CTest a PostgreSQL run was skipped (no server given).
 constexpr int kSkipCode = 77;
 bool postgresUnavailable();
