@@ -45,10 +45,22 @@ struct SalesPosting::Writers {
           sale(c, QStringLiteral("销售明细"),
                {"折扣", "折后金额", "成本价", "结存", "原有库存数量", "换算比率", "辅助库存结存", "原有辅助数量", "拼音码"}),
           back(c, QStringLiteral("销售退货明细"),
-               {"折扣", "折后金额", "结存", "原有库存数量", "成本价", "换算比率", "辅助库存结存", "原有辅助数量", "拼音码"})
+               {"折扣", "折后金额", "结存", "原有库存数量", "成本价", "换算比率", "辅助库存结存", "原有辅助数量", "拼音码"}),
+          saleHeader(c, saleNumbers(SaleMode::Direct),
+                     QStringLiteral("单据编号,日期,应收款,实收款,挂账金额,购买单位,联系电话,联系人,地址,备注,经办人,客户折扣,"
+                                    "ID,单位编号,当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,复核员,开票员,"
+                                    "发票号码,开票金额,开票日期,时间")
+                         .split(',')),
+          returnHeader(c, saleNumbers(SaleMode::Return),
+                       QStringLiteral("单据编号,日期,应退款,实退款,挂账金额,退回单位,联系电话,联系人,地址,备注,负责人,"
+                                      "客户折扣,ID,单位编号,当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,复核员,"
+                                      "时间")
+                           .split(','))
     {
     }
     DocumentLineWriter order, sale, back;
+    // The posted families' headers, numbered by the posting's own statement.
+    NumberedInsert saleHeader, returnHeader;
 };
 
 SalesPosting::SalesPosting(Connection &c)
@@ -124,58 +136,62 @@ SalesPosting::Result SalesPosting::save(SaleMode mode, const SaleHeader &h, cons
             if (!found[i])
                 p.lines[i].opts.rowID = m_goodsRowIds.draw();
     }
-    const Ledger::Result posted = m_ledger.post(p);
+    DocumentLineWriter &writer = direct ? m_writers->sale : m_writers->back;
+    const Ledger::Document doc{&writer,
+                               [&](const QVector<StockMove> &moves) {
+                                   for (int i = 0; i < lines.size(); ++i)
+                                       rows.append(writer.row(r.id, goods[i], moves[i],
+                                                              {lines[i].discount, lines[i].discounted, lines[i].cost}));
+                                   return rows;
+                               },
+                               direct ? &m_writers->saleHeader : &m_writers->returnHeader, headerValues(mode, h, r.id),
+                               h.number};
+    // The voucher names the bill by the number it is finally given.
+    const Ledger::Result posted = m_ledger.post(p, doc);
     if (!posted.ok()) {
         refuse(r, lines[posted.failedLine].goods.gridRow, true);
         return r;
     }
-    DocumentLineWriter &writer = direct ? m_writers->sale : m_writers->back;
-    for (int i = 0; i < lines.size(); ++i)
-        rows.append(writer.row(r.id, goods[i], posted.moves[i], {lines[i].discount, lines[i].discounted, lines[i].cost}));
-    writer.insert(rows);
-    r.number = insertHeader(mode, h, r.id);
-    // The voucher names the bill by the number it was finally given.
-    m_ledger.vouchers().followRefNo(posted.voucher.id, h.number, r.number);
+    r.number = posted.documentNo;
     tx.commit();
     return r;
 }
 
-QString SalesPosting::insertHeader(SaleMode mode, const SaleHeader &h, const QString &id)
+QVariantList SalesPosting::headerValues(SaleMode mode, const SaleHeader &h, const QString &id)
 {
     const QString time = Clock::localTimeText();
-    const QString table = saleHeaderTable(mode);
+    // The number's place is filled by the numbering.
     if (mode == SaleMode::Return)
-        return m_ledger.numbers(saleNumbers(mode))
-            .insertNumbered(
-                [&](const QString &no) {
-                    m_conn.exec("insert into 销售退货单(单据编号,日期,应退款,实退款,挂账金额,退回单位,联系电话,联系人,地址,"
-                                "备注,负责人,客户折扣,ID,单位编号,当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,"
-                                "复核员,时间) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                                {no, h.date, round4(h.due), round4(h.received), round4(h.onAccount),
-                                 storedText(h.customer), storedText(h.phone), storedText(h.contact),
-                                 storedText(h.address), storedText(h.memo), storedText(h.clerk),
-                                 round4(h.customerDiscount), id, storedText(h.customerCode),
-                                 familyText(kSalesReturnFamily.postedState),
-                                 QStringLiteral("销售退货"), storedText(h.department), storedText(h.departmentCode),
-                                 storedText(h.deliverer), storedText(h.shipper), storedText(h.checker), time});
-                },
-                h.number);
+        return {QVariant(), h.date, round4(h.due), round4(h.received), round4(h.onAccount),
+                storedText(h.customer), storedText(h.phone), storedText(h.contact),
+                storedText(h.address), storedText(h.memo), storedText(h.clerk),
+                round4(h.customerDiscount), id, storedText(h.customerCode),
+                familyText(kSalesReturnFamily.postedState),
+                QStringLiteral("销售退货"), storedText(h.department), storedText(h.departmentCode),
+                storedText(h.deliverer), storedText(h.shipper), storedText(h.checker), time};
     const DocumentFamily &family = saleFamily(mode);
     const QString state = familyText(family.pendingState ? family.pendingState : family.postedState);
+    return {QVariant(), h.date, round4(h.due), round4(h.received), round4(h.onAccount), storedText(h.customer),
+            storedText(h.phone), storedText(h.contact), storedText(h.address), storedText(h.memo),
+            storedText(h.clerk), round4(h.customerDiscount), id, storedText(h.customerCode), state,
+            QStringLiteral("销售出库"), storedText(h.department), storedText(h.departmentCode),
+            storedText(h.deliverer), storedText(h.shipper), storedText(h.checker),
+            storedText(h.invoicer), storedText(h.invoiceNo), round4(h.invoiceAmount),
+            dateOrNull(h.invoiceDate), time};
+}
+
+QString SalesPosting::insertHeader(SaleMode mode, const SaleHeader &h, const QString &id)
+{
+    QVariantList values = headerValues(mode, h, id);
     return m_ledger.numbers(saleNumbers(mode))
         .insertNumbered(
             [&](const QString &no) {
-                m_conn.exec("insert into " + table +
+                values[0] = no;
+                m_conn.exec("insert into " + saleHeaderTable(mode) +
                                 "(单据编号,日期,应收款,实收款,挂账金额,购买单位,联系电话,联系人,地址,备注,经办人,客户折扣,ID,"
                                 "单位编号,当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,复核员,开票员,发票号码,"
                                 "开票金额,开票日期,时间) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                            {no, h.date, round4(h.due), round4(h.received), round4(h.onAccount), storedText(h.customer),
-                             storedText(h.phone), storedText(h.contact), storedText(h.address), storedText(h.memo),
-                             storedText(h.clerk), round4(h.customerDiscount), id, storedText(h.customerCode), state,
-                             QStringLiteral("销售出库"), storedText(h.department), storedText(h.departmentCode),
-                             storedText(h.deliverer), storedText(h.shipper), storedText(h.checker),
-                             storedText(h.invoicer), storedText(h.invoiceNo), round4(h.invoiceAmount),
-                             dateOrNull(h.invoiceDate), time});
+                            values);
             },
             h.number);
 }

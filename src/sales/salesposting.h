@@ -67,7 +67,10 @@ public:
 
 private:
     struct Writers;
+    // The order's header, numbered by its own insert.
     QString insertHeader(SaleMode mode, const SaleHeader &h, const QString &id);
+    // A header's values in its table's column order, the number's place empty.
+    static QVariantList headerValues(SaleMode mode, const SaleHeader &h, const QString &id);
     Connection &m_conn;
     Ledger m_ledger;
     std::unique_ptr<Writers> m_writers;
