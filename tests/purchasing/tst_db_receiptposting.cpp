@@ -389,18 +389,7 @@ private slots:
         const QString reported = postMixedReceipts(t);
         const QString now = "[reported]\n" + reported +
                             storedRows(t, {"货品目录", "出入库单", "出入库明细", "采购入库单", "采购入库明细", "车间领用", "车间领用明细"});
-        if (const QString out = qEnvironmentVariable("ORV_RECORD_STORED"); !out.isEmpty()) {
-            QFile f(out);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(now.toUtf8());
-            return;
-        }
-        QFile f(QFINDTESTDATA(TestDb::isPostgres() ? "receipts-stored-pg.txt" : "receipts-stored-sqlite.txt"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QStringList want = QString::fromUtf8(f.readAll()).split('\n');
-        const QStringList got = now.split('\n');
-        for (int i = 0; i < qMax(want.size(), got.size()); ++i)
-            QCOMPARE(got.value(i), want.value(i));
+        compareWithRecorded(now, QFINDTESTDATA(TestDb::isPostgres() ? "receipts-stored-pg.txt" : "receipts-stored-sqlite.txt"));
     }
 
     // Two clients save receipts showing the same number at once, the first holding its save

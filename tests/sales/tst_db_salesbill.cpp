@@ -453,18 +453,7 @@ private slots:
         const QString now = "[reported]\n" + reported +
                             storedRows(*db, {"货品目录", "出入库单", "出入库明细", "销售单", "销售明细", "销售退货单",
                                              "销售退货明细"});
-        if (const QString out = qEnvironmentVariable("ORV_RECORD_STORED"); !out.isEmpty()) {
-            QFile f(out);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(now.toUtf8());
-            return;
-        }
-        QFile f(QFINDTESTDATA(TestDb::isPostgres() ? "sales-stored-pg.txt" : "sales-stored-sqlite.txt"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QStringList want = QString::fromUtf8(f.readAll()).split('\n');
-        const QStringList got = now.split('\n');
-        for (int i = 0; i < qMax(want.size(), got.size()); ++i)
-            QCOMPARE(got.value(i), want.value(i));
+        compareWithRecorded(now, QFINDTESTDATA(TestDb::isPostgres() ? "sales-stored-pg.txt" : "sales-stored-sqlite.txt"));
     }
 
     // A return: stock up where the goods are kept; elsewhere a goods row with an 18-character ID,

@@ -220,4 +220,20 @@ QString storedRows(TestDb &t, const QStringList &tables)
     return out;
 }
 
+void compareWithRecorded(const QString &now, const QString &recorded)
+{
+    if (const QString out = qEnvironmentVariable("ORV_RECORD_STORED"); !out.isEmpty()) {
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(now.toUtf8());
+        return;
+    }
+    QFile f(recorded);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(recorded));
+    const QStringList want = QString::fromUtf8(f.readAll()).split('\n');
+    const QStringList got = now.split('\n');
+    for (int i = 0; i < qMax(want.size(), got.size()); ++i)
+        QCOMPARE(got.value(i), want.value(i));
+}
+
 } // namespace orv::test

@@ -64,6 +64,9 @@ QString runClients(TestDb &t, int clients, HoldOpen hold, const std::function<bo
 // databases return NUMERIC and REAL differently), flags as 0/1. What a posting stores, to be
 // compared with what it has always stored.
 QString storedRows(TestDb &t, const QStringList &tables);
+// `now` against the file recorded before (found by the test's QFINDTESTDATA), line by line;
+// with ORV_RECORD_STORED=<file>, `now` is written there instead.
+void compareWithRecorded(const QString &now, const QString &recorded);
 
 // Exit code that tells CTest a PostgreSQL run was skipped (no server given).
 constexpr int kSkipCode = 77;
