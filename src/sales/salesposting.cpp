@@ -8,6 +8,24 @@ namespace orv {
 namespace {
 QVariant dateOrNull(const QString &date) { return date.isEmpty() ? QVariant() : QVariant(date); }
 
+// The header columns of orders and bills, and of returns, in the order headerValues() gives them.
+const QStringList &billHeaderColumns()
+{
+    static const QStringList columns =
+        QStringLiteral("单据编号,日期,应收款,实收款,挂账金额,购买单位,联系电话,联系人,地址,备注,经办人,客户折扣,ID,单位编号,"
+                       "当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,复核员,开票员,发票号码,开票金额,开票日期,时间")
+            .split(',');
+    return columns;
+}
+const QStringList &returnHeaderColumns()
+{
+    static const QStringList columns =
+        QStringLiteral("单据编号,日期,应退款,实退款,挂账金额,退回单位,联系电话,联系人,地址,备注,负责人,客户折扣,ID,单位编号,"
+                       "当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,复核员,时间")
+            .split(',');
+    return columns;
+}
+
 void refuse(SalesPosting::Result &r, int gridRow, bool atPosting)
 {
     r.shortRow = gridRow;
@@ -46,16 +64,8 @@ struct SalesPosting::Writers {
                {"折扣", "折后金额", "成本价", "结存", "原有库存数量", "换算比率", "辅助库存结存", "原有辅助数量", "拼音码"}),
           back(c, QStringLiteral("销售退货明细"),
                {"折扣", "折后金额", "结存", "原有库存数量", "成本价", "换算比率", "辅助库存结存", "原有辅助数量", "拼音码"}),
-          saleHeader(c, saleNumbers(SaleMode::Direct),
-                     QStringLiteral("单据编号,日期,应收款,实收款,挂账金额,购买单位,联系电话,联系人,地址,备注,经办人,客户折扣,"
-                                    "ID,单位编号,当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,复核员,开票员,"
-                                    "发票号码,开票金额,开票日期,时间")
-                         .split(',')),
-          returnHeader(c, saleNumbers(SaleMode::Return),
-                       QStringLiteral("单据编号,日期,应退款,实退款,挂账金额,退回单位,联系电话,联系人,地址,备注,负责人,"
-                                      "客户折扣,ID,单位编号,当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,复核员,"
-                                      "时间")
-                           .split(','))
+          saleHeader(c, saleNumbers(SaleMode::Direct), billHeaderColumns()),
+          returnHeader(c, saleNumbers(SaleMode::Return), returnHeaderColumns())
     {
     }
     DocumentLineWriter order, sale, back;
@@ -187,10 +197,8 @@ QString SalesPosting::insertHeader(SaleMode mode, const SaleHeader &h, const QSt
         .insertNumbered(
             [&](const QString &no) {
                 values[0] = no;
-                m_conn.exec("insert into " + saleHeaderTable(mode) +
-                                "(单据编号,日期,应收款,实收款,挂账金额,购买单位,联系电话,联系人,地址,备注,经办人,客户折扣,ID,"
-                                "单位编号,当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,复核员,开票员,发票号码,"
-                                "开票金额,开票日期,时间) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                m_conn.exec("insert into " + saleHeaderTable(mode) + "(" + billHeaderColumns().join(',') + ") values (?" +
+                                QString(",?").repeated(billHeaderColumns().size() - 1) + ")",
                             values);
             },
             h.number);
