@@ -8,22 +8,19 @@ namespace orv {
 namespace {
 QVariant dateOrNull(const QString &date) { return date.isEmpty() ? QVariant() : QVariant(date); }
 
-// The header columns of orders and bills, and of returns, in the order headerValues() gives them.
-const QStringList &billHeaderColumns()
+// The header columns of a family's table, in the order headerValues() gives them: orders and
+// bills share theirs.
+const QStringList &headerColumns(SaleMode mode)
 {
-    static const QStringList columns =
+    static const QStringList bill =
         QStringLiteral("单据编号,日期,应收款,实收款,挂账金额,购买单位,联系电话,联系人,地址,备注,经办人,客户折扣,ID,单位编号,"
                        "当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,复核员,开票员,发票号码,开票金额,开票日期,时间")
             .split(',');
-    return columns;
-}
-const QStringList &returnHeaderColumns()
-{
-    static const QStringList columns =
+    static const QStringList back =
         QStringLiteral("单据编号,日期,应退款,实退款,挂账金额,退回单位,联系电话,联系人,地址,备注,负责人,客户折扣,ID,单位编号,"
                        "当前状态,单据类别,销售单位,销售单位编号,送货员,发货员,复核员,时间")
             .split(',');
-    return columns;
+    return mode == SaleMode::Return ? back : bill;
 }
 
 void refuse(SalesPosting::Result &r, int gridRow, bool atPosting)
@@ -64,8 +61,8 @@ struct SalesPosting::Writers {
                {"折扣", "折后金额", "成本价", "结存", "原有库存数量", "换算比率", "辅助库存结存", "原有辅助数量", "拼音码"}),
           back(c, QStringLiteral("销售退货明细"),
                {"折扣", "折后金额", "结存", "原有库存数量", "成本价", "换算比率", "辅助库存结存", "原有辅助数量", "拼音码"}),
-          saleHeader(c, saleNumbers(SaleMode::Direct), billHeaderColumns()),
-          returnHeader(c, saleNumbers(SaleMode::Return), returnHeaderColumns())
+          saleHeader(c, saleNumbers(SaleMode::Direct), headerColumns(SaleMode::Direct)),
+          returnHeader(c, saleNumbers(SaleMode::Return), headerColumns(SaleMode::Return))
     {
     }
     DocumentLineWriter order, sale, back;
@@ -197,8 +194,8 @@ QString SalesPosting::insertHeader(SaleMode mode, const SaleHeader &h, const QSt
         .insertNumbered(
             [&](const QString &no) {
                 values[0] = no;
-                m_conn.exec("insert into " + saleHeaderTable(mode) + "(" + billHeaderColumns().join(',') + ") values (?" +
-                                QString(",?").repeated(billHeaderColumns().size() - 1) + ")",
+                m_conn.exec("insert into " + saleHeaderTable(mode) + "(" + headerColumns(mode).join(',') + ") values (?" +
+                                QString(",?").repeated(headerColumns(mode).size() - 1) + ")",
                             values);
             },
             h.number);
