@@ -86,11 +86,11 @@ QVector<QVariant> DataSet::takeBlock(qsizetype values)
     return block;
 }
 
-void DataSet::releaseBlocks()
+void DataSet::Blocks::release()
 {
     // A copy of the dataset still reads these rows: leave them to it.
-    if (!t_poolGone && m_blocks.isDetached()) {
-        for (QVector<QVariant> &block : m_blocks) {
+    if (!t_poolGone && isDetached()) {
+        for (QVector<QVariant> &block : *this) {
             if (!block.isDetached() || t_pool.values + block.capacity() > kPoolValues)
                 continue;
             block.clear(); // keeps the capacity
@@ -98,12 +98,30 @@ void DataSet::releaseBlocks()
             t_pool.blocks.append(std::move(block));
         }
     }
-    m_blocks.clear();
+    clear();
+}
+
+DataSet::Blocks &DataSet::Blocks::operator=(const Blocks &other)
+{
+    if (this != &other) {
+        release();
+        QList::operator=(other);
+    }
+    return *this;
+}
+
+DataSet::Blocks &DataSet::Blocks::operator=(Blocks &&other)
+{
+    if (this != &other) {
+        release();
+        QList::operator=(std::move(other));
+    }
+    return *this;
 }
 
 DataSet::DataSet(Connection *conn, const QString &name) : m_conn(conn), m_name(name) {}
 
-DataSet::~DataSet() { releaseBlocks(); }
+DataSet::~DataSet() = default;
 
 void DataSet::clear()
 {
@@ -234,7 +252,7 @@ void DataSet::close()
     m_index.clear();
     m_flags.clear();
     m_types.clear();
-    releaseBlocks();
+    m_blocks.release();
     m_count = 0;
     m_pos = -1;
     m_bof = m_eof = true;

@@ -92,7 +92,6 @@ private:
                    const QHash<QString, int> *index = nullptr);
     // The next row's place: values appended to the block it returns, one per field.
     QVector<QVariant> &appendRow();
-    void releaseBlocks();
 
     Connection *m_conn = nullptr;
     QString m_name;
@@ -103,10 +102,20 @@ private:
     QHash<QString, int> m_index;
     QVector<bool> m_flags;
     QVector<QMetaType> m_types;
-    // Rows in blocks of kBlockRows, so reading a large result never moves what was read.
+    // Rows in blocks of kBlockRows, so reading a large result never moves what was read. Blocks
+    // let go, by a dataset closed, destroyed or assigned over, are kept for the next result.
     static constexpr int kBlockShift = 10;
     static constexpr int kBlockRows = 1 << kBlockShift;
-    QVector<QVector<QVariant>> m_blocks;
+    struct Blocks : QVector<QVector<QVariant>> {
+        Blocks() = default;
+        Blocks(const Blocks &) = default;
+        Blocks(Blocks &&) = default;
+        Blocks &operator=(const Blocks &other);
+        Blocks &operator=(Blocks &&other);
+        ~Blocks() { release(); }
+        void release();
+    };
+    Blocks m_blocks;
     int m_count = 0;
     int m_pos = -1;
     bool m_bof = true;

@@ -145,6 +145,28 @@ private slots:
             QCOMPARE(third.fields(0).asString(), QString::number(n));
         }
         QCOMPARE(n, rows);
+
+        // Assigned over, a dataset lets go of its rows as when closed: a copy still reads them, and
+        // what it held alone serves the next open.
+        DataSet copyOfQ = q;
+        q = std::move(third);
+        DataSet events(&t.conn());
+        events.setSql("select 事件, 用户 from 日志 order by 流水号");
+        events.open();
+        copy = DataSet();
+        DataSet users(&t.conn());
+        users.setSql("select 用户 from 日志 order by 流水号");
+        users.open();
+        for (int r = 0; r < rows; ++r) {
+            copyOfQ.setRecNo(r + 1);
+            QCOMPARE(copyOfQ.fields(0).asString(), QString("e%1").arg(r));
+            q.setRecNo(r + 1);
+            QCOMPARE(q.fields(0).asString(), QString::number(r));
+            events.setRecNo(r + 1);
+            QCOMPARE(events.fields(1).asString(), QString("u%1").arg(r));
+            users.setRecNo(r + 1);
+            QCOMPARE(users.fields(0).asString(), QString("u%1").arg(r));
+        }
     }
 
     void quoteIsJustText()
