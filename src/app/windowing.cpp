@@ -9,7 +9,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <cmath>
+#include <typeinfo>
 
 namespace orv {
 
@@ -103,20 +107,75 @@ public:
     {
         auto *kept = grid->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly);
         auto *widths = kept ? static_cast<ColumnWidths *>(kept) : new ColumnWidths(grid);
-        // A new font or a great many texts start afresh.
-        if (widths->font != grid->font() || widths->count > 100000) {
+        // A new font or style, or a great many texts, start afresh.
+        if (widths->font != grid->font() || widths->style != grid->style() || widths->count > 100000) {
             widths->font = grid->font();
+            widths->style = grid->style();
+            widths->metrics = QFontMetricsF(widths->font);
+            widths->margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            widths->agreed = 0;
+            widths->aloneHolds = true;
             widths->captions.clear();
             widths->texts.clear();
             widths->count = 0;
         }
         return *widths;
     }
+    int measure(QTableView *grid, const QModelIndex &index, const QString *text);
+
     QFont font;
+    const QStyle *style = nullptr;
+    QFontMetricsF metrics{QFont()};
+    int margins = 0;
+    // How many texts the delegate measured as the text alone; once enough have, and none differed,
+    // the text alone is measured. Shaping the text is most of a measure; the delegate's layout
+    // around it costs as much again.
+    int agreed = 0;
+    bool aloneHolds = true;
     QHash<int, QPair<QString, int>> captions;
     QHash<int, QHash<QString, int>> texts;
     int count = 0;
 };
+
+constexpr int kAgreedTexts = 24;
+
+// A cell whose width is its text's advance between the style's margins: a plain delegate, no
+// font, icon, check box or size of its own, and one line of text with nothing at its end that a
+// layout leaves out.
+bool measuredAlone(const QTableView *grid, const QModelIndex &index, const QString &text)
+{
+    if (text.isEmpty() || text.back().isSpace())
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029)
+            return false;
+    }
+    const QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(index);
+    if (!delegate || typeid(*delegate) != typeid(QStyledItemDelegate))
+        return false;
+    for (const int role : {Qt::FontRole, Qt::DecorationRole, Qt::CheckStateRole, Qt::SizeHintRole})
+        if (index.data(role).isValid())
+            return false;
+    return true;
+}
+
+// The width the grid's delegate asks for the cell (text given when it is the cell's string).
+int ColumnWidths::measure(QTableView *grid, const QModelIndex &index, const QString *text)
+{
+    const bool alone = text && aloneHolds && measuredAlone(grid, index, *text);
+    const int quick = alone ? int(std::ceil(metrics.horizontalAdvance(*text))) + margins : -1;
+    if (alone && agreed >= kAgreedTexts)
+        return quick;
+    const int hint = grid->sizeHintForIndex(index).width();
+    if (alone) {
+        if (hint == quick)
+            ++agreed;
+        else
+            aloneHolds = false;
+    }
+    return hint;
+}
 
 // The grid's own hint for a column's rows, as QTableView::sizeHintForColumn works it out when it
 // reads every row: the widest cell, one more for the grid line.
@@ -130,12 +189,12 @@ int rowsHint(QTableView *grid, ColumnWidths &widths, int column)
             continue;
         const QModelIndex index = model->index(r, column, grid->rootIndex());
         const QVariant value = index.data(Qt::DisplayRole);
-        const QString text = value.typeId() == QMetaType::QString
-                                 ? value.toString()
-                                 : QString::fromLatin1(value.typeName()) + QLatin1Char(':') + value.toString();
+        const bool isText = value.typeId() == QMetaType::QString;
+        const QString text = isText ? value.toString()
+                                    : QString::fromLatin1(value.typeName()) + QLatin1Char(':') + value.toString();
         auto it = known.constFind(text);
         if (it == known.constEnd()) {
-            it = known.insert(text, grid->sizeHintForIndex(index).width());
+            it = known.insert(text, widths.measure(grid, index, isText ? &text : nullptr));
             ++widths.count;
         }
         hint = qMax(hint, *it);

@@ -1,10 +1,12 @@
 // A grid's columns widen to their captions and texts exactly as the view itself measures them,
 // also when the grid is refilled with texts it has measured before, gets a new font, hides rows
-// or holds more rows than the view reads for a hint.
+// or holds more rows than the view reads for a hint; and once a grid's texts are measured alone,
+// also for texts and cells a layout or a delegate measures otherwise.
 #include "app/windowing.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 
@@ -25,6 +27,18 @@ void fill(QStandardItemModel &m, const QList<QStringList> &rows)
     }
 }
 
+// A grid shown over a model of its own.
+struct ShownGrid {
+    QStandardItemModel model;
+    QTableView grid;
+    explicit ShownGrid(int width)
+    {
+        grid.setModel(&model);
+        grid.resize(width, 300);
+        grid.show();
+    }
+};
+
 // Each column narrowed, widened again, and held to what the view's own hints ask for.
 void checkWidths(QTableView &grid)
 {
@@ -34,7 +48,7 @@ void checkWidths(QTableView &grid)
     const QAbstractItemView *view = &grid;
     for (int c = 0; c < grid.model()->columnCount(); ++c) {
         const int want = qMax(5, qMax(grid.horizontalHeader()->sectionSizeHint(c), view->sizeHintForColumn(c)));
-        QCOMPARE(grid.columnWidth(c), want);
+        QVERIFY2(grid.columnWidth(c) == want, qPrintable(QString("column %1: %2 against %3 for %4").arg(c).arg(grid.columnWidth(c)).arg(want).arg(grid.model()->index(0, c).data().toString())));
     }
 }
 } // namespace
@@ -44,11 +58,9 @@ class TestColumnWidths : public QObject {
 private slots:
     void widthsAsTheViewMeasures()
     {
-        QStandardItemModel model;
-        QTableView grid;
-        grid.setModel(&model);
-        grid.resize(600, 300);
-        grid.show();
+        ShownGrid shown(600);
+        QStandardItemModel &model = shown.model;
+        QTableView &grid = shown.grid;
         const QList<QStringList> first{{"HP00001", "货品一", "CGJH-240601-001", "12"},
                                        {"HP00002", "一个名称很长很长的货品", "X", "1234567.25"},
                                        {"", "", "", ""}};
@@ -74,6 +86,60 @@ private slots:
         // A sorted column's caption carries the indicator.
         grid.setSortingEnabled(true);
         grid.sortByColumn(1, Qt::DescendingOrder);
+        checkWidths(grid);
+    }
+
+    void textsMeasuredAloneAsTheViewMeasures()
+    {
+        ShownGrid shown(900);
+        QStandardItemModel &model = shown.model;
+        QTableView &grid = shown.grid;
+        // Enough plain texts first that the grid measures new ones by their text alone.
+        QList<QStringList> plain;
+        for (int i = 0; i < 40; ++i)
+            plain << QStringList{QString("HP%1").arg(i * 37), QString("货品%1号").arg(i), QString("CGJH-2406%1").arg(i),
+                                 QString::number(i * 1.25, 'g', 15)};
+        fill(model, plain);
+        checkWidths(grid);
+        // Texts a layout measures otherwise than their advance, and wider than all before.
+        const QStringList odd{"尾部空格很多很多很多很多很多    ", "制表\t符号\t很多很多很多很多很多很多", "换行第一行很长很长很长很长\n短",
+                              "  前导空格很长很长很长很长很长很长", QString("控制") + QChar(0x9c) + "字符很长很长很长很长很长",
+                              QString("行分隔") + QChar(0x2028) + "很长很长很长很长很长", "Ｆｕｌｌ　ｗｉｄｔｈ　很长很长很长很长很长很长",
+                              QString("组合") + QString("e\u0301e\u0301e\u0301") + "很长很长很长很长很长很长很长",
+                              "العربية مع 中文 很长很长很长很长很长很长很长很长", "😀 emoji 很长很长很长很长很长很长很长很长很长很长",
+                              "ﬁﬂ ligatures fi fl AV To Wa 很长很长很长很长很长很长很长很长很长很长很长"};
+        for (const QString &text : odd) {
+            fill(model, {{text, text, text, text}});
+            checkWidths(grid);
+        }
+        // Cells of their own font, icon or check box, and a column with a delegate of its own.
+        fill(model, plain);
+        for (int c = 0; c < 3; ++c)
+            model.item(0, c)->setText(QString("自有格式的很长很长很长很长很长很长很长很长的文字%1").arg(c));
+        QFont big = grid.font();
+        big.setPointSize(big.pointSize() * 2);
+        model.item(0, 0)->setFont(big);
+        model.item(0, 1)->setIcon(grid.style()->standardIcon(QStyle::SP_FileIcon));
+        model.item(0, 2)->setCheckable(true);
+        struct Padded : QStyledItemDelegate {
+            using QStyledItemDelegate::QStyledItemDelegate;
+            QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override
+            {
+                return QStyledItemDelegate::sizeHint(o, i) + QSize(30, 0);
+            }
+        };
+        Padded padded;
+        grid.setItemDelegateForColumn(3, &padded);
+        model.item(1, 3)->setText("宽一些的很长很长很长很长很长很长很长很长的文字");
+        checkWidths(grid);
+        grid.setItemDelegateForColumn(3, nullptr);
+        // A style that pads its cells is measured by the delegate again.
+        grid.setStyleSheet("QTableView::item { padding: 0px 11px; }");
+        fill(model, plain);
+        checkWidths(grid);
+        for (int i = 0; i < 40; ++i)
+            plain[i][1] += "新";
+        fill(model, plain);
         checkWidths(grid);
     }
 
