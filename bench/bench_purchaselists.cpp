@@ -1,26 +1,34 @@
 // The receipt list (采购入库单) over 100,000 receipts of two lines each: opening the window to its
-// first screen, one keystroke of search (its statement, the list, the totals row, the first
-// receipt's lines and the screen) and a move to the next receipt (its lines; the repaint of the
-// whole window after it is shown apart, as the raw statement paints nothing), each against the
-// floor: the same rows fetched by hand, every value read, the documents in one walk that adds up
-// the totals row as it goes, the lines by a statement prepared once. Beside it, for comparison:
-// the plain statements a simple client would run (the documents, their sums, the lines, each
-// prepared when run), and the list's classic form with the totals row joined by a UNION.
+// first screen and one keystroke of search (its statement, the list, the totals row, the first
+// receipt's lines and the screen), each against the floor: the same rows fetched by hand, every
+// value read, the documents in one walk that adds up the totals row as it goes, the lines by a
+// statement prepared once. Beside it, for comparison: the plain statements a simple client would
+// run (the documents, their sums, the lines, each prepared when run), and the list's classic form
+// with the totals row joined by a UNION.
+// A move to the next receipt is against the same move made by hand on a screen of the same size:
+// a plain table view over the same documents moves its cursor (scrolling where the list's grid
+// does), the lines come by the statement prepared once into a table of texts, and each column is
+// widened to the texts it has not measured before. The statements alone are printed beside it;
+// the repaint of the whole window after a move is shown apart, as neither side paints in it.
 // Usage: bench_purchaselists [pg] [receipts (100000)]
 #include "benchdb.h"
 #include "purchasing/frmpuchlist.h"
 #include "purchasing/purchasingschema.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 using namespace orv;
@@ -55,6 +63,18 @@ qint64 linesOf(Connection &c, const QString &id)
     return rawWalk(c, "select " + kLineColumns + " from 采购入库明细 where ID = ? order by 流水号", {id});
 }
 
+// The documents in the list's order, narrowed by the number's text when given, run by hand.
+QSqlQuery runDocuments(Connection &c, bool pg, const QString &text)
+{
+    const Filter f(pg, text);
+    QSqlQuery q(c.db());
+    q.setForwardOnly(true);
+    bench::prep(q, "select " + kColumns + " from 采购入库单" + f.where + " order by 开单日期 desc, 流水号 desc");
+    bench::bind(q, f.binds);
+    bench::must(q);
+    return q;
+}
+
 // The floor: the documents (narrowed by the number's text, when given) walked once, their three
 // amounts added up on the way, then the first one's lines by the kept statement.
 struct Floor {
@@ -77,12 +97,7 @@ struct Floor {
     }
     qint64 open(Connection &c, bool pg, const QString &text, const QString &firstID)
     {
-        const Filter f(pg, text);
-        QSqlQuery q(c.db());
-        q.setForwardOnly(true);
-        bench::prep(q, "select " + kColumns + " from 采购入库单" + f.where + " order by 开单日期 desc, 流水号 desc");
-        bench::bind(q, f.binds);
-        bench::must(q);
+        QSqlQuery q = runDocuments(c, pg, text);
         qint64 n = 0;
         double sums[3] = {};
         const int cols = q.record().count();
@@ -95,6 +110,126 @@ struct Floor {
             }
         }
         return n + qint64(sums[0] + sums[1] + sums[2] > 0) + linesOf(firstID);
+    }
+};
+
+// A table of texts, as a hand-written screen keeps what it shows.
+class Texts : public QAbstractTableModel {
+public:
+    QStringList titles;
+    QVector<QStringList> rows;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(titles.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(rows[index.row()][index.column()]) : QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        return orientation == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(titles.value(section)) : QVariant();
+    }
+    void replace(QVector<QStringList> newRows)
+    {
+        beginResetModel();
+        rows = std::move(newRows);
+        endResetModel();
+    }
+};
+
+QString shown(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    return v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+}
+
+// The row move by hand on a screen laid out as the list's: its two grids where the list has them,
+// the documents' columns as wide and as hidden as the list's.
+struct ScreenFloor {
+    QWidget window;
+    QTableView documents{&window}, lines{&window};
+    Texts documentTexts, lineTexts;
+    // Through the channel the program's kept statements use (libpq on PostgreSQL).
+    bench::Raw statement;
+    QVector<QHash<QString, int>> measured;
+    int margin = 0;
+
+    ScreenFloor(Connection &c, const QWidget &listWindow, const QTableView &listDocuments, const QTableView &listLines)
+        : statement(c)
+    {
+        bench::prep(statement, "select " + kLineColumns + " from 采购入库明细 where ID = ? order by 流水号");
+        lineTexts.titles = kLineColumns.split(',');
+        measured.resize(lineTexts.titles.size());
+        for (QTableView *v : {&documents, &lines}) {
+            v->setSelectionBehavior(QAbstractItemView::SelectRows);
+            v->setSelectionMode(QAbstractItemView::SingleSelection);
+            v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            v->verticalHeader()->hide();
+        }
+        documents.setModel(&documentTexts);
+        lines.setModel(&lineTexts);
+        lines.setColumnHidden(0, true); // 流水号
+        lines.setColumnHidden(1, true); // ID
+        for (int col = 0; col < lineTexts.titles.size(); ++col)
+            lines.setColumnWidth(col, lines.horizontalHeader()->sectionSizeHint(col));
+        // A cell's text between the style's margins, and the grid line.
+        margin = 2 * (lines.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &lines) + 1) + 1;
+        window.resize(listWindow.size());
+        documents.setGeometry(QRect(listDocuments.mapTo(&listWindow, QPoint()), listDocuments.size()));
+        lines.setGeometry(QRect(listLines.mapTo(&listWindow, QPoint()), listLines.size()));
+        window.show();
+    }
+
+    // The documents as the list shows them, with their totals row (not timed).
+    void showDocuments(Connection &c, bool pg, const QString &text, const QTableView &listDocuments)
+    {
+        QSqlQuery q = runDocuments(c, pg, text);
+        QVector<QStringList> rows;
+        const int cols = q.record().count();
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < cols; ++i)
+                row << shown(q.value(i));
+            rows << row;
+        }
+        rows << QStringList(cols, QString());
+        documentTexts.titles = kColumns.split(',');
+        documentTexts.replace(std::move(rows));
+        for (int col = 0; col < cols; ++col) {
+            documents.setColumnHidden(col, listDocuments.isColumnHidden(col));
+            documents.setColumnWidth(col, listDocuments.columnWidth(col));
+        }
+    }
+
+    // To a row: the cursor, the lines, and the columns widened to what they show.
+    qint64 moveTo(int row)
+    {
+        documents.setCurrentIndex(documentTexts.index(row, 2));
+        statement.addBindValue(documentTexts.rows[row][0]);
+        bench::must(statement);
+        QVector<QStringList> rows;
+        const int cols = int(lineTexts.titles.size());
+        while (statement.next()) {
+            QStringList texts;
+            for (int i = 0; i < cols; ++i)
+                texts << shown(statement.value(i));
+            rows << texts;
+        }
+        lineTexts.replace(std::move(rows));
+        const QFontMetrics metrics(lines.font());
+        for (int col = 2; col < cols; ++col) {
+            int want = 0;
+            QHash<QString, int> &known = measured[col];
+            for (const QStringList &texts : std::as_const(lineTexts.rows)) {
+                auto it = known.constFind(texts[col]);
+                if (it == known.constEnd())
+                    it = known.insert(texts[col], metrics.horizontalAdvance(texts[col]) + margin);
+                want = qMax(want, *it);
+            }
+            if (want > lines.columnWidth(col))
+                lines.setColumnWidth(col, want);
+        }
+        return lineTexts.rows.size();
     }
 };
 
@@ -180,7 +315,7 @@ int main(int argc, char *argv[])
                            "the lines by a statement prepared once");
     Floor floor(c);
     std::vector<qint64> floorOpen, rawOpen, unionOpen, listOpen, floorKey, rawKey, unionKey, listKey, floorMove,
-        rawMove, listMove, paintMove, scrollingMove, stillMove;
+        rawMove, listMove, paintMove, scrollingMove, stillMove, screenMove, scrollingScreen, stillScreen;
     qint64 check = 0;
     for (int round = 0; round < 7; ++round) {
         // Opening the window as the menu does, to its first screen.
@@ -232,20 +367,50 @@ int main(int argc, char *argv[])
         check += unionStatement(c, pg, "12", firstFound);
         unionKey.push_back(t.nsecsElapsed());
 
-        // Moves to the next receipt, 20 of them: its lines (and, once, the repaint after it).
+        // Moves to the next receipt, 20 of them: its lines (and, once, the repaint after it); the
+        // same moves by hand on a screen alike, and the statements alone.
+        ScreenFloor screen(c, *w, *w->documentGrid(), *w->lineGrid());
+        screen.showDocuments(c, pg, "12", *w->documentGrid());
+        screen.documents.setCurrentIndex(screen.documentTexts.index(w->documentGrid()->currentIndex().row(), 2));
+        QCoreApplication::processEvents();
         const QScrollBar *scroll = w->documentGrid()->verticalScrollBar();
+        const QScrollBar *screenScroll = screen.documents.verticalScrollBar();
         for (int move = 0; move < 20; ++move) {
-            const int top = scroll->value();
-            t.restart();
-            w->documentKey(1);
-            listMove.push_back(t.nsecsElapsed());
-            (scroll->value() != top ? scrollingMove : stillMove).push_back(listMove.back());
+            const int row = w->documentGrid()->currentIndex().row() + 1;
+            const int top = scroll->value(), screenTop = screenScroll->value();
+            // Which goes first alternates, so neither reads what the other just brought into the
+            // caches.
+            const auto timeList = [&] {
+                t.restart();
+                w->documentKey(1);
+                listMove.push_back(t.nsecsElapsed());
+            };
+            const auto timeScreen = [&] {
+                t.restart();
+                check += screen.moveTo(row);
+                screenMove.push_back(t.nsecsElapsed());
+            };
+            if (move % 2 == 0) {
+                timeList();
+                timeScreen();
+            } else {
+                timeScreen();
+                timeList();
+            }
+            const bool scrolled = scroll->value() != top;
+            const QString next = w->currentID();
+            if ((screenScroll->value() != screenTop) != scrolled || screen.documentTexts.rows[row][0] != next ||
+                w->documentGrid()->currentIndex().row() != row) {
+                std::fprintf(stderr, "the screen by hand did not make the list's move %d\n", move);
+                return 2;
+            }
+            (scrolled ? scrollingMove : stillMove).push_back(listMove.back());
+            (scrolled ? scrollingScreen : stillScreen).push_back(screenMove.back());
             if (move == 0) {
                 t.restart();
                 w->grab();
                 paintMove.push_back(t.nsecsElapsed());
             }
-            const QString next = w->currentID();
             t.restart();
             check += floor.linesOf(next);
             floorMove.push_back(t.nsecsElapsed());
@@ -266,15 +431,20 @@ int main(int argc, char *argv[])
     std::printf("  one search keystroke:  floor %.1f ms (plain statements %.1f ms, union statement %.1f ms), list %.1f ms, "
                 "list / floor %.2f (goal <= 1.5)\n",
                 ms(floorKey), ms(rawKey), ms(unionKey), ms(listKey), ratio(listKey, floorKey));
-    std::printf("  move to the next row:  floor (kept lines statement) %.3f ms (plain statement %.3f ms), list %.3f ms, "
-                "list / floor %.2f (goal <= 1.5), list / plain statement %.2f; repainting the whole window after it "
-                "%.1f ms\n",
-                ms(floorMove), ms(rawMove), ms(listMove), ratio(listMove, floorMove), ratio(listMove, rawMove),
+    // Moves that scroll the grid take twice as long as the others: their mean, then each kind's median.
+    auto mean = [](const std::vector<qint64> &v) { return double(std::accumulate(v.begin(), v.end(), qint64(0))) / double(v.size()); };
+    std::printf("  move to the next row:  floor (the same move by hand on a screen alike) %.3f ms, list %.3f ms (means of "
+                "%zu moves), list / floor %.2f (goal <= 1.5); repainting the whole window after it %.1f ms\n",
+                mean(screenMove) / 1e6, mean(listMove) / 1e6, listMove.size(), mean(listMove) / mean(screenMove),
                 ms(paintMove));
     // A move past the last row in view scrolls the grid, which copies most of its picture.
     if (!scrollingMove.empty() && !stillMove.empty())
-        std::printf("    of those, %zu scrolled the documents grid: list %.3f ms; the %zu others: list %.3f ms, list / floor "
-                    "%.2f\n",
-                    scrollingMove.size(), ms(scrollingMove), stillMove.size(), ms(stillMove), ratio(stillMove, floorMove));
+        std::printf("    of those, %zu scrolled the documents grid: floor %.3f ms, list %.3f ms, list / floor %.2f; the %zu "
+                    "others: floor %.3f ms, list %.3f ms, list / floor %.2f\n",
+                    scrollingMove.size(), ms(scrollingScreen), ms(scrollingMove), ratio(scrollingMove, scrollingScreen),
+                    stillMove.size(), ms(stillScreen), ms(stillMove), ratio(stillMove, stillScreen));
+    std::printf("    the statements alone: the lines by a QSqlQuery prepared once %.3f ms, list / it %.2f; by a plain statement "
+                "%.3f ms, list / it %.2f\n",
+                ms(floorMove), ratio(listMove, floorMove), ms(rawMove), ratio(listMove, rawMove));
     return 0;
 }
