@@ -312,7 +312,8 @@ int main(int argc, char *argv[])
         c.exec("analyze 采购入库明细");
 
     bench::printSetting(c, "the same rows fetched by hand: the documents in one walk adding up the totals as it goes, "
-                           "the lines by a statement prepared once");
+                           "the lines by a statement prepared once; a row move: the same move by hand on a screen "
+                           "alike");
     Floor floor(c);
     std::vector<qint64> floorOpen, rawOpen, unionOpen, listOpen, floorKey, rawKey, unionKey, listKey, floorMove,
         rawMove, listMove, paintMove, scrollingMove, stillMove, screenMove, scrollingScreen, stillScreen;

@@ -369,15 +369,22 @@ private:
     std::map<int, std::unique_ptr<QSqlQuery>> m_statements;
 };
 
-// One raw query walked to its end, every column read.
+// One raw query walked to its end, every column read. With nothing to bind it is sent as it
+// is: PostgreSQL then streams the rows, where a prepared one is stored whole first.
 inline qint64 rawWalk(Connection &c, const QString &sql, const QVariantList &binds = {})
 {
     QSqlQuery q(c.db());
     q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
-    if (!q.exec())
+    bool ran = false;
+    if (binds.isEmpty()) {
+        ran = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (const QVariant &b : binds)
+            q.addBindValue(b);
+        ran = q.exec();
+    }
+    if (!ran)
         failed(q);
     qint64 sum = 0;
     const int cols = q.record().count();
