@@ -230,6 +230,14 @@ inline void must(Raw &q)
     q.values.clear();
 }
 inline void bind(Raw &q, const QVariantList &values) { q.values += values; }
+// Whether a lookup bound to its values finds a row.
+inline bool finds(Raw &q)
+{
+    must(q);
+    const bool found = q.next();
+    q.finish();
+    return found;
+}
 
 // A day's next document number written by hand: `last` reads the day's last number (bound to
 // the prefix and day), `isTaken` whether a number is stored; the first free one after the last.
@@ -243,10 +251,7 @@ inline QString handNumber(Raw &last, Raw &isTaken, const QString &prefix)
     for (;; ++serial) {
         const QString no = day + "-" + QString("%1").arg(serial, 3, 10, QChar('0'));
         isTaken.addBindValue(no);
-        must(isTaken);
-        const bool used = isTaken.next();
-        isTaken.finish();
-        if (!used)
+        if (!finds(isTaken))
             return no;
     }
 }
@@ -258,10 +263,7 @@ inline QString freeShortID(Raw &isUsed, int tables)
         const QString id = makeShortRecordID();
         for (int i = 0; i < tables; ++i)
             isUsed.addBindValue(id);
-        must(isUsed);
-        const bool used = isUsed.next();
-        isUsed.finish();
-        if (!used)
+        if (!finds(isUsed))
             return id;
     }
 }
