@@ -52,19 +52,17 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         return res;
     }
     const QString header = f.headerTable();
+    const QStringList headers = reversalHeaders(f);
     const QString remarkColumn = reversalRemarkColumn(f);
     QString sets = "是否红冲 = ?, 红冲操作员 = ?, " + remarkColumn + " = ?";
     for (const QString &amount : reversalZeroed(f))
         sets += ", " + amount + " = 0";
     const QVariantList flagBinds{true, storedText(r.operatorName), storedText(r.remark), r.docID, false};
-    const auto flag = [&](const QString &table) {
-        StatementResult &q = statement("update " + table + " set " + sets +
-                                       " where ID = ? and (是否红冲 is null or 是否红冲 = ?)")
-                                 .exec(flagBinds);
-        const int changed = q.numRowsAffected();
-        q.finish();
-        return changed > 0;
+    const auto flagSql = [&](const QString &table) {
+        return "update " + table + " set " + sets + " where ID = ? and (是否红冲 is null or 是否红冲 = ?)";
     };
+    const QString flagVouchers = "update 出入库单 set 是否红冲 = ?, 红冲操作员 = ?, 单据备注 = ? where 引用ID = ?";
+    const QVariantList voucherBinds{true, storedText(r.operatorName), storedText(r.remark), r.docID};
     const auto exists = [&](const QString &table) {
         StatementResult &q = statement("select count(*) from " + table + " where ID = ?").exec({r.docID});
         const bool found = q.next() && q.value(0).toLongLong() > 0;
@@ -78,35 +76,53 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         return res; // rolled back
     };
 
-    Transaction tx(m_conn);
-
-    // 1. The flag first, only where it is not set: of two clients the second waits here for the
-    // first's commit and then finds nothing to change. A family of several headers is refused
-    // when one of its other documents was reversed on its own meanwhile.
-    if (!flag(header))
-        return refused(exists(header) ? Status::AlreadyReversed : Status::Gone);
-    const QStringList headers = reversalHeaders(f);
-    for (const QString &other : headers)
-        if (other != header && !flag(other) && exists(other))
-            return refused(Status::AlreadyReversed);
-
     QStringList placeColumns;
     for (const StockStep &s : f.reversal.steps)
         if (s.placeColumn)
             placeColumns << familyText(s.placeColumn);
-    QString number;
+    // A family of one header flags the vouchers of this document with it: those whose 引用单号 is
+    // the number of a header the flag changed (a receipt with direct issue shares its record ID
+    // with its requisition). On PostgreSQL both go in one statement; the vouchers follow the
+    // header there too, so two reversals of one document still meet at the header first.
+    const bool ownVouchers = headers.size() == 1;
+    const QString ownVoucherFlag = flagVouchers + " and coalesce(引用单号,'') in (select coalesce(单据编号,'') from ";
+    const QString returned = " returning " + QStringList(QStringList{"单据编号"} + placeColumns).join(',');
+    const bool together = ownVouchers && !m_conn.isSqlite();
+    Statement &flagOwn = together ? statement("with h as (" + flagSql(header) + returned + "), v as (" +
+                                              ownVoucherFlag + "h)) select * from h")
+                                  : statement(flagSql(header) + returned);
+
+    Transaction tx(m_conn);
+
+    // 1. The flag first, only where it is not set: of two clients the second waits here for the
+    // first's commit and then finds nothing to change.
     QHash<QString, QString> headerPlaces;
     {
-        StatementResult &h = statement("select " + QStringList(QStringList{"单据编号"} + placeColumns).join(',') +
-                                       " from " + header + " where ID = ?")
-                                 .exec({r.docID});
-        if (h.next()) {
-            number = h.value(0).toString();
+        StatementResult &h = flagOwn.exec(together ? flagBinds + voucherBinds : flagBinds);
+        const bool changed = h.next();
+        if (changed)
             for (int i = 0; i < placeColumns.size(); ++i)
                 headerPlaces[placeColumns[i]] = h.value(1 + i).toString();
-        }
         h.finish();
+        if (!changed)
+            return refused(exists(header) ? Status::AlreadyReversed : Status::Gone);
     }
+    if (ownVouchers && !together)
+        statement(ownVoucherFlag + header + " where ID = ?)").exec(voucherBinds + QVariantList{r.docID}).finish();
+    // 2. A family of several headers is refused when one of its other documents was reversed on
+    // its own meanwhile. Its vouchers are flagged once every header is held: a reversal of one
+    // half of a workshop transfer holds that half's header and then its voucher.
+    for (const QString &other : headers) {
+        if (other == header)
+            continue;
+        StatementResult &q = statement(flagSql(other)).exec(flagBinds);
+        const bool changed = q.numRowsAffected() > 0;
+        q.finish();
+        if (!changed && exists(other))
+            return refused(Status::AlreadyReversed);
+    }
+    if (!ownVouchers)
+        statement(flagVouchers).exec(voucherBinds).finish();
 
     // The lines of each step, every line of its own table (a workshop transfer's requisition and
     // receipt are not cut to the count of its own lines); those an approval passed over left out.
@@ -149,11 +165,11 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         steps << step;
     }
 
-    // 2. Every row of every step at once, in the one order, before the first check.
+    // 3. Every row of every step at once, in the one order, before the first check.
     StockModel &stock = m_ledger.stock();
     const QVector<std::optional<GoodsRowRef>> locked = stock.lockRows(keys);
 
-    // 3. The steps in order; a step after one that moved stock reads its rows again (still held).
+    // 4. The steps in order; a step after one that moved stock reads its rows again (still held).
     bool moved = false;
     for (const StepLines &s : std::as_const(steps)) {
         if (s.goods.isEmpty())
@@ -215,15 +231,6 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         }
         moved = true;
     }
-
-    // 4. The vouchers of this document only: a receipt with direct issue shares its record ID with
-    // its requisition, a workshop transfer's halves with the transfer.
-    const QVariantList voucherFlags{true, storedText(r.operatorName), storedText(r.remark), r.docID};
-    const QString flagVouchers = "update 出入库单 set 是否红冲 = ?, 红冲操作员 = ?, 单据备注 = ? where 引用ID = ?";
-    if (headers.size() > 1)
-        statement(flagVouchers).exec(voucherFlags).finish();
-    else
-        statement(flagVouchers + " and coalesce(引用单号,'') = ?").exec(voucherFlags + QVariantList{storedText(number)}).finish();
 
     tx.commit();
     res.status = Status::Reversed;
