@@ -71,8 +71,7 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
     };
     const auto refused = [&](Status status) {
         res.status = status;
-        res.message = status == Status::Gone ? QStringLiteral("此单据已被删除,操作被取消")
-                                             : familyText(f.reversal.reversedText);
+        res.message = status == Status::Gone ? deletedDocumentMessage() : familyText(f.reversal.reversedText);
         return res; // rolled back
     };
 
@@ -237,6 +236,8 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
     res.message = QStringLiteral("红字反冲完毕");
     return res;
 }
+
+QString deletedDocumentMessage() { return QStringLiteral("此单据已被删除,操作被取消"); }
 
 void registerReversibleFamily(const DocumentFamily &f, int docKind)
 {

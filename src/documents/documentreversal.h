@@ -65,6 +65,9 @@ private:
     std::map<QString, std::unique_ptr<Statement>> m_statements;
 };
 
+// The refusal of a document deleted by another client meanwhile.
+QString deletedDocumentMessage();
+
 // The reversible families by the lists' reversal kind (1 to 7) and, for kind 3, the internal
 // kind: each subsystem registers its own; the reversal dialog looks them up.
 void registerReversibleFamily(const DocumentFamily &f, int docKind = 0);

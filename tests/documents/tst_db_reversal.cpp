@@ -6,6 +6,8 @@
 #include "documents/frmhongfan.h"
 
 #include "documents/documentreversal.h"
+#include "partners/frmyuangongmulu.h"
+#include "purchasing/frmpuchlist.h"
 #include "purchasing/purchasingfamilies.h"
 #include "purchasing/receiptposting.h"
 #include "sales/salesfamilies.h"
@@ -16,6 +18,7 @@
 
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QToolButton>
 #include <atomic>
 
@@ -567,12 +570,12 @@ private slots:
         G.gReverseRemark = QStringLiteral("原备注");
         ScriptedPrompt p;
         {
-            TfrmHongFan cancelled({1, 0, "R1", 1, "原备注", ""});
+            TfrmHongFan cancelled(kReceiptFamily, {1, 0, "R1", 1, "原备注", ""});
             cancelled.show();
             QTest::keyClick(&cancelled, Qt::Key_Escape);
             QVERIFY(!cancelled.isVisible());
         }
-        TfrmHongFan d({1, 0, "R1", 1, "原备注", ""});
+        TfrmHongFan d(kReceiptFamily, {1, 0, "R1", 1, "原备注", ""});
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("红字反冲"));
         auto *operatorBox = d.findChild<QComboBox *>("ComboBox1");
@@ -595,6 +598,66 @@ private slots:
         QVERIFY(p.verifyDone());
         QCOMPARE(t.rowTexts("select 红冲操作员, 备注 from 采购入库单"), QStringList{"007.李四|原备注"});
         QCOMPARE(t.scalar("select 库存 from 货品目录").toDouble(), 0.0);
+    }
+
+    // 红字反冲 from the receipt list: a document another client deleted meanwhile is refused and
+    // the list read again; on one still there the dialog opens, the staff list's pick becomes the
+    // operator (工号.姓名) and is recorded as 红冲操作员; the list shows the document reversed.
+    void fromTheReceiptList()
+    {
+        registerReversibleFamily(kReceiptFamily);
+        TestDb t;
+        t.exec("insert into 员工目录 (工号, 姓名) values ('001', '张三')");
+        t.exec("insert into 员工目录 (工号, 姓名) values ('007', '李四')");
+        addRow(t, "A", "一号库", 5);
+        addDocument(t, kReceiptFamily, "R1", "CGJH-1", {{"A", "一号库", 3}});
+        addDocument(t, kReceiptFamily, "R2", "CGJH-2", {{"A", "一号库", 1}});
+        G.gCurrentUser = QStringLiteral("管理员");
+        ScriptedPrompt p;
+        TfrmPuchList list;
+        list.show();
+        DocumentListModel *docs = list.documentModel();
+        const auto makeCurrent = [&](const QString &id) {
+            const int row = docs->findRow("ID", id);
+            list.documentGrid()->setCurrentIndex(docs->index(row, 1));
+            list.documentClicked(row);
+            return row >= 0 && list.currentID() == id;
+        };
+
+        QVERIFY(makeCurrent("R2"));
+        t.exec("delete from 采购入库单 where ID = 'R2'");
+        p.expectMessage("此单据已被删除,操作被取消");
+        list.reverseCurrent();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(docs->findRow("ID", "R2"), -1);
+
+        QVERIFY(makeCurrent("R1"));
+        p.expectModal([&](QDialog *d) {
+            auto *h = qobject_cast<TfrmHongFan *>(d);
+            MVERIFY(h);
+            auto *operatorBox = h->findChild<QComboBox *>("ComboBox1");
+            MCOMPARE(operatorBox->currentText(), QStringLiteral("管理员"));
+            h->findChild<QToolButton *>("SpeedButton2")->click();
+            MCOMPARE(operatorBox->currentText(), QStringLiteral("007.李四"));
+            h->findChild<QToolButton *>("SpeedButton1")->click();
+            return h->result();
+        });
+        p.expectModal([&](QDialog *d) {
+            MCOMPARE(G.gStaffMode, 34);
+            auto *staff = qobject_cast<TfrmYuanGongMuLu *>(d);
+            MVERIFY(staff);
+            auto *grid = staff->findChild<QTableWidget *>("DBGrid1");
+            grid->setCurrentCell(1, 0);
+            QTest::keyClick(grid, Qt::Key_Return);
+            return staff->result();
+        });
+        p.expectMessage("红字反冲完毕");
+        list.reverseCurrent();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(t.rowTexts("select 红冲操作员, 备注 from 采购入库单"), QStringList{"007.李四|原备注"});
+        QCOMPARE(t.rowTexts("select 红冲操作员 from 出入库单 where 是否红冲 = ?", {true}), QStringList{"007.李四"});
+        QCOMPARE(t.scalar("select 库存 from 货品目录").toDouble(), 2.0);
+        QVERIFY(docs->isRed(docs->findRow("ID", "R1")));
     }
 };
 
