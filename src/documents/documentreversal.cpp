@@ -79,32 +79,93 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
     for (const StockStep &s : f.reversal.steps)
         if (s.placeColumn)
             placeColumns << familyText(s.placeColumn);
+    // The lines of every step by one statement, in step order, each table's by 流水号: every line
+    // of its own table (a workshop transfer's requisition and receipt are not cut to the count of
+    // its own lines).
+    QStringList stepLines;
+    QVariantList stepBinds;
+    for (const StockStep &s : f.reversal.steps) {
+        if (s.plan == StockPlan::None)
+            break;
+        stepLines << QString("select %1 as step, 流水号 as n, %2 from %3 where ID = ?")
+                         .arg(stepLines.size())
+                         .arg(kReversedLineColumns, familyText(s.lines ? s.lines : f.lines));
+        stepBinds << r.docID;
+    }
+    const QString lines = "(" + stepLines.join(" union all ") + ") l";
+    const int lineAt = 1 + int(placeColumns.size()); // where a line's columns start in the flag's rows
     // A family of one header flags the vouchers of this document with it: those whose 引用单号 is
     // the number of a header the flag changed (a receipt with direct issue shares its record ID
-    // with its requisition). On PostgreSQL both go in one statement; the vouchers follow the
-    // header there too, so two reversals of one document still meet at the header first.
+    // with its requisition). On PostgreSQL the flags and the lines go in one statement; the
+    // vouchers follow the header there too, so two reversals of one document still meet at the
+    // header first.
     const bool ownVouchers = headers.size() == 1;
     const QString ownVoucherFlag = flagVouchers + " and coalesce(引用单号,'') in (select coalesce(单据编号,'') from ";
     const QString returned = " returning " + QStringList(QStringList{"单据编号"} + placeColumns).join(',');
-    const bool together = ownVouchers && !m_conn.isSqlite();
-    Statement &flagOwn = together ? statement("with h as (" + flagSql(header) + returned + "), v as (" +
-                                              ownVoucherFlag + "h)) select * from h")
-                                  : statement(flagSql(header) + returned);
+    const bool together = !m_conn.isSqlite() && !stepLines.isEmpty();
+    Statement &flagOwn =
+        together ? statement("with h as (" + flagSql(header) + returned + ")" +
+                             (ownVouchers ? ", v as (" + ownVoucherFlag + "h))" : QString()) +
+                             " select h.*, l.* from h left join " + lines + " on true order by l.step, l.n")
+                 : statement(flagSql(header) + returned);
 
     Transaction tx(m_conn);
 
     // 1. The flag first, only where it is not set: of two clients the second waits here for the
     // first's commit and then finds nothing to change.
+    const bool approved = f.approve[0].plan != StockPlan::None;
     QHash<QString, QString> headerPlaces;
+    QVector<StepLines> steps;
+    for (const StockStep &s : f.reversal.steps) {
+        if (s.plan == StockPlan::None)
+            break;
+        steps.append({&s, {}, 0});
+    }
+    // A line read: into its step, the place the step moves it at, those an approval passed over
+    // (结存 empty) left out.
+    const auto takeLine = [&](StatementResult &q, int at) {
+        if (q.value(at).isNull()) // a document without lines
+            return;
+        StepLines &step = steps[q.value(at).toInt()];
+        const StockStep &s = *step.step;
+        at += 2;
+        if (approved && q.value(at + kStockAfterValue).isNull())
+            return;
+        GoodsLine g = storedGoodsLine([&q, at](int i) { return q.value(at + i); });
+        if (s.place)
+            g.place = familyText(s.place);
+        else if (s.placeColumn)
+            g.place = headerPlaces.value(familyText(s.placeColumn));
+        if (s.plan == StockPlan::Removal) {
+            // Looked up as the loss approval raised it: the texts trimmed.
+            g.goodsNo = trimBlanks(g.goodsNo);
+            g.name = trimBlanks(g.name);
+        }
+        step.goods << g;
+    };
+    const auto readLines = [&](StatementResult &q, int at, bool first) {
+        try {
+            for (bool more = first || q.next(); more; more = q.next())
+                takeLine(q, at);
+        } catch (...) {
+            q.finish();
+            throw;
+        }
+        q.finish();
+    };
     {
-        StatementResult &h = flagOwn.exec(together ? flagBinds + voucherBinds : flagBinds);
+        StatementResult &h = flagOwn.exec(flagBinds + (together && ownVouchers ? voucherBinds : QVariantList()) +
+                                          (together ? stepBinds : QVariantList()));
         const bool changed = h.next();
-        if (changed)
-            for (int i = 0; i < placeColumns.size(); ++i)
-                headerPlaces[placeColumns[i]] = h.value(1 + i).toString();
-        h.finish();
-        if (!changed)
+        if (!changed) {
+            h.finish();
             return refused(exists(header) ? Status::AlreadyReversed : Status::Gone);
+        }
+        for (int i = 0; i < placeColumns.size(); ++i)
+            headerPlaces[placeColumns[i]] = h.value(1 + i).toString();
+        if (together)
+            readLines(h, lineAt, true);
+        h.finish();
     }
     if (ownVouchers && !together)
         statement(ownVoucherFlag + header + " where ID = ?)").exec(voucherBinds + QVariantList{r.docID}).finish();
@@ -122,46 +183,15 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
     }
     if (!ownVouchers)
         statement(flagVouchers).exec(voucherBinds).finish();
+    if (!together && !stepLines.isEmpty())
+        readLines(statement("select l.* from " + lines + " order by l.step, l.n").exec(stepBinds), 0, false);
 
-    // The lines of each step, every line of its own table (a workshop transfer's requisition and
-    // receipt are not cut to the count of its own lines); those an approval passed over left out.
-    const bool approved = f.approve[0].plan != StockPlan::None;
-    QVector<StepLines> steps;
+    // Each step's keys in the lock pass, in step order.
     QVector<StockKey> keys;
-    for (const StockStep &s : f.reversal.steps) {
-        if (s.plan == StockPlan::None)
-            break;
-        const QString table = familyText(s.lines ? s.lines : f.lines);
-        StepLines step;
-        step.step = &s;
-        step.firstKey = keys.size();
-        StatementResult &q = statement("select " + kReversedLineColumns + " from " + table +
-                                       " where ID = ? order by 流水号")
-                                 .exec({r.docID});
-        while (q.next()) {
-            if (approved && q.value(kStockAfterValue).isNull())
-                continue;
-            GoodsLine g;
-            try {
-                g = storedGoodsLine([&q](int i) { return q.value(i); });
-            } catch (...) {
-                q.finish();
-                throw;
-            }
-            if (s.place)
-                g.place = familyText(s.place);
-            else if (s.placeColumn)
-                g.place = headerPlaces.value(familyText(s.placeColumn));
-            if (s.plan == StockPlan::Removal) {
-                // Looked up as the loss approval raised it: the texts trimmed.
-                g.goodsNo = trimBlanks(g.goodsNo);
-                g.name = trimBlanks(g.name);
-            }
-            step.goods << g;
-            keys << (s.plan == StockPlan::AddBack ? StockKey::exact(g) : StockKey::trimmedOf(g));
-        }
-        q.finish();
-        steps << step;
+    for (StepLines &step : steps) {
+        step.firstKey = int(keys.size());
+        for (const GoodsLine &g : std::as_const(step.goods))
+            keys << (step.step->plan == StockPlan::AddBack ? StockKey::exact(g) : StockKey::trimmedOf(g));
     }
 
     // 3. Every row of every step at once, in the one order, before the first check.
