@@ -43,6 +43,79 @@ Statement &DocumentReversal::statement(const QString &sql)
     return *s;
 }
 
+// A family's statements, made once: its flags, its lines, its vouchers.
+struct DocumentReversal::Plan {
+    QString header;
+    QStringList placeColumns; // the header's columns the steps take their places from
+    int steps = 0;            // its stock steps, and the line tables read, one a step
+    // A family of one header flags the vouchers of this document with it: those whose 引用单号
+    // is the number of a header the flag changed (a receipt with direct issue shares its record
+    // ID with its requisition). On PostgreSQL the flags and the lines go in one statement; the
+    // vouchers follow the header there too, so two reversals of one document still meet at the
+    // header first.
+    bool ownVouchers = true;
+    bool together = false;             // PostgreSQL: flagOwn brings the lines back too
+    Statement *flagOwn = nullptr;      // returning 单据编号 and the place columns
+    Statement *ownVoucher = nullptr;   // apart (SQLite): by the numbers of the header's ID
+    Statement *lines = nullptr;        // apart (SQLite): step, 流水号, then kReversedLineColumns
+    QVector<std::pair<QString, Statement *>> others; // the family's other headers and their flags
+    Statement *vouchers = nullptr;     // of several headers: every voucher of the record ID
+};
+
+const DocumentReversal::Plan &DocumentReversal::plan(const DocumentFamily &f)
+{
+    std::unique_ptr<Plan> &slot = m_plans[&f];
+    if (slot)
+        return *slot;
+    auto p = std::make_unique<Plan>();
+    p->header = f.headerTable();
+    const QStringList headers = reversalHeaders(f);
+    QString sets = "是否红冲 = ?, 红冲操作员 = ?, " + reversalRemarkColumn(f) + " = ?";
+    for (const QString &amount : reversalZeroed(f))
+        sets += ", " + amount + " = 0";
+    const auto flagSql = [&](const QString &table) {
+        return "update " + table + " set " + sets + " where ID = ? and (是否红冲 is null or 是否红冲 = ?)";
+    };
+    const QString flagVouchers = "update 出入库单 set 是否红冲 = ?, 红冲操作员 = ?, 单据备注 = ? where 引用ID = ?";
+    // The lines of every step by one statement, in step order, each table's by 流水号: every line
+    // of its own table (a workshop transfer's requisition and receipt are not cut to the count of
+    // its own lines).
+    QStringList stepLines;
+    for (const StockStep &s : f.reversal.steps) {
+        if (s.plan == StockPlan::None)
+            break;
+        if (s.placeColumn)
+            p->placeColumns << familyText(s.placeColumn);
+        stepLines << QString("select %1 as step, 流水号 as n, %2 from %3 where ID = ?")
+                         .arg(stepLines.size())
+                         .arg(kReversedLineColumns, familyText(s.lines ? s.lines : f.lines));
+    }
+    p->steps = int(stepLines.size());
+    const QString lines = "(" + stepLines.join(" union all ") + ") l";
+    p->ownVouchers = headers.size() == 1;
+    const QString ownVoucherFlag = flagVouchers + " and coalesce(引用单号,'') in (select coalesce(单据编号,'') from ";
+    const QString returned = " returning " + QStringList(QStringList{"单据编号"} + p->placeColumns).join(',');
+    p->together = !m_conn.isSqlite() && p->steps > 0;
+    if (p->together) {
+        p->flagOwn = &statement("with h as (" + flagSql(p->header) + returned + ")" +
+                                (p->ownVouchers ? ", v as (" + ownVoucherFlag + "h))" : QString()) +
+                                " select h.*, l.* from h left join " + lines + " on true order by l.step, l.n");
+    } else {
+        p->flagOwn = &statement(flagSql(p->header) + returned);
+        if (p->ownVouchers)
+            p->ownVoucher = &statement(ownVoucherFlag + p->header + " where ID = ?)");
+        if (p->steps > 0)
+            p->lines = &statement("select l.* from " + lines + " order by l.step, l.n");
+    }
+    for (const QString &other : headers)
+        if (other != p->header)
+            p->others.append({other, &statement(flagSql(other))});
+    if (!p->ownVouchers)
+        p->vouchers = &statement(flagVouchers);
+    slot = std::move(p);
+    return *slot;
+}
+
 DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, const Request &r)
 {
     Result res;
@@ -51,18 +124,10 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         res.message = QStringLiteral("红冲操作员不能超过%1个字符,操作被取消").arg(kOperatorWidth);
         return res;
     }
-    const QString header = f.headerTable();
-    const QStringList headers = reversalHeaders(f);
-    const QString remarkColumn = reversalRemarkColumn(f);
-    QString sets = "是否红冲 = ?, 红冲操作员 = ?, " + remarkColumn + " = ?";
-    for (const QString &amount : reversalZeroed(f))
-        sets += ", " + amount + " = 0";
+    const Plan &p = plan(f);
     const QVariantList flagBinds{true, storedText(r.operatorName), storedText(r.remark), r.docID, false};
-    const auto flagSql = [&](const QString &table) {
-        return "update " + table + " set " + sets + " where ID = ? and (是否红冲 is null or 是否红冲 = ?)";
-    };
-    const QString flagVouchers = "update 出入库单 set 是否红冲 = ?, 红冲操作员 = ?, 单据备注 = ? where 引用ID = ?";
     const QVariantList voucherBinds{true, storedText(r.operatorName), storedText(r.remark), r.docID};
+    const QVariantList stepBinds(p.steps, r.docID);
     const auto exists = [&](const QString &table) {
         StatementResult &q = statement("select count(*) from " + table + " where ID = ?").exec({r.docID});
         const bool found = q.next() && q.value(0).toLongLong() > 0;
@@ -74,40 +139,7 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         res.message = status == Status::Gone ? deletedDocumentMessage() : familyText(f.reversal.reversedText);
         return res; // rolled back
     };
-
-    QStringList placeColumns;
-    for (const StockStep &s : f.reversal.steps)
-        if (s.placeColumn)
-            placeColumns << familyText(s.placeColumn);
-    // The lines of every step by one statement, in step order, each table's by 流水号: every line
-    // of its own table (a workshop transfer's requisition and receipt are not cut to the count of
-    // its own lines).
-    QStringList stepLines;
-    QVariantList stepBinds;
-    for (const StockStep &s : f.reversal.steps) {
-        if (s.plan == StockPlan::None)
-            break;
-        stepLines << QString("select %1 as step, 流水号 as n, %2 from %3 where ID = ?")
-                         .arg(stepLines.size())
-                         .arg(kReversedLineColumns, familyText(s.lines ? s.lines : f.lines));
-        stepBinds << r.docID;
-    }
-    const QString lines = "(" + stepLines.join(" union all ") + ") l";
-    const int lineAt = 1 + int(placeColumns.size()); // where a line's columns start in the flag's rows
-    // A family of one header flags the vouchers of this document with it: those whose 引用单号 is
-    // the number of a header the flag changed (a receipt with direct issue shares its record ID
-    // with its requisition). On PostgreSQL the flags and the lines go in one statement; the
-    // vouchers follow the header there too, so two reversals of one document still meet at the
-    // header first.
-    const bool ownVouchers = headers.size() == 1;
-    const QString ownVoucherFlag = flagVouchers + " and coalesce(引用单号,'') in (select coalesce(单据编号,'') from ";
-    const QString returned = " returning " + QStringList(QStringList{"单据编号"} + placeColumns).join(',');
-    const bool together = !m_conn.isSqlite() && !stepLines.isEmpty();
-    Statement &flagOwn =
-        together ? statement("with h as (" + flagSql(header) + returned + ")" +
-                             (ownVouchers ? ", v as (" + ownVoucherFlag + "h))" : QString()) +
-                             " select h.*, l.* from h left join " + lines + " on true order by l.step, l.n")
-                 : statement(flagSql(header) + returned);
+    const int lineAt = 1 + int(p.placeColumns.size()); // where a line's columns start in the flag's rows
 
     Transaction tx(m_conn);
 
@@ -154,37 +186,35 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         q.finish();
     };
     {
-        StatementResult &h = flagOwn.exec(flagBinds + (together && ownVouchers ? voucherBinds : QVariantList()) +
-                                          (together ? stepBinds : QVariantList()));
+        StatementResult &h = p.flagOwn->exec(
+            p.together ? flagBinds + (p.ownVouchers ? voucherBinds : QVariantList()) + stepBinds : flagBinds);
         const bool changed = h.next();
         if (!changed) {
             h.finish();
-            return refused(exists(header) ? Status::AlreadyReversed : Status::Gone);
+            return refused(exists(p.header) ? Status::AlreadyReversed : Status::Gone);
         }
-        for (int i = 0; i < placeColumns.size(); ++i)
-            headerPlaces[placeColumns[i]] = h.value(1 + i).toString();
-        if (together)
+        for (int i = 0; i < p.placeColumns.size(); ++i)
+            headerPlaces[p.placeColumns[i]] = h.value(1 + i).toString();
+        if (p.together)
             readLines(h, lineAt, true);
         h.finish();
     }
-    if (ownVouchers && !together)
-        statement(ownVoucherFlag + header + " where ID = ?)").exec(voucherBinds + QVariantList{r.docID}).finish();
+    if (p.ownVoucher)
+        p.ownVoucher->exec(voucherBinds + QVariantList{r.docID}).finish();
     // 2. A family of several headers is refused when one of its other documents was reversed on
     // its own meanwhile. Its vouchers are flagged once every header is held: a reversal of one
     // half of a workshop transfer holds that half's header and then its voucher.
-    for (const QString &other : headers) {
-        if (other == header)
-            continue;
-        StatementResult &q = statement(flagSql(other)).exec(flagBinds);
+    for (const auto &[other, flag] : p.others) {
+        StatementResult &q = flag->exec(flagBinds);
         const bool changed = q.numRowsAffected() > 0;
         q.finish();
         if (!changed && exists(other))
             return refused(Status::AlreadyReversed);
     }
-    if (!ownVouchers)
-        statement(flagVouchers).exec(voucherBinds).finish();
-    if (!together && !stepLines.isEmpty())
-        readLines(statement("select l.* from " + lines + " order by l.step, l.n").exec(stepBinds), 0, false);
+    if (p.vouchers)
+        p.vouchers->exec(voucherBinds).finish();
+    if (p.lines)
+        readLines(p.lines->exec(stepBinds), 0, false);
 
     // Each step's keys in the lock pass, in step order.
     QVector<StockKey> keys;

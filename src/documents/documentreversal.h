@@ -14,8 +14,8 @@
 //      guarded removal (the ledger's check of the need per code and name against each line's
 //      row, refusing all of it), or the removal from a fixed place that may go below zero (a loss
 //      report's '报损仓').
-// On PostgreSQL a one-header family's reversal takes five round trips: the flags (with the
-// BEGIN), the lines, the locked rows, their writes, the COMMIT.
+// On PostgreSQL a one-header family's reversal takes four round trips: the flags and the lines
+// (with the BEGIN), the locked rows, their writes, the COMMIT.
 // No voucher and no line is written; 当前状态 stays. Lines an approval passed over (结存 empty)
 // are not reversed.
 //
@@ -59,10 +59,13 @@ public:
     Result reverse(const DocumentFamily &f, const Request &request);
 
 private:
+    struct Plan;
+    const Plan &plan(const DocumentFamily &f);
     Statement &statement(const QString &sql);
     Connection &m_conn;
     Ledger m_ledger;
     std::map<QString, std::unique_ptr<Statement>> m_statements;
+    std::map<const DocumentFamily *, std::unique_ptr<Plan>> m_plans;
 };
 
 // The refusal of a document deleted by another client meanwhile.
