@@ -8,8 +8,18 @@ namespace {
 
 constexpr int kOperatorWidth = 300; // 红冲操作员 VARCHAR(300)
 
-// The goods, then 结存 (empty where an approval passed the line over).
-const QString kReversedLineColumns = QString::fromUtf8(kStoredGoodsColumns) + QStringLiteral(",结存");
+// The goods, then 结存 (empty where an approval passed the line over), as a step reads them: an
+// add-back may create a goods row from every column; a removal takes a quantity from the row of a
+// code, name and place, and reads no more.
+QString reversedLineColumns(StockPlan plan)
+{
+    QStringList columns = QString::fromUtf8(kStoredGoodsColumns).split(',');
+    if (plan != StockPlan::AddBack)
+        for (QString &c : columns)
+            if (!QStringList{"编号", "名称", "辅助数量", "数量", "仓位"}.contains(c))
+                c = QStringLiteral("null");
+    return columns.join(',') + QStringLiteral(",结存");
+}
 constexpr int kStockAfterValue = kStoredGoodsColumnCount;
 
 // The texts a stock step works on, with the place the step moves them at.
@@ -57,7 +67,7 @@ struct DocumentReversal::Plan {
     bool together = false;             // PostgreSQL: flagOwn brings the lines back too
     Statement *flagOwn = nullptr;      // returning 单据编号 and the place columns
     Statement *ownVoucher = nullptr;   // apart (SQLite): by the numbers of the header's ID
-    Statement *lines = nullptr;        // apart (SQLite): step, 流水号, then kReversedLineColumns
+    Statement *lines = nullptr;        // apart (SQLite): step, 流水号, then reversedLineColumns()
     QVector<std::pair<QString, Statement *>> others; // the family's other headers and their flags
     Statement *vouchers = nullptr;     // of several headers: every voucher of the record ID
 };
@@ -88,7 +98,7 @@ const DocumentReversal::Plan &DocumentReversal::plan(const DocumentFamily &f)
             p->placeColumns << familyText(s.placeColumn);
         stepLines << QString("select %1 as step, 流水号 as n, %2 from %3 where ID = ?")
                          .arg(stepLines.size())
-                         .arg(kReversedLineColumns, familyText(s.lines ? s.lines : f.lines));
+                         .arg(reversedLineColumns(s.plan), familyText(s.lines ? s.lines : f.lines));
     }
     p->steps = int(stepLines.size());
     const QString lines = "(" + stepLines.join(" union all ") + ") l";
