@@ -462,6 +462,18 @@ QStringList checkReversals(Connection &c, int reversed)
     return faults;
 }
 
+// The record IDs of the receipts stored, by 流水号 ("asc" or "desc").
+QStringList receiptIDs(Connection &c, const char *order)
+{
+    QStringList ids;
+    QSqlQuery q(c.db());
+    prep(q, QString("select ID from 采购入库单 order by 流水号 ") + order);
+    must(q);
+    while (q.next())
+        ids << q.value(0).toString();
+    return ids;
+}
+
 // The machine's load average, printed at the start and the end: other work slows both sides alike,
 // but a busy machine widens the spread.
 void printLoad()
@@ -596,11 +608,7 @@ int main(int argc, char *argv[])
         std::printf("trips: end\n");
         std::fflush(stdout);
         // The receipts reversed, newest first, the warm-up ones first of all.
-        QStringList ids;
-        QSqlQuery q(c.db());
-        q.exec("select ID from 采购入库单 order by 流水号 desc");
-        while (q.next())
-            ids << q.value(0).toString();
+        const QStringList ids = receiptIDs(c, "desc");
         DocumentReversal reversal(c);
         int refused = 0;
         const auto reverse = [&](const QString &id) {
@@ -652,13 +660,7 @@ int main(int argc, char *argv[])
 
     // The reversals: the program's and the hand-written ones take turns over the receipts posted,
     // each reversing every other one.
-    QStringList ids;
-    {
-        QSqlQuery q(c.db());
-        q.exec("select ID from 采购入库单 order by 流水号");
-        while (q.next())
-            ids << q.value(0).toString();
-    }
+    const QStringList ids = receiptIDs(c, "asc");
     DocumentReversal reversal(c);
     HandReversal hand(c);
     int refused = 0, next = 0;
