@@ -5,6 +5,10 @@
 // and once naively (a statement per line and row). Then it checks what all three posted: every
 // goods row's stock is its opening stock plus its voucher lines, its 进货价 is the moving average
 // worked out again here from those lines, every receipt has its five lines in both line tables.
+// Then half of those receipts are reversed by the red-ink reversal and half by hand (the same
+// flags and guarded removals, one transaction), taking turns, and what both left is checked: the
+// goods rows hold their opening stock plus the lines of the vouchers in force, every reversed
+// receipt and its voucher are flagged with the operator, the remark and amounts of 0.
 // The disk's commit latency is printed beside the ratios: at synchronous=FULL (SQLite) or with
 // fsync on (PostgreSQL) a small posting mostly waits for it.
 // Usage: bench_receipts [pg] [receipts per path] [growth | trips]
@@ -29,6 +33,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <random>
@@ -272,6 +277,88 @@ struct Batched {
     }
 };
 
+// The reversal of a receipt by hand, through the same channel: its header flagged (returning its
+// number), its lines read with their goods rows locked in the one order, the need of each goods
+// checked against its row, then on PostgreSQL the rows lowered and the receipt's voucher flagged
+// by one statement; SQLite, whose statements cost no round trip, lowers a row a statement.
+// Written for the receipts here: every line has its goods row.
+struct HandReversal {
+    Connection &c;
+    Raw flag, lines, lower, vouchers;
+    explicit HandReversal(Connection &conn) : c(conn), flag(conn), lines(conn), lower(conn), vouchers(conn)
+    {
+        prep(flag, "update 采购入库单 set 是否红冲 = ?, 红冲操作员 = ?, 备注 = ?, 合计应付 = 0, 实际付款 = 0, 挂账金额 = 0 "
+                   "where ID = ? and (是否红冲 is null or 是否红冲 = ?) returning 单据编号");
+        prep(lines, QString("select l.编号, l.名称, l.数量, l.辅助数量, g.流水号, g.库存 from 采购入库明细 l join 货品目录 g "
+                            "on g.编号 = l.编号 and g.名称 = l.名称 and g.仓位 = l.仓位 where l.ID = ? ") +
+                        (c.isSqlite() ? "" : "order by g.编号 collate \"C\", g.仓位 collate \"C\", g.名称 collate \"C\" "
+                                             "for update of g"));
+        const QString flagVouchers = "update 出入库单 set 是否红冲 = ?, 红冲操作员 = ?, 单据备注 = ? where 引用ID = ? and 引用单号 = ?";
+        if (c.isSqlite()) {
+            prep(lower, "update 货品目录 set 库存 = round(库存 - ?, 4), 辅助库存 = round(辅助库存 - ?, 4) where 流水号 = ?");
+            prep(vouchers, flagVouchers);
+        } else {
+            prep(lower, "with v(r, q, a) as (values " +
+                            repeated("(cast(? as bigint), cast(? as numeric), cast(? as numeric))", kLines) +
+                            "), u as (update 货品目录 set 库存 = round(库存 - v.q, 4), 辅助库存 = round(辅助库存 - v.a, 4) "
+                            "from v where 货品目录.流水号 = v.r and 货品目录.流水号 = any(cast(? as bigint[]))) " +
+                            flagVouchers);
+        }
+    }
+    // False when a goods item is short: nothing written.
+    bool reverse(const QString &id, const QString &operatorName, const QString &remark)
+    {
+        Transaction tx(c);
+        bind(flag, {true, operatorName, remark, id, false});
+        must(flag);
+        const bool flagged = flag.next();
+        const QString number = flagged ? flag.value(0).toString() : QString();
+        flag.finish();
+        if (!flagged)
+            return false;
+        struct Take {
+            qint64 row;
+            double qty, aux;
+        };
+        QVector<Take> takes;
+        std::map<QString, double> need, stock;
+        bind(lines, {id});
+        must(lines);
+        while (lines.next()) {
+            const QString goods = lines.value(0).toString() + '\x1f' + lines.value(1).toString();
+            takes.append({lines.value(4).toLongLong(), lines.value(2).toDouble(), lines.value(3).toDouble()});
+            need[goods] = round4(need[goods] + takes.last().qty);
+            stock[goods] = lines.value(5).toDouble();
+        }
+        lines.finish();
+        if (!c.isSqlite() && takes.size() != kLines)
+            std::exit(3); // its statement is written for five lines
+        for (const auto &[goods, qty] : need)
+            if (qty > stock[goods])
+                return false;
+        const QVariantList voucherFlags{true, operatorName, remark, id, number};
+        if (c.isSqlite()) {
+            for (const Take &t : takes) {
+                bind(lower, {t.qty, t.aux, t.row});
+                must(lower);
+            }
+            bind(vouchers, voucherFlags);
+            must(vouchers);
+        } else {
+            QStringList rows;
+            for (const Take &t : takes) {
+                bind(lower, {t.row, t.qty, t.aux});
+                rows << QString::number(t.row);
+            }
+            bind(lower, {QString('{' + rows.join(',') + '}')});
+            bind(lower, voucherFlags);
+            must(lower);
+        }
+        tx.commit();
+        return true;
+    }
+};
+
 using bench::median;
 using Path = std::function<void(Receipt &)>;
 using Timing = bench::BlockTimes;
@@ -346,6 +433,55 @@ QStringList check(Connection &c, int receipts)
                                                    "having count(*) > 1) x").arg(table)))
             faults << QString("%1 numbers stored twice in %2").arg(twice).arg(table);
     return faults;
+}
+
+// What the reversals left, checked: faults, empty when none. `reversed` receipts were reversed,
+// each by operator "001.张三" with the remark "反冲".
+QStringList checkReversals(Connection &c, int reversed)
+{
+    QStringList faults;
+    // Stock and aux stock: the opening 10 and 1 plus the lines of the vouchers in force.
+    const qint64 off = scalar(c, "select count(*) from 货品目录 g left join (select d.编号, sum(d.数量) as moved, "
+                                 "sum(d.辅助数量) as aux from 出入库明细 d join 出入库单 v on v.ID = d.ID "
+                                 "where v.是否红冲 is null or not v.是否红冲 group by d.编号) m on m.编号 = g.编号 "
+                                 "where abs(g.库存 - 10 - coalesce(m.moved, 0)) > 0.00005 "
+                                 "or abs(g.辅助库存 - 1 - coalesce(m.aux, 0)) > 0.00005");
+    if (off)
+        faults << QString("stock differs from opening + lines of the vouchers in force on %1 goods rows").arg(off);
+    const qint64 headers = scalar(c, "select count(*) from 采购入库单 where 是否红冲");
+    const qint64 vouchers = scalar(c, "select count(*) from 出入库单 where 是否红冲");
+    if (headers != reversed || vouchers != reversed)
+        faults << QString("%1 receipts and %2 vouchers flagged for %3 reversed").arg(headers).arg(vouchers).arg(reversed);
+    if (const qint64 bad = scalar(c, "select count(*) from 采购入库单 where 是否红冲 and not (红冲操作员 = '001.张三' "
+                                     "and 备注 = '反冲' and 合计应付 = 0 and 实际付款 = 0 and 挂账金额 = 0)"))
+        faults << QString("%1 reversed receipts without the operator, remark or amounts of 0").arg(bad);
+    if (const qint64 bad = scalar(c, "select count(*) from 出入库单 v join 采购入库单 h on h.ID = v.引用ID and "
+                                     "h.单据编号 = v.引用单号 where coalesce(v.是否红冲, false) <> coalesce(h.是否红冲, false) "
+                                     "or (v.是否红冲 and not (v.红冲操作员 = '001.张三' and v.单据备注 = '反冲'))"))
+        faults << QString("%1 vouchers not flagged as their receipts").arg(bad);
+    return faults;
+}
+
+// The record IDs of the receipts stored, by 流水号 ("asc" or "desc").
+QStringList receiptIDs(Connection &c, const char *order)
+{
+    QStringList ids;
+    QSqlQuery q(c.db());
+    prep(q, QString("select ID from 采购入库单 order by 流水号 ") + order);
+    must(q);
+    while (q.next())
+        ids << q.value(0).toString();
+    return ids;
+}
+
+// The machine's load average, printed at the start and the end: other work slows both sides alike,
+// but a busy machine widens the spread.
+void printLoad()
+{
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    std::fflush(stdout);
 }
 
 void insertGoods(Connection &c, int goods)
@@ -444,7 +580,9 @@ int main(int argc, char *argv[])
     const char *db = pg ? "PostgreSQL" : "SQLite";
     bench::printSetting(c, "the same rows written by hand through the same kept-statement channel, the faster of two "
                            "ways: batched as the posting batches (one locked read, multi-row writes, numbers read by "
-                           "the inserts) and naive (a statement per line and row)");
+                           "the inserts) and naive (a statement per line and row); the reversal's: the same flags and "
+                           "guarded removals by hand, one transaction");
+    printLoad();
     if (growthRun)
         return growth(c, db, receipts);
     insertGoods(c, kGoods);
@@ -452,22 +590,25 @@ int main(int argc, char *argv[])
     std::mt19937 rng(42);
     Window w(c);
     if (tripsRun) {
+        // Each receipt on a pinned day, a fresh one before the day's numbers run out.
+        int posted = 0;
+        const auto post = [&](Receipt &r) {
+            if (posted++ % kPerDay == 0)
+                Clock::pin(QDateTime(QDate(2026, 1, 1).addDays(posted / kPerDay), QTime(3, 0), Qt::UTC));
+            w.post(r);
+        };
         auto warmUp = makeReceipts(8, rng), all = makeReceipts(receipts, rng);
         for (auto &r : warmUp)
-            w.post(*r);
+            post(*r);
         analyze(c);
         std::printf("trips: start\n");
         std::fflush(stdout);
         for (auto &r : all)
-            w.post(*r);
+            post(*r);
         std::printf("trips: end\n");
         std::fflush(stdout);
         // The receipts reversed, newest first, the warm-up ones first of all.
-        QStringList ids;
-        QSqlQuery q(c.db());
-        q.exec("select ID from 采购入库单 order by 流水号 desc");
-        while (q.next())
-            ids << q.value(0).toString();
+        const QStringList ids = receiptIDs(c, "desc");
         DocumentReversal reversal(c);
         int refused = 0;
         const auto reverse = [&](const QString &id) {
@@ -505,17 +646,54 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 3; ++i)
         std::printf("%s: %-40s %.3f ms/receipt (%.0f receipts/s), all receipts %.2f s\n", db, names[i], t.ms[i],
                     1000.0 / t.ms[i], t.total[i]);
-    // On PostgreSQL the window also asks for the number it shows (a round trip the raw paths
-    // do not make); the goal there is the rate, 700 receipts/s or more.
-    // The floor is the faster raw path here (on SQLite, where a statement costs no round trip, the
-    // naive one may be).
+    // On PostgreSQL the window also asks for the number it shows, a round trip the raw paths do
+    // not make. The floor is the faster raw path here (on SQLite, where a statement costs no round
+    // trip, the naive one may be).
     const bool naiveFaster = t.ms[2] < t.ms[1];
     std::printf("%s: posting / floor %.2f (floor: %s; goal %s); posting / batched raw %.2f, posting / naive raw %.2f\n",
                 db, t.ms[0] / std::min(t.ms[1], t.ms[2]), naiveFaster ? "naive raw" : "batched raw",
-                pg ? "700 receipts/s or more" : "<= 1.2", t.ms[0] / t.ms[1], t.ms[0] / t.ms[2]);
+                pg ? "<= 1.5" : "<= 1.2", t.ms[0] / t.ms[1], t.ms[0] / t.ms[2]);
     std::printf("%s: checks: %s\n", db,
                 faults.isEmpty() ? "stock = opening + voucher lines and 进货价 = the moving average on every goods row, "
                                    "every receipt and voucher with its 5 lines, no number twice"
                                  : qPrintable(faults.join("; ")));
-    return faults.isEmpty() ? 0 : 1;
+
+    // The reversals: the program's and the hand-written ones take turns over the receipts posted,
+    // each reversing every other one.
+    const QStringList ids = receiptIDs(c, "asc");
+    DocumentReversal reversal(c);
+    HandReversal hand(c);
+    int refused = 0, next = 0;
+    const auto reverseBy = [&](int path, int item) {
+        const QString &id = ids[2 * (next + item) + path];
+        const bool ok = path == 0 ? reversal.reverse(kReceiptFamily, {id, "001.张三", "反冲"}).ok()
+                                  : hand.reverse(id, "001.张三", "反冲");
+        refused += ok ? 0 : 1;
+    };
+    const QVector<std::function<void(int)>> reversals = {[&](int i) { reverseBy(0, i); },
+                                                         [&](int i) { reverseBy(1, i); }};
+    const int warmReversals = 32;
+    bench::timeInBlocks(reversals, warmReversals, day, kPerDay);
+    next = warmReversals;
+    const int measured = std::min(receipts, int(ids.size()) / 2 - warmReversals) / 8 * 8;
+    const Timing rt = bench::timeInBlocks(reversals, measured, day, kPerDay);
+    Clock::pin(QDateTime());
+    const QStringList reversalFaults = checkReversals(c, 2 * (warmReversals + measured) - refused);
+    std::printf("%s: %d receipts reversed per path (median of blocks of 8)\n", db, measured);
+    // The goal is PostgreSQL's, where the reversal's round trips count. On SQLite a statement costs
+    // none: the ratio there shows the CPU of the ledger's own read and writes of the goods rows.
+    std::printf("%s: red-ink reversal %.3f ms/receipt, by hand %.3f ms/receipt; reversal / floor %.2f (floor: by hand, "
+                "%s)\n",
+                db, rt.ms[0], rt.ms[1], rt.ms[0] / rt.ms[1],
+                pg ? "four round trips: the flag returning the number with the BEGIN, the lines with their rows "
+                     "locked, the rows lowered with the voucher flagged, the COMMIT; goal <= 1.1"
+                   : "a statement a table and a goods row; no goal: no round trips here");
+    if (refused)
+        std::printf("%s: %d reversals refused\n", db, refused);
+    std::printf("%s: reversal checks: %s\n", db,
+                reversalFaults.isEmpty() ? "stock = opening + lines of the vouchers in force on every goods row, every "
+                                           "reversed receipt and its voucher flagged with operator, remark and amounts 0"
+                                         : qPrintable(reversalFaults.join("; ")));
+    printLoad();
+    return faults.isEmpty() && reversalFaults.isEmpty() && refused == 0 ? 0 : 1;
 }

@@ -1,7 +1,6 @@
 #include "program.h"
 #include "admin/adminmenu.h"
 #include "data/schema.h"
-#include "documents/frmhongfan.h"
 #include "goods/goodsmenu.h"
 #include "partners/partnersmenu.h"
 #include "ledger/vouchers.h"
@@ -109,7 +108,6 @@ void registerSubsystems()
     registerSalesListWindows();
     registerWarehouseWindows();
     registerStockWindows();
-    installReversalDialog();
 }
 
 } // namespace orv

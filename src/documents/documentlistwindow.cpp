@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/prompt.h"
 #include "data/datamodule.h"
+#include "documents/frmhongfan.h"
 #include "documents/pickers.h"
 #include "report/engine/frreport.h"
 
@@ -27,12 +28,6 @@
 namespace orv {
 
 namespace {
-ReversalHandler &handlerSlot()
-{
-    static ReversalHandler h;
-    return h;
-}
-
 const QString kShowAll = QStringLiteral("显示全部");
 
 // Typing runs the search once the operator pauses, so a long list does not hold up the keys.
@@ -84,10 +79,6 @@ int firstShownColumn(const QList<ListColumn> &columns)
     return 0;
 }
 } // namespace
-
-void setReversalHandler(ReversalHandler handler) { handlerSlot() = std::move(handler); }
-
-const ReversalHandler &reversalHandler() { return handlerSlot(); }
 
 DocumentListWindow::DocumentListWindow(const DocumentListConfig &config, QWidget *parent)
     : QWidget(parent), m_list(db()), frReport1(std::make_unique<TfrReport>())
@@ -413,15 +404,13 @@ void DocumentListWindow::reverseCurrent()
         showError(this, e);
         return;
     }
-    if (!reversed) // deleted meanwhile
-        return;
-    if (*reversed) {
-        notice(this, c.reversedText);
+    if (!reversed) { // deleted by another client since the list was read
+        notice(this, deletedDocumentMessage());
+        reopenOn(QString());
         return;
     }
-    const ReversalHandler &reverse = reversalHandler();
-    if (!reverse) {
-        notice(this, QStringLiteral("红字反冲功能尚未提供"));
+    if (*reversed) {
+        notice(this, c.reversedText);
         return;
     }
     const DocumentListModel &m = m_list.documents();
@@ -431,7 +420,7 @@ void DocumentListWindow::reverseCurrent()
     G.gDocID = r.docID;
     G.gRepFit.RowNo = QString::number(r.rowNo);
     G.gReverseRemark = r.remark;
-    reverse(this, r);
+    reverseDocument(this, r);
     // The list shows the reversal (its row red, its amounts as the reversal left them).
     reopenOn(currentID());
 }

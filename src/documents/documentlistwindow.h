@@ -40,7 +40,8 @@ class TfrReport;
 
 namespace orv {
 
-// What 红字反冲 hands over for a document that is not reversed yet.
+// What 红字反冲 hands over for a document that is not reversed yet (reverseDocument, and the
+// program state G.gReverseKind, G.gDocID, G.gRepFit.RowNo and G.gReverseRemark).
 struct ReversalRequest {
     int kind = 0;         // 1 receipt, 2 purchase return, 3 internal document, 4 sales bill, 5 sales
                           // return, 6 workshop transfer, 7 warehouse transfer
@@ -50,13 +51,6 @@ struct ReversalRequest {
     QString remark;       // its remark, offered as the reversal's
     QString reversedText; // the list's refusal of a document reversed already
 };
-// The reversal registers itself here for every list (installReversalDialog); the list sets
-// G.gReverseKind, G.gDocID, G.gRepFit.RowNo and G.gReverseRemark before calling it, and opens the
-// list again on the document afterwards. Without one, 红字反冲 says "红字反冲功能尚未提供".
-using ReversalHandler = std::function<void(QWidget *list, const ReversalRequest &)>;
-void setReversalHandler(ReversalHandler handler);
-const ReversalHandler &reversalHandler();
-
 class DocumentListWindow : public QWidget {
     Q_OBJECT
 public:
@@ -91,7 +85,9 @@ public:
     // The buttons. Each does nothing while the grid's current row is the totals row.
     void printCurrent();  // through the list's print, then the list opened again on it
     void deleteCurrent(); // after the question; then every document listed again
-    void reverseCurrent(); // the reversal check, then the reversal (or that it is not available)
+    // The reversal check (a document deleted or reversed meanwhile is refused, the first with the
+    // list read again), then the reversal dialog; the list is opened again on the document after.
+    void reverseCurrent();
     void exportList();    // 导出主表: the grid's rows, the totals row last; the totals row current after
     void exportLines();   // 导出明细: the lines and their count
 

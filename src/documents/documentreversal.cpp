@@ -8,8 +8,18 @@ namespace {
 
 constexpr int kOperatorWidth = 300; // 红冲操作员 VARCHAR(300)
 
-// The goods, then 结存 (empty where an approval passed the line over).
-const QString kReversedLineColumns = QString::fromUtf8(kStoredGoodsColumns) + QStringLiteral(",结存");
+// The goods, then 结存 (empty where an approval passed the line over), as a step reads them: an
+// add-back may create a goods row from every column; a removal takes a quantity from the row of a
+// code, name and place, and reads no more.
+QString reversedLineColumns(StockPlan plan)
+{
+    QStringList columns = QString::fromUtf8(kStoredGoodsColumns).split(',');
+    if (plan != StockPlan::AddBack)
+        for (QString &c : columns)
+            if (!QStringList{"编号", "名称", "辅助数量", "数量", "仓位"}.contains(c))
+                c = QStringLiteral("null");
+    return columns.join(',') + QStringLiteral(",结存");
+}
 constexpr int kStockAfterValue = kStoredGoodsColumnCount;
 
 // The texts a stock step works on, with the place the step moves them at.
@@ -43,6 +53,79 @@ Statement &DocumentReversal::statement(const QString &sql)
     return *s;
 }
 
+// A family's statements, made once: its flags, its lines, its vouchers.
+struct DocumentReversal::Plan {
+    QString header;
+    QStringList placeColumns; // the header's columns the steps take their places from
+    int steps = 0;            // its stock steps, and the line tables read, one a step
+    // A family of one header flags the vouchers of this document with it: those whose 引用单号
+    // is the number of a header the flag changed (a receipt with direct issue shares its record
+    // ID with its requisition). On PostgreSQL the flags and the lines go in one statement; the
+    // vouchers follow the header there too, so two reversals of one document still meet at the
+    // header first.
+    bool ownVouchers = true;
+    bool together = false;             // PostgreSQL: flagOwn brings the lines back too
+    Statement *flagOwn = nullptr;      // returning 单据编号 and the place columns
+    Statement *ownVoucher = nullptr;   // apart (SQLite): by the numbers of the header's ID
+    Statement *lines = nullptr;        // apart (SQLite): step, 流水号, then reversedLineColumns()
+    QVector<std::pair<QString, Statement *>> others; // the family's other headers and their flags
+    Statement *vouchers = nullptr;     // of several headers: every voucher of the record ID
+};
+
+const DocumentReversal::Plan &DocumentReversal::plan(const DocumentFamily &f)
+{
+    std::unique_ptr<Plan> &slot = m_plans[&f];
+    if (slot)
+        return *slot;
+    auto p = std::make_unique<Plan>();
+    p->header = f.headerTable();
+    const QStringList headers = reversalHeaders(f);
+    QString sets = "是否红冲 = ?, 红冲操作员 = ?, " + reversalRemarkColumn(f) + " = ?";
+    for (const QString &amount : reversalZeroed(f))
+        sets += ", " + amount + " = 0";
+    const auto flagSql = [&](const QString &table) {
+        return "update " + table + " set " + sets + " where ID = ? and (是否红冲 is null or 是否红冲 = ?)";
+    };
+    const QString flagVouchers = "update 出入库单 set 是否红冲 = ?, 红冲操作员 = ?, 单据备注 = ? where 引用ID = ?";
+    // The lines of every step by one statement, in step order, each table's by 流水号: every line
+    // of its own table (a workshop transfer's requisition and receipt are not cut to the count of
+    // its own lines).
+    QStringList stepLines;
+    for (const StockStep &s : f.reversal.steps) {
+        if (s.plan == StockPlan::None)
+            break;
+        if (s.placeColumn)
+            p->placeColumns << familyText(s.placeColumn);
+        stepLines << QString("select %1 as step, 流水号 as n, %2 from %3 where ID = ?")
+                         .arg(stepLines.size())
+                         .arg(reversedLineColumns(s.plan), familyText(s.lines ? s.lines : f.lines));
+    }
+    p->steps = int(stepLines.size());
+    const QString lines = "(" + stepLines.join(" union all ") + ") l";
+    p->ownVouchers = headers.size() == 1;
+    const QString ownVoucherFlag = flagVouchers + " and coalesce(引用单号,'') in (select coalesce(单据编号,'') from ";
+    const QString returned = " returning " + QStringList(QStringList{"单据编号"} + p->placeColumns).join(',');
+    p->together = !m_conn.isSqlite() && p->steps > 0;
+    if (p->together) {
+        p->flagOwn = &statement("with h as (" + flagSql(p->header) + returned + ")" +
+                                (p->ownVouchers ? ", v as (" + ownVoucherFlag + "h))" : QString()) +
+                                " select h.*, l.* from h left join " + lines + " on true order by l.step, l.n");
+    } else {
+        p->flagOwn = &statement(flagSql(p->header) + returned);
+        if (p->ownVouchers)
+            p->ownVoucher = &statement(ownVoucherFlag + p->header + " where ID = ?)");
+        if (p->steps > 0)
+            p->lines = &statement("select l.* from " + lines + " order by l.step, l.n");
+    }
+    for (const QString &other : headers)
+        if (other != p->header)
+            p->others.append({other, &statement(flagSql(other))});
+    if (!p->ownVouchers)
+        p->vouchers = &statement(flagVouchers);
+    slot = std::move(p);
+    return *slot;
+}
+
 DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, const Request &r)
 {
     Result res;
@@ -51,20 +134,10 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         res.message = QStringLiteral("红冲操作员不能超过%1个字符,操作被取消").arg(kOperatorWidth);
         return res;
     }
-    const QString header = f.headerTable();
-    const QString remarkColumn = reversalRemarkColumn(f);
-    QString sets = "是否红冲 = ?, 红冲操作员 = ?, " + remarkColumn + " = ?";
-    for (const QString &amount : reversalZeroed(f))
-        sets += ", " + amount + " = 0";
+    const Plan &p = plan(f);
     const QVariantList flagBinds{true, storedText(r.operatorName), storedText(r.remark), r.docID, false};
-    const auto flag = [&](const QString &table) {
-        StatementResult &q = statement("update " + table + " set " + sets +
-                                       " where ID = ? and (是否红冲 is null or 是否红冲 = ?)")
-                                 .exec(flagBinds);
-        const int changed = q.numRowsAffected();
-        q.finish();
-        return changed > 0;
-    };
+    const QVariantList voucherBinds{true, storedText(r.operatorName), storedText(r.remark), r.docID};
+    const QVariantList stepBinds(p.steps, r.docID);
     const auto exists = [&](const QString &table) {
         StatementResult &q = statement("select count(*) from " + table + " where ID = ?").exec({r.docID});
         const bool found = q.next() && q.value(0).toLongLong() > 0;
@@ -73,87 +146,99 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
     };
     const auto refused = [&](Status status) {
         res.status = status;
-        res.message = status == Status::Gone ? QStringLiteral("此单据已被删除,操作被取消")
-                                             : familyText(f.reversal.reversedText);
+        res.message = status == Status::Gone ? deletedDocumentMessage() : familyText(f.reversal.reversedText);
         return res; // rolled back
     };
+    const int lineAt = 1 + int(p.placeColumns.size()); // where a line's columns start in the flag's rows
 
     Transaction tx(m_conn);
 
     // 1. The flag first, only where it is not set: of two clients the second waits here for the
-    // first's commit and then finds nothing to change. A family of several headers is refused
-    // when one of its other documents was reversed on its own meanwhile.
-    if (!flag(header))
-        return refused(exists(header) ? Status::AlreadyReversed : Status::Gone);
-    const QStringList headers = reversalHeaders(f);
-    for (const QString &other : headers)
-        if (other != header && !flag(other) && exists(other))
-            return refused(Status::AlreadyReversed);
-
-    QStringList placeColumns;
-    for (const StockStep &s : f.reversal.steps)
-        if (s.placeColumn)
-            placeColumns << familyText(s.placeColumn);
-    QString number;
-    QHash<QString, QString> headerPlaces;
-    {
-        StatementResult &h = statement("select " + QStringList(QStringList{"单据编号"} + placeColumns).join(',') +
-                                       " from " + header + " where ID = ?")
-                                 .exec({r.docID});
-        if (h.next()) {
-            number = h.value(0).toString();
-            for (int i = 0; i < placeColumns.size(); ++i)
-                headerPlaces[placeColumns[i]] = h.value(1 + i).toString();
-        }
-        h.finish();
-    }
-
-    // The lines of each step, every line of its own table (a workshop transfer's requisition and
-    // receipt are not cut to the count of its own lines); those an approval passed over left out.
+    // first's commit and then finds nothing to change.
     const bool approved = f.approve[0].plan != StockPlan::None;
+    QHash<QString, QString> headerPlaces;
     QVector<StepLines> steps;
-    QVector<StockKey> keys;
     for (const StockStep &s : f.reversal.steps) {
         if (s.plan == StockPlan::None)
             break;
-        const QString table = familyText(s.lines ? s.lines : f.lines);
-        StepLines step;
-        step.step = &s;
-        step.firstKey = keys.size();
-        StatementResult &q = statement("select " + kReversedLineColumns + " from " + table +
-                                       " where ID = ? order by 流水号")
-                                 .exec({r.docID});
-        while (q.next()) {
-            if (approved && q.value(kStockAfterValue).isNull())
-                continue;
-            GoodsLine g;
-            try {
-                g = storedGoodsLine([&q](int i) { return q.value(i); });
-            } catch (...) {
-                q.finish();
-                throw;
-            }
-            if (s.place)
-                g.place = familyText(s.place);
-            else if (s.placeColumn)
-                g.place = headerPlaces.value(familyText(s.placeColumn));
-            if (s.plan == StockPlan::Removal) {
-                // Looked up as the loss approval raised it: the texts trimmed.
-                g.goodsNo = trimBlanks(g.goodsNo);
-                g.name = trimBlanks(g.name);
-            }
-            step.goods << g;
-            keys << (s.plan == StockPlan::AddBack ? StockKey::exact(g) : StockKey::trimmedOf(g));
+        steps.append({&s, {}, 0});
+    }
+    // A line read: into its step, the place the step moves it at, those an approval passed over
+    // (结存 empty) left out.
+    const auto takeLine = [&](StatementResult &q, int at) {
+        if (q.value(at).isNull()) // a document without lines
+            return;
+        StepLines &step = steps[q.value(at).toInt()];
+        const StockStep &s = *step.step;
+        at += 2;
+        if (approved && q.value(at + kStockAfterValue).isNull())
+            return;
+        GoodsLine g = storedGoodsLine([&q, at](int i) { return q.value(at + i); });
+        if (s.place)
+            g.place = familyText(s.place);
+        else if (s.placeColumn)
+            g.place = headerPlaces.value(familyText(s.placeColumn));
+        if (s.plan == StockPlan::Removal) {
+            // Looked up as the loss approval raised it: the texts trimmed.
+            g.goodsNo = trimBlanks(g.goodsNo);
+            g.name = trimBlanks(g.name);
+        }
+        step.goods << g;
+    };
+    const auto readLines = [&](StatementResult &q, int at, bool first) {
+        try {
+            for (bool more = first || q.next(); more; more = q.next())
+                takeLine(q, at);
+        } catch (...) {
+            q.finish();
+            throw;
         }
         q.finish();
-        steps << step;
+    };
+    {
+        StatementResult &h = p.flagOwn->exec(
+            p.together ? flagBinds + (p.ownVouchers ? voucherBinds : QVariantList()) + stepBinds : flagBinds);
+        const bool changed = h.next();
+        if (!changed) {
+            h.finish();
+            return refused(exists(p.header) ? Status::AlreadyReversed : Status::Gone);
+        }
+        for (int i = 0; i < p.placeColumns.size(); ++i)
+            headerPlaces[p.placeColumns[i]] = h.value(1 + i).toString();
+        if (p.together)
+            readLines(h, lineAt, true);
+        h.finish();
+    }
+    if (p.ownVoucher)
+        p.ownVoucher->exec(voucherBinds + QVariantList{r.docID}).finish();
+    // 2. A family of several headers is refused when one of its other documents was reversed on
+    // its own meanwhile. Its vouchers are flagged once every header is held: a reversal of one
+    // half of a workshop transfer holds that half's header and then its voucher.
+    for (const auto &[other, flag] : p.others) {
+        StatementResult &q = flag->exec(flagBinds);
+        const bool changed = q.numRowsAffected() > 0;
+        q.finish();
+        if (!changed && exists(other))
+            return refused(Status::AlreadyReversed);
+    }
+    if (p.vouchers)
+        p.vouchers->exec(voucherBinds).finish();
+    if (p.lines)
+        readLines(p.lines->exec(stepBinds), 0, false);
+
+    // Each step's keys in the lock pass, in step order.
+    QVector<StockKey> keys;
+    for (StepLines &step : steps) {
+        step.firstKey = int(keys.size());
+        for (const GoodsLine &g : std::as_const(step.goods))
+            keys << (step.step->plan == StockPlan::AddBack ? StockKey::exact(g) : StockKey::trimmedOf(g));
     }
 
-    // 2. Every row of every step at once, in the one order, before the first check.
+    // 3. Every row of every step at once, in the one order, before the first check.
     StockModel &stock = m_ledger.stock();
     const QVector<std::optional<GoodsRowRef>> locked = stock.lockRows(keys);
 
-    // 3. The steps in order; a step after one that moved stock reads its rows again (still held).
+    // 4. The steps in order; a step after one that moved stock reads its rows again (still held).
     bool moved = false;
     for (const StepLines &s : std::as_const(steps)) {
         if (s.goods.isEmpty())
@@ -216,20 +301,13 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         moved = true;
     }
 
-    // 4. The vouchers of this document only: a receipt with direct issue shares its record ID with
-    // its requisition, a workshop transfer's halves with the transfer.
-    const QVariantList voucherFlags{true, storedText(r.operatorName), storedText(r.remark), r.docID};
-    const QString flagVouchers = "update 出入库单 set 是否红冲 = ?, 红冲操作员 = ?, 单据备注 = ? where 引用ID = ?";
-    if (headers.size() > 1)
-        statement(flagVouchers).exec(voucherFlags).finish();
-    else
-        statement(flagVouchers + " and coalesce(引用单号,'') = ?").exec(voucherFlags + QVariantList{storedText(number)}).finish();
-
     tx.commit();
     res.status = Status::Reversed;
     res.message = QStringLiteral("红字反冲完毕");
     return res;
 }
+
+QString deletedDocumentMessage() { return QStringLiteral("此单据已被删除,操作被取消"); }
 
 void registerReversibleFamily(const DocumentFamily &f, int docKind)
 {

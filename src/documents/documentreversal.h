@@ -3,16 +3,19 @@
 // (FamilyReversal). One transaction does all of it or nothing:
 //   1. the family's header flagged first (是否红冲, 红冲操作员, the remark, the amounts 0), only
 //      where it is not flagged yet: a second reversal, or a client that lost the race, finds no
-//      row to change; the family's other headers (a workshop transfer's requisition and
-//      finished-goods receipt) flagged too, refused when one of them is flagged already;
-//   2. every goods row the steps will touch locked at once in the ledger's one order;
-//   3. the stock steps in order, each over every line of its table: the add-back (a missing row created with the document's record
-//      ID, 进货价 = 出货价 = the line's 单价, no 助记码), the guarded removal (the ledger's check
-//      of the need per code and name against each line's row, refusing all of it), or the
-//      removal from a fixed place that may go below zero (a loss report's '报损仓');
-//   4. the vouchers of this document flagged (是否红冲, 红冲操作员, 单据备注): those whose 引用ID
-//      is the record ID and whose 引用单号 is the document's number, or, for a family of several
-//      headers, every voucher of the record ID.
+//      row to change; with it the vouchers of this document (是否红冲, 红冲操作员, 单据备注): those
+//      whose 引用ID is the record ID and whose 引用单号 is the document's number;
+//   2. a family of several headers (a workshop transfer's requisition and finished-goods receipt)
+//      flags its other headers, refused when one of them is flagged already, and then every
+//      voucher of the record ID;
+//   3. every goods row the steps will touch locked at once in the ledger's one order;
+//   4. the stock steps in order, each over every line of its table: the add-back (a missing row
+//      created with the document's record ID, 进货价 = 出货价 = the line's 单价, no 助记码), the
+//      guarded removal (the ledger's check of the need per code and name against each line's
+//      row, refusing all of it), or the removal from a fixed place that may go below zero (a loss
+//      report's '报损仓').
+// On PostgreSQL a one-header family's reversal takes four round trips: the flags and the lines
+// (with the BEGIN), the locked rows, their writes, the COMMIT.
 // No voucher and no line is written; 当前状态 stays. Lines an approval passed over (结存 empty)
 // are not reversed.
 //
@@ -56,11 +59,17 @@ public:
     Result reverse(const DocumentFamily &f, const Request &request);
 
 private:
+    struct Plan;
+    const Plan &plan(const DocumentFamily &f);
     Statement &statement(const QString &sql);
     Connection &m_conn;
     Ledger m_ledger;
     std::map<QString, std::unique_ptr<Statement>> m_statements;
+    std::map<const DocumentFamily *, std::unique_ptr<Plan>> m_plans;
 };
+
+// The refusal of a document deleted by another client meanwhile.
+QString deletedDocumentMessage();
 
 // The reversible families by the lists' reversal kind (1 to 7) and, for kind 3, the internal
 // kind: each subsystem registers its own; the reversal dialog looks them up.

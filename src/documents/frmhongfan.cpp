@@ -4,6 +4,7 @@
 #include "common/prompt.h"
 #include "data/datamodule.h"
 #include "documents/pickers.h"
+#include "partners/staff.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,9 +21,8 @@ namespace {
 constexpr int kStaffMode = 34;
 } // namespace
 
-TfrmHongFan::TfrmHongFan(const ReversalRequest &request, QWidget *opener)
-    : TFormDialog(opener), m_request(request), m_family(reversibleFamily(request.kind, request.docKind)),
-      m_reversal(frmDataModule->ADOConnection1)
+TfrmHongFan::TfrmHongFan(const DocumentFamily &family, const ReversalRequest &request, QWidget *opener)
+    : TFormDialog(opener), m_request(request), m_family(family), m_reversal(frmDataModule->ADOConnection1)
 {
     setObjectName("frmHongFan");
     setWindowTitle(QStringLiteral("红字反冲"));
@@ -77,11 +77,9 @@ void TfrmHongFan::FormShow()
 
 void TfrmHongFan::SpeedButton1Click()
 {
-    if (!m_family)
-        return;
     DocumentReversal::Result r;
     try {
-        r = m_reversal.reverse(*m_family, {m_request.docID, ComboBox1->currentText(), Memo1->toPlainText()});
+        r = m_reversal.reverse(m_family, {m_request.docID, ComboBox1->currentText(), Memo1->toPlainText()});
     } catch (const std::exception &e) {
         showError(this, e);
         return;
@@ -95,6 +93,15 @@ void TfrmHongFan::SpeedButton1Click()
 
 void TfrmHongFan::SpeedButton2Click() { openStaffPicker(this, kStaffMode); }
 
+bool TfrmHongFan::setField(FieldRole role, const QString &which, const QString &value)
+{
+    const StaffPickTarget *target = staffPickTarget(kStaffMode);
+    if (role != FieldRole::Staff || !target || which != target->field)
+        return false;
+    ComboBox1->setEditText(value);
+    return true;
+}
+
 void TfrmHongFan::SpeedButton3Click() { close(); }
 
 void TfrmHongFan::keyPressEvent(QKeyEvent *e)
@@ -106,12 +113,17 @@ void TfrmHongFan::keyPressEvent(QKeyEvent *e)
     TFormDialog::keyPressEvent(e);
 }
 
-void installReversalDialog()
+void reverseDocument(QWidget *list, const ReversalRequest &request)
 {
-    setReversalHandler([](QWidget *list, const ReversalRequest &r) {
-        openModal(frmHongFan, true, r, list);
-        delete frmHongFan.data();
-    });
+    const DocumentFamily *family = reversibleFamily(request.kind, request.docKind);
+    if (!family) {
+        // Every list offering 红字反冲 has its family registered where its subsystem starts.
+        notice(list, QStringLiteral("内部错误：第%1类单据的红字反冲没有登记,操作被取消").arg(request.kind),
+               QMessageBox::Critical);
+        return;
+    }
+    openModal(frmHongFan, true, *family, request, list);
+    delete frmHongFan.data();
 }
 
 } // namespace orv

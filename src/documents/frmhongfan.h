@@ -1,9 +1,12 @@
 #pragma once
 // 红字反冲: the red-ink reversal of the document a list hands over. The operator (the logged-in
-// one, or a staff member picked) and the remark (the document's own, offered) are written with
-// the reversal; the reversal itself is DocumentReversal's. A refusal leaves the dialog open.
+// one, or a staff member picked from the staff list) and the remark (the document's own,
+// offered) are written with the reversal; the reversal itself is DocumentReversal's. A refusal
+// for a shortage leaves the dialog open.
 //
-//   installReversalDialog();     once: every list's 红字反冲 opens frmHongFan on its document
+//   reverseDocument(list, request);   a list's 红字反冲: frmHongFan, modal and centred, on the
+//                                     family registered for the request's kind
+#include "app/appglobals.h"
 #include "app/formdialog.h"
 #include "documents/documentlistwindow.h"
 #include "documents/documentreversal.h"
@@ -17,25 +20,30 @@ class QToolButton;
 
 namespace orv {
 
-class TfrmHongFan : public TFormDialog {
+class TfrmHongFan : public TFormDialog, public MessageReceiver {
     Q_OBJECT
 public:
-    // The family is the one registered for the request's kind (and internal kind); none: 确定
-    // does nothing.
-    explicit TfrmHongFan(const ReversalRequest &request, QWidget *opener = nullptr);
+    TfrmHongFan(const DocumentFamily &family, const ReversalRequest &request, QWidget *opener = nullptr);
     ~TfrmHongFan() override;
+
+    const DocumentFamily &family() const { return m_family; }
+    const ReversalRequest &request() const { return m_request; }
 
     void FormShow() override;        // operator := gCurrentUser, remark := gReverseRemark
     void SpeedButton1Click();        // 确定: the reversal; "红字反冲完毕" and closed, or the refusal
-    void SpeedButton2Click();        // the staff pick (mode 34) writes 工号.姓名 into ComboBox1
+    void SpeedButton2Click();        // the staff list (mode 34): its pick, 工号.姓名, into ComboBox1
     void SpeedButton3Click();        // 取消
+
+    // The staff list hands its pick over as the field 红字反冲操作员; no numbered message comes here.
+    void onWindowMessage(int) override {}
+    bool setField(FieldRole role, const QString &which, const QString &value) override;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override; // Esc closes
 
 private:
     ReversalRequest m_request;
-    const DocumentFamily *m_family;
+    const DocumentFamily &m_family;
     DocumentReversal m_reversal;
 
     QLabel *Label1, *Label2;
@@ -46,7 +54,8 @@ private:
 
 inline QPointer<TfrmHongFan> frmHongFan;
 
-// Every list's 红字反冲 opens frmHongFan, modal and centred, on the document it hands over.
-void installReversalDialog();
+// A list's 红字反冲 on a document that is not reversed: frmHongFan, modal and centred, on the
+// family registered for the request's kind (and internal kind).
+void reverseDocument(QWidget *list, const ReversalRequest &request);
 
 } // namespace orv

@@ -213,6 +213,9 @@ bool auditDocumentOpen(Connection &c, int auditKind, const QString &docID)
     q.setSql("select 当前状态 from " + table + " where ID = ?" + lock);
     q.addBindValue(docID);
     q.open();
+    // A header deleted meanwhile leaves no document to take the line.
+    if (q.isEmpty())
+        return false;
     for (q.first(); !q.eof(); q.next())
         if (q.fields(0).asString() != QStringLiteral("待审核"))
             return false;

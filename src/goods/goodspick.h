@@ -53,8 +53,8 @@ QString auditHeaderTable(int auditKind);
 QString knownAuditDetailTable(int auditKind);
 QString knownAuditHeaderTable(int auditKind);
 // Whether the lines of document `docID` may still change: false when its header is no longer
-// '待审核' (approved or cancelled meanwhile). Inside the caller's transaction the header stays
-// locked against an approval until the transaction ends.
+// '待审核' (approved or cancelled meanwhile) or is gone (deleted meanwhile). Inside the caller's
+// transaction the header stays locked against an approval until the transaction ends.
 bool auditDocumentOpen(Connection &c, int auditKind, const QString &docID);
 // What else a change of a pending document's lines writes, by audit kind (the document's stored
 // total): run inside the line change's transaction, after the line, so both are stored or neither.

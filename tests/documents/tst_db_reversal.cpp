@@ -6,6 +6,8 @@
 #include "documents/frmhongfan.h"
 
 #include "documents/documentreversal.h"
+#include "partners/frmyuangongmulu.h"
+#include "purchasing/frmpuchlist.h"
 #include "purchasing/purchasingfamilies.h"
 #include "purchasing/receiptposting.h"
 #include "sales/salesfamilies.h"
@@ -16,6 +18,7 @@
 
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QToolButton>
 #include <atomic>
 
@@ -47,11 +50,14 @@ struct DocLine {
     bool passedOver = false; // 结存 left empty, as an approval leaves a line it passed over
 };
 
+// Counts the vouchers made; a test that compares stored rows starts it again.
+int g_vouchers = 0;
+
 void addVoucher(TestDb &t, const QString &id, const QString &number)
 {
-    static int n = 0;
+    const int n = ++g_vouchers;
     t.exec("insert into 出入库单(ID, 引用ID, 引用单号, 单据编号) values (?, ?, ?, ?)",
-           {"V" + QString::number(++n), id, number, "RK-V" + QString::number(n)});
+           {"V" + QString::number(n), id, number, "RK-V" + QString::number(n)});
 }
 
 // A posted document as its posting leaves it: the header with amounts of 10 and remark "原备注",
@@ -489,6 +495,68 @@ private slots:
         QCOMPARE(normalized(stockRows(t)), (QStringList{"A@北库=1000", "A@南库=1000", "B@北库=1000", "B@南库=1000"}));
     }
 
+    // What a run of reversals of every family stores, every column of the tables they write, is
+    // what the reversal has always stored (recorded in reversals-stored-sqlite.txt and -pg.txt;
+    // ORV_RECORD_STORED=<file> writes it anew): reversed, refused for a shortage, reversed before,
+    // deleted, sharing a record ID, rows created by an add-back, NULL and empty places.
+    void storesAsRecorded()
+    {
+        g_vouchers = 0;
+        TestDb t;
+        addRow(t, "A", "一号库", 20);
+        addRow(t, "B", "一号库", 7);
+        addRow(t, "B", "二号库", 7);
+        addRow(t, "A", "报损仓", 1);
+        addRow(t, "A", "北库", 8);
+        addRow(t, "A", "南库", 2);
+        addGoods(t, {{"编号", "N"}, {"名称", "货品N"}, {"库存", 5}, {"辅助库存", 1}, {"换算比率", 5}});
+        addRow(t, "E", "", 4);
+
+        QList<std::pair<const DocumentFamily *, QString>> run;
+        const auto add = [&](const DocumentFamily &f, const QString &id, const QString &number,
+                             const QList<DocLine> &lines, const QMap<QString, QString> &more = {}) {
+            addDocument(t, f, id, number, lines, more);
+            run.append({&f, id});
+        };
+        add(kReceiptFamily, "R1", "CGJH-1", {{"A", "一号库", 3}, {"B", "一号库", 3}, {"B", "二号库", 4}});
+        add(kReceiptFamily, "R2", "CGJH-2", {{"B", "一号库", 1}, {"B", "二号库", 9}});
+        add(kReceiptFamily, "R3", "CGJH-3", {{"N", "", 2}, {"E", "", 1}});
+        add(kSalesBillFamily, "S1", "XSCK-1", {{"A", "二号库", 6}, {"A", "一号库", 1}, {"E", "", 2}});
+        add(kPurchaseReturnFamily, "P1", "CGTH-1", {{"B", "一号库", 2}, {"C", "三号库", 1}});
+        add(kSalesReturnFamily, "SR1", "XSTH-1", {{"A", "一号库", 2}});
+        add(internalKind(4).family, "L1", "HPBS-1", {{"A", "一号库", 1}, {"B", "一号库", 1, {}, true}});
+        add(kWorkshopTransferFamily, "W1", "HPDB-1", {{"A", "一号库", 5}});
+        addDocument(t, internalKind(1).family, "W1", "NBLY-1", {{"A", "一号库", 2}, {"B", "三号库", 3}});
+        addDocument(t, internalKind(2).family, "W1", "CPRK-1", {{"A", "一号库", 4}});
+        add(kWarehouseTransferFamily, "T1", "CKDB-1", {{"A", "一号库", 2}, {"A", "一号库", 3}},
+            {{"调出仓位", "南库"}, {"调入仓位", "北库"}});
+        add(kWarehouseTransferFamily, "T2", "CKDB-2", {{"A", "一号库", 30}}, {{"调出仓位", "南库"}, {"调入仓位", "北库"}});
+        // A receipt with direct issue: the requisition shares its record ID.
+        add(kReceiptFamily, "R4", "CGJH-4", {{"B", "一号库", 1}});
+        add(internalKind(1).family, "R4", "NBLY-2", {{"B", "一号库", 1}});
+        for (const InternalKind &k : kInternalKinds)
+            if (k.kind != 1 && k.kind != 4)
+                add(k.family, "K" + QString::number(k.kind), "NB-" + QString::number(k.kind), {{"A", "一号库", 1.5}});
+        // Reversed twice, and one deleted meanwhile.
+        run.append({&kReceiptFamily, "R1"});
+        add(kSalesBillFamily, "S2", "XSCK-2", {{"A", "一号库", 1}});
+        t.exec("delete from 销售单 where ID = 'S2'");
+
+        QString reported = "[reported]\n";
+        DocumentReversal reversal(t.conn());
+        for (const auto &[f, id] : std::as_const(run)) {
+            const auto r = reversal.reverse(*f, {id, "001.张三", "反冲说明 " + id});
+            reported += id + ' ' + QString::number(int(r.status)) + ' ' + r.message + '\n';
+        }
+        QStringList tables{"货品目录", "出入库单"};
+        for (const auto &[f, id] : std::as_const(run))
+            for (const QString &h : reversalHeaders(*f))
+                if (!tables.contains(h))
+                    tables << h;
+        const QString now = reported + storedRows(t, tables);
+        compareWithRecorded(now, QFINDTESTDATA(TestDb::isPostgres() ? "reversals-stored-pg.txt" : "reversals-stored-sqlite.txt"));
+    }
+
     // The dialog: the logged-in operator and the document's remark offered; a shortage leaves it
     // open with nothing written; 确定 again once there is stock reverses with the operator and
     // remark as they stand; Esc writes nothing.
@@ -502,12 +570,12 @@ private slots:
         G.gReverseRemark = QStringLiteral("原备注");
         ScriptedPrompt p;
         {
-            TfrmHongFan cancelled({1, 0, "R1", 1, "原备注", ""});
+            TfrmHongFan cancelled(kReceiptFamily, {1, 0, "R1", 1, "原备注", ""});
             cancelled.show();
             QTest::keyClick(&cancelled, Qt::Key_Escape);
             QVERIFY(!cancelled.isVisible());
         }
-        TfrmHongFan d({1, 0, "R1", 1, "原备注", ""});
+        TfrmHongFan d(kReceiptFamily, {1, 0, "R1", 1, "原备注", ""});
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("红字反冲"));
         auto *operatorBox = d.findChild<QComboBox *>("ComboBox1");
@@ -530,6 +598,66 @@ private slots:
         QVERIFY(p.verifyDone());
         QCOMPARE(t.rowTexts("select 红冲操作员, 备注 from 采购入库单"), QStringList{"007.李四|原备注"});
         QCOMPARE(t.scalar("select 库存 from 货品目录").toDouble(), 0.0);
+    }
+
+    // 红字反冲 from the receipt list: a document another client deleted meanwhile is refused and
+    // the list read again; on one still there the dialog opens, the staff list's pick becomes the
+    // operator (工号.姓名) and is recorded as 红冲操作员; the list shows the document reversed.
+    void fromTheReceiptList()
+    {
+        registerReversibleFamily(kReceiptFamily);
+        TestDb t;
+        t.exec("insert into 员工目录 (工号, 姓名) values ('001', '张三')");
+        t.exec("insert into 员工目录 (工号, 姓名) values ('007', '李四')");
+        addRow(t, "A", "一号库", 5);
+        addDocument(t, kReceiptFamily, "R1", "CGJH-1", {{"A", "一号库", 3}});
+        addDocument(t, kReceiptFamily, "R2", "CGJH-2", {{"A", "一号库", 1}});
+        G.gCurrentUser = QStringLiteral("管理员");
+        ScriptedPrompt p;
+        TfrmPuchList list;
+        list.show();
+        DocumentListModel *docs = list.documentModel();
+        const auto makeCurrent = [&](const QString &id) {
+            const int row = docs->findRow("ID", id);
+            list.documentGrid()->setCurrentIndex(docs->index(row, 1));
+            list.documentClicked(row);
+            return row >= 0 && list.currentID() == id;
+        };
+
+        QVERIFY(makeCurrent("R2"));
+        t.exec("delete from 采购入库单 where ID = 'R2'");
+        p.expectMessage("此单据已被删除,操作被取消");
+        list.reverseCurrent();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(docs->findRow("ID", "R2"), -1);
+
+        QVERIFY(makeCurrent("R1"));
+        p.expectModal([&](QDialog *d) {
+            auto *h = qobject_cast<TfrmHongFan *>(d);
+            MVERIFY(h);
+            auto *operatorBox = h->findChild<QComboBox *>("ComboBox1");
+            MCOMPARE(operatorBox->currentText(), QStringLiteral("管理员"));
+            h->findChild<QToolButton *>("SpeedButton2")->click();
+            MCOMPARE(operatorBox->currentText(), QStringLiteral("007.李四"));
+            h->findChild<QToolButton *>("SpeedButton1")->click();
+            return h->result();
+        });
+        p.expectModal([&](QDialog *d) {
+            MCOMPARE(G.gStaffMode, 34);
+            auto *staff = qobject_cast<TfrmYuanGongMuLu *>(d);
+            MVERIFY(staff);
+            auto *grid = staff->findChild<QTableWidget *>("DBGrid1");
+            grid->setCurrentCell(1, 0);
+            QTest::keyClick(grid, Qt::Key_Return);
+            return staff->result();
+        });
+        p.expectMessage("红字反冲完毕");
+        list.reverseCurrent();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(t.rowTexts("select 红冲操作员, 备注 from 采购入库单"), QStringList{"007.李四|原备注"});
+        QCOMPARE(t.rowTexts("select 红冲操作员 from 出入库单 where 是否红冲 = ?", {true}), QStringList{"007.李四"});
+        QCOMPARE(t.scalar("select 库存 from 货品目录").toDouble(), 2.0);
+        QVERIFY(docs->isRed(docs->findRow("ID", "R1")));
     }
 };
 

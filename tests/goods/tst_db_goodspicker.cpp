@@ -7,6 +7,7 @@
 
 #include "goods/frmmdf.h"
 #include "goods/frmselectfit.h"
+#include "goods/goodspick.h"
 #include "goods/goodsschema.h"
 #include "goods/listmodel.h"
 
@@ -308,6 +309,7 @@ private slots:
         G.gPuchDocID = "PUCHDOC";
         G.gDocID = "DOC";
         const QString docID = kind == 1 ? "PUCHDOC" : "DOC";
+        t.exec("insert into " + auditHeaderTable(kind) + " (ID, 当前状态) values (?, '待审核')", {docID});
         // shenhexinjian opens the picker; the pick inserts the line and opens the editor on it.
         p.expectModal([&](QDialog *d) {
             MCOMPARE(G.gFitCaller, 14);
@@ -356,6 +358,37 @@ private slots:
             QCOMPARE(field("折扣").toDouble(), 1.0);
             QCOMPARE(field("折后金额").toDouble(), 120.0);
         }
+    }
+
+    // A pending document takes a line only while its header is there and '待审核': one approved
+    // or deleted meanwhile takes none.
+    void auditInsertNeedsAnOpenDocument_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("state"); // empty: no header
+        QTest::addColumn<bool>("open");
+        for (int kind = 1; kind <= 4; ++kind) {
+            QTest::addRow("kind %d pending", kind) << kind << QString("待审核") << true;
+            QTest::addRow("kind %d approved", kind) << kind << QString("已审核") << false;
+            QTest::addRow("kind %d deleted", kind) << kind << QString() << false;
+        }
+    }
+    void auditInsertNeedsAnOpenDocument()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, state);
+        QFETCH(bool, open);
+        TestDb t;
+        if (!state.isEmpty())
+            t.exec("insert into " + auditHeaderTable(kind) + " (ID, 当前状态) values ('DOC', ?)", {state});
+        repairFit &f = G.gRepFit;
+        f.GoodsNo = "HP1";
+        f.GoodsName = "钢管";
+        f.Qty = "2";
+        f.Price = f.PurchasePrice = "3";
+        f.Amount = "6";
+        QCOMPARE(insertAuditLine(t.conn(), kind, f, "DOC") > 0, open);
+        QCOMPARE(t.scalar("select count(*) from " + auditDetailTable(kind)).toInt(), open ? 1 : 0);
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "app/windowing.h"
 #include "documents/documentlistwindow.h"
+#include "documents/frmhongfan.h"
 #include "goods/excelexport.h"
 #include "purchasing/frmalpuch.h"
 #include "purchasing/frmalpuchlist.h"
@@ -176,7 +177,6 @@ private slots:
     }
     void cleanup()
     {
-        setReversalHandler({});
         Clock::pin(QDateTime());
     }
 
@@ -366,7 +366,7 @@ private slots:
     }
 
     // 红字反冲 reads the flag as stored when pressed; a reversed document is refused with the
-    // list's text; else the reversal gets the document, or, without one, the operator is told.
+    // list's text; else the reversal dialog opens on the document.
     void reversal_data()
     {
         QTest::addColumn<int>("list");
@@ -391,7 +391,13 @@ private slots:
         QVERIFY(!w->documentModel()->isRed(0));
         QCOMPARE(w->documentModel()->data(w->documentModel()->index(2, 3), Qt::BackgroundRole).value<QBrush>().color(),
                  QColor(Qt::red));
-        p.expectMessage("红字反冲功能尚未提供");
+        // The dialog opens on the current document; cancelled there.
+        p.expectModal([&](QDialog *dialog) {
+            auto *h = qobject_cast<TfrmHongFan *>(dialog);
+            MVERIFY(h);
+            MCOMPARE(h->request().docID, d.today.id);
+            return int(QDialog::Rejected);
+        });
         w->reverseCurrent();
         // Reversed by another client since the list was read.
         t.exec(QString("update %1 set 是否红冲 = ? where ID = ?").arg(k.table), {true, d.today.id});
@@ -399,7 +405,13 @@ private slots:
         w->reverseCurrent();
         click(*w, 1);
         QList<ReversalRequest> asked;
-        setReversalHandler([&](QWidget *, const ReversalRequest &r) { asked << r; });
+        p.expectModal([&](QDialog *dialog) {
+            auto *h = qobject_cast<TfrmHongFan *>(dialog);
+            MVERIFY(h);
+            MCOMPARE(h->family().headerTable(), QString(k.table));
+            asked << h->request();
+            return int(QDialog::Rejected);
+        });
         w->reverseCurrent();
         QVERIFY(p.verifyDone());
         QCOMPARE(asked.size(), 1);
@@ -427,8 +439,7 @@ private slots:
         ScriptedPrompt p;
         TfrmALPuch w;
         w.show();
-        setReversalHandler([](QWidget *, const ReversalRequest &) { QFAIL("no reversal"); });
-        w.reverseCurrent();
+        w.reverseCurrent(); // no dialog: the prompt refuses one nobody scripted
         QVERIFY(!w.documentModel()->isRed(0));
         QVERIFY(p.verifyDone());
     }

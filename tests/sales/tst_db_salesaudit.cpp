@@ -12,12 +12,15 @@
 #include "app/windowing.h"
 #include "data/dataset.h"
 #include "documents/documentlistwindow.h"
+#include "documents/documentreversal.h"
+#include "documents/frmhongfan.h"
 #include "goods/listmodel.h"
 #include "ledger/docnumbers.h"
 #include "sales/frmsalebillingshow.h"
 #include "sales/frmsalequote.h"
 #include "sales/frmtuiaud.h"
 #include "sales/salesauditmenu.h"
+#include "sales/salesfamilies.h"
 #include "sales/saleslists.h"
 #include "sales/salesorders.h"
 #include "sales/salesreturnsaudit.h"
@@ -543,10 +546,11 @@ private slots:
     }
 
     // The bill list: every bill with its totals, the print of a stored bill (the list still what
-    // its search says), the delete of the header only, the export widths, the reversal not
-    // offered yet.
+    // its search says), the delete of the header only, the export widths, the reversal dialog on
+    // the bill.
     void billList()
     {
+        registerReversibleFamily(kSalesBillFamily);
         TestDb t;
         G.gPrivileges.fill("True");
         addRow(t, "A", "甲", "一号库", 10);
@@ -580,7 +584,12 @@ private slots:
         const ExportSheet sheet = w.list().listSheet();
         QCOMPARE(sheet.headers.size(), 21);
         QCOMPARE(sheet.widths, (QMap<int, double>{{1, 15}, {2, 15}, {4, 15}, {6, 20}, {21, 20}}));
-        p.expectMessage("红字反冲功能尚未提供");
+        p.expectModal([&](QDialog *dialog) {
+            auto *h = qobject_cast<TfrmHongFan *>(dialog);
+            MVERIFY(h);
+            MCOMPARE(h->family().headerTable(), QString("销售单"));
+            return int(QDialog::Rejected);
+        });
         w.reverseCurrent();
         p.expectMessage("您确实要删除吗?", QMessageBox::Yes, "系统提示");
         w.deleteCurrent();

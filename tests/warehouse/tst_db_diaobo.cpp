@@ -6,6 +6,7 @@
 
 #include "app/windowing.h"
 #include "app/frmtime.h"
+#include "documents/frmhongfan.h"
 #include "documents/frmselectpuch.h"
 #include "goods/frmmdf.h"
 #include "goods/frmselectfit.h"
@@ -693,9 +694,14 @@ private slots:
 
         // The hand-over names the list's own kind, not the one an entry window left in G.gDocKind.
         QList<ReversalRequest> asked;
-        setReversalHandler([&](QWidget *, const ReversalRequest &r) { asked << r; });
+        p.expectModal([&](QDialog *dialog) {
+            auto *h = qobject_cast<TfrmHongFan *>(dialog);
+            MVERIFY(h);
+            MCOMPARE(h->family().headerTable(), header);
+            asked << h->request();
+            return int(QDialog::Rejected);
+        });
         w->reverseCurrent();
-        setReversalHandler({});
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].kind, 3);
         QCOMPARE(asked[0].docKind, kind);

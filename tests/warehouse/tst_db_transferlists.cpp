@@ -6,6 +6,7 @@
 
 #include "app/windowing.h"
 #include "documents/documentreversal.h"
+#include "documents/frmhongfan.h"
 #include "warehouse/frmdiao.h"
 #include "warehouse/frmhuopindiaobolist.h"
 #include "warehouse/transferfamilies.h"
@@ -164,7 +165,13 @@ private slots:
 
         // The reversal hand-over: its kind, the 摘要; a reversed one is refused.
         QList<ReversalRequest> asked;
-        setReversalHandler([&](QWidget *, const ReversalRequest &r) { asked << r; });
+        p.expectModal([&](QDialog *dialog) {
+            auto *h = qobject_cast<TfrmHongFan *>(dialog);
+            MVERIFY(h);
+            MCOMPARE(h->family().headerTable(), QString(list == Workshop ? "调拨单" : "货品调拨单"));
+            asked << h->request();
+            return int(QDialog::Rejected);
+        });
         w->reverseCurrent();
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].kind, list == Workshop ? 6 : 7);
@@ -176,7 +183,6 @@ private slots:
         p.expectMessage("此项单据已经红字反冲操作被取消");
         w->reverseCurrent();
         QCOMPARE(asked.size(), 1);
-        setReversalHandler({});
 
         // The delete takes the header alone.
         p.expectMessage("您确定要删除吗?", QMessageBox::Yes, "系统提示");
