@@ -25,7 +25,7 @@ public:
     explicit TfrmHongFan(const ReversalRequest &request, QWidget *opener = nullptr);
     ~TfrmHongFan() override;
 
-    void FormShow() override;        // operator := gCurrentUser, remark := gReverseRemark
+    void FormShow() override;        // operator := gCurrentUser, remark := the request's
     void SpeedButton1Click();        // 确定: the reversal; "红字反冲完毕" and closed, or the refusal
     void SpeedButton2Click();        // the staff pick (mode 34) writes 工号.姓名 into ComboBox1
     void SpeedButton3Click();        // 取消
