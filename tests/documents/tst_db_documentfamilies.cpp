@@ -240,6 +240,27 @@ QString internal(TestDb &t, int kind)
     return r.ok() ? r.id : QString();
 }
 
+// A workshop transfer (一车间 to 二车间) or a warehouse transfer (一号库 to 二号库).
+QString transfer(TestDb &t, bool workshop)
+{
+    Transfers transfers(t.conn());
+    Transfers::Result r;
+    if (workshop) {
+        WorkshopTransferHeader h;
+        h.date = "2026-03-07";
+        h.fromShop = "BM01.一车间";
+        h.toShop = "BM02.二车间";
+        r = transfers.saveWorkshop(h, caseLines());
+    } else {
+        WarehouseTransferHeader h;
+        h.date = "2026-03-07";
+        h.source = "一号库";
+        h.target = "二号库";
+        r = transfers.saveWarehouse(h, caseLines());
+    }
+    return r.ok() ? r.id : QString();
+}
+
 void approved(bool ok, const char *what)
 {
     QVERIFY2(ok, what);
@@ -298,25 +319,9 @@ QList<PlanCase> planCases()
              approved(SalesReturnsAudit(t.conn()).approve(id, 0, 0), "销售退货单");
          },
          {{&kSalesReturnFamily, &kSalesReturnFamily.approve}}},
-        {"车间调拨单",
-         [](TestDb &t) {
-             WorkshopTransferHeader h;
-             h.date = "2026-03-07";
-             h.fromShop = "BM01.一车间";
-             h.toShop = "BM02.二车间";
-             const auto r = Transfers(t.conn()).saveWorkshop(h, caseLines());
-             return r.ok() ? r.id : QString();
-         },
+        {"车间调拨单", [](TestDb &t) { return transfer(t, true); },
          {{&kWorkshopTransferFamily, &kWorkshopTransferFamily.post}}},
-        {"仓库调拨单",
-         [](TestDb &t) {
-             WarehouseTransferHeader h;
-             h.date = "2026-03-07";
-             h.source = "一号库";
-             h.target = "二号库";
-             const auto r = Transfers(t.conn()).saveWarehouse(h, caseLines());
-             return r.ok() ? r.id : QString();
-         },
+        {"仓库调拨单", [](TestDb &t) { return transfer(t, false); },
          {{&kWarehouseTransferFamily, &kWarehouseTransferFamily.post}}},
         {"盘点单",
          [](TestDb &t) {
