@@ -91,7 +91,8 @@ struct Plan {
     const StockStep (*steps)[2];
 };
 
-// What `plans` declare for document `docID`: each goods row's stock after them, from `before`.
+// What `plans` declare for document `docID`: each goods row's stock after them, from its stock
+// before in `rows`.
 // A step reads its lines (by the document's record ID) and their place: the step's fixed place,
 // the header column it names, or the line's own 仓位. Count sets the stock to the line's 实盘数量
 // (辅助库存 to it over the row's 换算比率).
