@@ -23,7 +23,7 @@ QString withReason(const QString &text, const QString &reason)
 
 void backupDatabase(QWidget *parent)
 {
-    // Both databases are copied by this machine, so the backup no longer has to run on the server.
+    // Both databases are copied by this machine: a backup runs on any client, not only on the server.
     const QString file = prompt().saveFileName(parent, QString(), QString(), QString());
     if (file.isEmpty() || refuseWildcardName(parent, file))
         return;

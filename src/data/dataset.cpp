@@ -181,10 +181,26 @@ void DataSet::setFields(const QStringList &names, const QVector<QMetaType> &type
 
 QVector<QVariant> &DataSet::appendRow()
 {
-    if ((m_count & (kBlockRows - 1)) == 0)
-        m_blocks.append(takeBlock(qsizetype(kBlockRows) * m_names.size()));
+    // The first block starts with room for one row and doubles as rows come, up to a whole block,
+    // so a result of a few rows holds a few rows' memory; a result past it takes whole blocks.
+    const qsizetype n = m_names.size();
+    if ((m_count & (kBlockRows - 1)) == 0) {
+        m_blocks.append(takeBlock(m_count == 0 ? n : kBlockRows * n));
+    } else if (m_count < kBlockRows) {
+        QVector<QVariant> &first = m_blocks.last();
+        if (first.size() + n > first.capacity())
+            first.reserve(qMin(2 * first.capacity(), kBlockRows * n));
+    }
     ++m_count;
     return m_blocks.last();
+}
+
+qsizetype DataSet::heldValues() const
+{
+    qsizetype n = 0;
+    for (const QVector<QVariant> &block : m_blocks)
+        n += block.capacity();
+    return n;
 }
 
 void DataSet::open()

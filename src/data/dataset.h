@@ -80,6 +80,9 @@ public:
         return m_blocks[row >> kBlockShift][qsizetype(row & (kBlockRows - 1)) * m_names.size() + column];
     }
     bool isFlagColumn(int index) const { return m_flags.value(index); }
+    // The values the rows' memory has room for (a QVariant each): about the rows read times the
+    // fields for a short result, whole blocks of rows past the first for a long one.
+    qsizetype heldValues() const;
     QMetaType fieldType(int index) const { return m_types.value(index); }
 
 private:
@@ -102,8 +105,9 @@ private:
     QHash<QString, int> m_index;
     QVector<bool> m_flags;
     QVector<QMetaType> m_types;
-    // Rows in blocks of kBlockRows, so reading a large result never moves what was read. Blocks
-    // let go, by a dataset closed, destroyed or assigned over, are kept for the next result.
+    // Rows in blocks of kBlockRows (the first grown to them while it is read), so reading a
+    // large result never moves more than its first block. Blocks let go, by a dataset closed,
+    // destroyed or assigned over, are kept for the next result.
     static constexpr int kBlockShift = 10;
     static constexpr int kBlockRows = 1 << kBlockShift;
     struct Blocks : QVector<QVector<QVariant>> {

@@ -93,14 +93,14 @@ AuditListWindow::AuditListWindow(const Setup &setup, QWidget *parent)
 
 AuditListWindow::~AuditListWindow() = default;
 
-void AuditListWindow::layOut(QTabWidget *lineTab, AuditFieldPanel &panel)
+void AuditListWindow::layOut(QTabWidget *lineTab, AuditFieldPanel &panel, const DocumentButtons &buttons)
 {
     QWidget *page = m_auditPage;
     passButton = toolButton(QString::fromUtf8(m_setup.names.pass), QStringLiteral("通过"), page);
     cancelButton = toolButton(QString::fromUtf8(m_setup.names.cancel), QStringLiteral("取消"), page);
-    connect(passButton, &QToolButton::clicked, this, [this] { passClicked(); });
-    connect(cancelButton, &QToolButton::clicked, this, [this] { cancelClicked(); });
-    connect(printButton, &QToolButton::clicked, this, [this] { printClicked(); });
+    connect(passButton, &QToolButton::clicked, this, buttons.pass);
+    connect(cancelButton, &QToolButton::clicked, this, buttons.cancel);
+    connect(printButton, &QToolButton::clicked, this, buttons.print);
     auto *bar = new QHBoxLayout;
     if (fromDate) {
         bar->addWidget(new QLabel(QStringLiteral("开单日期："), page));
@@ -253,17 +253,17 @@ QList<QWidget *> AuditListWindow::addLineButtons()
     newLineButton = toolButton(QString::fromUtf8(n.newLine), QStringLiteral("新建"), m_auditPage);
     editLineButton = toolButton(QString::fromUtf8(n.editLine), QStringLiteral("修改"), m_auditPage);
     deleteLineButton = toolButton(QString::fromUtf8(n.deleteLine), QStringLiteral("删除"), m_auditPage);
-    connect(newLineButton, &QToolButton::clicked, this, &AuditListWindow::SpeedButton6Click);
-    connect(editLineButton, &QToolButton::clicked, this, &AuditListWindow::SpeedButton7Click);
-    connect(deleteLineButton, &QToolButton::clicked, this, &AuditListWindow::SpeedButton8Click);
+    connect(newLineButton, &QToolButton::clicked, this, &AuditListWindow::addLine);
+    connect(editLineButton, &QToolButton::clicked, this, &AuditListWindow::editLine);
+    connect(deleteLineButton, &QToolButton::clicked, this, &AuditListWindow::deleteLine);
     return {newLineButton, editLineButton, deleteLineButton};
 }
 
-void AuditListWindow::SpeedButton6Click() { m_audit->newLine(); }
+void AuditListWindow::addLine() { m_audit->newLine(); }
 
-void AuditListWindow::SpeedButton7Click() { m_audit->editLine(); }
+void AuditListWindow::editLine() { m_audit->editLine(); }
 
-void AuditListWindow::SpeedButton8Click() { m_audit->deleteLine(); }
+void AuditListWindow::deleteLine() { m_audit->deleteLine(); }
 
 void AuditListWindow::addAuditorRows(AuditFieldPanel &panel, int staffMode)
 {

@@ -7,7 +7,9 @@
 //
 //   class TfrmTuiAud : public AuditListWindow {
 //       TfrmTuiAud() : AuditListWindow(setup(), parent) {
-//           ... panel fields ...; layOut(auditLineTab(...), panel, passButton, cancelButton);
+//           ... panel fields ...;
+//           layOut(auditLineTab(...), panel, {[this] { SpeedButton5Click(); }, [this] { SpeedButton3Click(); },
+//                                             [this] { SpeedButton4Click(); }});   通过, 取消, print
 //           m_audit->openDocuments = [this](DataSet &ds) { m_returns.openPending(ds, pendingSearch()); };
 //       }
 //   };
@@ -81,14 +83,10 @@ public:
     // Mode 1: 查询, Enter in the search text, every change of it, "显示全部".
     void search();
 
-    // The line buttons 新建, 修改 and 删除 (addLineButtons).
-    void SpeedButton6Click();
-    void SpeedButton7Click();
-    void SpeedButton8Click();
-    // 通过, 取消 and the print button under their default names.
-    virtual void SpeedButton5Click() = 0;
-    virtual void SpeedButton3Click() = 0;
-    virtual void SpeedButton4Click() = 0;
+    // The line buttons 新建, 修改 and 删除 (addLineButtons), through AuditDocuments.
+    void addLine();
+    void editLine();
+    void deleteLine();
 
     TfrReport &report() { return *m_report; }
     const PrintRun &lastPrint() const { return m_lastPrint; }
@@ -99,11 +97,11 @@ public:
     DataSetModel *lineModel() const { return m_lineModel; }
 
 protected:
-    // What 通过, 取消 and the print button run: the handlers of the default names unless a window
-    // names its buttons otherwise.
-    virtual void passClicked() { SpeedButton5Click(); }
-    virtual void cancelClicked() { SpeedButton3Click(); }
-    virtual void printClicked() { SpeedButton4Click(); }
+    // What 通过, 取消 and the print button run: each window's own handlers, by the names of its
+    // buttons.
+    struct DocumentButtons {
+        std::function<void()> pass, cancel, print;
+    };
     // Once, when first shown: the range this month, the mode's documents listed.
     virtual void formShow();
     // Mode 1's list: every pending document, the one `keepID` current when still listed.
@@ -111,8 +109,9 @@ protected:
     PendingSearch pendingSearch() const;
     // Enter in each field moves the focus to the next one (an editable drop-down's own edit too).
     void chainOnEnter(const QList<QWidget *> &fields);
-    // The page laid out, closed by 通过 and 取消 (made here, after the panel's fields).
-    void layOut(QTabWidget *lineTab, AuditFieldPanel &panel);
+    // The page laid out, closed by 通过 and 取消 (made here, after the panel's fields); the
+    // buttons run `buttons`.
+    void layOut(QTabWidget *lineTab, AuditFieldPanel &panel, const DocumentButtons &buttons);
     // 新建, 修改 and 删除 (SpeedButton6, 7, 8) for the line tab, each through m_audit.
     QList<QWidget *> addLineButtons();
     // 审核人 (Edit2, filled by the staff picker of `staffMode` behind SpeedButton2, which answers

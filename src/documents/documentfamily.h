@@ -1,8 +1,15 @@
 #pragma once
 // What a document family is: its tables, numbers, voucher, amounts, party, list, print, and how
 // each step moves stock. A family declares itself once (purchasing, sales, warehouse and stock
-// each declare theirs); the lists, postings, approvals, prints and the reversal read it instead
-// of naming tables, prefixes or reasons again.
+// each declare theirs); the lists, prints and the reversal read it instead of naming tables,
+// prefixes or reasons again.
+//
+// The stock plans of the save (`post`) and the approval (`approve`) are the contract of the
+// family's postings, which move the stock themselves, each tuned to its family (the internal
+// kinds read theirs to tell in from out; the reversal reads `approve` and its own steps).
+// tests/documents/tst_db_documentfamilies.cpp holds every posting to it: a document of each
+// family saved and approved moves each goods row's 库存 and 辅助库存 as the plan of that step
+// declares, and a plan no posting carries out fails it.
 //
 //   constexpr DocumentFamily kReturns = {
 //       .name = "采购退货单", .header = "采购退货单", .lines = "采购退货明细", .prefix = "CGTH-",
@@ -35,7 +42,7 @@ enum class StockPlan {
     AddBack,        // the goods go into stock; a goods row missing at the place is created
     GuardedRemoval, // every line checked against the stock first; one short line refuses all
     Removal,        // taken out without a check: the place may go below zero
-    Count,          // the stock set to the counted quantity
+    Count,          // the stock set to the counted quantity (实盘数量), 辅助库存 to it over 换算比率
 };
 
 // One move of a step: which lines, how, and where their goods rows are. The place is the line's
@@ -83,7 +90,7 @@ struct DocumentFamily {
     const char *partyColumn = nullptr;   // the supplier, customer or department of the header
     const char *partyCaption = nullptr;  // its caption on the print
     const char *amounts[4] = {};         // the header's money columns
-    StockStep post[2] = {};              // the save that posts it
+    StockStep post[2] = {};              // the save (none: it moves no stock; a pending one waits)
     StockStep approve[2] = {};           // the approval of a pending one
     FamilyReversal reversal = {};
     const char *printTemplate = nullptr; // the print's template in the reports folder

@@ -28,6 +28,7 @@ void DocumentListModel::setColumns(const QList<ListColumn> &columns, const QStri
     for (const ListColumn &c : columns)
         m_source << (c.field.isEmpty() ? -1 : field++);
     m_rows = DataSet();
+    m_documentRows = 0;
     m_totals = {};
     m_sums.clear();
     endResetModel();
@@ -45,24 +46,21 @@ void DocumentListModel::clearRows() { load(DataSet(), m_totals); }
 
 void DocumentListModel::refill(DataSet rows)
 {
-    emit rowsAboutToBeReplaced();
-    const int before = rowCount();
-    const int after = rows.recordCount() + (hasTotalsRow() ? 1 : 0);
+    // First the count alone, the rows kept reading as they did (the inserted ones empty), then
+    // the new contents.
+    const int before = m_documentRows, after = rows.recordCount();
     if (after < before) {
         beginRemoveRows(QModelIndex(), after, before - 1);
-        takeRows(std::move(rows));
+        m_documentRows = after;
         endRemoveRows();
     } else if (after > before) {
         beginInsertRows(QModelIndex(), before, after - 1);
-        takeRows(std::move(rows));
+        m_documentRows = after;
         endInsertRows();
-    } else {
-        takeRows(std::move(rows));
     }
-    const int changed = qMin(before, after);
-    if (changed > 0 && columnCount() > 0)
-        emit dataChanged(index(0, 0), index(changed - 1, columnCount() - 1));
-    emit rowsReplaced();
+    takeRows(std::move(rows));
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 void DocumentListModel::takeRows(DataSet rows)
@@ -74,6 +72,7 @@ void DocumentListModel::takeRows(DataSet rows)
         QTimer::singleShot(0, this, [previous] {});
     }
     m_rows = std::move(rows);
+    m_documentRows = m_rows.recordCount();
     sumUp();
 }
 
@@ -117,7 +116,7 @@ QString DocumentListModel::text(int row, int column) const
     if (isTotalsRow(row))
         return m_sums.value(column);
     const int field = m_source[column];
-    if (row < 0 || row >= m_rows.recordCount() || field < 0 || field >= m_rows.fieldCount())
+    if (row < 0 || row >= qMin(m_documentRows, m_rows.recordCount()) || field < 0 || field >= m_rows.fieldCount())
         return QString();
     return Field(&m_rows.value(row, field), m_rows.isFlagColumn(field)).asString();
 }

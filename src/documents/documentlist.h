@@ -161,14 +161,14 @@ public:
     // Shows the rows of an opened dataset whose fields are the columns with a field, in order.
     void load(DataSet rows, const Totals &totals = {});
     void clearRows();
-    // The same, the totals kept, without a reset: the rows shown are changed, and those beyond
-    // removed or added, so a grid over the model keeps its layout. Views are told before and
-    // after, to leave themselves as a reset would (rowsAboutToBeReplaced, rowsReplaced).
+    // The same, the totals kept, without a reset, so a grid over the model keeps its layout: the
+    // rows beyond the new count removed or the missing ones inserted (before the totals row),
+    // then every row announced changed (dataChanged), as any view, proxy or selection reads them.
     void refill(DataSet rows);
 
     const QList<ListColumn> &columns() const { return m_columns; }
     int columnOf(const QString &title) const;
-    int documentRowCount() const { return m_rows.recordCount(); }
+    int documentRowCount() const { return m_documentRows; }
     bool hasTotalsRow() const { return !m_totals.label.isEmpty(); }
     bool isTotalsRow(int row) const { return hasTotalsRow() && row == documentRowCount(); }
     QString text(int row, int column) const;
@@ -182,10 +182,6 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-signals:
-    void rowsAboutToBeReplaced();
-    void rowsReplaced();
-
 private:
     void takeRows(DataSet rows);
     void sumUp();
@@ -193,6 +189,8 @@ private:
     QVector<int> m_source; // column -> dataset field, -1 for an empty column
     QString m_redFlag;
     DataSet m_rows;
+    // The document rows shown: m_rows' count, but while refill() changes the count alone.
+    int m_documentRows = 0;
     Totals m_totals;
     QMap<int, QString> m_sums; // column -> the totals row's text
 };

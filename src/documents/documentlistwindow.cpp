@@ -62,13 +62,21 @@ void layColumns(QTableView *grid, const QList<ListColumn> &columns)
 }
 
 // A grid over a model filled again, reset or in place, has its columns laid out anew; filled in
-// place, it first forgets its current row and selection, as a reset makes it.
+// place (its rows changed: another document's), it forgets its current row and selection, as a
+// reset makes it.
 void followFills(QTableView *grid, DocumentListModel *model, const std::function<const QList<ListColumn> &()> &columns)
 {
-    QObject::connect(model, &DocumentListModel::rowsAboutToBeReplaced, grid, &QAbstractItemView::reset);
-    const auto lay = [grid, columns] { layColumns(grid, columns()); };
-    QObject::connect(model, &QAbstractItemModel::modelReset, grid, lay);
-    QObject::connect(model, &DocumentListModel::rowsReplaced, grid, lay);
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, [grid, columns] { layColumns(grid, columns()); });
+    const auto refilled = [grid, columns] {
+        grid->selectionModel()->clear();
+        layColumns(grid, columns());
+    };
+    QObject::connect(model, &QAbstractItemModel::dataChanged, grid, refilled);
+    // Emptied, it hears of no row changed.
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, grid, [model, refilled] {
+        if (model->rowCount() == 0)
+            refilled();
+    });
 }
 
 int firstShownColumn(const QList<ListColumn> &columns)

@@ -71,7 +71,7 @@ TfrmHongFan::~TfrmHongFan() = default;
 void TfrmHongFan::FormShow()
 {
     ComboBox1->setEditText(G.gCurrentUser);
-    Memo1->setPlainText(G.gReverseRemark);
+    Memo1->setPlainText(m_request.remark);
     ComboBox1->setFocus();
 }
 

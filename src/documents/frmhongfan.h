@@ -29,7 +29,7 @@ public:
     const DocumentFamily &family() const { return m_family; }
     const ReversalRequest &request() const { return m_request; }
 
-    void FormShow() override;        // operator := gCurrentUser, remark := gReverseRemark
+    void FormShow() override;        // operator := gCurrentUser, remark := the request's
     void SpeedButton1Click();        // 确定: the reversal; "红字反冲完毕" and closed, or the refusal
     void SpeedButton2Click();        // the staff list (mode 34): its pick, 工号.姓名, into ComboBox1
     void SpeedButton3Click();        // 取消

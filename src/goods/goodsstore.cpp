@@ -7,6 +7,7 @@
 #include "goods/lookups.h"
 #include "goods/mastercode.h"
 #include "ledger/docnumbers.h"
+#include "ledger/ledger.h"
 #include "ledger/vouchers.h"
 
 namespace orv {
@@ -295,42 +296,32 @@ GoodsStore::Saved GoodsStore::saveEdit(qint64 rowNo, const GoodsRecord &read, co
                        number(r.purchasePrice), r.place, r.warranty, r.remark, r.barcode, r.supplier,
                        r.mnemonic,  r.auxUnit,    number(r.salePrice), QVariant(parseNumber(r.ratio).value_or(0)),
                        picture(pictureBytes)};
-    QString where = " where 流水号=?";
-    QVariantList whereBinds{rowNo};
-    // Postings change the stock while the dialog is open: the stock fields are written only when
-    // the operator changed them, and then only over the values the dialog showed.
-    const struct {
-        const char *column;
-        GoodsField field;
-        const QString &shown, &typed;
-    } stockFields[] = {{"库存", GoodsField::Stock, read.stock, r.stock},
-                       {"辅助库存", GoodsField::AuxStock, read.auxStock, r.auxStock}};
-    std::optional<GoodsField> stockChanged;
-    for (const auto &f : stockFields) {
-        const auto shown = parseNumber(f.shown), typed = parseNumber(f.typed);
-        if (shown.has_value() == typed.has_value() && round4(shown.value_or(0)) == round4(typed.value_or(0)))
-            continue;
-        const QString column = QString::fromUtf8(f.column);
-        sql += ',' + column + "=?";
-        binds << number(f.typed);
-        where += " and abs(coalesce(" + column + ", 0) - ?) < 0.00005";
-        whereBinds << round4(shown.value_or(0));
-        if (!stockChanged)
-            stockChanged = f.field;
-    }
     DataSet q(&m_conn);
-    q.setSql(sql + where);
-    for (const QVariant &v : binds + whereBinds)
+    q.setSql(sql + " where 流水号=?");
+    binds << rowNo;
+    for (const QVariant &v : std::as_const(binds))
         q.addBindValue(v);
     if (q.execSQL() == 0) {
-        DataSet still(&m_conn);
-        still.setSql("select 1 from 货品目录 where 流水号 = ?");
-        still.addBindValue(rowNo);
-        still.open();
-        if (stockChanged && !still.isEmpty())
-            out.refusal = {{stockMovedText(read)}, *stockChanged};
-        else
-            out.refusal = {{vanishedText()}, GoodsField::Code};
+        out.refusal = {{vanishedText()}, GoodsField::Code};
+        return out;
+    }
+    // Postings change the stock while the dialog is open: the stock fields are written, through
+    // the ledger, only when the operator changed them, and then only over the values the dialog
+    // showed. (The checks above made both typed fields numbers.)
+    TypedStock typed;
+    std::optional<GoodsField> stockChanged;
+    for (const auto &[field, shownText, typedText, column] :
+         {std::tuple{GoodsField::Stock, &read.stock, &r.stock, &typed.stock},
+          std::tuple{GoodsField::AuxStock, &read.auxStock, &r.auxStock, &typed.auxStock}}) {
+        const auto shown = parseNumber(*shownText), value = parseNumber(*typedText);
+        if (shown.has_value() == value.has_value() && round4(shown.value_or(0)) == round4(value.value_or(0)))
+            continue;
+        *column = TypedStock::Column{round4(shown.value_or(0)), round4(value.value_or(0))};
+        if (!stockChanged)
+            stockChanged = field;
+    }
+    if (!writeTypedStock(m_conn, rowNo, typed)) {
+        out.refusal = {{stockMovedText(read)}, *stockChanged};
         return out;
     }
     tx.commit();

@@ -180,6 +180,29 @@ QString shortageMessage(const GoodsLine &l)
            QStringLiteral("库存不足,操作被取消");
 }
 
+bool writeTypedStock(Connection &c, qint64 rowNo, const TypedStock &s)
+{
+    c.requireTransaction("货品库存");
+    QStringList set, guard;
+    QVariantList binds, guardBinds{rowNo};
+    for (const auto &[column, typed] : {std::pair{"库存", &s.stock}, std::pair{"辅助库存", &s.auxStock}}) {
+        if (!*typed)
+            continue;
+        set << QString::fromUtf8(column) + " = ?";
+        binds << round4((*typed)->typed);
+        guard << "abs(coalesce(" + QString::fromUtf8(column) + ", 0) - ?) < 0.00005";
+        guardBinds << round4((*typed)->shown);
+    }
+    if (set.isEmpty())
+        return true;
+    QSqlQuery q(c.db());
+    q.prepare("update 货品目录 set " + set.join(',') + " where 流水号 = ? and " + guard.join(" and "));
+    for (const QVariant &b : binds + guardBinds)
+        q.addBindValue(b);
+    c.run(q, QStringLiteral("货品库存"));
+    return q.numRowsAffected() > 0;
+}
+
 int Ledger::firstShortLine(const QVector<Line> &lines) { return shortage(lines, false).line; }
 
 Ledger::Shortage Ledger::shortage(const QVector<Line> &lines) { return shortage(lines, true); }

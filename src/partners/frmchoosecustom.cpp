@@ -1,4 +1,5 @@
 #include "partners/frmchoosecustom.h"
+#include "app/gridrowmoves.h"
 #include "app/windowing.h"
 #include "data/datamodule.h"
 #include "partners/frmmdfcustomer.h"
@@ -92,7 +93,7 @@ void TfrmChooseCustom::showRows(const QList<Customer> &rows)
         for (int col = 0; col < int(std::size(cells)); ++col)
             customerGrid->setItem(i, col, new QTableWidgetItem(cells[col]));
     }
-    partnersui::setCurrentRow(customerGrid, 0);
+    makeRowCurrent(customerGrid, 0);
 }
 
 Customer TfrmChooseCustom::current() const
@@ -147,7 +148,7 @@ void TfrmChooseCustom::dbGrid1DblClick()
     accept();
 }
 
-void TfrmChooseCustom::moveRow(int delta) { partnersui::setCurrentRow(customerGrid, customerGrid->currentRow() + delta); }
+void TfrmChooseCustom::moveRow(int delta) { makeRowCurrent(customerGrid, customerGrid->currentRow() + delta); }
 
 bool TfrmChooseCustom::eventFilter(QObject *watched, QEvent *event)
 {

@@ -1,4 +1,5 @@
 #include "partners/frmcustom.h"
+#include "app/gridrowmoves.h"
 #include "app/windowing.h"
 #include "data/datamodule.h"
 #include "partners/frmmdfcustomer.h"
@@ -110,7 +111,7 @@ void TfrmCustom::runStatement(CustomerSearch kind, const QString &text, qint64 c
         if (current && c.key == current)
             currentRow = i;
     }
-    partnersui::setCurrentRow(customerGrid, currentRow);
+    makeRowCurrent(customerGrid, currentRow);
 }
 
 Customer TfrmCustom::current() const

@@ -1,5 +1,6 @@
 #include "partners/frmduty.h"
 #include "app/appglobals.h"
+#include "app/gridrowmoves.h"
 #include "app/windowing.h"
 #include "data/datamodule.h"
 #include "partners/partnersui.h"

@@ -1,5 +1,6 @@
 #include "partners/frmyuangongmulu.h"
 #include "app/appglobals.h"
+#include "app/gridrowmoves.h"
 #include "app/windowing.h"
 #include "data/datamodule.h"
 #include "partners/departments.h"

@@ -1,6 +1,5 @@
 #pragma once
 // Small widget helpers shared by the partner and staff windows.
-#include <QAbstractItemView>
 #include <QColor>
 #include <QLineEdit>
 #include <QPalette>
@@ -41,29 +40,5 @@ inline QTableWidget *rowGrid(const QString &objectName, const QStringList &title
     g->setWordWrap(false);
     return g;
 }
-
-// Makes `row` of the grid current (nothing when out of range).
-inline void setCurrentRow(QTableWidget *grid, int row)
-{
-    if (row >= 0 && row < grid->rowCount())
-        grid->setCurrentCell(row, qMax(0, grid->currentColumn()));
-}
-// The same for a grid over any model.
-void setCurrentRow(QAbstractItemView *grid, int row);
-
-// Rows of a whole-row grid as the lists move them: turning the mouse wheel over the grid (over
-// the focused grid only, when asked so) moves the current row one row down (towards the
-// operator) or up instead of scrolling, and Home and End go to the first and the last row.
-class RowMoves : public QObject {
-public:
-    explicit RowMoves(QAbstractItemView *grid, bool onlyWhenFocused = true);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QAbstractItemView *m_grid;
-    bool m_onlyWhenFocused;
-};
 
 } // namespace orv::partnersui

@@ -43,7 +43,7 @@ TfrmJinTuiAud::TfrmJinTuiAud(QWidget *parent) : AuditListWindow(setup(), parent)
     panel.add(QStringLiteral("实际收款："), receivedEdit);
     panel.add(QStringLiteral("挂账金额："), onAccountEdit);
     addAuditorRows(panel, kAuditorStaffMode);
-    layOut(tabs, panel);
+    layOut(tabs, panel, {[this] { SpeedButton5Click(); }, [this] { SpeedButton3Click(); }, [this] { SpeedButton4Click(); }});
 
     connect(receivedEdit, &QLineEdit::textEdited, this, &TfrmJinTuiAud::receivedEdited);
     chainOnEnter({receivableEdit, receivedEdit, onAccountEdit, auditorEdit});

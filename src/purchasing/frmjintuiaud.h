@@ -21,9 +21,9 @@ public:
     void onWindowMessage(int message) override;
     bool setField(FieldRole role, const QString &which, const QString &value) override;
 
-    void SpeedButton5Click() override; // 通过
-    void SpeedButton3Click() override; // 取消
-    void SpeedButton4Click() override; // 进货退货单 (print)
+    void SpeedButton5Click(); // 通过
+    void SpeedButton3Click(); // 取消
+    void SpeedButton4Click(); // 进货退货单 (print)
     void receivedEdited();             // a key released in 实际收款: 挂账金额 follows
 
     const QString &currentReturnID() const { return currentID(); }

@@ -68,7 +68,7 @@ TfrmPuchAud::TfrmPuchAud(QWidget *parent) : AuditListWindow(setup(), parent), m_
     panel.add(QStringLiteral(" 备注："), memoEdit);
     panel.add(QStringLiteral("审核人："), auditorCombo);
     panel.layout->addWidget(printBox, panel.row++, 1);
-    layOut(tabs, panel);
+    layOut(tabs, panel, {[this] { SpeedButton5Click(); }, [this] { SpeedButton6Click(); }, [this] { SpeedButton3Click(); }});
 
     connect(dateButton, &QToolButton::clicked, this, &TfrmPuchAud::SpeedButton1Click);
     connect(supplierButton, &QToolButton::clicked, this, &TfrmPuchAud::SpeedButton2Click);
@@ -111,8 +111,6 @@ void TfrmPuchAud::emptyFields()
     memoEdit->clear();
 }
 
-void TfrmPuchAud::SpeedButton4Click() { search(); }
-
 void TfrmPuchAud::onWindowMessage(int message)
 {
     if (lineMessage(message))
@@ -128,12 +126,6 @@ bool TfrmPuchAud::setField(FieldRole role, const QString &, const QString &value
     supplierEdit->setText(value);
     return true;
 }
-
-void TfrmPuchAud::SpeedButtonnewClick() { m_audit->newLine(); }
-
-void TfrmPuchAud::SpeedButtonMdfClick() { m_audit->editLine(); }
-
-void TfrmPuchAud::SpeedButtonDelClick() { m_audit->deleteLine(); }
 
 void TfrmPuchAud::SpeedButton1Click() { openModal(frmTime, true, this); }
 

@@ -26,25 +26,16 @@ public:
     void onWindowMessage(int message) override;
     bool setField(FieldRole role, const QString &which, const QString &value) override;
 
-    void SpeedButton4Click() override; // 查询
-    void SpeedButton5Click() override; // 通过
-    void SpeedButton6Click();          // 取消
-    void SpeedButton3Click() override; // print the current order
-    void SpeedButtonnewClick();        // 新建 line
-    void SpeedButtonMdfClick();        // 修改 line
-    void SpeedButtonDelClick();        // 删除 line
-    void SpeedButton1Click();          // date
-    void SpeedButton2Click();          // supplier
+    void SpeedButton5Click(); // 通过
+    void SpeedButton6Click(); // 取消
+    void SpeedButton3Click(); // print the current order
+    void SpeedButton1Click(); // date
+    void SpeedButton2Click(); // supplier
 
     const QString &currentOrderID() const { return currentID(); }
     DataSetModel *orderModel() const { return documentModel(); }
     QTableView *orderGrid() const { return documentsGrid; }
     QTableView *lineGrid() const { return linesGrid; }
-
-protected:
-    void passClicked() override { SpeedButton5Click(); }
-    void cancelClicked() override { SpeedButton6Click(); }
-    void printClicked() override { SpeedButton3Click(); }
 
 private:
     void showOrder(int row);

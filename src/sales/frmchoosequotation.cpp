@@ -1,10 +1,10 @@
 #include "sales/frmchoosequotation.h"
+#include "app/gridrowmoves.h"
 #include "common/prompt.h"
 #include "data/datamodule.h"
 #include "documents/pickers.h"
 #include "goods/listmodel.h"
 #include "partners/partnerrules.h"
-#include "partners/partnersui.h"
 #include "sales/frmsalebilling.h"
 
 #include <QComboBox>
@@ -54,8 +54,8 @@ TfrmChooseQuotation::TfrmChooseQuotation(QWidget *receiver)
     connect(searchEdit, &QLineEdit::textEdited, this, &TfrmChooseQuotation::Edit1Change);
     connect(headerGrid, &QTableView::clicked, this, [this](const QModelIndex &i) { headerClicked(i.row()); });
     // The wheel over either grid moves its current row; over the quotations it shows the one reached.
-    new partnersui::RowMoves(headerGrid, false);
-    new partnersui::RowMoves(lineGrid, false);
+    new RowMoves(headerGrid, false);
+    new RowMoves(lineGrid, false);
     connect(headerGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &now) {
                 if (now.isValid() && m_headers->text(now.row(), "ID") != m_currentID)

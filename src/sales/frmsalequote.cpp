@@ -70,7 +70,8 @@ TfrmSaleQuote::TfrmSaleQuote(QWidget *parent)
     panel.add(QStringLiteral("    地址："), addressEdit);
     panel.add(QStringLiteral("备注："), memoEdit);
     panel.add(QString(), printBillBox);
-    layOut(auditLineTab(page, QStringLiteral("销售订单明细"), linesGrid, lineButtons), panel);
+    layOut(auditLineTab(page, QStringLiteral("销售订单明细"), linesGrid, lineButtons), panel,
+           {[this] { SpeedButton5Click(); }, [this] { SpeedButton3Click(); }, [this] { SpeedButton4Click(); }});
     faxEdit->hide(); // never shown nor saved: no window writes 传真
 
     connect(receivedEdit, &QLineEdit::textEdited, this,

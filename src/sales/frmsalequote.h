@@ -23,9 +23,9 @@ public:
 
     void onWindowMessage(int message) override;
 
-    void SpeedButton5Click() override; // 通过
-    void SpeedButton3Click() override; // 取消
-    void SpeedButton4Click() override; // 销售订单 (print the current order)
+    void SpeedButton5Click(); // 通过
+    void SpeedButton3Click(); // 取消
+    void SpeedButton4Click(); // 销售订单 (print the current order)
 
     const QString &currentOrderID() const { return currentID(); }
     DataSetModel *orderModel() const { return documentModel(); }

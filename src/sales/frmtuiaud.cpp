@@ -66,7 +66,8 @@ TfrmTuiAud::TfrmTuiAud(QWidget *parent)
     panel.add(QStringLiteral("备注："), memoEdit);
     panel.add(QStringLiteral("审核人："), auditorEdit);
     panel.add(QStringLiteral("审核日期："), auditDate);
-    layOut(auditLineTab(page, QStringLiteral("销售退货明细"), linesGrid, {}), panel);
+    layOut(auditLineTab(page, QStringLiteral("销售退货明细"), linesGrid, {}), panel,
+           {[this] { SpeedButton5Click(); }, [this] { SpeedButton3Click(); }, [this] { SpeedButton4Click(); }});
 
     // Each amount typed puts the rest of 应退款 into the other.
     connect(paidEdit, &QLineEdit::textEdited, this, [this] { followOnAccount(receivableEdit, paidEdit, onAccountEdit); });

@@ -20,9 +20,9 @@ public:
     explicit TfrmTuiAud(QWidget *parent = nullptr);
     ~TfrmTuiAud() override;
 
-    void SpeedButton5Click() override; // 通过
-    void SpeedButton3Click() override; // 取消
-    void SpeedButton4Click() override; // 销售退货单 (print the current return)
+    void SpeedButton5Click(); // 通过
+    void SpeedButton3Click(); // 取消
+    void SpeedButton4Click(); // 销售退货单 (print the current return)
 
     const QString &currentReturnID() const { return currentID(); }
     DataSetModel *returnModel() const { return documentModel(); }

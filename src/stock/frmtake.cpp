@@ -1,12 +1,12 @@
 #include "stock/frmtake.h"
 #include "app/appglobals.h"
+#include "app/gridrowmoves.h"
 #include "app/windowing.h"
 #include "data/datamodule.h"
 #include "goods/categories.h"
 #include "goods/excelexport.h"
 #include "goods/goodslines.h"
 #include "goods/guiutil.h"
-#include "partners/partnersui.h"
 #include "partners/staff.h"
 #include "report/engine/frreport.h"
 #include "stock/takebillprint.h"
@@ -93,7 +93,7 @@ TfrmTake::TfrmTake(QWidget *parent) : QWidget(parent), m_taking(db()), frReport1
     goodsView->verticalHeader()->hide();
     goodsView->verticalHeader()->setDefaultSectionSize(goodsView->fontMetrics().height() + 8);
     goodsView->setWordWrap(false);
-    new partnersui::RowMoves(goodsView, false);
+    new RowMoves(goodsView, false);
 
     initButton = pushButton("BitBtn2", QStringLiteral("盘点初始化"), this);
     // A button among the window's buttons, drawn as they are.

@@ -1,6 +1,6 @@
 #include "stock/ledgerwindow.h"
+#include "app/gridrowmoves.h"
 #include "app/windowing.h"
-#include "partners/partnersui.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -23,7 +23,7 @@ LedgerWindow::LedgerWindow(const char *objectName, const QString &caption, const
     ledgerView->verticalHeader()->hide();
     ledgerView->verticalHeader()->setDefaultSectionSize(ledgerView->fontMetrics().height() + 6);
     ledgerView->setWordWrap(false);
-    new partnersui::RowMoves(ledgerView, false);
+    new RowMoves(ledgerView, false);
     m_layout = new QVBoxLayout(this);
     m_layout->addLayout(m_strip->layout());
     m_layout->addWidget(ledgerView, 1);

@@ -28,7 +28,7 @@ TfrmBaoSunAud::TfrmBaoSunAud(QWidget *parent) : AuditListWindow(setup(), parent)
     AuditFieldPanel panel(page);
     addAuditorRows(panel, kAuditorStaffMode);
     auditorButton->setText(QStringLiteral("…"));
-    layOut(tabs, panel);
+    layOut(tabs, panel, {[this] { SpeedButton5Click(); }, [this] { SpeedButton3Click(); }, [this] { SpeedButton4Click(); }});
 
     m_audit->auditKind = 4;
     m_audit->documentName = QStringLiteral("报损单");

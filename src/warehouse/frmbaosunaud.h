@@ -19,9 +19,9 @@ public:
     void onWindowMessage(int message) override;
     bool setField(FieldRole role, const QString &which, const QString &value) override;
 
-    void SpeedButton5Click() override; // 通过
-    void SpeedButton3Click() override; // 取消
-    void SpeedButton4Click() override; // 货品报损单 (print)
+    void SpeedButton5Click(); // 通过
+    void SpeedButton3Click(); // 取消
+    void SpeedButton4Click(); // 货品报损单 (print)
 
     const QString &currentReportID() const { return currentID(); }
     DataSetModel *reportModel() const { return documentModel(); }

@@ -37,7 +37,7 @@ TransferWindow::TransferWindow(const QString &caption, int fitCaller, int mdfMod
     connect(clearButton, &QToolButton::clicked, this, &TransferWindow::BitBtn2Click);
 
     setUpLines(fitCaller, mdfMode, numberEdit, remarkEdit);
-    // Stored as the date alone: a picked date no longer ends in a blank.
+    // Stored as the date alone, without the blank a picked date may end in.
     handleMessages({{WM_DATE_CHOSEN, [this] { dateEdit->setText(G.gDateAndTime.Date.trimmed()); }}});
 }
 

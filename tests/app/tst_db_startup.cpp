@@ -165,7 +165,7 @@ private slots:
     }
 
     // A config.ini that is a FIFO or a device is one the program cannot read: it is named, then
-    // the usual question, at once (a FIFO used to block the start-up for ever).
+    // the usual question, at once (read as a file, a FIFO would block the start-up for ever).
     void configThatIsNoFileAsks_data()
     {
         QTest::addColumn<bool>("fifo");

@@ -107,6 +107,15 @@ private slots:
         q.prior();
         QCOMPARE(q.recNo(), 1024);
         QCOMPARE(q.fields(1).asString(), QString("u1023"));
+        // The memory follows the rows read: a row or two hold a few rows' room, not a block's.
+        for (const auto &[rows, most] : {std::pair{1, 4 * 4}, std::pair{2, 4 * 4}, std::pair{2500, 3 * 1024 * 4}}) {
+            q.setSql("select 时间, 用户, 事件, 流水号 from 日志 order by 流水号 limit " + QString::number(rows));
+            q.open();
+            QCOMPARE(q.recordCount(), rows);
+            QVERIFY2(q.heldValues() >= rows * 4 && q.heldValues() <= most, qPrintable(QString::number(q.heldValues())));
+            q.setRecNo(rows);
+            QCOMPARE(q.fields(1).asString(), QString("u%1").arg(rows - 1));
+        }
     }
 
     // A copy (a list model's rows) keeps its rows when the dataset it came from is opened

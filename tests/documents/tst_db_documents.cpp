@@ -18,10 +18,12 @@
 #include "sales/salesorders.h"
 #include "sales/salesschema.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -546,6 +548,48 @@ private slots:
         expect({"C1"}, "D3", {"L1", "L2-另一个很长很长很长的编号"});
         w.lineWheel(1);
         QCOMPARE(lines->currentIndex().row(), 0);
+    }
+
+    // A model refilled in place keeps Qt's rules as its rows grow, shrink or stay with other
+    // contents, the totals row last: Qt's model tester watches it and a sorting proxy over it, and
+    // the proxy, wired to nothing of the list's, reads the rows the model reads.
+    void refillKeepsModelRules()
+    {
+        TestDb t;
+        for (int i = 1; i <= 4; ++i)
+            t.exec("insert into 车间领用明细(编号, 数量, ID) values(?, ?, 'D')", {"A" + QString::number(i), i});
+        DocumentListModel m;
+        m.setColumns({shown("编号"), shown("数量")});
+        m.load(DataSet(), {"合计", "编号", {"数量"}});
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&m);
+        proxy.sort(0, Qt::DescendingOrder);
+        QAbstractItemModelTester proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto rows = [](const QAbstractItemModel &model) {
+            QStringList out;
+            for (int r = 0; r < model.rowCount(); ++r)
+                out << model.index(r, 0).data().toString() + '=' + model.index(r, 1).data().toString();
+            return out;
+        };
+        // The first `n` lines by code, ascending or descending.
+        for (const auto &[n, order, expected] :
+             {std::tuple{2, "asc", QStringList{"A1=1", "A2=2", "合计=3"}},
+              {4, "asc", {"A1=1", "A2=2", "A3=3", "A4=4", "合计=10"}},
+              {4, "desc", {"A4=4", "A3=3", "A2=2", "A1=1", "合计=10"}},
+              {1, "desc", {"A4=4", "合计=4"}},
+              {0, "asc", {"合计="}},
+              {3, "asc", {"A1=1", "A2=2", "A3=3", "合计=6"}}}) {
+            DataSet ds(&t.conn());
+            ds.setSql(QString("select 编号, 数量 from 车间领用明细 order by 编号 %1 limit %2").arg(order).arg(n));
+            ds.open();
+            m.refill(std::move(ds));
+            QCOMPARE(rows(m), expected);
+            QStringList seen = rows(proxy), model = expected;
+            std::sort(seen.begin(), seen.end());
+            std::sort(model.begin(), model.end());
+            QCOMPARE(seen, model);
+        }
     }
 };
 

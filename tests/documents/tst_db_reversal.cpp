@@ -567,7 +567,6 @@ private slots:
         addRow(t, "A", "一号库", 2);
         addDocument(t, kReceiptFamily, "R1", "CGJH-1", {{"A", "一号库", 3}});
         G.gCurrentUser = QStringLiteral("管理员");
-        G.gReverseRemark = QStringLiteral("原备注");
         ScriptedPrompt p;
         {
             TfrmHongFan cancelled(kReceiptFamily, {1, 0, "R1", 1, "原备注", ""});

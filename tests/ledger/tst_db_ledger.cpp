@@ -27,6 +27,8 @@ Ledger::Line lineOf(StockModel::Op op, const QString &no, double qty, double pri
 }
 } // namespace
 
+Q_DECLARE_METATYPE(orv::TypedStock)
+
 class TestLedger : public QObject {
     Q_OBJECT
 private slots:
@@ -287,6 +289,45 @@ private slots:
         Ledger ledger(t.conn());
         QVERIFY_THROWS_EXCEPTION(DbError, ledger.post({VoucherIn, {}, {lineOf(StockModel::Op::Raise, "HP1", 1)}}));
         QCOMPARE(t.scalar("select count(*) from 货品目录").toInt(), 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, writeTypedStock(t.conn(), 1, {TypedStock::Column{0, 1}, {}}));
+    }
+
+    // The goods edit's typed stock: each column given written only while the row holds what was
+    // shown (an empty column shown as 0); one column moved meanwhile, or the row gone, writes
+    // neither.
+    void typedStock_data()
+    {
+        using C = TypedStock::Column;
+        QTest::addColumn<TypedStock>("typed");
+        QTest::addColumn<qint64>("rowNo");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("after"); // 库存|辅助库存
+        QTest::newRow("nothing typed") << TypedStock{} << qint64(1) << true << "8|null";
+        QTest::newRow("stock as shown") << TypedStock{C{8, 10.5}, {}} << qint64(1) << true << "10.5|null";
+        QTest::newRow("stock moved meanwhile") << TypedStock{C{3, 10}, {}} << qint64(1) << false << "8|null";
+        QTest::newRow("empty aux shown as 0") << TypedStock{{}, C{0, 2}} << qint64(1) << true << "8|2";
+        QTest::newRow("both, one moved") << TypedStock{C{8, 9}, C{1, 2}} << qint64(1) << false << "8|null";
+        QTest::newRow("row gone") << TypedStock{C{8, 9}, {}} << qint64(99) << false << "8|null";
+    }
+    void typedStock()
+    {
+        QFETCH(TypedStock, typed);
+        QFETCH(qint64, rowNo);
+        QFETCH(bool, written);
+        QFETCH(QString, after);
+        TestDb t;
+        t.exec("insert into 货品目录(编号,名称,仓位,库存,辅助库存) values('HP1','螺丝','一号库',8,null)");
+        const qint64 row = t.scalar("select 流水号 from 货品目录").toLongLong();
+        Transaction tx(t.conn());
+        QCOMPARE(writeTypedStock(t.conn(), rowNo == 1 ? row : rowNo, typed), written);
+        tx.commit();
+        const QStringList stored =
+            t.rowTexts("select 库存, case when 辅助库存 is null then 'null' else cast(辅助库存 as varchar(30)) end "
+                       "from 货品目录");
+        QCOMPARE(stored.size(), 1);
+        const QStringList cells = stored.first().split('|');
+        QCOMPARE(cells[0].toDouble(), after.section('|', 0, 0).toDouble());
+        QCOMPARE(cells[1] == "null" ? cells[1] : QString::number(cells[1].toDouble()), after.section('|', 1));
     }
 };
 

@@ -18,12 +18,21 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace orv;
 using namespace orv::test;
 using namespace purchasetest;
 
 namespace {
+
+// A click on the window's button of that name, as the operator's.
+void click(QWidget *window, const char *name)
+{
+    auto *b = window->findChild<QToolButton *>(name);
+    QVERIFY2(b, name);
+    b->click();
+}
 
 struct Order {
     QString number, id;
@@ -180,7 +189,8 @@ private slots:
         QCOMPARE(t.scalar("select 日期 from 采购订单").toString(), QString("2026-03-09"));
     }
 
-    // 新建 through the picker and editor, 修改 in the editor, 删除: the total follows each time.
+    // 新建 through the picker and editor, 修改 in the editor, 删除 (each by its button): the total
+    // follows each time.
     void lineChanges()
     {
         TestDb t;
@@ -195,7 +205,7 @@ private slots:
         QCOMPARE(total(), 6.0);
         expectAuditPick(p, goods);
         expectEditedQty(p, "3");
-        w.SpeedButtonnewClick();
+        click(&w, "SpeedButtonnew");
         QCOMPARE(w.lineModel()->dataRowCount(), 2);
         QCOMPARE(total(), 30.0);
         QCOMPARE(t.scalar("select ID from 采购订单明细 where 编号 = 'HP9'").toString(), o.id);
@@ -203,14 +213,14 @@ private slots:
         // 修改 the first line: the list stays on that line.
         w.lineGrid()->setCurrentIndex(w.lineModel()->index(0, w.lineModel()->fieldIndex("编号")));
         expectEditedQty(p, "10");
-        w.SpeedButtonMdfClick();
+        click(&w, "SpeedButtonMdf");
         QCOMPARE(total(), 54.0);
         QCOMPARE(w.lineGrid()->currentIndex().row(), 0);
 
         for (int i = 0; i < 2; ++i) {
             w.lineGrid()->setCurrentIndex(w.lineModel()->index(0, w.lineModel()->fieldIndex("编号")));
             p.expectMessage("删除后将不能恢复你确定要继续吗?", QMessageBox::Yes, "系统提示");
-            w.SpeedButtonDelClick();
+            click(&w, "SpeedButtonDel");
         }
         QVERIFY(p.verifyDone());
         QCOMPARE(w.lineModel()->dataRowCount(), 0);
@@ -362,7 +372,7 @@ private slots:
         w.lineGrid()->setCurrentIndex(w.lineModel()->index(0, w.lineModel()->fieldIndex("编号")));
         p.expectMessage("删除后将不能恢复你确定要继续吗?", QMessageBox::Yes, "系统提示");
         p.expectMessage("该单据已不在待审核列表中");
-        w.SpeedButtonDelClick();
+        w.deleteLine();
         QVERIFY(p.verifyDone());
         QCOMPARE(lines(), linesBefore);
         QCOMPARE(orderRows(t), ordersBefore);
@@ -426,10 +436,10 @@ private slots:
         TfrmPuchAud w;
         w.show();
         p.expectMessage("您确定要取消吗?", QMessageBox::No, "系统提示");
-        w.SpeedButton6Click();
+        click(&w, "SpeedButton6");
         QCOMPARE(state(t, o.id), QString("待审核"));
         p.expectMessage("您确定要取消吗?", QMessageBox::Yes, "系统提示");
-        w.SpeedButton6Click();
+        click(&w, "SpeedButton6");
         QVERIFY(p.verifyDone());
         QCOMPARE(state(t, o.id), QString("取消"));
         QCOMPARE(w.orderModel()->dataRowCount(), 0);
@@ -458,7 +468,7 @@ private slots:
         TfrmPuchAud w;
         w.show();
         edit(&w, "EditGongMan")->setText("没离开的改动");
-        w.SpeedButton3Click();
+        click(&w, "SpeedButton3");
         QVERIFY(p.verifyDone());
         QCOMPARE(printed(w.report(), "Memo7").join(QString()).remove('\n'), remark);
         const PrintRun &run = w.lastPrint();

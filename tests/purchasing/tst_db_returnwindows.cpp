@@ -438,7 +438,7 @@ private slots:
         auto total = [&] { return t.scalar("select 合计应收 from 采购退货单 where ID = ?", {id}).toDouble(); };
         expectAuditPick(p, goods, 3);
         expectEditedQty(p, "3");
-        w.SpeedButton6Click();
+        w.addLine();
         QCOMPARE(w.lineModel()->dataRowCount(), 2);
         QCOMPARE(total(), 30.0);
         QCOMPARE(t.scalar("select 实际收款 from 采购退货单 where ID = ?", {id}).toDouble(), 30.0);
@@ -447,7 +447,7 @@ private slots:
         QCOMPARE(edit(&w, "Edit4")->text(), QString("29"));
         w.lineGrid()->setCurrentIndex(w.lineModel()->index(0, w.lineModel()->fieldIndex("编号")));
         p.expectMessage("删除后将不能恢复你确定要继续吗?", QMessageBox::Yes, "系统提示");
-        w.SpeedButton8Click();
+        w.deleteLine();
         QCOMPARE(w.lineModel()->dataRowCount(), 1);
         QCOMPARE(total(), 24.0);
         QCOMPARE(w.currentReturnID(), id);

@@ -324,7 +324,7 @@ private slots:
         auto *lines = w.auditPage()->findChild<QTableView *>("DBGridSaleFit");
         lines->setCurrentIndex(w.lineModel()->index(1, w.lineModel()->fieldIndex("编号")));
         p.expectMessage("删除后将不能恢复你确定要继续吗?", QMessageBox::Yes, "系统提示");
-        w.SpeedButton8Click();
+        w.deleteLine();
         QCOMPARE(t.rowTexts("select 应收款,实收款,挂账金额 from 销售订单 where ID = ?", {id}), QStringList{"27|27|0"});
         QCOMPARE(field(w, "Edit8")->text(), QString("27"));
         // 购买单位 changes the order at once; the voucher keeps the partner taken at selection.

@@ -613,14 +613,14 @@ private slots:
         auto total = [&] { return t.scalar("select 金额合计 from 货品报损单 where ID = 'NEW'").toDouble(); };
         expectAuditPick(p, goods, 4);
         expectEditedQty(p, "3");
-        w.SpeedButton6Click();
+        w.addLine();
         QCOMPARE(w.lineModel()->dataRowCount(), 3);
         QCOMPARE(total(), 33.0);
         QCOMPARE(w.reportModel()->dataRowCount(), 2); // every pending report again
         QTableView *lines = w.findChild<QTableView *>("DBGridSaleFit");
         lines->setCurrentIndex(w.lineModel()->index(0, w.lineModel()->fieldIndex("编号")));
         p.expectMessage("删除后将不能恢复你确定要继续吗?", QMessageBox::Yes, "系统提示");
-        w.SpeedButton8Click();
+        w.deleteLine();
         QCOMPARE(w.lineModel()->dataRowCount(), 2);
         QCOMPARE(total(), 30.0);
         QCOMPARE(w.currentReportID(), QString("NEW"));

@@ -1,11 +1,11 @@
-#include "partners/partnersui.h"
+#include "app/gridrowmoves.h"
 
 #include <QKeyEvent>
 #include <QWheelEvent>
 
-namespace orv::partnersui {
+namespace orv {
 
-void setCurrentRow(QAbstractItemView *grid, int row)
+void makeRowCurrent(QAbstractItemView *grid, int row)
 {
     const QAbstractItemModel *m = grid->model();
     if (m && row >= 0 && row < m->rowCount())
@@ -24,7 +24,7 @@ bool RowMoves::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Home || k->key() == Qt::Key_End) {
-            setCurrentRow(m_grid, k->key() == Qt::Key_Home ? 0 : m_grid->model()->rowCount() - 1);
+            makeRowCurrent(m_grid, k->key() == Qt::Key_Home ? 0 : m_grid->model()->rowCount() - 1);
             return true;
         }
         return false;
@@ -35,8 +35,8 @@ bool RowMoves::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
     if (dy != 0)
-        setCurrentRow(m_grid, m_grid->currentIndex().row() + (dy < 0 ? 1 : -1));
+        makeRowCurrent(m_grid, m_grid->currentIndex().row() + (dy < 0 ? 1 : -1));
     return true;
 }
 
-} // namespace orv::partnersui
+} // namespace orv
