@@ -31,6 +31,8 @@
 #include "common/settings.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QWindow>
 #include <QScreen>
 #include <QStatusBar>
 #include <QLabel>
@@ -361,17 +363,39 @@ void TfrDesignerForm::DetachInspector()
     Inspector->InspectedObject = nullptr;
 }
 
+void TfrDesignerForm::WhenOnScreen(std::function<void()> show)
+{
+    if (windowHandle() && windowHandle()->isVisible()) {
+        show();
+        return;
+    }
+    ++m_pendingShows;
+    QTimer::singleShot(0, this, [this, show = std::move(show)] {
+        --m_pendingShows;
+        if (!m_destroyed && isVisible())
+            Guarded(show);
+    });
+}
+
 void TfrDesignerForm::SetInspectorVisible(bool visible)
 {
     if (!Inspector)
         return;
     Model.Options.InspectorVisible = visible;
-    if (visible) {
-        Inspector->show();
-        RefreshInspector();
-    } else {
+    if (!visible) {
         Inspector->hide();
+        return;
     }
+    WhenOnScreen([this] {
+        if (!Model.Options.InspectorVisible)
+            return;
+        // Shown with the window (not asked for by F11) it leaves the keys to the window.
+        Inspector->setAttribute(Qt::WA_ShowWithoutActivating);
+        Inspector->show();
+        Inspector->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        activateWindow();
+        RefreshInspector();
+    });
 }
 
 void TfrDesignerForm::ShowInspector()
@@ -379,8 +403,10 @@ void TfrDesignerForm::ShowInspector()
     if (!Inspector)
         return;
     Model.Options.InspectorVisible = true;
-    Inspector->ShowRestored();
-    RefreshInspector();
+    WhenOnScreen([this] {
+        Inspector->ShowRestored();
+        RefreshInspector();
+    });
 }
 
 void TfrDesignerForm::FillInspector()

@@ -472,10 +472,14 @@ void TfrDesignerForm::ShowInsertFieldsWindow(bool show)
         m_insFields = new TfrInsFieldsForm(this, CurrentReport);
         m_insFields->OnRollChanged = [this] { Guarded([this] { ArrangeToolWindows(); }); };
     }
-    m_insFields->ShowRestored();
-    m_insFields->show();
-    m_insFields->raise();
-    m_insFields->activateWindow();
+    WhenOnScreen([this] {
+        if (!m_insFields)
+            return;
+        m_insFields->ShowRestored();
+        m_insFields->show();
+        m_insFields->raise();
+        m_insFields->activateWindow();
+    });
 }
 
 void TfrDesignerForm::ArrangeToolWindows()

@@ -1019,10 +1019,11 @@ void TfrDesignerForm::LoadDesignerOptions()
 
 void TfrDesignerForm::SaveDesignerOptions()
 {
-    Model.Options.InsFieldsVisible = m_insFields && !m_insFields->isHidden();
+    Model.Options.InsFieldsVisible = m_insFields && (!m_insFields->isHidden() || m_pendingShows > 0);
     if (Inspector) {
         Model.Options.InspectorSplitPos = Inspector->ValueColumnLeft;
-        Model.Options.InspectorVisible = Inspector->isVisible();
+        // A show still waiting for the window counts as shown.
+        Model.Options.InspectorVisible = Inspector->isVisible() || (m_pendingShows > 0 && Model.Options.InspectorVisible);
         SaveFormState(Inspector);
     }
     Model.Options.Save();

@@ -8,6 +8,7 @@
 #include "report/designer/frdesignerpage.h"
 #include "report/designer/frdesignersession.h"
 #include "report/designer/frdesignertools.h"
+#include "report/designer/frinspform.h"
 #include "report/engine/frbarcodeview.h"
 #include "report/engine/frglobals.h"
 #include "report/engine/frprepared.h"
@@ -905,6 +906,70 @@ private slots:
             }
         }
         QVERIFY(movedCopies >= 1);
+    }
+
+    // From a modal preview, F11's inspector takes a click and a typed value at once, as the
+    // window system hands them over (a window it counts as blocked gets none of them).
+    void inspectorFromThePreview()
+    {
+        QTemporaryDir dir;
+        orv::setUserSettingsPath(dir.filePath("user.ini"));
+        TfrReport r;
+        r.ShowProgress = false;
+        TemplateBuilder b(r);
+        b.page();
+        b.band(0, btMasterData, "主项数据1", 100, 40)->FormatText = "1";
+        b.memo(0, "Memo1", {54, 110, 200, 20}, {"ABCDEF"});
+        QVERIFY(r.PrepareReport());
+        TfrPreviewForm preview;
+        preview.Attach(r);
+        preview.resize(900, 700);
+        preview.setWindowModality(Qt::ApplicationModal);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+
+        // A modal run shows its window modal from the start, as exec() does.
+        struct ModalPrompt : ScriptedPrompt {
+            int runModal(QDialog *d) override
+            {
+                d->setWindowModality(Qt::ApplicationModal);
+                return ScriptedPrompt::runModal(d);
+            }
+        } prompt;
+        int left = 0;
+        bool inspectorAbove = false;
+        prompt.expectModal([&](QDialog *d) {
+            auto *designer = qobject_cast<TfrDesignerForm *>(d);
+            if (!designer)
+                return int(QDialog::Rejected);
+            QCoreApplication::processEvents();
+            TfrView *v = designer->DesignerPage->Objects[0];
+            designer->SelectObject(v->Name);
+            QTest::keyClick(designer->windowHandle(), Qt::Key_F11);
+            QCoreApplication::processEvents();
+            TfrInspForm *insp = designer->Inspector;
+            if (insp && insp->isVisible() && insp->windowHandle()) {
+                inspectorAbove = (insp->windowFlags() & Qt::Tool) == Qt::Tool
+                                 && insp->windowHandle()->transientParent() == designer->windowHandle();
+                const int row = int(insp->RowNames.indexOf("Left"));
+                const QPoint at = insp->PaintBox1->mapTo(insp, QPoint(insp->ValueColumnLeft + 10, row * insp->RowHeight + 4));
+                QTest::mouseClick(insp->windowHandle(), Qt::LeftButton, {}, at);
+                QTest::keyClick(insp->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+                for (const char c : QByteArray("150"))
+                    QTest::keyClick(insp->windowHandle(), c);
+                QTest::keyClick(insp->windowHandle(), Qt::Key_Return);
+            }
+            left = v->Left;
+            designer->Action("N10")->trigger();
+            return designer->result();
+        });
+        prompt.expectMessage("保存变动?", QMessageBox::No, "确认");
+        EngineMode = 1;
+        QVERIFY(preview.FormKeyDown(Qt::Key_E, Qt::ControlModifier));
+        QVERIFY(prompt.verifyDone());
+        QVERIFY(inspectorAbove);
+        QCOMPARE(left, 150);
+        orv::setUserSettingsPath(QString());
     }
 
     // The road of an operator: a document previewed, a page edited and kept, or not.
