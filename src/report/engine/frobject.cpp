@@ -289,7 +289,7 @@ void FindObjectAndProperty(const QString &name, TfrObject *&obj, QString &propNa
             bool ok = false;
             const int n = up.mid(4).toInt(&ok);
             if (!ok)
-                throw std::invalid_argument(("'" + up.mid(4).toStdString() + "' is not a valid integer value"));
+                throw EfrConversionError(frNotIntegerText(up.mid(4)));
             obj = pageLookup ? pageLookup(n) : nullptr;
         } else {
             TfrObject *found = EngineHooks.FindObject ? EngineHooks.FindObject(objPart) : nullptr;
@@ -318,7 +318,7 @@ void ResolveDataSet(const QString &name, TfrDataset *&dataSet, bool &created)
         bool ok = false;
         const int count = name.toInt(&ok);
         if (!ok)
-            throw std::invalid_argument(("'" + name.toStdString() + "' is not a valid integer value"));
+            throw EfrConversionError(frNotIntegerText(name));
         auto *ds = new TfrUserDataset;
         ds->RangeEnd = reCount;
         ds->RangeEndCount = count;

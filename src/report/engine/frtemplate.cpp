@@ -335,10 +335,10 @@ void TfrPages::SaveToStream(QIODevice &s) const
             where(QStringLiteral("对象 ") + v->Name, [&] { v->SaveToStream(s); });
             const qint64 end = s.pos();
             if (end > 0xFFFFFFFFLL || !s.seek(at))
-                throw EfrStreamError("Stream write error");
+                throw EfrStreamError("写入文件时出错");
             WriteStreamInt(s, qint32(quint32(end)));
             if (!s.seek(end))
-                throw EfrStreamError("Stream write error");
+                throw EfrStreamError("写入文件时出错");
         }
     }
     WriteStreamByte(s, kDictionaryRecord);
@@ -511,13 +511,13 @@ void TfrReport::SaveTemplate(const QString &fileName, const QStringList &descrip
     WriteStreamInt(f, 0);
     WriteStreamByte(f, picture.isNull() ? 0 : 1);
     if (!picture.isNull() && !picture.save(&f, "BMP"))
-        throw EfrStreamError("Cannot write the template picture");
+        throw EfrStreamError("不能写入模版图片");
     const qint64 body = f.pos();
     if (!f.seek(at))
-        throw EfrStreamError("Stream write error");
+        throw EfrStreamError("写入文件时出错");
     WriteStreamInt(f, qint32(body));
     if (!f.seek(body))
-        throw EfrStreamError("Stream write error");
+        throw EfrStreamError("写入文件时出错");
     m_pages->SaveToStream(f);
     if (!f.commit())
         throw EfrStreamError(f.errorString().toStdString());

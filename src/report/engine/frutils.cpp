@@ -237,7 +237,7 @@ QVariant FieldValue(IfrDataSource *ds, const QString &fieldName)
         ds->Open();
     const int i = ds->FieldIndex(fieldName);
     if (i < 0)
-        throw EfrDataError(QStringLiteral("Field '%1' not found").arg(fieldName));
+        throw EfrDataError(QStringLiteral("找不到字段“%1”").arg(fieldName));
     return FieldValue(ds, i);
 }
 

@@ -20,7 +20,7 @@
 //   - A date-time used as a number is the day count since 1899-12-30 with the time as
 //     fraction (TDateTime); date +/- number gives a date-time.
 //   - MOD rounds both operands to whole numbers (halves to even); MOD by 0 raises
-//     EfrParserError("Division by zero"). "/" by a divisor equal to 0 gives 0.
+//     EfrParserError("除数为零"). "/" by a divisor equal to 0 gives 0.
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -42,6 +42,9 @@ class EfrConversionError : public EfrParserError {
 public:
     using EfrParserError::EfrParserError;
 };
+// The conversion errors' texts: a text that is not a number, not a whole number.
+QString frNotNumberText(const QString &text);
+QString frNotIntegerText(const QString &text);
 
 QVariant frUnassigned();
 QVariant frNull();
