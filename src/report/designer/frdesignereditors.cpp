@@ -23,6 +23,7 @@
 #include "report/engine/frlocale.h"
 #include "report/engine/frmemo.h"
 #include "report/engine/frpage.h"
+#include "report/engine/frvalue.h"
 #include "report/engine/frpicture.h"
 
 #include "report/engine/frformstate.h"
@@ -468,14 +469,28 @@ void TfrDesignerForm::ApplyInspectorProperty(int index)
         }
     } refill{*this};
     const QString name = Inspector->RowNames.value(index);
+    const TProp *row = Inspector->Row(index);
+    if (!row)
+        return;
+    // A value refused (not a number, beyond what the objects keep) is told, naming the row,
+    // and nothing is applied.
+    auto refuse = [&](const QString &why) {
+        orv::prompt().message(this, frCaption(55206), why, QMessageBox::Warning);
+    };
     QVariant value;
     try {
-        value = Inspector->GetRowValue(index);
-    } catch (const std::exception &e) {
-        orv::prompt().message(this, frCaption(55206), QString::fromUtf8(e.what()), QMessageBox::Critical);
+        value = row->GetValue();
+    } catch (const EfrConversionError &e) {
+        refuse(name + QStringLiteral("：") + e.message());
         return;
     }
     const std::vector<TfrView *> selection = Model.SelectedObjects();
+    if (const QString why = RefuseTypedValue(selection, page, name, row->ValueText, value, row->TypeFlags,
+                                             row->ChoiceValues, row->ChoiceList, Model.Options.Units);
+        !why.isEmpty()) {
+        refuse(why);
+        return;
+    }
     if (selection.empty()) {
         if (!page || (Model.DesignerRestrictions & frdrDontEditPage))
             return;

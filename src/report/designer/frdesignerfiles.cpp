@@ -110,9 +110,6 @@ bool TfrDesignerForm::WriteDocument(const QString &fileName, int format)
         break;
     default:
         ok = CurrentReport->SaveToFile(fileName, &error);
-        // A text the file cannot hold was shown by the writer itself.
-        if (!ok && error.isEmpty())
-            return false;
         break;
     }
     if (!ok)

@@ -242,20 +242,6 @@ QByteArray HexToStr(const QString &h)
     return out;
 }
 
-void CheckStoredLimits(const TfrView &v)
-{
-    auto within = [](qint64 x) { return x >= -frMaxStoredCoordinate && x <= frMaxStoredCoordinate; };
-    bool ok = within(v.Left) && within(v.Top) && within(v.Width) && within(v.Height) && within(v.GapX)
-              && within(v.GapY) && v.FrameWidth >= 0 && v.FrameWidth <= frMaxStoredCoordinate;
-    if (const auto *m = dynamic_cast<const TfrMemoView *>(&v))
-        ok = ok && within(m->LineSpacing) && within(m->CharSpacing) && within(m->Font.Size);
-    if (const auto *b = dynamic_cast<const TfrBandView *>(&v))
-        ok = ok && b->Columns <= frMaxBandColumns && within(b->ColumnWidth) && within(b->ColumnGap)
-             && within(b->NewColumnAfter);
-    if (!ok)
-        throw EfrStreamError(("Object " + v.Name.toStdString() + " holds a size or position out of range"));
-}
-
 void ReportCalcError(const std::exception &e, const QString &givenName)
 {
     LoadErrorFlag = true;

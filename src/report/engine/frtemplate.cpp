@@ -2,6 +2,7 @@
 // document attributes and new-report templates (".frt").
 #include "report/engine/frband.h"
 #include "report/engine/frdictionary.h"
+#include "report/engine/frlimits.h"
 #include "report/engine/frlocale.h"
 #include "report/engine/frpage.h"
 #include "report/engine/frreport.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int kMaxPages = 1000;
 constexpr int kMaxObjects = 65536;
 constexpr int kMaxSubReportDepth = 32;
-constexpr int kMaxPaperSize = 1000000;   // tenths of a millimetre (100 m)
 constexpr int kMaxColumns = frMaxBandColumns;
 
 constexpr quint8 kPageRecord = 255;
@@ -95,21 +95,28 @@ void checkSubReports(const TfrPages &pages)
         walk(i);
 }
 
+// The first page or object of the report holding a number beyond what a file may hold
+// (frlimits.h), as a message naming it; empty when all fit.
+QString storedLimitBreach(const TfrPages &pages)
+{
+    for (int i = 0; i < pages.Count(); ++i) {
+        const TfrPage *p = pages[i];
+        if (QString why = frStoredLimitBreach(*p); !why.isEmpty())
+            return why;
+        for (const TfrView *v : p->Objects)
+            if (QString why = frStoredLimitBreach(*v); !why.isEmpty())
+                return why;
+    }
+    return QString();
+}
+
 // What a file may claim is bounded, so building and drawing never compute with
 // absurd numbers; objects are checked after the whole body was read, because a
 // record that fails to read is stepped over and its object kept.
 void checkStoredLimits(const TfrPages &pages)
 {
-    auto within = [](qint64 v) { return v >= -frMaxStoredCoordinate && v <= frMaxStoredCoordinate; };
-    for (int i = 0; i < pages.Count(); ++i) {
-        const TfrPage *p = pages[i];
-        if (!within(p->MarginLeft) || !within(p->MarginTop) || !within(p->MarginRight)
-            || !within(p->MarginBottom) || !within(p->ColGap) || !within(p->DialogLeft)
-            || !within(p->DialogTop) || !within(p->DialogWidth) || !within(p->DialogHeight))
-            malformed("Page margins or bounds out of range");
-        for (const TfrView *v : p->Objects)
-            CheckStoredLimits(*v);
-    }
+    if (const QString why = storedLimitBreach(pages); !why.isEmpty())
+        throw EfrStreamError(why.toStdString());
 }
 
 QString resourceText(int id)
@@ -164,10 +171,13 @@ void TfrPage::LoadFromStream(QIODevice &s)
         if (currentLayout)
             Script = ReadStreamStrings(s);
     }
-    if (size == frCustomPaper && (width <= 0 || height <= 0 || width > kMaxPaperSize || height > kMaxPaperSize))
+    // Every page keeps a paper, a dialog page too.
+    const TfrLimit &paperWidth = *frFindLimit(frReportPageLimits(), QStringLiteral("Width"));
+    const TfrLimit &paperHeight = *frFindLimit(frReportPageLimits(), QStringLiteral("Height"));
+    if (size == frCustomPaper && (!frWithinStored(paperWidth, width) || !frWithinStored(paperHeight, height)))
         malformed("Custom paper size out of range");
     ChangePaper(size, width, height, bin, orientation);
-    if (pgWidth <= 0 || pgHeight <= 0 || pgWidth > kMaxPaperSize || pgHeight > kMaxPaperSize)
+    if (!frWithinStored(paperWidth, pgWidth) || !frWithinStored(paperHeight, pgHeight))
         malformed("Paper size out of range");
 }
 
@@ -305,6 +315,9 @@ void TfrReport::ReadObjectRecord(QIODevice &s, quint8 typeCode)
 void TfrPages::SaveToStream(QIODevice &s) const
 {
     const TfrReport &r = *m_parent;
+    // Nothing is written that the reader would refuse: the old file stays.
+    if (const QString why = storedLimitBreach(*this); !why.isEmpty())
+        throw EfrNotStorable(why);
     WriteStreamWord(s, r.UseDefaultPrinter);
     WriteStreamWord(s, r.TwoPass);
     const TfrPrinter &prn = EnsureReportPrinter();

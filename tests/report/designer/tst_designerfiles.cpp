@@ -297,7 +297,18 @@ private slots:
         QVERIFY(h.form->GetModified());
         QCOMPARE(h.form->windowTitle(), QString("设计器 - page.frf"));
 
-        // A text the file format cannot hold: the writer's own message only, the old file kept.
+        // A text the file format cannot hold, or a number (a page from an older file): one
+        // message naming the object, the old file kept.
+        const QString refused = "不能保存报表文件 " + QDir::toNativeSeparators(file) + "\n";
+        m->Left = 2000000;
+        h.form->SetModified(true);
+        prompt.expectMessage(refused + "对象 Memo1 的 Left 为 2000000，超出了报表文件所能保存的范围（-1000000 到 1000000）",
+                             QMessageBox::Ok, "错误");
+        h.form->Action("N20")->trigger();
+        QVERIFY(prompt.verifyDone());
+        QVERIFY(!h.form->LastCommandDone);
+        QCOMPARE(fileBytes(file), saved);
+        m->Left = 100;
         m->Memo = QStringList{QString(70000, QChar(0x4E2D))};
         h.form->SetModified(true);
         QString tooLong;
@@ -309,7 +320,7 @@ private slots:
             tooLong = QString::fromUtf8(e.what());
         }
         QVERIFY(tooLong.contains("Memo1"));
-        prompt.expectMessage(tooLong, QMessageBox::Ok, "错误");
+        prompt.expectMessage(refused + tooLong, QMessageBox::Ok, "错误");
         h.form->Action("N20")->trigger();
         QVERIFY(prompt.verifyDone());
         QVERIFY(!h.form->LastCommandDone);
@@ -331,6 +342,13 @@ private slots:
         QTest::newRow("letter in the column count") << "Edit1" << "2a" << "栏数必须是不小于 0 的整数";
         QTest::newRow("negative column count") << "Edit1" << "-1" << "栏数必须是不小于 0 的整数";
         QTest::newRow("fraction as column count") << "Edit1" << "1.5" << "栏数必须是不小于 0 的整数";
+        QTest::newRow("column count beyond 32 bits") << "Edit1" << "2147483648" << "栏数必须是不小于 0 的整数";
+        QTest::newRow("column count 1001") << "Edit1" << "1001" << "栏数 不能设为 1001：应在 0 到 1000 之间";
+        QTest::newRow("negative margin") << "E5" << "-1" << "右边界 不能设为 -1：应在 0 到 277777.78 之间";
+        QTest::newRow("margin 1e308") << "E3" << "1e308" << "左边界 不能设为 1e308：应在 0 到 277777.78 之间";
+        QTest::newRow("margin -1e308") << "E6" << "-1e308" << "底边界 不能设为 -1e308：应在 0 到 277777.78 之间";
+        QTest::newRow("margin 1e-308") << "E3" << "1e-308" << "";
+        QTest::newRow("gap 1e308") << "E7" << "1e308" << "栏间隔 不能设为 1e308：应在 0 到 277777.78 之间";
     }
     void pageOptions()
     {
@@ -384,7 +402,7 @@ private slots:
         QCOMPARE(p.pgOr, int(poLandscape));
         QCOMPARE(p.MarginTop, 108);
         if (field == "E3")
-            QCOMPARE(p.MarginLeft, 36);
+            QCOMPARE(p.MarginLeft, text == "10" || text == "10,0" ? 36 : 0);
         if (field == "Edit1")
             QCOMPARE(p.ColCount, 0);
         // The surface follows the page turned on its side.
@@ -411,6 +429,15 @@ private slots:
         QString error;
         QVERIFY(!f.ReadOptions(o, &error));
         QCOMPARE(error, QString("宽度必须是数字"));
+        // Within what the page keeps and the surface draws.
+        for (const auto &[text, refusal] :
+             {std::pair<QString, QString>("1e308", "宽度 不能设为 1e308：应在 1 到 2000 之间"),
+              std::pair<QString, QString>("1e-308", "宽度 不能设为 1e-308：应在 1 到 2000 之间"),
+              std::pair<QString, QString>("-210", "宽度 不能设为 -210：应在 1 到 2000 之间")}) {
+            f.E1->setText(text);
+            QVERIFY(!f.ReadOptions(o, &error));
+            QCOMPARE(error, refusal);
+        }
         f.E1->setText("210");
         QVERIFY(f.ReadOptions(o, &error));
         ApplyPageOptions(h.page(), o);

@@ -557,7 +557,7 @@ private slots:
         h.open();
         dragFromTo(h.surface, {110, 110}, {110, 110});
         ScriptedPrompt prompt;
-        prompt.expectMessage("'十二' is not a valid integer value", QMessageBox::Ok, "错误");
+        prompt.expectMessage("字体大小：“十二”不是有效的整数", QMessageBox::Ok, "错误");
         h.form->C3->setEditText("十二");
         h.form->C3->lineEdit()->setFocus();
         QTest::keyClick(h.form->C3->lineEdit(), Qt::Key_Return);

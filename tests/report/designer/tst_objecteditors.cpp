@@ -606,11 +606,21 @@ private slots:
         QCOMPARE(f.Model.UndoCount(), 2);
         {
             ScriptedPrompt prompt;
-            prompt.expectMessage("'宽' is not a valid integer value", QMessageBox::Ok, "错误");
+            prompt.expectMessage("LineSpacing：“宽”不是有效的整数", QMessageBox::Ok, "错误");
             setRow("LineSpacing", "宽");
             QVERIFY(prompt.verifyDone());
         }
         QCOMPARE(insp.Row(int(insp.RowNames.indexOf("LineSpacing")))->ValueText, QString("2"));
+        QCOMPARE(f.Model.UndoCount(), 2);
+        {
+            // Beyond what the page keeps: refused by name, nothing applied.
+            ScriptedPrompt prompt;
+            prompt.expectMessage("Height 不能设为 1e308：应在 0.00 到 277777.78 之间", QMessageBox::Ok, "错误");
+            setRow("Height", "1e308");
+            QVERIFY(prompt.verifyDone());
+        }
+        QCOMPARE(m->Height, 20);
+        QCOMPARE(insp.Row(int(insp.RowNames.indexOf("Height")))->ValueText, QString("5.56"));
         QCOMPARE(f.Model.UndoCount(), 2);
         f.Undo();
         QCOMPARE(h.page().Objects[0]->FillColor, clTransparent);
@@ -618,6 +628,13 @@ private slots:
         f.Model.UnselectAll();
         f.RefreshInspector();
         QCOMPARE(insp.InspectedName, QString("Page1"));
+        {
+            ScriptedPrompt prompt;
+            prompt.expectMessage("RightMargin 不能设为 -1e308：应在 0.00 到 277777.78 之间", QMessageBox::Ok, "错误");
+            setRow("RightMargin", "-1e308");
+            QVERIFY(prompt.verifyDone());
+        }
+        QCOMPARE(h.page().MarginRight, 54);
         ScriptedPrompt prompt;
         prompt.expectMessage("这将删除该页所有对象.", QMessageBox::No, "警告");
         setRow("Type", "ptDialog");
