@@ -42,7 +42,8 @@ void showFileError(QWidget *parent, const QString &text)
 
 QString dateText(double days)
 {
-    return days == 0 ? QString() : frDoubleToDateTime(days).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return days == 0 || !frIsDateDays(days) ? QString()
+                                            : frDoubleToDateTime(days).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 // The report data set (a TfrDBDataSet) that walks a data set: its name as seen from the

@@ -445,8 +445,10 @@ TfrLoadResult TfrReport::ReadFromStream(QIODevice &s, QString *message)
             a.Password = orv::fromGbk(HexToStr(readAttribute(*dev)));
             a.GeneratorVersion = ReadStreamByte(*dev);
             a.Protected = ReadStreamByte(*dev);
-            a.CreationDate = ReadStreamDouble(*dev);
-            a.LastChangeDate = ReadStreamDouble(*dev);
+            // A stored date that is no date (NaN, an infinity, beyond the year 9999) is read as none.
+            auto date = [](double d) { return frIsDateDays(d) ? d : 0.0; };
+            a.CreationDate = date(ReadStreamDouble(*dev));
+            a.LastChangeDate = date(ReadStreamDouble(*dev));
         } else {
             fresh->ResetDocumentAttributes();
         }

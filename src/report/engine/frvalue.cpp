@@ -160,8 +160,12 @@ double frDateTimeToDouble(const QDateTime &dt)
     return double(days) + double(rest) / double(dayMs);
 }
 
+bool frIsDateDays(double d) { return std::isfinite(d) && d >= -657434.0 && d < 2958466.0; }
+
 QDateTime frDoubleToDateTime(double d)
 {
+    if (!frIsDateDays(d))
+        return QDateTime();
     double days = std::trunc(d);
     double frac = std::fabs(d - days);
     qint64 ms = qint64(std::llround(frac * 86400000.0));

@@ -61,6 +61,9 @@ qint64 frVarToInt(const QVariant &v);             // rounds halves to even
 bool frVarToBool(const QVariant &v);              // non-zero number, "True"/"False" text
 double frDateTimeToDouble(const QDateTime &dt);   // days since 1899-12-30
 QDateTime frVarToDateTime(const QVariant &v);     // QDate / QTime / number / text (short date + long time)
+// Days a date value may hold: 0100-01-01 to the end of 9999-12-31. Any other number (NaN, an
+// infinity, 1e300) is no date: frDoubleToDateTime gives an invalid QDateTime for it.
+bool frIsDateDays(double d);
 QDateTime frDoubleToDateTime(double d);
 QString frFloatToStr(double v);                   // FloatToStr: general format, 15 digits
 // Text -> number: trimmed; "," and "." both accepted as decimal separator; exponent allowed.

@@ -146,6 +146,45 @@ private slots:
         QCOMPARE(frDoubleToDateTime(45293.5), QDateTime(QDate(2024, 1, 2), QTime(12, 0)));
     }
 
+    // A file whose creation or last-change date is no number a date holds reads as having
+    // none: the texts showing it print empty, and it is written back as none.
+    void datesThatAreNoDates_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+        QTest::newRow("-1e308") << -1e308;
+        QTest::newRow("1e300") << 1e300;
+    }
+    void datesThatAreNoDates()
+    {
+        QFETCH(double, stored);
+        TfrReport r;
+        r.ShowProgress = false;
+        TemplateBuilder b(r);
+        b.page();
+        b.band(0, btMasterData, QStringLiteral("主项数据1"), 100, 40)->FormatText = QStringLiteral("1");
+        b.memo(0, QStringLiteral("Memo1"), {20, 110, 300, 18}, {QStringLiteral("创建[REPORTDATE]")});
+        QByteArray bytes = templateBytes(r);
+        // The two dates end the file.
+        const QByteArray date(reinterpret_cast<const char *>(&stored), 8);
+        bytes.replace(bytes.size() - 16, 8, date);
+        bytes.replace(bytes.size() - 8, 8, date);
+        TfrReport read;
+        read.ShowProgress = false;
+        QCOMPARE(readTemplate(read, bytes), TfrLoadResult::Ok);
+        QCOMPARE(read.Attributes.CreationDate, 0.0);
+        QCOMPARE(read.Attributes.LastChangeDate, 0.0);
+        QVariant lastChange;
+        read.GetValue(QStringLiteral("REPORTLASTCHANGE"), lastChange);
+        QCOMPARE(frVarToStr(lastChange), QString());
+        QVERIFY(read.PrepareReport());
+        QStringList texts;
+        for (const TfrTextRecord &t : read.EMFPages().PageTexts(0))
+            texts << t.Text;
+        QCOMPARE(texts.join(QString()), QStringLiteral("创建"));
+    }
+
     void everyKindRoundTripsByteForByte()
     {
         TfrReport r;
