@@ -3,6 +3,7 @@
 // editor hooks, and the binding of the inspector's rows to the selection.
 #include "report/designer/frdialogparts.h"
 #include "report/designer/frdesignerform.h"
+#include "report/designer/frdesignerrules.h"
 
 #include "report/designer/frattreditorform.h"
 #include "report/designer/frbandeditorform.h"
@@ -32,6 +33,7 @@
 #include "common/settings.h"
 
 #include <QApplication>
+#include <QFontDialog>
 #include <QTimer>
 #include <QWindow>
 #include <QScreen>
@@ -245,32 +247,24 @@ void TfrDesignerForm::ShowFontEditor()
         RepaintObjectArea();
         return;
     }
-    const QFont initial = MakeQFont(last->Font.Name, last->Font.Size, last->Font.Style);
-    QFont chosen;
-    if (orv::prompt().chooseFont(this, initial, chosen)) {
-        // Only what the dialog changed reaches the selected texts.
-        const TfrFont &was = last->Font;
-        const QString name = chosen.family();
-        const int size = chosen.pointSize() > 0 ? chosen.pointSize() : was.Size;
-        TfrFontStyles style = was.Style;
-        style.bold = chosen.bold();
-        style.italic = chosen.italic();
-        style.underline = chosen.underline();
-        style.strikeOut = chosen.strikeOut();
-        const bool nameChanged = name != initial.family(), sizeChanged = size != was.Size;
-        const bool styleChanged = FontStylesToInt(style) != FontStylesToInt(was.Style);
-        const TfrFontStyles newStyle = style;
+    // Qt's own dialog, so that it shows the family the page draws and the style asked for;
+    // what it reports before the operator touches it is the measure of what was changed.
+    QFontDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setCurrentFont(FontDialogFont(last->Font));
+    const QFont offered = dialog.currentFont();
+    if (orv::prompt().runModal(&dialog) == QDialog::Accepted) {
+        const TfrFontChange change = FontChangeBetween(offered, dialog.currentFont());
+        if (change.Empty()) {
+            RepaintObjectArea();
+            return;
+        }
         Model.BeginEdit();
         for (TfrView *v : Model.SelectedObjects()) {
             auto *m = dynamic_cast<TfrMemoView *>(v);
-            if (!m || (m->Restrictions & frrfDontModify))
-                continue;
-            if (nameChanged)
-                m->Font.Name = name;
-            if (sizeChanged)
-                m->Font.Size = size;
-            if (styleChanged)
-                m->Font.Style = newStyle;
+            if (m && !(m->Restrictions & frrfDontModify))
+                ApplyFontChange(m->Font, change);
         }
         AfterChange();
     }

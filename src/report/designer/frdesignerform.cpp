@@ -617,7 +617,8 @@ void TfrDesignerForm::CreateToolbars()
     C4 = new TfrComboBox(Panel1);
     C4->setObjectName(QStringLiteral("C4"));
     C4->setToolTip(res(53132));
-    for (const char *w : {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"})
+    // Widths are shown with "."; "," is taken as well when typed.
+    for (const char *w : {"0.1", "0.5", "1", "1.5", "2", "3", "4", "5", "6", "7", "8", "9", "10"})
         C4->addItem(QString::fromLatin1(w));
     C4->resize(48, 21);
     connect(C4, &TfrCustomComboBox::ListEntryChosen, this, [this] { Guarded([this] { DoClick(6); }); });
@@ -1285,7 +1286,7 @@ void TfrDesignerForm::SyncToolbarsWithSelection()
         SetToggle(QStringLiteral("FrB2"), v->FrameTyp & 4);
         SetToggle(QStringLiteral("FrB3"), v->FrameTyp & 2);
         SetToggle(QStringLiteral("FrB4"), v->FrameTyp & 1);
-        C4->setEditText(QString::number(v->FrameWidth, 'g', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
+        C4->setEditText(QString::number(v->FrameWidth, 'g', 2));
         SetColorButtonGlyph(v->FillColor, Button(QStringLiteral("ClB1")), 1);
         SetColorButtonGlyph(v->FrameColor, Button(QStringLiteral("ClB3")), 2);
         if (auto *m = dynamic_cast<TfrMemoView *>(v)) {

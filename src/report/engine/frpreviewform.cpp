@@ -413,9 +413,8 @@ TfrPreviewForm::TfrPreviewForm(QWidget *parent) : QDialog(parent)
     ApplyCaptions();
     // Where the window system does not maximise (no window manager), the page still shows.
     if (const QScreen *sc = screen()) {
-        const QRect area = sc->availableGeometry();
-        resize(area.size() * 0.85);
-        move(area.center() - rect().center());
+        resize(sc->availableGeometry().size() * 0.85);
+        frCentreOnScreen(this);
     }
     setWindowState(Qt::WindowMaximized);
 }

@@ -354,6 +354,17 @@ private slots:
         QTest::keyClicks(edit, "3");
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(m->FrameWidth, 3.0);
+        // "," and "." are both taken; the box shows ".".
+        for (const auto &[typed, width] : {std::pair("1,5", 1.5), std::pair("0.5", 0.5)}) {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+            QCOMPARE(m->FrameWidth, width);
+        }
+        h.form->SyncToolbarsWithSelection();
+        QCOMPARE(h.form->C4->currentText(), QString("0.5"));
+        QCOMPARE(h.form->C4->itemText(0), QString("0.1"));
         // Away from the field, Del deletes and Ctrl+5 sets the width.
         h.surface->setFocus();
         QTest::keyClick(h.surface, Qt::Key_5, Qt::ControlModifier);
@@ -814,6 +825,21 @@ private slots:
         QCOMPARE(s->value("Software/OrvReport/MRUFont/Font4").toString(), QString());
         QCOMPARE(s->value("Software/OrvReport/MRUFont/Font2").toString(), QString());
         QCOMPARE(s->value("Software/OrvReport/MRUFont/Font0").toString(), QString("Delta"));
+        orv::setUserSettingsPath(QString());
+    }
+
+    // The font box names a family as the system does: a family several foundries make is
+    // listed once, without the foundry the font list adds to tell them apart.
+    void fontFamiliesAsTheSystemNamesThem()
+    {
+        QTemporaryDir dir;
+        orv::setUserSettingsPath(dir.filePath("user.ini"));
+        TfrFontComboBox c;
+        c.PopulateList({"C059 [UKWN]", "C059 [URW]", "Liberation Sans", "Noto Sans CJK SC"});
+        QStringList items;
+        for (int i = 0; i < c.count(); ++i)
+            items << c.itemText(i);
+        QCOMPARE(items, QStringList({"C059", "Liberation Sans", "Noto Sans CJK SC"}));
         orv::setUserSettingsPath(QString());
     }
 
