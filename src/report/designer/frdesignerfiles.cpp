@@ -414,7 +414,7 @@ void TfrDesignerForm::N14Click()
     SetGridShow(o.GridShow);
     SetGridAlign(o.GridAlign);
     m.DisableUndo = o.DisableUndo;
-    m.SyntaxHighlight = o.SyntaxHighlight;
+    SwitchEditorWindow(o.SyntaxHighlight);   // the other editor at once
     SetGridSize(o.GridSize);
     m.Selection = o.Selection;
     SetUnits(o.Units);

@@ -8,6 +8,7 @@
 #include "report/designer/frdesignersession.h"
 #include "report/designer/frattreditorform.h"
 #include "report/designer/frdesoptionsform.h"
+#include "report/designer/freditorform1.h"
 #include "report/designer/frexprform.h"
 #include "report/designer/frfieldsform.h"
 #include "report/designer/frhilightform.h"
@@ -539,6 +540,7 @@ private slots:
             f->RB3->setChecked(true);
             f->RB7->setChecked(true);
             f->CB3->setChecked(false);
+            f->CB9->setChecked(false);
             f->ERB2->setChecked(true);
             f->TextFontSizeCB->setEditText("1x");
             prompt.expectMessage("字体大小必须是正整数", QMessageBox::Ok, "选项");
@@ -555,6 +557,8 @@ private slots:
         QCOMPARE(h.form->Model.Options.Units, 1);
         QCOMPARE(h.form->StatusUnits->text(), QString("MM"));
         QVERIFY(h.form->Model.Options.GrayButtons);
+        // Highlighting off: the plain text editor at once.
+        QVERIFY(qobject_cast<TfrEditorForm1 *>(h.form->MemoEditorWindow));
         // Cancel writes nothing of the fonts.
         prompt.expectModal([](QDialog *d) {
             auto *f = qobject_cast<TfrDesOptionsForm *>(d);
