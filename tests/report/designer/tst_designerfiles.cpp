@@ -774,7 +774,7 @@ private slots:
             if (!f)
                 return int(QDialog::Rejected);
             f->Edit1->SetText("编号");
-            f->Edit1->Edit()->lineEdit()->end(false);
+            f->Edit1->Edit()->end(false);
             f->ExprButtonClick();
             return int(QDialog::Accepted);
         });
