@@ -108,6 +108,14 @@ private slots:
         QVERIFY(f.Action("N17")->isEnabled());
         QVERIFY(!f.Button("OB3")->isEnabled() && !f.Button("OB5")->isEnabled());
         QCOMPARE(f.Panel2->Caption(), QString("标准"));
+        // The file buttons show the pictures the preview's buttons show, not letters.
+        {
+            TfrPreviewForm preview;
+            QCOMPARE(f.Button("FileBtn2")->Glyph(), preview.LoadBtn->Glyph());
+            QCOMPARE(f.Button("FileBtn3")->Glyph(), preview.SaveBtn->Glyph());
+            QCOMPARE(f.Button("PgB3")->Glyph(), preview.PageSetupBtn->Glyph());
+            QVERIFY(f.Button("FileBtn1")->Glyph() != f.Button("FileBtn4")->Glyph());
+        }
         // The top dock's toolbars lie in rows of their own.
         QVERIFY(f.Panel2->isVisible() && f.Panel3->isVisible() && f.Panel1->isVisible());
         QVERIFY(!f.Panel2->geometry().intersects(f.Panel3->geometry()));
