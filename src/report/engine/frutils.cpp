@@ -2,11 +2,14 @@
 #include "report/engine/frlocale.h"
 #include "report/engine/frvalue.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 struct GlobalEntry {
@@ -83,10 +86,15 @@ QList<QObject *> frGlobalComponents()
 {
     prune();
     QList<QObject *> out;
-    // Forms first (the screen's forms), then data modules.
+    // Forms first (the screen's forms): those registered, then every other named window
+    // open now; then data modules.
     for (const GlobalEntry &e : std::as_const(globals()))
         if (e.isForm)
             out << e.object.data();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->objectName().isEmpty() && !out.contains(w)
+            && std::none_of(globals().cbegin(), globals().cend(), [w](const GlobalEntry &e) { return e.object == w; }))
+            out << w;
     for (const GlobalEntry &e : std::as_const(globals()))
         if (!e.isForm)
             out << e.object.data();
