@@ -100,15 +100,9 @@ private slots:
         QTemporaryDir dir;
         orv::setUserSettingsPath(dir.filePath("user.ini"));
         TfrReport r;
-        r.ShowProgress = false;
-        TemplateBuilder b(r);
-        b.page();
-        b.memo(0, "Memo1", {54, 110, 200, 20}, {"ABCDEF"});
-        QVERIFY(r.PrepareReport());
+        QVERIFY(prepareOneText(r, false));
         TfrPreviewForm preview;
-        preview.Attach(r);
-        preview.resize(900, 700);
-        preview.show();
+        showPreview(preview, r);
         const QString file = dir.filePath("page.frf");
 
         ScriptedPrompt prompt;

@@ -949,17 +949,10 @@ private slots:
         QTemporaryDir dir;
         orv::setUserSettingsPath(dir.filePath("user.ini"));
         TfrReport r;
-        r.ShowProgress = false;
-        TemplateBuilder b(r);
-        b.page();
-        b.band(0, btMasterData, "主项数据1", 100, 40)->FormatText = "1";
-        b.memo(0, "Memo1", {54, 110, 200, 20}, {"ABCDEF"});
-        QVERIFY(r.PrepareReport());
+        QVERIFY(prepareOneText(r, true));
         TfrPreviewForm preview;
-        preview.Attach(r);
-        preview.resize(900, 700);
         preview.setWindowModality(Qt::ApplicationModal);
-        preview.show();
+        showPreview(preview, r);
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
 
         // A modal run shows its window modal from the start, as exec() does.
@@ -1023,16 +1016,9 @@ private slots:
         o.GrayButtons = true;
         o.Save();
         TfrReport r;
-        r.ShowProgress = false;
-        TemplateBuilder b(r);
-        b.page();
-        b.band(0, btMasterData, "主项数据1", 100, 40)->FormatText = "1";
-        b.memo(0, "Memo1", {54, 110, 200, 20}, {"ABCDEF"});
-        QVERIFY(r.PrepareReport());
+        QVERIFY(prepareOneText(r, true));
         TfrPreviewForm preview;
-        preview.Attach(r);
-        preview.resize(900, 700);
-        preview.show();
+        showPreview(preview, r);
         QVERIFY(preview.findChildren<TfrTBButton *>().first()->GrayedInactive());
 
         ScriptedPrompt prompt;
