@@ -6,7 +6,6 @@
 #include "report/engine/frpage.h"
 #include "report/engine/frview.h"
 
-#include <cmath>
 #include <limits>
 #include <optional>
 
