@@ -103,9 +103,16 @@ QList<QObject *> frGlobalComponents()
 
 QObject *frFindGlobalComponent(const QString &name)
 {
-    for (QObject *o : frGlobalComponents())
-        if (sameName(o, name))
-            return o;
+    // The registered ones first (forms before data modules): looking at the open windows walks
+    // every widget of the program.
+    prune();
+    for (const bool form : {true, false})
+        for (const GlobalEntry &e : std::as_const(globals()))
+            if (e.isForm == form && sameName(e.object, name))
+                return e.object;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && sameName(w, name))
+            return w;
     return nullptr;
 }
 
