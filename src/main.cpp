@@ -1,6 +1,7 @@
 // Orvane 仓库管理: program entry.
 #include "app/appglobals.h"
 #include "app/frmmain.h"
+#include "app/reportdatasource.h"
 #include "common/apptitle.h"
 #include "data/datamodule.h"
 #include "program.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
 
     orv::TfrmMain *main = new orv::TfrmMain();
     orv::frmDataModule = new orv::TfrmDataModule(&app);
+    orv::registerDataModuleForReports();
     orv::G.gAppTitle = orv::kAppTitle;
     orv::G.gFooterBanner = QStringLiteral("Orvane仓库管理软件 · 本单据由系统打印");
     main->setWindowTitle(orv::kAppTitle);

@@ -15,6 +15,12 @@ void ReportDataSource::Open()
         m_ds.open();
 }
 
+void ReportDataSource::knowFields() const
+{
+    if (!m_ds.active() && !m_ds.sql().trimmed().isEmpty())
+        m_ds.open();
+}
+
 TfrFieldType ReportDataSource::FieldType(int index) const
 {
     if (m_ds.isFlagColumn(index))

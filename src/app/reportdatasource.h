@@ -17,8 +17,16 @@ public:
     bool IsOpen() const override { return m_ds.active(); }
     void Open() override;
     void Close() override { m_ds.close(); }
-    int FieldCount() const override { return m_ds.fieldCount(); }
-    QString FieldName(int index) const override { return m_ds.fieldNames().value(index); }
+    int FieldCount() const override
+    {
+        knowFields();
+        return m_ds.fieldCount();
+    }
+    QString FieldName(int index) const override
+    {
+        knowFields();
+        return m_ds.fieldNames().value(index);
+    }
     TfrFieldType FieldType(int index) const override;
     bool IsNull(int field) const override { return m_ds.fields(field).isNull(); }
     QVariant Value(int field) const override;
@@ -33,6 +41,9 @@ public:
     void GotoBookmark(TfrBookmark bm) override { m_ds.setRecNo(int(bm) + 1); }
 
 private:
+    // A closed data set with a statement learns its fields by running it (the designer's field
+    // lists ask before anything printed); throws DbError when the statement fails.
+    void knowFields() const;
     DataSet &m_ds;
 };
 

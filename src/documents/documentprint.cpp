@@ -68,6 +68,8 @@ PrintRun printDocument(TfrReport &report, const DocumentPrint &p)
         return run;
     for (const auto &s : p.slotTexts)
         print.SetSlot(s.first, s.second);
+    // The document's caption (its title slot) names the print job and the PDF.
+    report.Title = p.slot(QStringLiteral("Memo1"));
     const QString footer = p.footerSlot.isEmpty() ? footerSlotOf(p.templateName) : p.footerSlot;
     if (print.SlotText(footer) != G.gFooterBanner)
         print.SetSlot(footer, G.gFooterBanner);

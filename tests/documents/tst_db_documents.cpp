@@ -262,9 +262,11 @@ private slots:
         p.headBands = documentHeadBands(true);
         p.lineSlots = discountLineSlots();
         p.lines = storedPrintLines(t.conn(), "销售明细", "S1", p.lineSlots);
+        p.set("Memo1", "演示公司货品销售单");
         TfrReport report;
         const PrintRun run = printDocument(report, p);
         QVERIFY(run.printed);
+        QCOMPARE(report.Title, QString("演示公司货品销售单"));   // the print job's and the PDF's title
         QCOMPARE(run.bands, (QStringList{"报表标题1", "主项头1", "主项头2", "主项头3", "主项数据1", "主项数据1",
                                          "主项脚1", "页脚1"}));
         QCOMPARE(run.dataBands.value(0), (QStringList{"扳手", "M6", "1", "2", "个", "5", "9", "0.9"}));

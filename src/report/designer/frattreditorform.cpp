@@ -29,7 +29,7 @@ void TfrAttrEditorForm::ExprButtonClick()
 {
     const QString expr = InsertExpressionCall ? InsertExpressionCall() : QString();
     if (!expr.isEmpty())
-        Edit1->Edit()->lineEdit()->insert(expr);
+        Edit1->Edit()->insert(expr);
 }
 
 int TfrAttrEditorForm::EditTag(TfrView *view)

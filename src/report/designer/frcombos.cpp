@@ -1,4 +1,5 @@
 #include "report/designer/frcombos.h"
+#include "report/designer/frdesignerrules.h"
 
 #include "common/settings.h"
 
@@ -255,7 +256,10 @@ void TfrFontComboBox::PopulateList(const QStringList &given)
 {
     m_updating = true;
     const QString current = currentText();
-    QStringList families = given.isEmpty() ? QFontDatabase::families() : given;
+    // Listed as the system names them: one family of several foundries once.
+    QStringList families;
+    for (const QString &f : given.isEmpty() ? QFontDatabase::families() : given)
+        families << SystemFamilyName(f);
     families.removeDuplicates();
     families.sort(Qt::CaseInsensitive);
     clear();

@@ -3,6 +3,7 @@
 // editor hooks, and the binding of the inspector's rows to the selection.
 #include "report/designer/frdialogparts.h"
 #include "report/designer/frdesignerform.h"
+#include "report/designer/frdesignerrules.h"
 
 #include "report/designer/frattreditorform.h"
 #include "report/designer/frbandeditorform.h"
@@ -23,6 +24,7 @@
 #include "report/engine/frlocale.h"
 #include "report/engine/frmemo.h"
 #include "report/engine/frpage.h"
+#include "report/engine/frvalue.h"
 #include "report/engine/frpicture.h"
 
 #include "report/engine/frformstate.h"
@@ -31,6 +33,9 @@
 #include "common/settings.h"
 
 #include <QApplication>
+#include <QFontDialog>
+#include <QTimer>
+#include <QWindow>
 #include <QScreen>
 #include <QStatusBar>
 #include <QLabel>
@@ -242,32 +247,24 @@ void TfrDesignerForm::ShowFontEditor()
         RepaintObjectArea();
         return;
     }
-    const QFont initial = MakeQFont(last->Font.Name, last->Font.Size, last->Font.Style);
-    QFont chosen;
-    if (orv::prompt().chooseFont(this, initial, chosen)) {
-        // Only what the dialog changed reaches the selected texts.
-        const TfrFont &was = last->Font;
-        const QString name = chosen.family();
-        const int size = chosen.pointSize() > 0 ? chosen.pointSize() : was.Size;
-        TfrFontStyles style = was.Style;
-        style.bold = chosen.bold();
-        style.italic = chosen.italic();
-        style.underline = chosen.underline();
-        style.strikeOut = chosen.strikeOut();
-        const bool nameChanged = name != initial.family(), sizeChanged = size != was.Size;
-        const bool styleChanged = FontStylesToInt(style) != FontStylesToInt(was.Style);
-        const TfrFontStyles newStyle = style;
+    // Qt's own dialog, so that it shows the family the page draws and the style asked for;
+    // what it reports before the operator touches it is the measure of what was changed.
+    QFontDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setCurrentFont(FontDialogFont(last->Font));
+    const QFont offered = dialog.currentFont();
+    if (orv::prompt().runModal(&dialog) == QDialog::Accepted) {
+        const TfrFontChange change = FontChangeBetween(offered, dialog.currentFont());
+        if (change.Empty()) {
+            RepaintObjectArea();
+            return;
+        }
         Model.BeginEdit();
         for (TfrView *v : Model.SelectedObjects()) {
             auto *m = dynamic_cast<TfrMemoView *>(v);
-            if (!m || (m->Restrictions & frrfDontModify))
-                continue;
-            if (nameChanged)
-                m->Font.Name = name;
-            if (sizeChanged)
-                m->Font.Size = size;
-            if (styleChanged)
-                m->Font.Style = newStyle;
+            if (m && !(m->Restrictions & frrfDontModify))
+                ApplyFontChange(m->Font, change);
         }
         AfterChange();
     }
@@ -361,17 +358,39 @@ void TfrDesignerForm::DetachInspector()
     Inspector->InspectedObject = nullptr;
 }
 
+void TfrDesignerForm::WhenOnScreen(std::function<void()> show)
+{
+    if (windowHandle() && windowHandle()->isVisible()) {
+        show();
+        return;
+    }
+    ++m_pendingShows;
+    QTimer::singleShot(0, this, [this, show = std::move(show)] {
+        --m_pendingShows;
+        if (!m_destroyed && isVisible())
+            Guarded(show);
+    });
+}
+
 void TfrDesignerForm::SetInspectorVisible(bool visible)
 {
     if (!Inspector)
         return;
     Model.Options.InspectorVisible = visible;
-    if (visible) {
-        Inspector->show();
-        RefreshInspector();
-    } else {
+    if (!visible) {
         Inspector->hide();
+        return;
     }
+    WhenOnScreen([this] {
+        if (!Model.Options.InspectorVisible)
+            return;
+        // Shown with the window (not asked for by F11) it leaves the keys to the window.
+        Inspector->setAttribute(Qt::WA_ShowWithoutActivating);
+        Inspector->show();
+        Inspector->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        activateWindow();
+        RefreshInspector();
+    });
 }
 
 void TfrDesignerForm::ShowInspector()
@@ -379,8 +398,10 @@ void TfrDesignerForm::ShowInspector()
     if (!Inspector)
         return;
     Model.Options.InspectorVisible = true;
-    Inspector->ShowRestored();
-    RefreshInspector();
+    WhenOnScreen([this] {
+        Inspector->ShowRestored();
+        RefreshInspector();
+    });
 }
 
 void TfrDesignerForm::FillInspector()
@@ -442,14 +463,28 @@ void TfrDesignerForm::ApplyInspectorProperty(int index)
         }
     } refill{*this};
     const QString name = Inspector->RowNames.value(index);
+    const TProp *row = Inspector->Row(index);
+    if (!row)
+        return;
+    // A value refused (not a number, beyond what the objects keep) is told, naming the row,
+    // and nothing is applied.
+    auto refuse = [&](const QString &why) {
+        orv::prompt().message(this, frCaption(55206), why, QMessageBox::Warning);
+    };
     QVariant value;
     try {
-        value = Inspector->GetRowValue(index);
-    } catch (const std::exception &e) {
-        orv::prompt().message(this, frCaption(55206), QString::fromUtf8(e.what()), QMessageBox::Critical);
+        value = row->GetValue();
+    } catch (const EfrConversionError &e) {
+        refuse(name + QStringLiteral("：") + e.message());
         return;
     }
     const std::vector<TfrView *> selection = Model.SelectedObjects();
+    if (const QString why = RefuseTypedValue(selection, page, name, row->ValueText, value, row->TypeFlags,
+                                             row->ChoiceValues, row->ChoiceList, Model.Options.Units);
+        !why.isEmpty()) {
+        refuse(why);
+        return;
+    }
     if (selection.empty()) {
         if (!page || (Model.DesignerRestrictions & frdrDontEditPage))
             return;

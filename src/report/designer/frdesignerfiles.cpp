@@ -42,7 +42,8 @@ void showFileError(QWidget *parent, const QString &text)
 
 QString dateText(double days)
 {
-    return days == 0 ? QString() : frDoubleToDateTime(days).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return days == 0 || !frIsDateDays(days) ? QString()
+                                            : frDoubleToDateTime(days).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 // The report data set (a TfrDBDataSet) that walks a data set: its name as seen from the
@@ -110,9 +111,6 @@ bool TfrDesignerForm::WriteDocument(const QString &fileName, int format)
         break;
     default:
         ok = CurrentReport->SaveToFile(fileName, &error);
-        // A text the file cannot hold was shown by the writer itself.
-        if (!ok && error.isEmpty())
-            return false;
         break;
     }
     if (!ok)
@@ -416,7 +414,7 @@ void TfrDesignerForm::N14Click()
     SetGridShow(o.GridShow);
     SetGridAlign(o.GridAlign);
     m.DisableUndo = o.DisableUndo;
-    m.SyntaxHighlight = o.SyntaxHighlight;
+    SwitchEditorWindow(o.SyntaxHighlight);   // the other editor at once
     SetGridSize(o.GridSize);
     m.Selection = o.Selection;
     SetUnits(o.Units);
@@ -472,10 +470,14 @@ void TfrDesignerForm::ShowInsertFieldsWindow(bool show)
         m_insFields = new TfrInsFieldsForm(this, CurrentReport);
         m_insFields->OnRollChanged = [this] { Guarded([this] { ArrangeToolWindows(); }); };
     }
-    m_insFields->ShowRestored();
-    m_insFields->show();
-    m_insFields->raise();
-    m_insFields->activateWindow();
+    WhenOnScreen([this] {
+        if (!m_insFields)
+            return;
+        m_insFields->ShowRestored();
+        m_insFields->show();
+        m_insFields->raise();
+        m_insFields->activateWindow();
+    });
 }
 
 void TfrDesignerForm::ArrangeToolWindows()

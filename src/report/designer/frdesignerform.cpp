@@ -14,6 +14,7 @@
 #include "report/engine/frpage.h"
 #include "report/engine/frstrings.h"
 #include "report/engine/frtbitems.h"
+#include "report/engine/frtoolglyphs.h"
 #include "report/engine/frfloatwindow.h"
 #include "report/engine/frtoolbar.h"
 #include "report/engine/frutils.h"
@@ -525,23 +526,30 @@ void TfrDesignerForm::CreateToolbars()
     Panel4 = makeBar(QStringLiteral("Panel4"), 53084, frDock2);
     Panel5 = makeBar(QStringLiteral("Panel5"), 53085, frDock4);
 
-    auto glyphed = [this](TfrToolBar *bar, const char *name, int hint, int tag, const QString &symbol,
-                          const char *action, int group = 0, bool allUp = false) {
+    auto withGlyph = [this](TfrToolBar *bar, const char *name, int hint, int tag, const QImage &glyph,
+                            const char *action, int group = 0, bool allUp = false) {
         QAction *a = action ? Action(QString::fromLatin1(action)) : nullptr;
         TfrTBButton *btn = AddButton(bar, QString::fromLatin1(name), res(hint), tag, nullptr, group, allUp);
-        btn->SetGlyph(textGlyph(symbol));
+        btn->SetGlyph(glyph);
         if (a) {
             if (a->icon().isNull())
-                a->setIcon(QIcon(QPixmap::fromImage(textGlyph(symbol))));
+                a->setIcon(QIcon(QPixmap::fromImage(glyph)));
             Bind(btn, a);
         }
         return btn;
     };
+    auto glyphed = [&](TfrToolBar *bar, const char *name, int hint, int tag, const QString &symbol,
+                       const char *action, int group = 0, bool allUp = false) {
+        return withGlyph(bar, name, hint, tag, textGlyph(symbol), action, group, allUp);
+    };
+    auto pictured = [&](TfrToolBar *bar, const char *name, int hint, int tag, TfrToolGlyph picture,
+                        const char *action) { return withGlyph(bar, name, hint, tag, frToolGlyph(picture), action); };
     // Standard
-    glyphed(Panel2, "FileBtn1", 53087, 40, QStringLiteral("N"), "FileBtn1");
-    glyphed(Panel2, "FileBtn2", 53088, 41, QStringLiteral("O"), "N19");
-    glyphed(Panel2, "FileBtn3", 53089, 42, QStringLiteral("S"), "N20");
-    glyphed(Panel2, "FileBtn4", 53090, 43, QStringLiteral("V"), "N39");
+    // The file commands with the pictures the preview's buttons have.
+    pictured(Panel2, "FileBtn1", 53087, 40, TfrToolGlyph::New, "FileBtn1");
+    pictured(Panel2, "FileBtn2", 53088, 41, TfrToolGlyph::Open, "N19");
+    pictured(Panel2, "FileBtn3", 53089, 42, TfrToolGlyph::Save, "N20");
+    pictured(Panel2, "FileBtn4", 53090, 43, TfrToolGlyph::Preview, "N39");
     AddSeparator(Panel2);
     glyphed(Panel2, "CutB", 53091, 44, QStringLiteral("\u2702"), "N11");
     glyphed(Panel2, "CopyB", 53092, 45, QStringLiteral("\u22A1"), "N12");
@@ -558,7 +566,7 @@ void TfrDesignerForm::CreateToolbars()
     glyphed(Panel2, "PgB1", 53099, 52, QStringLiteral("+"), "N29");
     glyphed(Panel2, "PgB4", 53102, 70, QStringLiteral("D"), "N15");
     glyphed(Panel2, "PgB2", 53100, 53, QStringLiteral("\u2212"), "N30");
-    glyphed(Panel2, "PgB3", 53101, 54, QStringLiteral("P"), "N25");
+    pictured(Panel2, "PgB3", 53101, 54, TfrToolGlyph::PageSetup, "N25");
     AddSeparator(Panel2);
     glyphed(Panel2, "GB1", 53103, 55, QStringLiteral("\u2237"), "GB1", 1, true);
     glyphed(Panel2, "GB2", 53104, 56, QStringLiteral("#"), "GB2", 2, true);
@@ -617,7 +625,8 @@ void TfrDesignerForm::CreateToolbars()
     C4 = new TfrComboBox(Panel1);
     C4->setObjectName(QStringLiteral("C4"));
     C4->setToolTip(res(53132));
-    for (const char *w : {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"})
+    // Widths are shown with "."; "," is taken as well when typed.
+    for (const char *w : {"0.1", "0.5", "1", "1.5", "2", "3", "4", "5", "6", "7", "8", "9", "10"})
         C4->addItem(QString::fromLatin1(w));
     C4->resize(48, 21);
     connect(C4, &TfrCustomComboBox::ListEntryChosen, this, [this] { Guarded([this] { DoClick(6); }); });
@@ -1019,10 +1028,11 @@ void TfrDesignerForm::LoadDesignerOptions()
 
 void TfrDesignerForm::SaveDesignerOptions()
 {
-    Model.Options.InsFieldsVisible = m_insFields && !m_insFields->isHidden();
+    Model.Options.InsFieldsVisible = m_insFields && (!m_insFields->isHidden() || m_pendingShows > 0);
     if (Inspector) {
         Model.Options.InspectorSplitPos = Inspector->ValueColumnLeft;
-        Model.Options.InspectorVisible = Inspector->isVisible();
+        // A show still waiting for the window counts as shown.
+        Model.Options.InspectorVisible = Inspector->isVisible() || (m_pendingShows > 0 && Model.Options.InspectorVisible);
         SaveFormState(Inspector);
     }
     Model.Options.Save();
@@ -1284,7 +1294,7 @@ void TfrDesignerForm::SyncToolbarsWithSelection()
         SetToggle(QStringLiteral("FrB2"), v->FrameTyp & 4);
         SetToggle(QStringLiteral("FrB3"), v->FrameTyp & 2);
         SetToggle(QStringLiteral("FrB4"), v->FrameTyp & 1);
-        C4->setEditText(QString::number(v->FrameWidth, 'g', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
+        C4->setEditText(QString::number(v->FrameWidth, 'g', 2));
         SetColorButtonGlyph(v->FillColor, Button(QStringLiteral("ClB1")), 1);
         SetColorButtonGlyph(v->FrameColor, Button(QStringLiteral("ClB3")), 2);
         if (auto *m = dynamic_cast<TfrMemoView *>(v)) {

@@ -260,6 +260,11 @@ private:
     template <typename F> void Guarded(F &&f) { m_guard.Run(std::forward<F>(f)); }
     bool InEditField() const;
     void CreateInspector();
+    // Runs `show` (a tool window shown) once this window is on screen: a tool window shown
+    // before would be judged against the windows modal then (the preview this window was
+    // opened from), kept from every click and key for good, and come up under the designer.
+    void WhenOnScreen(std::function<void()> show);
+    int m_pendingShows = 0;
     // Where it was last time, else at the window's right edge.
     void PlaceInspector();
     void DetachInspector();

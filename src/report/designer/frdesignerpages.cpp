@@ -56,7 +56,10 @@ void TfrDesignerForm::FollowPageKind(TfrPage *page)
         DesignSurface->setParent(DialogPageWindow);
         DesignSurface->show();
         DialogPageWindow->setWindowIcon(windowIcon());
-        DialogPageWindow->show();
+        WhenOnScreen([this] {
+            if (DialogPageWindow)
+                DialogPageWindow->show();
+        });
     } else if (!dialog && DialogPageWindow) {
         DialogPageWindow->OnBoundsChanged = nullptr;
         if (Button(QStringLiteral("OB2"))->isHidden())

@@ -6,6 +6,10 @@
 #include "report/engine/frutils.h"
 #include "report/engine/frvariables.h"
 
+#include <QFontDatabase>
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -162,6 +166,75 @@ void ApplyPageOptions(TfrPage &page, const TfrPageOptions &o)
     page.ColGap = units(o.ColumnGap);
     page.ColCount = o.Columns;
     page.ChangePaper(o.PaperCode, width, height, o.Bin, o.Orientation);
+}
+
+QFont FontDialogFont(const TfrFont &stored)
+{
+    const QString family = MapFontFamily(stored.Name);
+    QFont f(family);
+    f.setPointSize(std::clamp(stored.Size, 1, 1000));
+    f.setUnderline(stored.Style.underline);
+    f.setStrikeOut(stored.Style.strikeOut);
+    f.setBold(stored.Style.bold);
+    f.setItalic(stored.Style.italic);
+    // The dialog picks its style by name (else the first it lists, which may be bold or
+    // oblique): one of the family's own of the stored weight and slant, the plain weight
+    // preferred, then the shortest name ("Book" before "Condensed").
+    QString best;
+    int bestScore = -1;
+    for (const QString &style : QFontDatabase::styles(family)) {
+        const QFont face = QFontDatabase::font(family, style, f.pointSize());
+        if (face.bold() != stored.Style.bold || face.italic() != stored.Style.italic)
+            continue;
+        const int score = face.weight() == (stored.Style.bold ? QFont::Bold : QFont::Normal) ? 1 : 0;
+        if (score > bestScore || (score == bestScore && style.size() < best.size())) {
+            best = style;
+            bestScore = score;
+        }
+    }
+    if (!best.isEmpty())
+        f.setStyleName(best);
+    return f;
+}
+
+TfrFontChange FontChangeBetween(const QFont &offered, const QFont &chosen)
+{
+    TfrFontChange c;
+    if (chosen.family() != offered.family())
+        c.Name = chosen.family();
+    if (chosen.pointSize() > 0 && chosen.pointSize() != offered.pointSize())
+        c.Size = chosen.pointSize();
+    if (chosen.bold() != offered.bold())
+        c.Bold = chosen.bold();
+    if (chosen.italic() != offered.italic())
+        c.Italic = chosen.italic();
+    if (chosen.underline() != offered.underline())
+        c.Underline = chosen.underline();
+    if (chosen.strikeOut() != offered.strikeOut())
+        c.StrikeOut = chosen.strikeOut();
+    return c;
+}
+
+void ApplyFontChange(TfrFont &font, const TfrFontChange &c)
+{
+    if (c.Name)
+        font.Name = SystemFamilyName(*c.Name);
+    if (c.Size)
+        font.Size = *c.Size;
+    if (c.Bold)
+        font.Style.bold = *c.Bold;
+    if (c.Italic)
+        font.Style.italic = *c.Italic;
+    if (c.Underline)
+        font.Style.underline = *c.Underline;
+    if (c.StrikeOut)
+        font.Style.strikeOut = *c.StrikeOut;
+}
+
+QString SystemFamilyName(const QString &listed)
+{
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    return QString(listed).remove(foundry);
 }
 
 QString MillimetreText(double mm)

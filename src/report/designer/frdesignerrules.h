@@ -2,10 +2,14 @@
 // The rules behind the designer's file commands and dialogs, without widgets:
 // expression texts, the variable-list editor's lines, the dictionary's new names,
 // the page options as numbers, and the file formats of the save command.
+#include "report/engine/frfonts.h"
 #include "report/engine/frprinter.h"
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class TfrPage;
 class TfrVariables;
@@ -73,6 +77,27 @@ void ApplyPageOptions(TfrPage &page, const TfrPageOptions &options);
 QString MillimetreText(double mm);
 // A measure typed in the dialog ("," or "." as the separator); false when it is none.
 bool ReadMillimetres(const QString &text, double &mm);
+
+// --- the font dialog
+
+// The font the font dialog opens on for a stored font: the family the page draws it with (a
+// face the system lacks shows as its stand-in), the installed style of its weight and slant,
+// its size in points, underline and strike-out.
+QFont FontDialogFont(const TfrFont &stored);
+// What the operator changed between the font the dialog opened on (as the dialog itself
+// reported it before the operator touched it) and the one it closed with.
+struct TfrFontChange {
+    std::optional<QString> Name;
+    std::optional<int> Size;
+    std::optional<bool> Bold, Italic, Underline, StrikeOut;
+    bool Empty() const { return !Name && !Size && !Bold && !Italic && !Underline && !StrikeOut; }
+};
+TfrFontChange FontChangeBetween(const QFont &offered, const QFont &chosen);
+// Only the changed attributes reach a stored font; the family as the system names it.
+void ApplyFontChange(TfrFont &font, const TfrFontChange &change);
+// A family as the system names it: the font list's " [foundry]" that tells apart one family
+// name of several foundries dropped.
+QString SystemFamilyName(const QString &listed);
 
 // --- files
 

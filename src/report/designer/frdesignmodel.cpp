@@ -1,6 +1,7 @@
 #include "report/designer/frdesignmodel.h"
 
 #include "report/engine/frband.h"
+#include "report/engine/frlimits.h"
 #include "report/engine/frline.h"
 #include "report/engine/frlocale.h"
 #include "report/engine/frmemo.h"
@@ -485,13 +486,29 @@ void TfrDesignModel::DoClick(int tag, const TfrCommandInput &in)
     // is reported and leaves the objects and the undo list as they were.
     double frameWidth = 0;
     int fontSize = 0;
-    if (tag == 6)
-        frameWidth = ParseFloatText(in.Text);
+    // Each box is named by its hint; what it takes is bounded as the inspector's rows are.
+    auto refuse = [&](int hint, const QString &why) {
+        throw EfrConversionError(GetLocalizedString(hint) + QStringLiteral("：") + why);
+    };
+    if (tag == 6) {
+        try {
+            frameWidth = ParseFloatText(in.Text);
+        } catch (const EfrConversionError &e) {
+            refuse(53132, e.message());
+        }
+        const TfrLimit &l = *frFindLimit(frViewLimits(), QStringLiteral("FrameWidth"));
+        if (!frWithinTyped(l, frameWidth))
+            throw EfrConversionError(frTypedRangeText(GetLocalizedString(53132), in.Text.trimmed(), l));
+    }
     if (tag == 8) {
         bool ok = false;
-        fontSize = in.Text.trimmed().toInt(&ok);
+        const qint64 size = in.Text.trimmed().toLongLong(&ok);
         if (!ok)
-            throw EfrConversionError(QStringLiteral("'%1' is not a valid integer value").arg(in.Text));
+            refuse(53122, frNotIntegerText(in.Text));
+        const TfrLimit &l = *frFindLimit(frMemoLimits(), QStringLiteral("Font.Size"));
+        if (!frWithinTyped(l, double(size)))
+            throw EfrConversionError(frTypedRangeText(GetLocalizedString(53122), in.Text.trimmed(), l));
+        fontSize = int(size);
     }
     BeginEdit();
     TfrLastAttributes &last = frDesignerSession().Last;

@@ -28,11 +28,17 @@ QHBoxLayout *frOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&canc
     return row;
 }
 
+void frExpressionButton(TfrComboEdit *edit, int hint)
+{
+    edit->SetGlyph(frTextGlyph(QStringLiteral("…")));
+    if (hint)
+        edit->SetButtonHint(GetLocalizedString(hint));
+}
+
 TfrComboEdit *frExpressionEdit(QGroupBox *group, int buttonHint)
 {
     auto *edit = frNamed(new TfrComboEdit(group), "Edit1");
-    edit->SetButtonHint(GetLocalizedString(buttonHint));
-    edit->SetGlyph(frTextGlyph(QStringLiteral("…")));
+    frExpressionButton(edit, buttonHint);
     edit->setMinimumWidth(320);
     auto *layout = new QVBoxLayout(group);
     layout->addWidget(edit);

@@ -14,6 +14,9 @@ class TfrComboEdit;
 QHBoxLayout *frOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel, const char *okName = "Button1",
                            const char *cancelName = "Button2");
 
+// The expression builder's button on a field: its picture, shown before the pointer comes
+// near, and its hint (a string id; 0 for none).
+void frExpressionButton(TfrComboEdit *edit, int hint = 0);
 // The edit "Edit1" with a button for an expression (the button's hint a string id), filling
 // a group box.
 TfrComboEdit *frExpressionEdit(QGroupBox *group, int buttonHint);

@@ -95,7 +95,7 @@ TfrDictForm::TfrDictForm(TfrDataDictionary &dictionary, QWidget *parent) : QDial
     ValList = frNamed(new QListWidget(TabSheet1), "ValList");
     ExprCB = frNamed(new QCheckBox(GetLocalizedString(53346), TabSheet1), "ExprCB");
     ExprEdit = frNamed(new TfrComboEdit(TabSheet1), "ExprEdit");
-    ExprEdit->SetButtonHint(GetLocalizedString(53575));
+    frExpressionButton(ExprEdit, 53575);
     auto *treeButtons = new QHBoxLayout;
     for (TfrSpeedButton *b : {NewCategoryBtn, NewVarBtn, EditBtn, DelBtn, EditListBtn})
         treeButtons->addWidget(b);
@@ -201,7 +201,7 @@ TfrDictForm::TfrDictForm(TfrDataDictionary &dictionary, QWidget *parent) : QDial
     connect(ValList, &QListWidget::itemClicked, this, [this] { ValListClick(); });
     connect(ExprCB, &QCheckBox::clicked, this, [this] { ExprCBClick(); });
     connect(ExprEdit, &TfrComboEdit::buttonClicked, this, [this] { ExprEditButtonClick(); });
-    connect(ExprEdit->Edit(), &QComboBox::editTextChanged, this, [this] { StoreExpression(); });
+    connect(ExprEdit->Edit(), &QLineEdit::textChanged, this, [this] { StoreExpression(); });
     connect(NewCategoryBtn, &TfrSpeedButton::clicked, this, [this] { NewCategoryBtnClick(); });
     connect(NewVarBtn, &TfrSpeedButton::clicked, this, [this] { NewVarBtnClick(); });
     connect(EditBtn, &TfrSpeedButton::clicked, this, [this] { EditBtnClick(); });

@@ -26,7 +26,8 @@ class TfrSpeedButton;
 class TfrDictForm : public QDialog {
     Q_OBJECT
 public:
-    // Node kinds (the images of the original trees).
+    // What a node of the dictionary's trees stands for, kept in the node; each kind shows a
+    // picture of its own. A field and a left-out field follow each other (a range test).
     enum NodeKind { nkPlaceholder = 0, nkRoot = 3, nkDataSet = 1, nkField = 2, nkCategory = 5, nkVariable = 6,
                     nkLeftOutField = 4, nkBandSource = 7 };
 

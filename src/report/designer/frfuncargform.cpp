@@ -10,6 +10,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,8 +36,9 @@ TfrFuncArgForm::TfrFuncArgForm(QWidget *parent) : QDialog(parent)
         grid->addWidget(*labels[i], i, 0);
         grid->addWidget(*edits[i], i, 1);
         connect(*edits[i], &TfrComboEdit::buttonClicked, this, [this, i] { ArgButtonClick(i); });
+        // Only the first argument's button has a hint.
+        frExpressionButton(*edits[i], i == 0 ? 53575 : 0);
     }
-    ArgEdit1->SetButtonHint(GetLocalizedString(53575));
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(FuncLabel);
     lay->addWidget(DescrLabel);

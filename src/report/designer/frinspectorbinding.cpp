@@ -16,7 +16,11 @@
 
 #include <QWidget>
 
+#include "report/engine/frlimits.h"
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 bool shown(const TfrPropRec *d) { return d && d->PropFlags != 0; }
@@ -150,6 +154,62 @@ TfrInspectorContent FillInspectorRows(const std::vector<TfrView *> &selection, T
         c.Rows.push_back(std::move(row));
     }
     return c;
+}
+
+QString RefuseTypedValue(const std::vector<TfrView *> &selection, TfrPage *page, const QString &name,
+                         const QString &typed, const QVariant &value, quint16 rowFlags, const QVariant &enumCodes,
+                         const QStringList &enumNames, int units)
+{
+    if ((rowFlags & frdtEnum) && enumCodes.typeId() == QMetaType::QVariantList) {
+        const QVariantList codes = enumCodes.toList();
+        bool ok = false;
+        const qint64 code = value.toLongLong(&ok);
+        for (const QVariant &c : codes)
+            if (ok && c.toLongLong() == code)
+                return QString();
+        return QStringLiteral("%1 不能设为 %2：应为 %3 之一").arg(name, typed, enumNames.join(QStringLiteral("、")));
+    }
+    if (!(rowFlags & (frdtInteger | frdtFloat)))
+        return QString();
+    const double typedValue = frVarToFloat(value);
+    const bool reportPage = !page || page->PageType == ptReport;
+    std::vector<TfrObject *> targets(selection.begin(), selection.end());
+    if (targets.empty() && page)
+        targets.push_back(page);
+    for (TfrObject *o : targets) {
+        EnsurePropList(o);
+        const TfrPropRec *d = o->FindPropRec(name);
+        const bool measure = d && (d->PropFlags & frdtSize);
+        const bool converted = measure && units != 0 && reportPage;
+        auto *view = dynamic_cast<TfrView *>(o);
+        // The paper of a report page is kept in tenths of a millimetre.
+        const bool paper = !view && reportPage
+                           && (name.compare(QLatin1String("Width"), Qt::CaseInsensitive) == 0
+                               || name.compare(QLatin1String("Height"), Qt::CaseInsensitive) == 0);
+        double stored = converted ? UnitsToPixels(typedValue, units) : typedValue;
+        if (measure && (d->PropFlags & ~frdtSize) == 0 && std::isfinite(stored))
+            stored = frRound(stored);
+        if (paper && std::isfinite(stored))
+            stored = frPageUnitsToTenths(stored);
+        const TfrLimit *l = view ? frViewLimit(*view, name) : frPageLimit(*static_cast<TfrPage *>(o), name);
+        if (l) {
+            if (frWithinTyped(*l, stored))
+                continue;
+            // The range as the row shows its values.
+            auto shown = [&](double bound, bool upper) {
+                const double px = paper ? frTenthsToPageUnits(bound) : bound;
+                if (!converted)
+                    return QString::number(paper ? (upper ? std::floor(px) : std::ceil(px)) : px, 'g', 15);
+                return QString::number(PixelsToUnits(px, units), 'f', 2).replace(QLatin1Char('.'),
+                                                                                GetEngineLocale()->DecimalSeparator);
+            };
+            return frTypedRangeText(name, typed, shown(l->TypedMin, false), shown(l->TypedMax, true));
+        }
+        const double low = std::numeric_limits<qint32>::min(), high = std::numeric_limits<qint32>::max();
+        if (!(stored >= low && stored <= high))
+            return frTypedRangeText(name, typed, QString::number(low, 'g', 15), QString::number(high, 'g', 15));
+    }
+    return QString();
 }
 
 QStringList ListObjectNames(TfrPage *page, int pageCount)

@@ -48,5 +48,14 @@ QStringList ListObjectNames(TfrPage *page, int pageCount);
 // (designer restrictions as TfrDesignModel keeps them); measures from the designer's units.
 void ApplyPropertyToObjects(const std::vector<TfrView *> &selection, TfrPage *page, const QString &name,
                             const QVariant &value, int units, quint16 designerRestrictions);
+// Why a value typed into the row `name` may not be set on the selection (or on `page` when
+// the selection is empty); empty when it may. Refused: an enumeration's value that is none of
+// its list, a number beyond what every target keeps (frlimits.h: a measure checked in pixels,
+// a report page's paper in tenths of a millimetre) and a whole number beyond 32 bits. The
+// message names the row and tells the range in the designer's units; `typed` is the row's
+// text. `rowFlags`, `enumCodes` and `enumNames` are the row's.
+QString RefuseTypedValue(const std::vector<TfrView *> &selection, TfrPage *page, const QString &name,
+                         const QString &typed, const QVariant &value, quint16 rowFlags, const QVariant &enumCodes,
+                         const QStringList &enumNames, int units);
 // A measure's value for SetPropValue: whole pixels for a whole-number property (flags 0x80 alone).
 QVariant MeasureValue(const QVariant &value, quint16 descriptorFlags, int units, bool reportPage);

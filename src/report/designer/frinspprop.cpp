@@ -44,7 +44,7 @@ qint64 frInspectorInt(const QString &text)
     else if (!t.isEmpty() && t[0].isDigit())
         v = t.toLongLong(&ok, 10);
     if (!ok || v > 0xFFFFFFFFll)
-        throw EfrConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw EfrConversionError(frNotIntegerText(text));
     return negative ? -v : v;
 }
 

@@ -156,6 +156,9 @@ int TfrMemoEditorBase::ShowEditor(TfrView *view)
         return QDialog::Rejected;
     m_view = view;
     RestoreFormState(this);
+    // At its kept size, centred on the screen.
+    if (!(windowState() & Qt::WindowMaximized))
+        frCentreOnScreen(this);
     ReadSettings();
     m_hasText = !dynamic_cast<TfrControl *>(view) && !dynamic_cast<TfrBandView *>(view);
     Prepare();

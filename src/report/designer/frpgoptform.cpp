@@ -1,6 +1,9 @@
 #include "report/designer/frpgoptform.h"
 #include "report/designer/frdialogparts.h"
 
+#include "report/designer/frdesignmodel.h"
+
+#include "report/engine/frlimits.h"
 #include "report/engine/frlocale.h"
 #include "report/engine/frprinter.h"
 
@@ -228,22 +231,43 @@ bool TfrPgoptForm::ReadOptions(TfrPageOptions &o, QString *error) const
     r.UnlimitedHeight = CB2->isChecked();
     r.Orientation = RB1->isChecked() ? poPortrait : poLandscape;
     r.PaperCode = m_paperCodes.value(ComB1->currentIndex(), 9);
+    // A field within what the page keeps (frlimits.h), told in millimetres: `perMillimetre`
+    // stored units to the millimetre.
+    auto withinPage = [&](const QLineEdit *edit, const char *field, const char *property, double mm,
+                          double perMillimetre) {
+        const TfrLimit &l = *frFindLimit(frReportPageLimits(), QLatin1String(property));
+        if (frWithinTyped(l, frRoundEven(mm * perMillimetre)))
+            return true;
+        auto shown = [&](double bound) { return QString::number(bound / perMillimetre, 'g', 8); };
+        if (error)
+            *error = frTypedRangeText(QString::fromUtf8(field), edit->text().trimmed(), shown(l.TypedMin),
+                                      shown(l.TypedMax));
+        return false;
+    };
     if (r.PaperCode == frCustomPaper) {
         if (!ReadMillimetres(E1->text(), r.PaperWidth))
             return fail(QStringLiteral("宽度必须是数字"));
         if (!ReadMillimetres(E2->text(), r.PaperHeight))
             return fail(QStringLiteral("高度必须是数字"));
-        if (r.PaperWidth <= 0)
-            return fail(QStringLiteral("宽度必须大于 0"));
-        if (r.PaperHeight <= 0)
-            return fail(QStringLiteral("高度必须大于 0"));
+        if (!withinPage(E1, "宽度", "Width", r.PaperWidth, 10) || !withinPage(E2, "高度", "Height", r.PaperHeight, 10))
+            return false;
     }
-    const std::pair<const QLineEdit *, const char *> measures[] = {
-        {E3, "左边界"}, {E4, "顶边界"}, {E5, "右边界"}, {E6, "底边界"}, {E7, "栏间隔"}};
+    struct Measure {
+        const QLineEdit *edit;
+        const char *field, *property;
+    };
+    const Measure measures[] = {{E3, "左边界", "LeftMargin"},
+                                {E4, "顶边界", "TopMargin"},
+                                {E5, "右边界", "RightMargin"},
+                                {E6, "底边界", "BottomMargin"},
+                                {E7, "栏间隔", "ColumnGap"}};
     double values[5] = {};
-    for (int i = 0; i < 5; ++i)
-        if (!ReadMillimetres(measures[i].first->text(), values[i]))
-            return fail(QString::fromUtf8(measures[i].second) + QStringLiteral("必须是数字"));
+    for (int i = 0; i < 5; ++i) {
+        if (!ReadMillimetres(measures[i].edit->text(), values[i]))
+            return fail(QString::fromUtf8(measures[i].field) + QStringLiteral("必须是数字"));
+        if (!withinPage(measures[i].edit, measures[i].field, measures[i].property, values[i], 18.0 / 5))
+            return false;
+    }
     r.MarginLeft = values[0];
     r.MarginTop = values[1];
     r.MarginRight = values[2];
@@ -253,6 +277,8 @@ bool TfrPgoptForm::ReadOptions(TfrPageOptions &o, QString *error) const
     r.Columns = Edit1->text().trimmed().toInt(&whole);
     if (!whole || r.Columns < 0)
         return fail(QStringLiteral("栏数必须是不小于 0 的整数"));
+    if (!withinPage(Edit1, "栏数", "Columns", r.Columns, 1))
+        return false;
     r.Bin = m_binCodes.value(qMax(0, BinList->currentRow()), frDefaultBin);
     o = r;
     return true;

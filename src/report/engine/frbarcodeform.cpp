@@ -51,7 +51,7 @@ bool zoomValue(const QLineEdit *edit, double &value, QString *error = nullptr)
     }
     if (!std::isfinite(value)) {
         if (error)
-            *error = QStringLiteral("'%1' is not a valid floating point value").arg(edit->text());
+            *error = frNotNumberText(edit->text());
         return false;
     }
     return true;

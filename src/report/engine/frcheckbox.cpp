@@ -148,12 +148,12 @@ void TfrCheckBoxView::Print(QIODevice &stream)
             bool ok = false;
             v = value.toDouble(&ok);
             if (!ok)
-                throw std::runtime_error(("'" + value.toString().toStdString() + "' is not a valid floating point value"));
+                throw EfrConversionError(frNotNumberText(value.toString()));
         } else {
             bool ok = false;
             v = PrintText.first().trimmed().toDouble(&ok);
             if (!ok)
-                throw std::runtime_error(("'" + PrintText.first().toStdString() + "' is not a valid floating point value"));
+                throw EfrConversionError(frNotNumberText(PrintText.first()));
         }
         PrintText[0] = QString::number(TruncateCheckValue(v));
     }

@@ -7,13 +7,11 @@
 #include <QLineEdit>
 
 TfrComboEdit::TfrComboEdit(QWidget *parent)
-    : QWidget(parent), m_edit(new QComboBox(this)), m_panel(new QFrame(this)),
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_panel(new QFrame(this)),
       m_button(new TfrSpeedButton(m_panel))
 {
     m_edit->setObjectName(QStringLiteral("Edit"));
-    m_edit->setEditable(true);
-    m_edit->setInsertPolicy(QComboBox::NoInsert);
-    m_edit->lineEdit()->installEventFilter(this);
+    m_edit->installEventFilter(this);
     m_panel->setFrameShape(QFrame::NoFrame);
     m_button->setObjectName(QStringLiteral("Button"));
     m_button->SetFlat(true);
@@ -26,8 +24,8 @@ TfrComboEdit::TfrComboEdit(QWidget *parent)
     Arrange();
 }
 
-QString TfrComboEdit::Text() const { return m_edit->currentText(); }
-void TfrComboEdit::SetText(const QString &text) { m_edit->setEditText(text); }
+QString TfrComboEdit::Text() const { return m_edit->text(); }
+void TfrComboEdit::SetText(const QString &text) { m_edit->setText(text); }
 QImage TfrComboEdit::Glyph() const { return m_button->Glyph(); }
 void TfrComboEdit::SetGlyph(const QImage &glyph) { m_button->SetGlyph(glyph); }
 bool TfrComboEdit::ButtonEnabled() const { return m_buttonEnabled; }
@@ -62,7 +60,7 @@ void TfrComboEdit::changeEvent(QEvent *e)
 
 bool TfrComboEdit::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == m_edit->lineEdit() && e->type() == QEvent::KeyPress) {
+    if (watched == m_edit && e->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) {
             if (QWidget *w = window(); w && w != this) {

@@ -2,10 +2,11 @@
 // An edit field with a small flat button at its right end, for a value picked
 // from a dialog (an expression, a data field). Enter and Esc typed in the
 // field also reach the owning dialog, so its default and cancel buttons react.
-#include <QComboBox>
+// The field is a plain one: it has no list to drop down.
 #include <QWidget>
 
 class QFrame;
+class QLineEdit;
 class TfrSpeedButton;
 
 class TfrComboEdit : public QWidget {
@@ -13,7 +14,7 @@ class TfrComboEdit : public QWidget {
 public:
     explicit TfrComboEdit(QWidget *parent = nullptr);
 
-    QComboBox *Edit() const { return m_edit; }
+    QLineEdit *Edit() const { return m_edit; }
     TfrSpeedButton *Button() const { return m_button; }
     QString Text() const;
     void SetText(const QString &text);
@@ -39,7 +40,7 @@ protected:
 private:
     // The button on its panel at the right end, the field beside it.
     void Arrange();
-    QComboBox *m_edit;
+    QLineEdit *m_edit;
     QFrame *m_panel;
     TfrSpeedButton *m_button;
     bool m_buttonEnabled = true;

@@ -74,7 +74,7 @@ void TfrMemoryTable::Open()
 void TfrMemoryTable::requireOpen() const
 {
     if (!m_open)
-        throw EfrDataError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
+        throw EfrDataError(QStringLiteral("%1：数据集已关闭，不能执行此操作").arg(objectName()));
 }
 
 QString TfrMemoryTable::FieldName(int index) const
@@ -173,7 +173,7 @@ void TfrMemoryTable::GotoBookmark(TfrBookmark bm)
 {
     requireOpen();
     if (bm < 0 || bm >= m_rows.size())
-        throw EfrDataError(QStringLiteral("%1: Record not found").arg(objectName()));
+        throw EfrDataError(QStringLiteral("%1：找不到记录").arg(objectName()));
     m_cur = int(bm);
     m_eof = false;
     m_bof = m_cur == 0;
@@ -283,7 +283,7 @@ IfrDataSource *TfrDBDataSet::GetDataSet() const
     else
         ds = DataSet();
     if (!ds)
-        throw EfrDataError(QStringLiteral("Unable to open dataset ") + objectName());
+        throw EfrDataError(QStringLiteral("不能打开数据集 ") + objectName());
     return ds;
 }
 
@@ -399,7 +399,7 @@ void AssignBlobTo(const IfrDataSource *ds, int field, QIODevice &target)
             buf->buffer().clear();
     }
     if (target.write(bytes) != bytes.size())
-        throw EfrDataError(QStringLiteral("Cannot write the blob: ") + target.errorString());
+        throw EfrDataError(QStringLiteral("不能写入二进制数据：") + target.errorString());
     if (!target.isSequential())
         target.seek(0);
 }

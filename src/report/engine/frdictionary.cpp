@@ -186,7 +186,7 @@ void TfrDataDictionary::LoadFromFile(const QString &fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EfrStreamError(QStringLiteral("Cannot open dictionary file %1: %2")
+        throw EfrStreamError(QStringLiteral("不能打开报表字典文件 %1：%2")
                                  .arg(fileName, f.errorString()).toStdString());
     QByteArray data = f.readAll();
     QBuffer buf(&data);
@@ -194,10 +194,10 @@ void TfrDataDictionary::LoadFromFile(const QString &fileName)
     try {
         const quint8 version = ReadStreamByte(buf);
         if (version < 21 || version > 25)
-            throw EfrStreamError(QStringLiteral("unsupported version %1").arg(version).toStdString());
+            throw EfrStreamError(QStringLiteral("不支持的版本 %1").arg(version).toStdString());
         LoadFromStream(buf, version);
     } catch (const EfrStreamError &e) {
-        throw EfrStreamError(QStringLiteral("Malformed dictionary file %1: %2")
+        throw EfrStreamError(QStringLiteral("报表字典文件 %1 已损坏：%2")
                                  .arg(fileName, QString::fromStdString(e.what())).toStdString());
     }
 }
@@ -210,7 +210,7 @@ void TfrDataDictionary::SaveToFile(const QString &fileName) const
     SaveToStream(buf);
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(buf.data()) != buf.data().size() || !f.commit())
-        throw EfrStreamError(QStringLiteral("Cannot write dictionary file %1: %2")
+        throw EfrStreamError(QStringLiteral("不能写入报表字典文件 %1：%2")
                                  .arg(fileName, f.errorString()).toStdString());
 }
 

@@ -36,6 +36,17 @@ QRect frFitToScreen(QRect r)
     return r;
 }
 
+void frCentreOnScreen(QWidget *form)
+{
+    const QWidget *parent = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect r = form->geometry();
+    r.moveCenter(screen->availableGeometry().center());
+    form->setGeometry(frFitToScreen(r));
+}
+
 QString frFormStateGroup(const QString &className)
 {
     QString key = frRegistryRoot() + QStringLiteral("\\Form\\") + className;

@@ -16,6 +16,10 @@ int frReadInt(QSettings &s, const QString &name, int current);
 // The rectangle moved and cut to fit the available area of the screen it lands on.
 QRect frFitToScreen(QRect r);
 
+// Centres the window at its size on the available area of the screen its parent window lies
+// on (the primary screen without one).
+void frCentreOnScreen(QWidget *form);
+
 // The settings group of a window class ("Software/OrvReport/Form/TfrPreviewForm").
 QString frFormStateGroup(const QString &className);
 

@@ -242,20 +242,6 @@ QByteArray HexToStr(const QString &h)
     return out;
 }
 
-void CheckStoredLimits(const TfrView &v)
-{
-    auto within = [](qint64 x) { return x >= -frMaxStoredCoordinate && x <= frMaxStoredCoordinate; };
-    bool ok = within(v.Left) && within(v.Top) && within(v.Width) && within(v.Height) && within(v.GapX)
-              && within(v.GapY) && v.FrameWidth >= 0 && v.FrameWidth <= frMaxStoredCoordinate;
-    if (const auto *m = dynamic_cast<const TfrMemoView *>(&v))
-        ok = ok && within(m->LineSpacing) && within(m->CharSpacing) && within(m->Font.Size);
-    if (const auto *b = dynamic_cast<const TfrBandView *>(&v))
-        ok = ok && b->Columns <= frMaxBandColumns && within(b->ColumnWidth) && within(b->ColumnGap)
-             && within(b->NewColumnAfter);
-    if (!ok)
-        throw EfrStreamError(("Object " + v.Name.toStdString() + " holds a size or position out of range"));
-}
-
 void ReportCalcError(const std::exception &e, const QString &givenName)
 {
     LoadErrorFlag = true;
@@ -289,7 +275,7 @@ void FindObjectAndProperty(const QString &name, TfrObject *&obj, QString &propNa
             bool ok = false;
             const int n = up.mid(4).toInt(&ok);
             if (!ok)
-                throw std::invalid_argument(("'" + up.mid(4).toStdString() + "' is not a valid integer value"));
+                throw EfrConversionError(frNotIntegerText(up.mid(4)));
             obj = pageLookup ? pageLookup(n) : nullptr;
         } else {
             TfrObject *found = EngineHooks.FindObject ? EngineHooks.FindObject(objPart) : nullptr;
@@ -318,7 +304,7 @@ void ResolveDataSet(const QString &name, TfrDataset *&dataSet, bool &created)
         bool ok = false;
         const int count = name.toInt(&ok);
         if (!ok)
-            throw std::invalid_argument(("'" + name.toStdString() + "' is not a valid integer value"));
+            throw EfrConversionError(frNotIntegerText(name));
         auto *ds = new TfrUserDataset;
         ds->RangeEnd = reCount;
         ds->RangeEndCount = count;

@@ -195,11 +195,9 @@ int HexDigitValue(QChar c);
 // Largest magnitude a stored coordinate, size, gap or spacing may have (engine
 // units; about 277 metres). Readers of stored objects refuse larger values, so
 // the arithmetic of page building and drawing never overflows.
+// The ranges of every stored number are in frlimits.h.
 constexpr qint32 frMaxStoredCoordinate = 1000000;
 constexpr qint32 frMaxBandColumns = 1000;
-// Throws EfrStreamError when a view read from a file holds values beyond those
-// limits (geometry, gaps, frame width, text spacing and font size, band columns).
-void CheckStoredLimits(const TfrView &view);
 
 // Records an error raised while an object printed or a script ran during a
 // build, and stops the build: sets LoadErrorFlag, builds LoadErrorText (res

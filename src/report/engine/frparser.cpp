@@ -478,7 +478,7 @@ QVariant TfrParser::evaluate(const QString &s)
             double d = 0;
             // Plain decimal numbers only (an exponent is allowed, as the float conversion always did).
             if (!frTryStrToFloat(t, d) || t.contains(QLatin1Char('+')) || t.startsWith(QLatin1Char('-')))
-                throw EfrConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(word));
+                throw EfrConversionError(frNotNumberText(word));
             push(QVariant(d));
             continue;
         }

@@ -231,10 +231,10 @@ void TfrPictureView::SaveToStream(QIODevice &s)
     if (end > 0xFFFFFFFFll)
         throw EfrStreamError("Picture record beyond 4 GB");
     if (!s.seek(at))
-        throw EfrStreamError("Stream write error");
+        throw EfrStreamError("写入文件时出错");
     WriteStreamInt(s, qint32(quint32(end)));
     if (!s.seek(end))
-        throw EfrStreamError("Stream write error");
+        throw EfrStreamError("写入文件时出错");
 }
 
 void TfrPictureView::LoadFromStream(QIODevice &s)

@@ -590,10 +590,10 @@ void TfrEMFPages::SaveToStream(QIODevice &s)
             if (end > 0xFFFFFFFFll)
                 throw EfrStreamError("Prepared report beyond 4 GB");
             if (!s.seek(at))
-                throw EfrStreamError("Stream write error");
+                throw EfrStreamError("写入文件时出错");
             WriteStreamInt(s, qint32(quint32(end)));
             if (!s.seek(end))
-                throw EfrStreamError("Stream write error");
+                throw EfrStreamError("写入文件时出错");
         }
         WriteStreamByte(s, m_report ? m_report->Attributes.GeneratorVersion : frGeneratorVersion);
     } catch (...) {

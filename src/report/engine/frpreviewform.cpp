@@ -1,6 +1,7 @@
 #include "report/engine/frpreviewform.h"
 
 #include "report/engine/frformstate.h"
+#include "report/engine/frtoolglyphs.h"
 #include "report/engine/frlocale.h"
 #include "report/engine/frpage.h"
 #include "report/engine/frpasswform.h"
@@ -47,80 +48,10 @@ namespace {
 
 constexpr int kSmallChange = 10;
 constexpr int kLargeChange = 200;
-constexpr QRgb kOlive = qRgb(128, 128, 0);
 const QColor kAreaGrey(128, 128, 128);
 
 // Help context numbers of the controls.
 constexpr char kHelpContext[] = "HelpContext";
-
-// The toolbar's pictures, 16 x 16 on the transparent olive.
-enum GlyphKind { gOpen, gSave, gPrint, gPageSetup, gFind, gHelp, gExit, gPgUp, gPgDown };
-
-QImage toolGlyph(GlyphKind kind)
-{
-    QImage img(16, 16, QImage::Format_RGB32);
-    img.fill(kOlive);
-    QPainter p(&img);
-    p.setPen(Qt::black);
-    switch (kind) {
-    case gOpen:
-        p.fillRect(QRect(1, 4, 12, 10), QColor(255, 255, 128));
-        p.drawRect(QRect(1, 4, 12, 10));
-        p.drawLine(1, 4, 3, 2);
-        p.drawLine(3, 2, 7, 2);
-        p.drawLine(7, 2, 8, 4);
-        p.drawLine(10, 1, 14, 1);
-        p.drawLine(14, 1, 14, 5);
-        break;
-    case gSave:
-        p.fillRect(QRect(1, 1, 14, 14), QColor(0, 0, 128));
-        p.fillRect(QRect(4, 2, 8, 5), Qt::white);
-        p.fillRect(QRect(4, 10, 8, 5), QColor(192, 192, 192));
-        p.drawRect(QRect(1, 1, 13, 13));
-        break;
-    case gPrint:
-        p.fillRect(QRect(4, 1, 8, 5), Qt::white);
-        p.drawRect(QRect(4, 1, 7, 4));
-        p.fillRect(QRect(1, 6, 14, 6), QColor(192, 192, 192));
-        p.drawRect(QRect(1, 6, 13, 5));
-        p.fillRect(QRect(4, 11, 8, 4), Qt::white);
-        p.drawRect(QRect(4, 11, 7, 3));
-        break;
-    case gPageSetup:
-        p.fillRect(QRect(3, 1, 10, 14), Qt::white);
-        p.drawRect(QRect(3, 1, 9, 13));
-        p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
-        p.drawRect(QRect(5, 3, 5, 9));
-        break;
-    case gFind:
-        p.setPen(QPen(Qt::black, 2));
-        p.drawEllipse(QRect(2, 2, 8, 8));
-        p.drawLine(9, 9, 14, 14);
-        break;
-    case gHelp: {
-        QFont f = p.font();
-        f.setPixelSize(14);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(QColor(0, 0, 128));
-        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
-        break;
-    }
-    case gExit:
-        p.fillRect(QRect(3, 1, 9, 14), QColor(128, 64, 0));
-        p.drawRect(QRect(3, 1, 8, 13));
-        p.fillRect(QRect(9, 8, 1, 1), QColor(255, 255, 0));
-        break;
-    case gPgUp:
-    case gPgDown:
-        for (int row = 0; row < 4; ++row) {
-            const int y = kind == gPgUp ? 6 + row : 9 - row;
-            p.drawLine(7 - row, y, 7 + row, y);
-        }
-        break;
-    }
-    return img;
-}
 
 QString withoutExtension(const QString &fileName)
 {
@@ -284,21 +215,21 @@ TfrPreviewForm::TfrPreviewForm(QWidget *parent) : QDialog(parent)
     ZoomBtn->SetCaption(QStringLiteral("200%"));
     separator(Separator1, "Separator1");
     button(LoadBtn, "LoadBtn", 201);
-    LoadBtn->SetGlyph(toolGlyph(gOpen));
+    LoadBtn->SetGlyph(frToolGlyph(TfrToolGlyph::Open));
     button(SaveBtn, "SaveBtn", 202);
-    SaveBtn->SetGlyph(toolGlyph(gSave));
+    SaveBtn->SetGlyph(frToolGlyph(TfrToolGlyph::Save));
     button(PrintBtn, "PrintBtn", 203);
-    PrintBtn->SetGlyph(toolGlyph(gPrint));
+    PrintBtn->SetGlyph(frToolGlyph(TfrToolGlyph::Print));
     button(PageSetupBtn, "PageSetupBtn", 203);
-    PageSetupBtn->SetGlyph(toolGlyph(gPageSetup));
+    PageSetupBtn->SetGlyph(frToolGlyph(TfrToolGlyph::PageSetup));
     separator(Separator2, "Separator2");
     button(FindBtn, "FindBtn", 204);
-    FindBtn->SetGlyph(toolGlyph(gFind));
+    FindBtn->SetGlyph(frToolGlyph(TfrToolGlyph::Find));
     button(HelpBtn, "HelpBtn", 0);
-    HelpBtn->SetGlyph(toolGlyph(gHelp));
+    HelpBtn->SetGlyph(frToolGlyph(TfrToolGlyph::Help));
     separator(Separator3, "Separator3");
     button(ExitBtn, "ExitBtn", 205);
-    ExitBtn->SetGlyph(toolGlyph(gExit));
+    ExitBtn->SetGlyph(frToolGlyph(TfrToolGlyph::Exit));
     bar->addStretch();
 
     ScrollBox1 = new QWidget(this);
@@ -317,11 +248,11 @@ TfrPreviewForm::TfrPreviewForm(QWidget *parent) : QDialog(parent)
     PgUp = new TfrSpeedButton(column);
     PgUp->setObjectName(QStringLiteral("PgUp"));
     PgUp->setFixedSize(16, 16);
-    PgUp->SetGlyph(toolGlyph(gPgUp));
+    PgUp->SetGlyph(frToolGlyph(TfrToolGlyph::PgUp));
     PgDown = new TfrSpeedButton(column);
     PgDown->setObjectName(QStringLiteral("PgDown"));
     PgDown->setFixedSize(16, 16);
-    PgDown->SetGlyph(toolGlyph(gPgDown));
+    PgDown->SetGlyph(frToolGlyph(TfrToolGlyph::PgDown));
     auto *colLay = new QVBoxLayout(column);
     colLay->setContentsMargins(0, 0, 0, 0);
     colLay->setSpacing(0);
@@ -413,9 +344,8 @@ TfrPreviewForm::TfrPreviewForm(QWidget *parent) : QDialog(parent)
     ApplyCaptions();
     // Where the window system does not maximise (no window manager), the page still shows.
     if (const QScreen *sc = screen()) {
-        const QRect area = sc->availableGeometry();
-        resize(area.size() * 0.85);
-        move(area.center() - rect().center());
+        resize(sc->availableGeometry().size() * 0.85);
+        frCentreOnScreen(this);
     }
     setWindowState(Qt::WindowMaximized);
 }

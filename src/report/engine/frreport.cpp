@@ -106,13 +106,8 @@ bool TfrReport::SaveToFile(const QString &fileName, QString *error)
     }
     try {
         SaveToStream(f);
-    } catch (const EfrNotStorable &e) {
-        // The old file stays; the operator learns which text does not fit.
-        f.cancelWriting();
-        orv::prompt().message(nullptr, GetLocalizedString(frRes::Error), QString::fromUtf8(e.what()),
-                              QMessageBox::Critical);
-        return false;
     } catch (const EfrStreamError &e) {
+        // The old file stays; a value the file cannot hold is named in the message.
         f.cancelWriting();
         if (error)
             *error = QString::fromUtf8(e.what());

@@ -47,7 +47,7 @@ struct TfrDocumentAttributes {
     QString Password;
     quint8 GeneratorVersion = frGeneratorVersion;
     quint8 Protected = 0;               // non-zero: opening asks for the password
-    double CreationDate = 0;            // days since 30 December 1899, time as fraction
+    double CreationDate = 0;            // days since 30 December 1899, time as fraction; 0: none
     double LastChangeDate = 0;
     bool operator==(const TfrDocumentAttributes &) const = default;
 };
@@ -155,9 +155,9 @@ public:
     void SaveToStream(QIODevice &s);
     // False (report untouched) when the file is missing or cannot be read.
     bool LoadFromFile(const QString &fileName);
-    // Writes the whole file or nothing; false when it could not be written. A text the
-    // format cannot hold is shown to the operator; any other failure's reason goes to
-    // `error` (left empty when the operator was told already).
+    // Writes the whole file or nothing (the old one stays); false with the reason in `error`
+    // when it could not be written: a text or a number the format cannot hold is named there
+    // with its object. Shows nothing: the caller tells the operator.
     bool SaveToFile(const QString &fileName, QString *error = nullptr);
     // The XML form (frxml.h) into the file name with its extension made ".xml";
     // the whole file or nothing, false (with the reason in `error`) when it could not be written.

@@ -18,6 +18,12 @@ QVariant calc(const QVariant &source)
     return GlobalParser->Calculate(source.toString());
 }
 
+// A document date as a value: none (0, or a number that is no date) is Null, shown empty.
+QVariant attributeDate(double days)
+{
+    return days != 0 && frIsDateDays(days) ? QVariant(frDoubleToDateTime(days)) : frNull();
+}
+
 // Index text of an array element: a text value as it is, any other value as its whole number.
 QString indexText(const QVariant &v)
 {
@@ -84,9 +90,9 @@ void TfrReport::GetValue(const QString &name, QVariant &value)
     } else if (name == QLatin1String("VBUILD")) {
         value = Attributes.VBuild;
     } else if (name == QLatin1String("REPORTDATE")) {
-        value = frDoubleToDateTime(Attributes.CreationDate);
+        value = attributeDate(Attributes.CreationDate);
     } else if (name == QLatin1String("REPORTLASTCHANGE")) {
-        value = frDoubleToDateTime(Attributes.LastChangeDate);
+        value = attributeDate(Attributes.LastChangeDate);
     } else if (name == QLatin1String("CALCWIDTH")) {
         if (!CurrentView)
             value = 0;

@@ -321,7 +321,7 @@ bool FieldIsNull(const QString &name)
         const int dot = int((quote < 0 ? name : name.left(quote)).lastIndexOf(QLatin1Char('.')));
         if (dot >= 0)
             wanted = name.mid(dot + 1);
-        throw EfrDataError(QStringLiteral("Field '%1' not found").arg(UnquoteText(wanted)));
+        throw EfrDataError(QStringLiteral("找不到字段“%1”").arg(UnquoteText(wanted)));
     }
     if (!ds->IsOpen())
         ds->Open();

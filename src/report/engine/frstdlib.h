@@ -53,7 +53,7 @@ private:
 
 // Whether a data field (a dotted name; a bare field name of the default data set when
 // the report uses one) is Null. No data set found: true. A data set without that field
-// raises EfrDataError "Field '<name>' not found".
+// raises EfrDataError "找不到字段“<name>”".
 bool FieldIsNull(const QString &name);
 
 // The text of an edit mask filled with `value` ("(000) 000-0000" and "0123456789"

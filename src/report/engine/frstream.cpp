@@ -81,7 +81,7 @@ template <typename T> void writeLE(QIODevice &s, T v)
     char buf[sizeof(T)];
     qToLittleEndian<T>(v, buf);
     if (s.write(buf, sizeof(T)) != qint64(sizeof(T)))
-        throw EfrStreamError("Stream write error");
+        throw EfrStreamError("写入文件时出错");
 }
 
 // The devices that take long texts now; few at a time, most recent last.
@@ -282,7 +282,7 @@ void WriteStreamDouble(QIODevice &s, double v)
 void WriteStreamBytes(QIODevice &s, const QByteArray &bytes)
 {
     if (s.write(bytes) != bytes.size())
-        throw EfrStreamError("Stream write error");
+        throw EfrStreamError("写入文件时出错");
 }
 
 void WriteStreamString(QIODevice &s, const QString &text)

@@ -2,6 +2,7 @@
 // document attributes and new-report templates (".frt").
 #include "report/engine/frband.h"
 #include "report/engine/frdictionary.h"
+#include "report/engine/frlimits.h"
 #include "report/engine/frlocale.h"
 #include "report/engine/frpage.h"
 #include "report/engine/frreport.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int kMaxPages = 1000;
 constexpr int kMaxObjects = 65536;
 constexpr int kMaxSubReportDepth = 32;
-constexpr int kMaxPaperSize = 1000000;   // tenths of a millimetre (100 m)
 constexpr int kMaxColumns = frMaxBandColumns;
 
 constexpr quint8 kPageRecord = 255;
@@ -95,21 +95,28 @@ void checkSubReports(const TfrPages &pages)
         walk(i);
 }
 
+// The first page or object of the report holding a number beyond what a file may hold
+// (frlimits.h), as a message naming it; empty when all fit.
+QString storedLimitBreach(const TfrPages &pages)
+{
+    for (int i = 0; i < pages.Count(); ++i) {
+        const TfrPage *p = pages[i];
+        if (QString why = frStoredLimitBreach(*p); !why.isEmpty())
+            return why;
+        for (const TfrView *v : p->Objects)
+            if (QString why = frStoredLimitBreach(*v); !why.isEmpty())
+                return why;
+    }
+    return QString();
+}
+
 // What a file may claim is bounded, so building and drawing never compute with
 // absurd numbers; objects are checked after the whole body was read, because a
 // record that fails to read is stepped over and its object kept.
 void checkStoredLimits(const TfrPages &pages)
 {
-    auto within = [](qint64 v) { return v >= -frMaxStoredCoordinate && v <= frMaxStoredCoordinate; };
-    for (int i = 0; i < pages.Count(); ++i) {
-        const TfrPage *p = pages[i];
-        if (!within(p->MarginLeft) || !within(p->MarginTop) || !within(p->MarginRight)
-            || !within(p->MarginBottom) || !within(p->ColGap) || !within(p->DialogLeft)
-            || !within(p->DialogTop) || !within(p->DialogWidth) || !within(p->DialogHeight))
-            malformed("Page margins or bounds out of range");
-        for (const TfrView *v : p->Objects)
-            CheckStoredLimits(*v);
-    }
+    if (const QString why = storedLimitBreach(pages); !why.isEmpty())
+        throw EfrStreamError(why.toStdString());
 }
 
 QString resourceText(int id)
@@ -164,10 +171,13 @@ void TfrPage::LoadFromStream(QIODevice &s)
         if (currentLayout)
             Script = ReadStreamStrings(s);
     }
-    if (size == frCustomPaper && (width <= 0 || height <= 0 || width > kMaxPaperSize || height > kMaxPaperSize))
+    // Every page keeps a paper, a dialog page too.
+    const TfrLimit &paperWidth = *frFindLimit(frReportPageLimits(), QStringLiteral("Width"));
+    const TfrLimit &paperHeight = *frFindLimit(frReportPageLimits(), QStringLiteral("Height"));
+    if (size == frCustomPaper && (!frWithinStored(paperWidth, width) || !frWithinStored(paperHeight, height)))
         malformed("Custom paper size out of range");
     ChangePaper(size, width, height, bin, orientation);
-    if (pgWidth <= 0 || pgHeight <= 0 || pgWidth > kMaxPaperSize || pgHeight > kMaxPaperSize)
+    if (!frWithinStored(paperWidth, pgWidth) || !frWithinStored(paperHeight, pgHeight))
         malformed("Paper size out of range");
 }
 
@@ -305,6 +315,9 @@ void TfrReport::ReadObjectRecord(QIODevice &s, quint8 typeCode)
 void TfrPages::SaveToStream(QIODevice &s) const
 {
     const TfrReport &r = *m_parent;
+    // Nothing is written that the reader would refuse: the old file stays.
+    if (const QString why = storedLimitBreach(*this); !why.isEmpty())
+        throw EfrNotStorable(why);
     WriteStreamWord(s, r.UseDefaultPrinter);
     WriteStreamWord(s, r.TwoPass);
     const TfrPrinter &prn = EnsureReportPrinter();
@@ -335,10 +348,10 @@ void TfrPages::SaveToStream(QIODevice &s) const
             where(QStringLiteral("对象 ") + v->Name, [&] { v->SaveToStream(s); });
             const qint64 end = s.pos();
             if (end > 0xFFFFFFFFLL || !s.seek(at))
-                throw EfrStreamError("Stream write error");
+                throw EfrStreamError("写入文件时出错");
             WriteStreamInt(s, qint32(quint32(end)));
             if (!s.seek(end))
-                throw EfrStreamError("Stream write error");
+                throw EfrStreamError("写入文件时出错");
         }
     }
     WriteStreamByte(s, kDictionaryRecord);
@@ -432,8 +445,10 @@ TfrLoadResult TfrReport::ReadFromStream(QIODevice &s, QString *message)
             a.Password = orv::fromGbk(HexToStr(readAttribute(*dev)));
             a.GeneratorVersion = ReadStreamByte(*dev);
             a.Protected = ReadStreamByte(*dev);
-            a.CreationDate = ReadStreamDouble(*dev);
-            a.LastChangeDate = ReadStreamDouble(*dev);
+            // A stored date that is no date (NaN, an infinity, beyond the year 9999) is read as none.
+            auto date = [](double d) { return frIsDateDays(d) ? d : 0.0; };
+            a.CreationDate = date(ReadStreamDouble(*dev));
+            a.LastChangeDate = date(ReadStreamDouble(*dev));
         } else {
             fresh->ResetDocumentAttributes();
         }
@@ -511,13 +526,13 @@ void TfrReport::SaveTemplate(const QString &fileName, const QStringList &descrip
     WriteStreamInt(f, 0);
     WriteStreamByte(f, picture.isNull() ? 0 : 1);
     if (!picture.isNull() && !picture.save(&f, "BMP"))
-        throw EfrStreamError("Cannot write the template picture");
+        throw EfrStreamError("不能写入模版图片");
     const qint64 body = f.pos();
     if (!f.seek(at))
-        throw EfrStreamError("Stream write error");
+        throw EfrStreamError("写入文件时出错");
     WriteStreamInt(f, qint32(body));
     if (!f.seek(body))
-        throw EfrStreamError("Stream write error");
+        throw EfrStreamError("写入文件时出错");
     m_pages->SaveToStream(f);
     if (!f.commit())
         throw EfrStreamError(f.errorString().toStdString());

@@ -2,11 +2,14 @@
 #include "report/engine/frlocale.h"
 #include "report/engine/frvalue.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 struct GlobalEntry {
@@ -83,10 +86,15 @@ QList<QObject *> frGlobalComponents()
 {
     prune();
     QList<QObject *> out;
-    // Forms first (the screen's forms), then data modules.
+    // Forms first (the screen's forms): those registered, then every other named window
+    // open now; then data modules.
     for (const GlobalEntry &e : std::as_const(globals()))
         if (e.isForm)
             out << e.object.data();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->objectName().isEmpty() && !out.contains(w)
+            && std::none_of(globals().cbegin(), globals().cend(), [w](const GlobalEntry &e) { return e.object == w; }))
+            out << w;
     for (const GlobalEntry &e : std::as_const(globals()))
         if (!e.isForm)
             out << e.object.data();
@@ -95,9 +103,16 @@ QList<QObject *> frGlobalComponents()
 
 QObject *frFindGlobalComponent(const QString &name)
 {
-    for (QObject *o : frGlobalComponents())
-        if (sameName(o, name))
-            return o;
+    // The registered ones first (forms before data modules): looking at the open windows walks
+    // every widget of the program.
+    prune();
+    for (const bool form : {true, false})
+        for (const GlobalEntry &e : std::as_const(globals()))
+            if (e.isForm == form && sameName(e.object, name))
+                return e.object;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && sameName(w, name))
+            return w;
     return nullptr;
 }
 
@@ -237,7 +252,7 @@ QVariant FieldValue(IfrDataSource *ds, const QString &fieldName)
         ds->Open();
     const int i = ds->FieldIndex(fieldName);
     if (i < 0)
-        throw EfrDataError(QStringLiteral("Field '%1' not found").arg(fieldName));
+        throw EfrDataError(QStringLiteral("找不到字段“%1”").arg(fieldName));
     return FieldValue(ds, i);
 }
 

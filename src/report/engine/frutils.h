@@ -5,7 +5,8 @@
 //
 // Qt stand-in for the application's forms and data modules: a registry of named
 // global components (QObjects with an objectName). A window or the data module
-// registers itself with frRegisterGlobalComponent; its components are its QObject
+// registers itself with frRegisterGlobalComponent; every other named window open on
+// screen counts as a form as well. A component's components are its QObject
 // children (searched recursively), named by objectName. A data set is a child that
 // implements IfrDataSource (frdataset.h); a report data set is a TfrDataset.
 #include "report/engine/frdataset.h"
@@ -32,7 +33,8 @@ private:
 
 // ---- registry of global components (forms and data modules) ----
 // Registered objects are forgotten automatically when destroyed. isForm tells a
-// "form" (visited first, like the screen's forms) from a data module.
+// "form" (visited first, like the screen's forms) from a data module. The list holds the
+// registered forms, the open named windows not registered, then the data modules.
 void frRegisterGlobalComponent(QObject *component, bool isForm = false);
 void frUnregisterGlobalComponent(QObject *component);
 QList<QObject *> frGlobalComponents();

@@ -31,8 +31,7 @@ QString typeName(const QVariant &v)
 
 [[noreturn]] void castError(const QVariant &v, const char *to)
 {
-    throw EfrConversionError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
-                                 .arg(typeName(v), QString::fromLatin1(to)));
+    throw EfrConversionError(QStringLiteral("不能把 %1 类型的值转换为 %2 类型").arg(typeName(v), QString::fromLatin1(to)));
 }
 
 bool isNumberKind(TfrVarKind k)
@@ -161,8 +160,12 @@ double frDateTimeToDouble(const QDateTime &dt)
     return double(days) + double(rest) / double(dayMs);
 }
 
+bool frIsDateDays(double d) { return std::isfinite(d) && d >= -657434.0 && d < 2958466.0; }
+
 QDateTime frDoubleToDateTime(double d)
 {
+    if (!frIsDateDays(d))
+        return QDateTime();
     double days = std::trunc(d);
     double frac = std::fabs(d - days);
     qint64 ms = qint64(std::llround(frac * 86400000.0));
@@ -270,11 +273,14 @@ bool frTryStrToFloat(const QString &s, double &out)
     return true;
 }
 
+QString frNotNumberText(const QString &text) { return QStringLiteral("“%1”不是有效的数字").arg(text); }
+QString frNotIntegerText(const QString &text) { return QStringLiteral("“%1”不是有效的整数").arg(text); }
+
 double frStrToFloat(const QString &s)
 {
     double d = 0;
     if (!frTryStrToFloat(s, d))
-        throw EfrConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+        throw EfrConversionError(frNotNumberText(s));
     return d;
 }
 
@@ -404,7 +410,7 @@ QVariant frVarMod(const QVariant &a, const QVariant &b)
         return frNull();
     const qint64 x = frVarToInt(a), y = frVarToInt(b);
     if (y == 0)
-        throw EfrParserError(QStringLiteral("Division by zero"));
+        throw EfrParserError(QStringLiteral("除数为零"));
     if (y == -1)
         return QVariant(qint64(0));
     return QVariant(qint64(x % y));
@@ -549,7 +555,7 @@ QDate frStrToDate(const QString &text)
     }
     const QDate date(y, m, d);
     if (!ok || !date.isValid())
-        throw EfrConversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+        throw EfrConversionError(QStringLiteral("“%1”不是有效的日期").arg(text));
     return date;
 }
 
@@ -574,6 +580,6 @@ QTime frStrToTime(const QString &text)
     }
     const QTime t(h, mi, sec);
     if (!ok || !t.isValid())
-        throw EfrConversionError(QStringLiteral("'%1' is not a valid time").arg(text));
+        throw EfrConversionError(QStringLiteral("“%1”不是有效的时间").arg(text));
     return t;
 }

@@ -20,7 +20,7 @@
 //   - A date-time used as a number is the day count since 1899-12-30 with the time as
 //     fraction (TDateTime); date +/- number gives a date-time.
 //   - MOD rounds both operands to whole numbers (halves to even); MOD by 0 raises
-//     EfrParserError("Division by zero"). "/" by a divisor equal to 0 gives 0.
+//     EfrParserError("除数为零"). "/" by a divisor equal to 0 gives 0.
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -42,6 +42,9 @@ class EfrConversionError : public EfrParserError {
 public:
     using EfrParserError::EfrParserError;
 };
+// The conversion errors' texts: a text that is not a number, not a whole number.
+QString frNotNumberText(const QString &text);
+QString frNotIntegerText(const QString &text);
 
 QVariant frUnassigned();
 QVariant frNull();
@@ -58,6 +61,9 @@ qint64 frVarToInt(const QVariant &v);             // rounds halves to even
 bool frVarToBool(const QVariant &v);              // non-zero number, "True"/"False" text
 double frDateTimeToDouble(const QDateTime &dt);   // days since 1899-12-30
 QDateTime frVarToDateTime(const QVariant &v);     // QDate / QTime / number / text (short date + long time)
+// Days a date value may hold: 0100-01-01 to the end of 9999-12-31. Any other number (NaN, an
+// infinity, 1e300) is no date: frDoubleToDateTime gives an invalid QDateTime for it.
+bool frIsDateDays(double d);
 QDateTime frDoubleToDateTime(double d);
 QString frFloatToStr(double v);                   // FloatToStr: general format, 15 digits
 // Text -> number: trimmed; "," and "." both accepted as decimal separator; exponent allowed.

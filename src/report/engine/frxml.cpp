@@ -383,7 +383,7 @@ void SaveXMLReport(TfrReport &report, QIODevice &stream)
     // Every character code page 936 lacks was written as a reference: the conversion is exact.
     const QByteArray bytes = orv::toGbk(xml.Text());
     if (stream.write(bytes) != bytes.size())
-        throw EfrStreamError("Write error");
+        throw EfrStreamError("写入文件时出错");
 }
 
 bool TfrReport::SaveToXMLFile(const QString &fileName, QString *error)

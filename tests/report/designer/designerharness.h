@@ -7,6 +7,7 @@
 #include "report/designer/frdesignersession.h"
 #include "report/designer/frdesignerpage.h"
 #include "report/engine/frglobals.h"
+#include "report/engine/frpreviewform.h"
 #include "report/engine/frprinter.h"
 
 #include "common/settings.h"
@@ -63,6 +64,26 @@ inline void dragFromTo(QWidget *w, QPoint from, QPoint to, Qt::KeyboardModifiers
     release(w, to, m);
 }
 inline QRect geometryOf(const TfrView *v) { return QRect(v->Left, v->Top, v->Width, v->Height); }
+
+// The road from a document's preview: a one-page report showing the text "ABCDEF" at (54, 110),
+// in a data band printed once when `band`, prepared (false when that failed)...
+inline bool prepareOneText(TfrReport &r, bool band)
+{
+    r.ShowProgress = false;
+    orv::test::TemplateBuilder b(r);
+    b.page();
+    if (band)
+        b.band(0, btMasterData, QStringLiteral("主项数据1"), 100, 40)->FormatText = QStringLiteral("1");
+    b.memo(0, QStringLiteral("Memo1"), {54, 110, 200, 20}, {QStringLiteral("ABCDEF")});
+    return r.PrepareReport();
+}
+// ... and shown in a preview as a document's print shows it.
+inline void showPreview(TfrPreviewForm &preview, TfrReport &r)
+{
+    preview.Attach(r);
+    preview.resize(900, 700);
+    preview.show();
+}
 
 // A designer window on a report made in code, with settings of its own.
 struct Harness {

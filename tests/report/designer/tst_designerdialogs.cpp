@@ -191,8 +191,12 @@ private slots:
                 auto *p = qobject_cast<TfrFuncArgForm *>(d);
                 MCOMPARE(p->windowTitle(), QString("函数参数"));
                 const TfrComboEdit *edits[3] = {p->ArgEdit1, p->ArgEdit2, p->ArgEdit3};
-                for (int i = 0; i < 3; ++i)
+                for (int i = 0; i < 3; ++i) {
                     MCOMPARE(edits[i]->isEnabled(), i < enabled);
+                    // A picture before the pointer comes near; a plain field, nothing to drop down.
+                    MVERIFY(!edits[i]->Glyph().isNull());
+                    MVERIFY(edits[i]->findChildren<QComboBox *>().isEmpty());
+                }
                 MCOMPARE(p->Label2->text(), QString("参数 &2"));
                 for (int i = 0; i < arguments.size(); ++i)
                     const_cast<TfrComboEdit *>(edits[i])->SetText(arguments[i]);

@@ -8,6 +8,7 @@
 #include "report/designer/frdesignersession.h"
 #include "report/designer/frattreditorform.h"
 #include "report/designer/frdesoptionsform.h"
+#include "report/designer/freditorform1.h"
 #include "report/designer/frexprform.h"
 #include "report/designer/frfieldsform.h"
 #include "report/designer/frhilightform.h"
@@ -99,15 +100,9 @@ private slots:
         QTemporaryDir dir;
         orv::setUserSettingsPath(dir.filePath("user.ini"));
         TfrReport r;
-        r.ShowProgress = false;
-        TemplateBuilder b(r);
-        b.page();
-        b.memo(0, "Memo1", {54, 110, 200, 20}, {"ABCDEF"});
-        QVERIFY(r.PrepareReport());
+        QVERIFY(prepareOneText(r, false));
         TfrPreviewForm preview;
-        preview.Attach(r);
-        preview.resize(900, 700);
-        preview.show();
+        showPreview(preview, r);
         const QString file = dir.filePath("page.frf");
 
         ScriptedPrompt prompt;
@@ -297,7 +292,18 @@ private slots:
         QVERIFY(h.form->GetModified());
         QCOMPARE(h.form->windowTitle(), QString("设计器 - page.frf"));
 
-        // A text the file format cannot hold: the writer's own message only, the old file kept.
+        // A text the file format cannot hold, or a number (a page from an older file): one
+        // message naming the object, the old file kept.
+        const QString refused = "不能保存报表文件 " + QDir::toNativeSeparators(file) + "\n";
+        m->Left = 2000000;
+        h.form->SetModified(true);
+        prompt.expectMessage(refused + "对象 Memo1 的 Left 为 2000000，超出了报表文件所能保存的范围（-1000000 到 1000000）",
+                             QMessageBox::Ok, "错误");
+        h.form->Action("N20")->trigger();
+        QVERIFY(prompt.verifyDone());
+        QVERIFY(!h.form->LastCommandDone);
+        QCOMPARE(fileBytes(file), saved);
+        m->Left = 100;
         m->Memo = QStringList{QString(70000, QChar(0x4E2D))};
         h.form->SetModified(true);
         QString tooLong;
@@ -309,7 +315,7 @@ private slots:
             tooLong = QString::fromUtf8(e.what());
         }
         QVERIFY(tooLong.contains("Memo1"));
-        prompt.expectMessage(tooLong, QMessageBox::Ok, "错误");
+        prompt.expectMessage(refused + tooLong, QMessageBox::Ok, "错误");
         h.form->Action("N20")->trigger();
         QVERIFY(prompt.verifyDone());
         QVERIFY(!h.form->LastCommandDone);
@@ -331,6 +337,13 @@ private slots:
         QTest::newRow("letter in the column count") << "Edit1" << "2a" << "栏数必须是不小于 0 的整数";
         QTest::newRow("negative column count") << "Edit1" << "-1" << "栏数必须是不小于 0 的整数";
         QTest::newRow("fraction as column count") << "Edit1" << "1.5" << "栏数必须是不小于 0 的整数";
+        QTest::newRow("column count beyond 32 bits") << "Edit1" << "2147483648" << "栏数必须是不小于 0 的整数";
+        QTest::newRow("column count 1001") << "Edit1" << "1001" << "栏数 不能设为 1001：应在 0 到 1000 之间";
+        QTest::newRow("negative margin") << "E5" << "-1" << "右边界 不能设为 -1：应在 0 到 277777.78 之间";
+        QTest::newRow("margin 1e308") << "E3" << "1e308" << "左边界 不能设为 1e308：应在 0 到 277777.78 之间";
+        QTest::newRow("margin -1e308") << "E6" << "-1e308" << "底边界 不能设为 -1e308：应在 0 到 277777.78 之间";
+        QTest::newRow("margin 1e-308") << "E3" << "1e-308" << "";
+        QTest::newRow("gap 1e308") << "E7" << "1e308" << "栏间隔 不能设为 1e308：应在 0 到 277777.78 之间";
     }
     void pageOptions()
     {
@@ -384,7 +397,7 @@ private slots:
         QCOMPARE(p.pgOr, int(poLandscape));
         QCOMPARE(p.MarginTop, 108);
         if (field == "E3")
-            QCOMPARE(p.MarginLeft, 36);
+            QCOMPARE(p.MarginLeft, text == "10" || text == "10,0" ? 36 : 0);
         if (field == "Edit1")
             QCOMPARE(p.ColCount, 0);
         // The surface follows the page turned on its side.
@@ -411,6 +424,15 @@ private slots:
         QString error;
         QVERIFY(!f.ReadOptions(o, &error));
         QCOMPARE(error, QString("宽度必须是数字"));
+        // Within what the page keeps and the surface draws.
+        for (const auto &[text, refusal] :
+             {std::pair<QString, QString>("1e308", "宽度 不能设为 1e308：应在 1 到 2000 之间"),
+              std::pair<QString, QString>("1e-308", "宽度 不能设为 1e-308：应在 1 到 2000 之间"),
+              std::pair<QString, QString>("-210", "宽度 不能设为 -210：应在 1 到 2000 之间")}) {
+            f.E1->setText(text);
+            QVERIFY(!f.ReadOptions(o, &error));
+            QCOMPARE(error, refusal);
+        }
         f.E1->setText("210");
         QVERIFY(f.ReadOptions(o, &error));
         ApplyPageOptions(h.page(), o);
@@ -512,6 +534,7 @@ private slots:
             f->RB3->setChecked(true);
             f->RB7->setChecked(true);
             f->CB3->setChecked(false);
+            f->CB9->setChecked(false);
             f->ERB2->setChecked(true);
             f->TextFontSizeCB->setEditText("1x");
             prompt.expectMessage("字体大小必须是正整数", QMessageBox::Ok, "选项");
@@ -528,6 +551,8 @@ private slots:
         QCOMPARE(h.form->Model.Options.Units, 1);
         QCOMPARE(h.form->StatusUnits->text(), QString("MM"));
         QVERIFY(h.form->Model.Options.GrayButtons);
+        // Highlighting off: the plain text editor at once.
+        QVERIFY(qobject_cast<TfrEditorForm1 *>(h.form->MemoEditorWindow));
         // Cancel writes nothing of the fonts.
         prompt.expectModal([](QDialog *d) {
             auto *f = qobject_cast<TfrDesOptionsForm *>(d);
@@ -743,7 +768,7 @@ private slots:
             if (!f)
                 return int(QDialog::Rejected);
             f->Edit1->SetText("编号");
-            f->Edit1->Edit()->lineEdit()->end(false);
+            f->Edit1->Edit()->end(false);
             f->ExprButtonClick();
             return int(QDialog::Accepted);
         });

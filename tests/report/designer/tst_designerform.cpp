@@ -8,6 +8,7 @@
 #include "report/designer/frdesignerpage.h"
 #include "report/designer/frdesignersession.h"
 #include "report/designer/frdesignertools.h"
+#include "report/designer/frinspform.h"
 #include "report/engine/frbarcodeview.h"
 #include "report/engine/frglobals.h"
 #include "report/engine/frprepared.h"
@@ -107,6 +108,14 @@ private slots:
         QVERIFY(f.Action("N17")->isEnabled());
         QVERIFY(!f.Button("OB3")->isEnabled() && !f.Button("OB5")->isEnabled());
         QCOMPARE(f.Panel2->Caption(), QString("标准"));
+        // The file buttons show the pictures the preview's buttons show, not letters.
+        {
+            TfrPreviewForm preview;
+            QCOMPARE(f.Button("FileBtn2")->Glyph(), preview.LoadBtn->Glyph());
+            QCOMPARE(f.Button("FileBtn3")->Glyph(), preview.SaveBtn->Glyph());
+            QCOMPARE(f.Button("PgB3")->Glyph(), preview.PageSetupBtn->Glyph());
+            QVERIFY(f.Button("FileBtn1")->Glyph() != f.Button("FileBtn4")->Glyph());
+        }
         // The top dock's toolbars lie in rows of their own.
         QVERIFY(f.Panel2->isVisible() && f.Panel3->isVisible() && f.Panel1->isVisible());
         QVERIFY(!f.Panel2->geometry().intersects(f.Panel3->geometry()));
@@ -353,6 +362,17 @@ private slots:
         QTest::keyClicks(edit, "3");
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(m->FrameWidth, 3.0);
+        // "," and "." are both taken; the box shows ".".
+        for (const auto &[typed, width] : {std::pair("1,5", 1.5), std::pair("0.5", 0.5)}) {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+            QCOMPARE(m->FrameWidth, width);
+        }
+        h.form->SyncToolbarsWithSelection();
+        QCOMPARE(h.form->C4->currentText(), QString("0.5"));
+        QCOMPARE(h.form->C4->itemText(0), QString("0.1"));
         // Away from the field, Del deletes and Ctrl+5 sets the width.
         h.surface->setFocus();
         QTest::keyClick(h.surface, Qt::Key_5, Qt::ControlModifier);
@@ -556,7 +576,7 @@ private slots:
         h.open();
         dragFromTo(h.surface, {110, 110}, {110, 110});
         ScriptedPrompt prompt;
-        prompt.expectMessage("'十二' is not a valid integer value", QMessageBox::Ok, "错误");
+        prompt.expectMessage("字体大小：“十二”不是有效的整数", QMessageBox::Ok, "错误");
         h.form->C3->setEditText("十二");
         h.form->C3->lineEdit()->setFocus();
         QTest::keyClick(h.form->C3->lineEdit(), Qt::Key_Return);
@@ -816,6 +836,21 @@ private slots:
         orv::setUserSettingsPath(QString());
     }
 
+    // The font box names a family as the system does: a family several foundries make is
+    // listed once, without the foundry the font list adds to tell them apart.
+    void fontFamiliesAsTheSystemNamesThem()
+    {
+        QTemporaryDir dir;
+        orv::setUserSettingsPath(dir.filePath("user.ini"));
+        TfrFontComboBox c;
+        c.PopulateList({"C059 [UKWN]", "C059 [URW]", "Liberation Sans", "Noto Sans CJK SC"});
+        QStringList items;
+        for (int i = 0; i < c.count(); ++i)
+            items << c.itemText(i);
+        QCOMPARE(items, QStringList({"C059", "Liberation Sans", "Noto Sans CJK SC"}));
+        orv::setUserSettingsPath(QString());
+    }
+
     // A designer inside a call that rebuilds the report forgets every object it knew.
     void nestedEditLeavesNothingBehind()
     {
@@ -907,6 +942,63 @@ private slots:
         QVERIFY(movedCopies >= 1);
     }
 
+    // From a modal preview, F11's inspector takes a click and a typed value at once, as the
+    // window system hands them over (a window it counts as blocked gets none of them).
+    void inspectorFromThePreview()
+    {
+        QTemporaryDir dir;
+        orv::setUserSettingsPath(dir.filePath("user.ini"));
+        TfrReport r;
+        QVERIFY(prepareOneText(r, true));
+        TfrPreviewForm preview;
+        preview.setWindowModality(Qt::ApplicationModal);
+        showPreview(preview, r);
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+
+        // A modal run shows its window modal from the start, as exec() does.
+        struct ModalPrompt : ScriptedPrompt {
+            int runModal(QDialog *d) override
+            {
+                d->setWindowModality(Qt::ApplicationModal);
+                return ScriptedPrompt::runModal(d);
+            }
+        } prompt;
+        int left = 0;
+        bool inspectorAbove = false;
+        prompt.expectModal([&](QDialog *d) {
+            auto *designer = qobject_cast<TfrDesignerForm *>(d);
+            if (!designer)
+                return int(QDialog::Rejected);
+            QCoreApplication::processEvents();
+            TfrView *v = designer->DesignerPage->Objects[0];
+            designer->SelectObject(v->Name);
+            QTest::keyClick(designer->windowHandle(), Qt::Key_F11);
+            QCoreApplication::processEvents();
+            TfrInspForm *insp = designer->Inspector;
+            if (insp && insp->isVisible() && insp->windowHandle()) {
+                inspectorAbove = (insp->windowFlags() & Qt::Tool) == Qt::Tool
+                                 && insp->windowHandle()->transientParent() == designer->windowHandle();
+                const int row = int(insp->RowNames.indexOf("Left"));
+                const QPoint at = insp->PaintBox1->mapTo(insp, QPoint(insp->ValueColumnLeft + 10, row * insp->RowHeight + 4));
+                QTest::mouseClick(insp->windowHandle(), Qt::LeftButton, {}, at);
+                QTest::keyClick(insp->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+                for (const char c : QByteArray("150"))
+                    QTest::keyClick(insp->windowHandle(), c);
+                QTest::keyClick(insp->windowHandle(), Qt::Key_Return);
+            }
+            left = v->Left;
+            designer->Action("N10")->trigger();
+            return designer->result();
+        });
+        prompt.expectMessage("保存变动?", QMessageBox::No, "确认");
+        EngineMode = 1;
+        QVERIFY(preview.FormKeyDown(Qt::Key_E, Qt::ControlModifier));
+        QVERIFY(prompt.verifyDone());
+        QVERIFY(inspectorAbove);
+        QCOMPARE(left, 150);
+        orv::setUserSettingsPath(QString());
+    }
+
     // The road of an operator: a document previewed, a page edited and kept, or not.
     void wholeRoad_data()
     {
@@ -924,16 +1016,9 @@ private slots:
         o.GrayButtons = true;
         o.Save();
         TfrReport r;
-        r.ShowProgress = false;
-        TemplateBuilder b(r);
-        b.page();
-        b.band(0, btMasterData, "主项数据1", 100, 40)->FormatText = "1";
-        b.memo(0, "Memo1", {54, 110, 200, 20}, {"ABCDEF"});
-        QVERIFY(r.PrepareReport());
+        QVERIFY(prepareOneText(r, true));
         TfrPreviewForm preview;
-        preview.Attach(r);
-        preview.resize(900, 700);
-        preview.show();
+        showPreview(preview, r);
         QVERIFY(preview.findChildren<TfrTBButton *>().first()->GrayedInactive());
 
         ScriptedPrompt prompt;

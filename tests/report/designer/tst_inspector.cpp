@@ -10,6 +10,7 @@
 #include "report/designer/frinspprop.h"
 #include "report/engine/frband.h"
 #include "report/engine/frglobals.h"
+#include "report/engine/frlimits.h"
 #include "report/engine/frprinter.h"
 #include "report/engine/frutils.h"
 #include "report/engine/frvalue.h"
@@ -241,6 +242,92 @@ private slots:
         p.ValueText = typed;
         ApplyPropertyToObjects({m}, &page, "Left", p.GetValue(), units, 0);
         QCOMPARE(m->Left, left);
+    }
+
+    // Typed values beyond what a page and its file keep are refused by the row's name; what
+    // is taken stays within what a file holds. Units: 0 pixels, 1 millimetres.
+    void typedValues_data()
+    {
+        QTest::addColumn<QString>("target");   // memo, band, page, dialog
+        QTest::addColumn<int>("units");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        const QString styles = "psSolid、psDash、psDot、psDashDot、psDashDotDot、psDouble";
+        QTest::newRow("height beyond 32 bits") << "memo" << 0 << "Height" << "2147483648"
+                                               << "Height 不能设为 2147483648：应在 0 到 1000000 之间";
+        QTest::newRow("height at the limit") << "memo" << 0 << "Height" << "1000000" << "";
+        QTest::newRow("negative width") << "memo" << 0 << "Width" << "-1" << "Width 不能设为 -1：应在 0 到 1000000 之间";
+        QTest::newRow("left at the lower limit") << "memo" << 0 << "Left" << "-1000000" << "";
+        QTest::newRow("left beyond") << "memo" << 0 << "Left" << "-1000001"
+                                     << "Left 不能设为 -1000001：应在 -1000000 到 1000000 之间";
+        QTest::newRow("left 1e308 mm") << "memo" << 1 << "Left" << "1e308"
+                                       << "Left 不能设为 1e308：应在 -277777.78 到 277777.78 之间";
+        QTest::newRow("left -1e308 mm") << "memo" << 1 << "Left" << "-1e308"
+                                        << "Left 不能设为 -1e308：应在 -277777.78 到 277777.78 之间";
+        QTest::newRow("width 1e-308 mm") << "memo" << 1 << "Width" << "1e-308" << "";
+        QTest::newRow("frame width 1e308") << "memo" << 0 << "FrameWidth" << "1e308"
+                                           << "FrameWidth 不能设为 1e308：应在 0 到 1000 之间";
+        QTest::newRow("negative frame width") << "memo" << 0 << "FrameWidth" << "-1"
+                                              << "FrameWidth 不能设为 -1：应在 0 到 1000 之间";
+        QTest::newRow("frame sides 16") << "memo" << 0 << "FrameTyp" << "16" << "FrameTyp 不能设为 16：应在 0 到 15 之间";
+        QTest::newRow("gap wrapping") << "memo" << 0 << "GapY" << "2147483648"
+                                      << "GapY 不能设为 2147483648：应在 0 到 1000000 之间";
+        QTest::newRow("line spacing") << "memo" << 0 << "LineSpacing" << "-2147483648"
+                                      << "LineSpacing 不能设为 -2147483648：应在 -1000000 到 1000000 之间";
+        QTest::newRow("frame style -1") << "memo" << 0 << "FrameStyle" << "-1"
+                                        << "FrameStyle 不能设为 -1：应为 " + styles + " 之一";
+        QTest::newRow("frame style by name") << "memo" << 0 << "FrameStyle" << "psDot" << "";
+        QTest::newRow("band align -1") << "memo" << 0 << "BandAlign" << "-1"
+                                       << "BandAlign 不能设为 -1：应为 baNone、baLeft、baRight、baCenter、baWidth、"
+                                          "baBottom、baTop、baRest 之一";
+        QTest::newRow("any text is true") << "memo" << 0 << "Visible" << "abc" << "";
+        QTest::newRow("band columns -1") << "band" << 0 << "Columns" << "-1" << "Columns 不能设为 -1：应在 1 到 1000 之间";
+        QTest::newRow("band column width") << "band" << 0 << "ColumnWidth" << "-5"
+                                           << "ColumnWidth 不能设为 -5：应在 0 到 1000000 之间";
+        QTest::newRow("right margin -1e308 mm") << "page" << 1 << "RightMargin" << "-1e308"
+                                                << "RightMargin 不能设为 -1e308：应在 0.00 到 277777.78 之间";
+        QTest::newRow("paper 1e308 mm") << "page" << 1 << "Width" << "1e308"
+                                        << "Width 不能设为 1e308：应在 1.00 到 2000.00 之间";
+        QTest::newRow("paper of one pixel") << "page" << 0 << "Width" << "1" << "Width 不能设为 1：应在 4 到 7200 之间";
+        QTest::newRow("paper 300 mm") << "page" << 1 << "Height" << "300" << "";
+        QTest::newRow("page columns") << "page" << 0 << "Columns" << "-1" << "Columns 不能设为 -1：应在 0 到 1000 之间";
+        QTest::newRow("dialog wider than a screen") << "dialog" << 1 << "Width" << "100000"
+                                                    << "Width 不能设为 100000：应在 0 到 10000 之间";
+    }
+    void typedValues()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, units);
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        TfrReport report;
+        TemplateBuilder b(report);
+        TfrPage &page = target == "dialog" ? b.dialogPage("对话框") : b.page();
+        std::vector<TfrView *> selection;
+        if (target == "memo")
+            selection.push_back(b.memo(0, "Memo1", {36, 100, 100, 20}));
+        if (target == "band")
+            selection.push_back(b.band(0, btMasterData, "主项数据1", 100, 40));
+        const TfrInspectorContent c = FillInspectorRows(selection, &page, 0, units);
+        const TfrInspectorRow *r = row(c, name);
+        QVERIFY(r);
+        TProp p(r->Flags, {}, r->EnumCodes, r->Enum);
+        p.ValueText = typed;
+        const QVariant value = p.GetValue();
+        QCOMPARE(RefuseTypedValue(selection, &page, name, typed, value, r->Flags, r->EnumCodes, r->Enum, units),
+                 refusal);
+        if (!refusal.isEmpty())
+            return;
+        // Taken: what the objects and the page then hold, a file holds.
+        if (selection.empty())
+            page.SetPropValue(name, MeasureValue(value, frdtSize, units, true));   // the page's taken rows are measures
+        else
+            ApplyPropertyToObjects(selection, &page, name, value, units, 0);
+        QCOMPARE(frStoredLimitBreach(page), QString());
+        for (TfrView *v : selection)
+            QCOMPARE(frStoredLimitBreach(*v), QString());
     }
 
     // A name is taken only when free, renaming the bands that name it as their child; the

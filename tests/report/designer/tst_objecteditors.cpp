@@ -30,6 +30,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -54,6 +55,14 @@ std::function<int(QDialog *)> dialogNamed(const QString &name, std::function<int
     };
 }
 int rejected(QDialog *) { return QDialog::Rejected; }
+// The font dialog's size changed as the operator changes it, nothing else.
+void resizeFont(QDialog *d, int points)
+{
+    auto *fd = static_cast<QFontDialog *>(d);
+    QFont f = fd->currentFont();
+    f.setPointSize(points);
+    fd->setCurrentFont(f);
+}
 
 // Selects one object by a click on it.
 void clickOn(Harness &h, const TfrView *v) { dragFromTo(h.surface, {v->Left + 3, v->Top + 3}, {v->Left + 3, v->Top + 3}); }
@@ -195,10 +204,10 @@ private slots:
                 }));
                 f.ShowObjectEditor();
             } else {
-                prompt.expectFont([ok](QFont &font) {
-                    font.setPointSize(14);
-                    return ok;
-                });
+                prompt.expectModal(dialogNamed("FontDialog", [ok](QDialog *d) {
+                    resizeFont(d, 14);
+                    return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+                }));
                 f.ShowFontEditor();
             }
             QVERIFY(prompt.verifyDone());
@@ -219,30 +228,102 @@ private slots:
         }
     }
 
+    // The text editor opens centred on the screen, also after it was moved the last time.
+    void textEditorCentred()
+    {
+        Harness h;
+        TfrMemoView *m = h.memo("Memo1", {100, 100, 80, 20});
+        h.open();
+        clickOn(h, m);
+        const QPoint centre = h.form->screen()->availableGeometry().center();
+        for (int opening = 0; opening < 2; ++opening) {
+            QPoint at;
+            ScriptedPrompt prompt;
+            prompt.expectModal(dialogNamed("frEditorForm", [&](QDialog *d) {
+                at = d->geometry().center();
+                d->move(0, 0);
+                return int(QDialog::Rejected);
+            }));
+            h.form->ShowMemoEditor(nullptr);
+            QVERIFY(prompt.verifyDone());
+            QVERIFY2((at - centre).manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(at.x()).arg(at.y())));
+        }
+    }
+
+    // The font dialog opens on the last selected text's font: the family the page draws, its
+    // style and size; OK without a change changes nothing (no step either).
+    void fontDialogOpensOnTheStoredFont_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("宋体 drawn by the monospaced CJK face") << "宋体" << 10 << false << false << "Noto Sans Mono CJK SC";
+        QTest::newRow("a face whose plain style is named Book") << "DejaVu Sans" << 12 << false << false << "DejaVu Sans";
+        QTest::newRow("Arial bold italic") << "Arial" << 9 << true << true << "Liberation Sans";
+    }
+    void fontDialogOpensOnTheStoredFont()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, size);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(QString, shown);
+        Harness h;
+        TfrMemoView *m = h.memo("Memo1", {100, 100, 80, 20});
+        m->Font.Name = stored;
+        m->Font.Size = size;
+        m->Font.Style.bold = bold;
+        m->Font.Style.italic = italic;
+        const TfrFont before = m->Font;
+        h.open();
+        clickOn(h, m);
+        QFont opened;
+        ScriptedPrompt prompt;
+        prompt.expectModal(dialogNamed("FontDialog", [&](QDialog *d) {
+            opened = static_cast<QFontDialog *>(d)->currentFont();
+            return int(QDialog::Accepted);
+        }));
+        h.form->ShowFontEditor();
+        QVERIFY(prompt.verifyDone());
+        QCOMPARE(opened.family(), shown);
+        QCOMPARE(opened.pointSize(), size);
+        QCOMPARE(opened.bold(), bold);
+        QCOMPARE(opened.italic(), italic);
+        QVERIFY(m->Font == before);
+        QCOMPARE(h.form->Model.UndoCount(), 0);
+        QVERIFY(!h.form->GetModified());
+    }
+
     // The font dialog with only the size changed changes only the size of every selected text.
     void fontSizeOnly()
     {
         Harness h;
         TfrMemoView *a = h.memo("A", {100, 100, 80, 20});
         TfrMemoView *b = h.memo("B", {100, 200, 80, 20});
+        a->Font.Name = "宋体";
         b->Font.Name = "Courier New";
         b->Font.Color = 0x0000FF;
         b->Font.Style.italic = true;
+        b->Font.Style.bold = true;
         h.open();
         h.form->SelectAll();
         ScriptedPrompt prompt;
-        prompt.expectFont([](QFont &font) {
-            font.setPointSize(16);
-            return true;
-        });
+        prompt.expectModal(dialogNamed("FontDialog", [](QDialog *d) {
+            resizeFont(d, 16);
+            return int(QDialog::Accepted);
+        }));
         h.form->ShowFontEditor();
         QVERIFY(prompt.verifyDone());
         QCOMPARE(a->Font.Size, 16);
         QCOMPARE(b->Font.Size, 16);
-        QCOMPARE(a->Font.Name, QString("Arial"));
+        QCOMPARE(a->Font.Name, QString("宋体"));
         QCOMPARE(b->Font.Name, QString("Courier New"));
         QCOMPARE(b->Font.Color, 0x0000FF);
-        QVERIFY(b->Font.Style.italic && !a->Font.Style.italic);
+        QVERIFY(b->Font.Style.italic && b->Font.Style.bold);
+        QVERIFY(!a->Font.Style.italic && !a->Font.Style.bold);
+        QCOMPARE(h.form->Model.UndoCount(), 1);
     }
 
     // Highlight and restrictions on three selected objects give all three the same.
@@ -606,11 +687,21 @@ private slots:
         QCOMPARE(f.Model.UndoCount(), 2);
         {
             ScriptedPrompt prompt;
-            prompt.expectMessage("'宽' is not a valid integer value", QMessageBox::Ok, "错误");
+            prompt.expectMessage("LineSpacing：“宽”不是有效的整数", QMessageBox::Ok, "错误");
             setRow("LineSpacing", "宽");
             QVERIFY(prompt.verifyDone());
         }
         QCOMPARE(insp.Row(int(insp.RowNames.indexOf("LineSpacing")))->ValueText, QString("2"));
+        QCOMPARE(f.Model.UndoCount(), 2);
+        {
+            // Beyond what the page keeps: refused by name, nothing applied.
+            ScriptedPrompt prompt;
+            prompt.expectMessage("Height 不能设为 1e308：应在 0.00 到 277777.78 之间", QMessageBox::Ok, "错误");
+            setRow("Height", "1e308");
+            QVERIFY(prompt.verifyDone());
+        }
+        QCOMPARE(m->Height, 20);
+        QCOMPARE(insp.Row(int(insp.RowNames.indexOf("Height")))->ValueText, QString("5.56"));
         QCOMPARE(f.Model.UndoCount(), 2);
         f.Undo();
         QCOMPARE(h.page().Objects[0]->FillColor, clTransparent);
@@ -618,6 +709,13 @@ private slots:
         f.Model.UnselectAll();
         f.RefreshInspector();
         QCOMPARE(insp.InspectedName, QString("Page1"));
+        {
+            ScriptedPrompt prompt;
+            prompt.expectMessage("RightMargin 不能设为 -1e308：应在 0.00 到 277777.78 之间", QMessageBox::Ok, "错误");
+            setRow("RightMargin", "-1e308");
+            QVERIFY(prompt.verifyDone());
+        }
+        QCOMPARE(h.page().MarginRight, 54);
         ScriptedPrompt prompt;
         prompt.expectMessage("这将删除该页所有对象.", QMessageBox::No, "警告");
         setRow("Type", "ptDialog");

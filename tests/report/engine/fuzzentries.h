@@ -5,11 +5,15 @@
 // is for the sanitizers to catch.
 #include "templatebuilder.h"
 
+#include "report/engine/frvalue.h"
+
 #include "report/engine/frprepared.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+
+#include <cmath>
 
 namespace orv::test {
 
@@ -36,6 +40,14 @@ inline QString fuzzTemplateInput(const QByteArray &input)
     if (templateBytes(again) != first)
         return QStringLiteral("a template read back writes other bytes");
     drawPages(r);
+    // Its dates as a text shows them.
+    for (const char *name : {"REPORTDATE", "REPORTLASTCHANGE"}) {
+        QVariant v;
+        r.GetValue(QString::fromLatin1(name), v);
+        frVarToStr(v);
+    }
+    if (!std::isfinite(r.Attributes.CreationDate) || !std::isfinite(r.Attributes.LastChangeDate))
+        return QStringLiteral("a stored date that is no number was kept");
     return {};
 }
 

@@ -526,7 +526,7 @@ private slots:
         QTest::addColumn<QString>("zoom");
         QTest::addColumn<QString>("message");
         QTest::newRow("code") << "12.5" << "2" << "条码错误";
-        QTest::newRow("zoom") << "590123412345" << "abc" << "'abc' is not a valid floating point value";
+        QTest::newRow("zoom") << "590123412345" << "abc" << "“abc”不是有效的数字";
     }
     void editorRefusesBeforeApplyingAnything()
     {

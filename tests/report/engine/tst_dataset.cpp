@@ -179,7 +179,7 @@ void TestDataset::dbDatasetWithoutData()
         ds.Init();
         QFAIL("no error");
     } catch (const EfrDataError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to open dataset frDBDataSet1"));
+        QCOMPARE(e.message(), QStringLiteral("不能打开数据集 frDBDataSet1"));
     }
     TfrDataLink link(QStringLiteral("DataSource1"));
     ds.SetDataSource(&link);   // a data source without a data set

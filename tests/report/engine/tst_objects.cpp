@@ -841,7 +841,7 @@ private slots:
         FindObjectAndProperty(QStringLiteral("Width"), obj, prop);
         QCOMPARE(obj, static_cast<TfrObject *>(&current));
         QCOMPARE(prop, QStringLiteral("Width"));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+        QVERIFY_THROWS_EXCEPTION(EfrConversionError,
                                  FindObjectAndProperty(QStringLiteral("Page2x.Visible"), obj, prop));
         CurrentView = nullptr;
     }

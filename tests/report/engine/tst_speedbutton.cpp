@@ -225,6 +225,7 @@ private slots:
         TfrComboEdit edit(&dialog);
         QCOMPARE(edit.Button()->parentWidget()->geometry(), QRect(126, 2, 17, 17));
         QCOMPARE(edit.Edit()->width(), 145 - 21 - 4);
+        QVERIFY(edit.findChildren<QComboBox *>().isEmpty());   // no list, no arrow to drop one
         QSignalSpy clicked(&edit, &TfrComboEdit::buttonClicked);
         dialog.show();
         emit edit.Button()->clicked();
@@ -238,7 +239,7 @@ private slots:
         QVERIFY(edit.Button()->isEnabled());
         // Enter in the field presses the dialog's default button.
         edit.SetText(QStringLiteral("[Price]"));
-        QTest::keyClick(edit.Edit()->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(edit.Edit(), Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(edit.Text(), QStringLiteral("[Price]"));
     }

@@ -185,7 +185,7 @@ void TestStdLib::fieldIsNull()
         calc(QStringLiteral("FIELDISNULL('Goods.Price')"));
         QFAIL("a missing field was not reported");
     } catch (const EfrDataError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Field 'Price' not found"));
+        QCOMPARE(e.message(), QStringLiteral("找不到字段“Price”"));
     }
 
     // With the report's default data set, a bare field name is looked up there.

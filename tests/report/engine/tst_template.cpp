@@ -3,12 +3,15 @@
 #include "templatebuilder.h"
 #include "templatebytes.h"
 
+#include "report/engine/frlimits.h"
+#include "report/engine/frprepared.h"
 #include "report/engine/frstrings.h"
 #include "scriptedprompt.h"
 
 #include "common/clock.h"
 
 #include <QtTest>
+#include <limits>
 #include <QTemporaryDir>
 
 using namespace orv::test;
@@ -17,6 +20,54 @@ namespace {
 const QDateTime kNow(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
 
 QString virtualPrinterName() { return QStringLiteral("虚拟打印机"); }
+
+// The field a limit row bounds, on the report built by limitReport(): Memo1 (a text), 主项数据1
+// (a band) and the page. Returns false when `value` does not fit the field's own type.
+bool setBounded(TfrReport &r, const QString &owner, const QString &name, double value)
+{
+    TfrPage &page = *r.Pages()[0];
+    auto &memo = *static_cast<TfrMemoView *>(r.FindObject(QStringLiteral("Memo1")));
+    auto &band = *static_cast<TfrBandView *>(r.FindObject(QStringLiteral("主项数据1")));
+    const bool int32 = value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+    const int v = int32 ? int(value) : 0;
+    const QHash<QString, int *> ints = {
+        {"view.Left", &memo.Left}, {"view.Top", &memo.Top}, {"view.Width", &memo.Width}, {"view.Height", &memo.Height},
+        {"view.GapX", &memo.GapX}, {"view.GapY", &memo.GapY}, {"memo.LineSpacing", &memo.LineSpacing},
+        {"memo.CharSpacing", &memo.CharSpacing}, {"memo.Font.Size", &memo.Font.Size}, {"band.Columns", &band.Columns},
+        {"band.ColumnWidth", &band.ColumnWidth}, {"band.ColumnGap", &band.ColumnGap},
+        {"band.NewColumnAfter", &band.NewColumnAfter}, {"page.LeftMargin", &page.MarginLeft},
+        {"page.TopMargin", &page.MarginTop}, {"page.RightMargin", &page.MarginRight},
+        {"page.BottomMargin", &page.MarginBottom}, {"page.ColumnGap", &page.ColGap}, {"page.Columns", &page.ColCount},
+        {"dialog.Left", &page.DialogLeft}, {"dialog.Top", &page.DialogTop}, {"dialog.Width", &page.DialogWidth},
+        {"dialog.Height", &page.DialogHeight}};
+    const QString key = owner + QLatin1Char('.') + name;
+    if (int *field = ints.value(key)) {
+        *field = v;
+        return int32;
+    }
+    if (key == QLatin1String("view.FrameWidth")) {
+        memo.FrameWidth = value;
+        return true;
+    }
+    if (key == QLatin1String("view.FrameTyp")) {
+        memo.FrameTyp = quint16(value);
+        return value >= 0 && value <= 65535;
+    }
+    // The paper, a custom size.
+    page.ChangePaper(frCustomPaper, name == QLatin1String("Width") ? v : 2100, name == QLatin1String("Height") ? v : 2970,
+                     page.pgBin, page.pgOr);
+    page.pgWidth = name == QLatin1String("Width") ? v : page.pgWidth;
+    page.pgHeight = name == QLatin1String("Height") ? v : page.pgHeight;
+    return int32;
+}
+
+void limitReport(TfrReport &r)
+{
+    TemplateBuilder b(r);
+    b.page();
+    b.band(0, btMasterData, QStringLiteral("主项数据1"), 100, 40);
+    b.memo(0, QStringLiteral("Memo1"), {20, 24, 300, 18});
+}
 
 // A report with one of every object kind on two pages, a dialog page,
 // dictionary variables and document attributes.
@@ -93,6 +144,45 @@ private slots:
         QCOMPARE(frDateTimeToDouble(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
         QCOMPARE(frDateTimeToDouble(QDateTime(QDate(2024, 1, 2), QTime(12, 0))), 45293.5);
         QCOMPARE(frDoubleToDateTime(45293.5), QDateTime(QDate(2024, 1, 2), QTime(12, 0)));
+    }
+
+    // A file whose creation or last-change date is no number a date holds reads as having
+    // none: the texts showing it print empty, and it is written back as none.
+    void datesThatAreNoDates_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+        QTest::newRow("-1e308") << -1e308;
+        QTest::newRow("1e300") << 1e300;
+    }
+    void datesThatAreNoDates()
+    {
+        QFETCH(double, stored);
+        TfrReport r;
+        r.ShowProgress = false;
+        TemplateBuilder b(r);
+        b.page();
+        b.band(0, btMasterData, QStringLiteral("主项数据1"), 100, 40)->FormatText = QStringLiteral("1");
+        b.memo(0, QStringLiteral("Memo1"), {20, 110, 300, 18}, {QStringLiteral("创建[REPORTDATE]")});
+        QByteArray bytes = templateBytes(r);
+        // The two dates end the file.
+        const QByteArray date(reinterpret_cast<const char *>(&stored), 8);
+        bytes.replace(bytes.size() - 16, 8, date);
+        bytes.replace(bytes.size() - 8, 8, date);
+        TfrReport read;
+        read.ShowProgress = false;
+        QCOMPARE(readTemplate(read, bytes), TfrLoadResult::Ok);
+        QCOMPARE(read.Attributes.CreationDate, 0.0);
+        QCOMPARE(read.Attributes.LastChangeDate, 0.0);
+        QVariant lastChange;
+        read.GetValue(QStringLiteral("REPORTLASTCHANGE"), lastChange);
+        QCOMPARE(frVarToStr(lastChange), QString());
+        QVERIFY(read.PrepareReport());
+        QStringList texts;
+        for (const TfrTextRecord &t : read.EMFPages().PageTexts(0))
+            texts << t.Text;
+        QCOMPARE(texts.join(QString()), QStringLiteral("创建"));
     }
 
     void everyKindRoundTripsByteForByte()
@@ -488,12 +578,72 @@ private slots:
             r.Pages()[0]->Script = QStringList{QString(65536, QLatin1Char('x'))};
         }
         QVERIFY_THROWS_EXCEPTION(EfrNotStorable, templateBytes(r));
-        ScriptedPrompt prompt;
-        prompt.expectMessage(message, QMessageBox::Ok, QStringLiteral("错误"));
-        QVERIFY(!r.SaveToFile(path));
+        ScriptedPrompt prompt;   // told by the caller, not the writer
+        QString error;
+        QVERIFY(!r.SaveToFile(path, &error));
         QVERIFY(prompt.verifyDone());
+        QCOMPARE(error, message);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
+    }
+
+    // Every bounded number of the limits table: a file holding the least or the largest value
+    // a file may hold opens again with it; one beyond is refused at save, naming the object (or
+    // page) and the property, and the old file stays.
+    void limitsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("kept");
+        const std::pair<const char *, std::span<const TfrLimit>> tables[] = {
+            {"view", frViewLimits()}, {"memo", frMemoLimits()}, {"band", frBandLimits()},
+            {"page", frReportPageLimits()}, {"dialog", frDialogPageLimits()}};
+        for (const auto &[owner, rows] : tables)
+            for (const TfrLimit &l : rows) {
+                const QString row = QString::fromLatin1(owner) + QLatin1Char(' ') + QLatin1String(l.Name);
+                QTest::newRow(qPrintable(row + " least")) << owner << l.Name << l.Min << true;
+                QTest::newRow(qPrintable(row + " largest")) << owner << l.Name << l.Max << true;
+                QTest::newRow(qPrintable(row + " below")) << owner << l.Name << l.Min - 1 << false;
+                QTest::newRow(qPrintable(row + " above")) << owner << l.Name << l.Max + 1 << false;
+                QVERIFY(l.TypedMin >= l.Min && l.TypedMax <= l.Max);   // what is typed can be saved
+            }
+    }
+    void limitsRoundTrip()
+    {
+        QFETCH(QString, owner);
+        QFETCH(QString, name);
+        QFETCH(double, value);
+        QFETCH(bool, kept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.frf"));
+        TfrReport r;
+        limitReport(r);
+        QVERIFY(r.SaveToFile(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        if (!setBounded(r, owner, name, value))
+            QSKIP("the field's own type cannot hold the value");
+        ScriptedPrompt prompt;   // the writer shows nothing itself
+        QString error;
+        const bool saved = r.SaveToFile(path, &error);
+        QVERIFY(prompt.verifyDone());
+        if (!kept) {
+            QVERIFY(!saved);
+            const QString object = owner == "page" || owner == "dialog" ? QStringLiteral("页 Page1") : owner == "band"
+                                                                                                 ? QStringLiteral("对象 主项数据1")
+                                                                                                 : QStringLiteral("对象 Memo1");
+            QVERIFY2(error.startsWith(object + QStringLiteral(" 的 ") + name + QStringLiteral(" 为 ")), qPrintable(error));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+            return;
+        }
+        QVERIFY2(saved, qPrintable(error));
+        TfrReport back;
+        QVERIFY(back.LoadFromFile(path));
+        QCOMPARE(templateBytes(back), templateBytes(r));
     }
 
     void findObjectIgnoresCaseLowerPageWins()

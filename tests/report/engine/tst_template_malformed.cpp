@@ -7,6 +7,7 @@
 
 #include "common/clock.h"
 
+#include <QtEndian>
 #include <QtTest>
 
 using namespace orv::test;
@@ -204,7 +205,11 @@ private slots:
         TfrPage &page = b.page();
         TfrBandView *band = b.band(0, btMasterData, QStringLiteral("主项数据1"), 40, 20);
         TfrMemoView *memo = b.memo(0, QStringLiteral("Memo1"), {10, 42, 100, 16}, {QStringLiteral("货品")});
-        const int v = int(value);
+        // The writer refuses what the reader would: a value beyond is written as a stand-in
+        // within, whose bytes are then put in its place.
+        const qint32 standIn = field == QLatin1String("columns") ? 777 : 777777;
+        const bool framed = field == QLatin1String("framewidth");
+        const int v = accepted ? int(value) : standIn;
         if (field == QLatin1String("left")) memo->Left = v;
         else if (field == QLatin1String("top")) memo->Top = v;
         else if (field == QLatin1String("width")) memo->Width = v;
@@ -217,10 +222,21 @@ private slots:
         else if (field == QLatin1String("columns")) band->Columns = v;
         else if (field == QLatin1String("columnwidth")) band->ColumnWidth = v;
         else if (field == QLatin1String("margin")) page.MarginLeft = v;
+        QByteArray bytes = templateBytes(src);
+        if (!accepted) {
+            auto le = [](qint32 x) {
+                QByteArray out(4, '\0');
+                qToLittleEndian<qint32>(x, out.data());
+                return out;
+            };
+            const QByteArray from = le(framed ? TfrView::EncodeFrameWidth(standIn) : standIn);
+            QCOMPARE(bytes.count(from), 1);
+            bytes.replace(from, le(framed ? TfrView::EncodeFrameWidth(double(value)) : qint32(value)));
+        }
         TfrReport r;
         fillKept(r);
         const QByteArray kept = templateBytes(r);
-        const TfrLoadResult res = readTemplate(r, templateBytes(src));
+        const TfrLoadResult res = readTemplate(r, bytes);
         QCOMPARE(res == TfrLoadResult::Ok, accepted);
         if (!accepted)
             QCOMPARE(templateBytes(r), kept);
