@@ -109,7 +109,7 @@ void Ledger::writeTogether(int kind, const VoucherHeader &header, const QString 
 {
     NumberedInsert &voucherHeader = m_vouchers.headerInsert(kind);
     RecordIDs *docIDs = doc.idTables.isEmpty() ? nullptr : &recordIDs(doc.idTables);
-    auto &stmt = m_together[{kind, rows.rows, int(lines.size()), int(docRows.size()), doc.lines, doc.header, docIDs != nullptr}];
+    auto &stmt = m_together[{kind, rows.rows, int(lines.size()), int(docRows.size()), doc.lines, doc.header, docIDs}];
     if (!stmt) {
         // The record IDs are taken by the statement that writes them: the first of their
         // candidates that no document holds and no other save has claimed.

@@ -152,9 +152,9 @@ private:
     VoucherWriter m_vouchers;
     QHash<QString, std::shared_ptr<DocNumbers>> m_numbers;
     QHash<QString, std::shared_ptr<RecordIDs>> m_recordIDs;
-    // by kind, rows, voucher lines, document lines, document line writer, document header, whether
-    // the document's ID is claimed there
-    std::map<std::tuple<int, int, int, int, const void *, const void *, bool>, std::unique_ptr<Statement>> m_together;
+    // by kind, rows, voucher lines, document lines, document line writer, document header, the
+    // record IDs the document's ID is claimed by there (none: given)
+    std::map<std::tuple<int, int, int, int, const void *, const void *, const void *>, std::unique_ptr<Statement>> m_together;
 };
 
 // "货品编号:"+编号 (trimmed)+"名称:"+名称+"库存不足,操作被取消": the refusal of a guarded removal.
