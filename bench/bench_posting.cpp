@@ -92,75 +92,74 @@ struct Services {
     }
 };
 
-// The same rows by hand: statements prepared once, the same protocol as the services (rows
-// locked and moved line by line, the lines in one insert, the number read last and stored
-// under its unique index, the next serial when another client took it).
+// The same rows by hand: statements prepared once through the program's statement channel (on
+// PostgreSQL libpq's extended protocol, the BEGIN travelling with the first statement), all
+// inside the voucher's transaction; the same protocol as the services (rows locked and moved
+// line by line, the lines in one insert, the number read last and stored under its unique index,
+// the next serial when another client took it).
 struct Direct {
     Connection &c;
-    QSqlQuery last, header, find, update, lines;
-    explicit Direct(Connection &conn)
-        : c(conn), last(conn.db()), header(conn.db()), find(conn.db()), update(conn.db()), lines(conn.db())
+    Statement last, header, find, update, lines;
+    static QString linesSql()
     {
-        prep(last, "select \"单据编号\" from \"出入库单\" where substr(\"单据编号\", 1, 9) = ? order by 流水号 desc limit 1");
-        prep(header, "insert into 出入库单(ID,引用单号,引用ID,引用类别,单据编号,制单日期,制单人,当前状态,原因,单据类别,单据备注,"
-                     "审核人,审核日期,相关单位,单位编号,联系人,联系电话,时间,相关部门) values "
-                     "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) on conflict (单据编号) do nothing");
-        prep(find, QString("select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), coalesce(换算比率,0), "
-                           "助记码 from 货品目录 where 编号 = ? and 名称 = ? and 仓位 = ? order by 流水号 limit 1") +
-                       (c.isSqlite() ? "" : " for update"));
-        prep(update, "update 货品目录 set 进货价 = ?, 库存 = round(coalesce(库存,0) + ?, 4), "
-                     "辅助库存 = round(coalesce(辅助库存,0) + ?, 4), 供应商 = ? where 流水号 = ?");
         QString sql = "insert into 出入库明细 (编号,名称,规格,单位,单价,数量,金额,ID,仓位,辅助数量,辅助单位,类别,供应商,条码,结存,"
                       "原有库存数量,类型,换算比率,辅助库存结存,原有辅助数量,拼音码) values ";
         for (int i = 0; i < kLinesPerVoucher; ++i)
             sql += QString(i ? "," : "") + "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-        prep(lines, sql);
+        return sql;
+    }
+    explicit Direct(Connection &conn)
+        : c(conn),
+          last(conn, "select \"单据编号\" from \"出入库单\" where substr(\"单据编号\", 1, 9) = ? order by 流水号 desc limit 1"),
+          header(conn, "insert into 出入库单(ID,引用单号,引用ID,引用类别,单据编号,制单日期,制单人,当前状态,原因,单据类别,单据备注,"
+                       "审核人,审核日期,相关单位,单位编号,联系人,联系电话,时间,相关部门) values "
+                       "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) on conflict (单据编号) do nothing"),
+          find(conn, QString("select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), coalesce(换算比率,0), "
+                             "助记码 from 货品目录 where 编号 = ? and 名称 = ? and 仓位 = ? order by 流水号 limit 1") +
+                         (conn.isSqlite() ? "" : " for update")),
+          update(conn, "update 货品目录 set 进货价 = ?, 库存 = round(coalesce(库存,0) + ?, 4), "
+                       "辅助库存 = round(coalesce(辅助库存,0) + ?, 4), 供应商 = ? where 流水号 = ?"),
+          lines(conn, linesSql())
+    {
     }
     void post(const Voucher &v)
     {
         Transaction tx(c);
         const QString id = makeRecordID();
         const QVariant nullText(QMetaType::fromType<QString>());
+        QVariantList lineBinds;
         for (const auto &l : v.lines) {
-            find.addBindValue(l.goodsNo);
-            find.addBindValue(l.name);
-            find.addBindValue(l.place);
-            must(find);
-            find.next();
-            const qint64 row = find.value(0).toLongLong();
-            const double stock = find.value(1).toDouble(), aux = find.value(2).toDouble();
-            const double price = find.value(3).toDouble();
-            const QString py = find.value(5).toString();
-            find.finish();
+            StatementResult &f = find.exec({l.goodsNo, l.name, l.place});
+            if (!f.next())
+                std::exit(2);
+            const qint64 row = f.value(0).toLongLong();
+            const double stock = f.value(1).toDouble(), aux = f.value(2).toDouble();
+            const double price = f.value(3).toDouble();
+            const QString py = f.value(5).toString();
+            f.finish();
             const double newPrice = StockModel::movingAverage(stock, price, l.qty, l.price);
-            for (const QVariant &x : {QVariant(newPrice), QVariant(l.qty), QVariant(l.auxQty), QVariant(l.supplier),
-                                      QVariant(row)})
-                update.addBindValue(x);
-            must(update);
-            const QVariantList lv = {l.goodsNo, l.name, l.spec, l.unit, l.price, l.qty, l.amount, id, l.place,
-                                     l.auxQty, nullText, l.category, l.supplier, nullText, round4(stock + l.qty),
-                                     stock, "入库", l.ratio, round4(aux + l.auxQty), aux, py};
-            for (const auto &x : lv)
-                lines.addBindValue(x);
+            update.exec({newPrice, l.qty, l.auxQty, l.supplier, row}).finish();
+            lineBinds += QVariantList{l.goodsNo, l.name, l.spec, l.unit, l.price, l.qty, l.amount, id, l.place,
+                                      l.auxQty, nullText, l.category, l.supplier, nullText, round4(stock + l.qty),
+                                      stock, "入库", l.ratio, round4(aux + l.auxQty), aux, py};
         }
-        must(lines);
+        lines.exec(lineBinds).finish();
         const QString day = "RK-" + Clock::utcNow().toString("yyMMdd");
-        last.addBindValue(day);
-        must(last);
+        StatementResult &q = last.exec({day});
         int serial = 1;
-        if (last.next())
-            serial = last.value(0).toString().right(3).toInt() + 1;
-        last.finish();
+        if (q.next())
+            serial = q.value(0).toString().right(3).toInt() + 1;
+        q.finish();
         const VoucherHeader h = headerOf();
         for (;; ++serial) {
             const QVariantList hv = {id, h.refNo, h.refID, h.reason, day + "-" + QString("%1").arg(serial, 3, 10, QChar('0')),
                                      h.date, h.maker, "已审核", h.reason, h.category, nullText, h.auditor, h.auditDate,
                                      h.partner, h.partnerCode, nullText, nullText,
                                      Clock::localNow().toString("hh:mm:ss"), nullText};
-            for (const auto &x : hv)
-                header.addBindValue(x);
-            must(header);
-            if (header.numRowsAffected() > 0)
+            StatementResult &r = header.exec(hv);
+            const bool stored = r.numRowsAffected() > 0;
+            r.finish();
+            if (stored)
                 break;
         }
         tx.commit();
@@ -229,7 +228,8 @@ int main(int argc, char *argv[])
     registerLedgerSchema();
     bench::BenchDb b(pg);
     Connection &c = b.conn();
-    bench::printSetting(c, "the same statements issued directly through QSqlQuery, prepared once");
+    bench::printSetting(c, "the same statements written by hand through the program's statement channel, prepared "
+                           "once, inside the voucher's transaction (rows locked and moved line by line)");
     {
         Transaction tx(c);
         QSqlQuery q(c.db());

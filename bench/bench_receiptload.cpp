@@ -474,6 +474,13 @@ int main(int argc, char *argv[])
         std::printf("check: %s ... %s\n", chk.what, bad == 0 ? "ok" : qPrintable(QString("FAILED (%1)").arg(bad)));
         ok = ok && bad == 0;
     }
+    // The clients' clocks stand still within a day: their record IDs share a second.
+    qint64 doubledIDs = 0;
+    for (const QString &table : recordIdTables())
+        doubledIDs += scalar(c, "select count(*) from (select ID from " + table + " group by ID having count(*) > 1) d");
+    std::printf("check: record IDs given once in every header table (%lld tables) ... %s\n",
+                qint64(recordIdTables().size()), doubledIDs == 0 ? "ok" : qPrintable(QString("FAILED (%1)").arg(doubledIDs)));
+    ok = ok && doubledIDs == 0;
     ok = bench::checkTransfers(c, transferTotals) && ok;
     ok = bench::checkReversals(c, reversalTotals) && ok;
     std::printf("%s\n", ok ? "all checks passed" : "CHECKS FAILED");

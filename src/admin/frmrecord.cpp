@@ -119,6 +119,7 @@ void TfrmRecord::SpeedButton1Click()
     // The list is read afresh for the workbook, with the hidden 流水号 as its first column.
     ExportSheet sheet;
     sheet.headers = {"流水号", "时间", "用户", "事件"};
+    sheet.numberColumns = {1};
     try {
         for (const LogRow &r : LogStore(db()).rows())
             sheet.rows.append({QString::number(r.rowNo), r.time, r.user, r.event});

@@ -207,6 +207,11 @@ TfrmMain::StartOutcome TfrmMain::startUp()
     m_panels[3]->setText(G.gCurrentUser);
     m_panels[5]->setText(windowTitle());
     applyPrivileges();
+    // Record IDs stored twice that kept a table from its unique index: the administrator is told
+    // at every start while they are there.
+    const QString doubled = recordIdDuplicatesMessage();
+    if (!doubled.isEmpty() && G.privilegeOn(1))
+        notice(this, doubled, QMessageBox::Warning);
     return StartOutcome::Running;
 }
 

@@ -87,11 +87,26 @@ QSqlDatabase Connection::db() const
     return driver();
 }
 
+void Connection::holdDriverBack(bool hold) const
+{
+    PGconn *pg = pgConnection();
+    if (!pg)
+        return;
+    // Pipeline mode without anything queued changes nothing but libpq's state: while it is on,
+    // libpq refuses the driver's statements (PQexec, PQsendQuery), which would run ahead of
+    // the held-back BEGIN in autocommit, before anything reaches the server.
+    if (hold)
+        PQenterPipelineMode(pg);
+    else if (PQpipelineStatus(pg) != PQ_PIPELINE_OFF)
+        PQexitPipelineMode(pg);
+}
+
 void Connection::sendPendingBegin() const
 {
     if (!m_beginPending)
         return;
     m_beginPending = false;
+    holdDriverBack(false);
     const_cast<Connection *>(this)->exec("BEGIN");
 }
 
@@ -112,6 +127,8 @@ void Connection::close()
     // there, before the connection closes; when it is gone, after the driver is, so that no
     // DEALLOCATE is tried on a dead or closed connection.
     const bool gone = serverGone();
+    if (m_beginPending)
+        holdDriverBack(false); // the driver's own statements go out again
     if (!gone) {
         const Busy busy(*this);
         forgetStatements();
@@ -468,6 +485,7 @@ void Connection::begin()
     if (!isSqlite()) {
         requireOpen();
         m_beginPending = true;
+        holdDriverBack(true);
         return;
     }
     try {
@@ -489,6 +507,7 @@ void Connection::commit()
     if (m_beginPending) {
         // Nothing was sent: there is nothing to commit.
         m_beginPending = false;
+        holdDriverBack(false);
         freeDeferredStatements();
         return;
     }
@@ -528,6 +547,7 @@ void Connection::rollback()
     m_failed = false;
     if (m_beginPending) {
         m_beginPending = false;
+        holdDriverBack(false);
         freeDeferredStatements();
         return;
     }
@@ -589,7 +609,7 @@ void Connection::freeStatement(const QByteArray &name)
     PGconn *pg = pgConnection();
     if (!pg || PQstatus(pg) != CONNECTION_OK)
         return;
-    if (PQtransactionStatus(pg) != PQTRANS_IDLE) {
+    if (PQtransactionStatus(pg) != PQTRANS_IDLE || m_beginPending) {
         m_statementsToFree.append(name);
         return;
     }
@@ -939,6 +959,8 @@ StatementResult &Statement::execPg(const QVariantList &binds)
     }
     PGresult *r = nullptr;
     if (m_conn->m_beginPending) {
+        // The connection is in pipeline mode already (holdDriverBack): the pipeline that sends
+        // BEGIN and the statement leaves it.
         m_conn->m_beginPending = false;
         r = beginAndExecPrepared(pg, m_pgName, n, values.constData(), lengths.constData(), formats.constData());
     } else {

@@ -114,7 +114,10 @@ public:
 
     // Transaction nesting: the outermost guard begins and ends it, inner guards join. On
     // PostgreSQL the BEGIN travels with the transaction's first statement (a kept statement
-    // sends both in one round trip); anything else sent on the connection sends it first.
+    // sends both in one round trip); anything else sent through the connection (exec(), run(),
+    // a DataSet, a query made from db() inside the transaction) sends it first. A query made
+    // from db() before the transaction and executed by the driver itself while the BEGIN is
+    // held back is refused (its exec() fails, nothing sent): run it through run().
     void begin();
     void commit();
     void rollback();
@@ -163,6 +166,10 @@ private:
     QSqlDatabase driver() const;
     // Sends the BEGIN of a transaction that has not sent one yet.
     void sendPendingBegin() const;
+    // PostgreSQL: while a BEGIN is held back, refuses statements sent past the program's
+    // statement layer (a query made from db() before the transaction and executed by the driver
+    // itself): they would run before the BEGIN, outside the transaction.
+    void holdDriverBack(bool hold) const;
     // The driver's libpq connection (PostgreSQL), null when there is none.
     pg_conn *pgConnection() const;
     [[noreturn]] void failPg(const pg_result *result, const QString &what);

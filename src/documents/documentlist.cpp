@@ -123,6 +123,12 @@ QString DocumentListModel::text(int row, int column) const
 
 QString DocumentListModel::text(int row, const QString &title) const { return text(row, columnOf(title)); }
 
+bool DocumentListModel::storedAsNumber(int column) const
+{
+    const int field = m_source.value(column, -1);
+    return field >= 0 && orv::storedAsNumber(m_rows.fieldType(field));
+}
+
 int DocumentListModel::findRow(const QString &title, const QString &value) const
 {
     const int column = columnOf(title);
@@ -423,16 +429,18 @@ ExportSheet sheetOf(const DocumentListModel &model, const QStringList &wanted, c
             columns << model.columnOf(title);
     }
     ExportSheet sheet;
-    for (int c : std::as_const(columns))
+    for (int c : std::as_const(columns)) {
         sheet.headers << model.columns().value(c).title;
+        // Codes, numbers and IDs are stored as text: only the numbers stored as such are numbers.
+        if (model.storedAsNumber(c))
+            sheet.numberColumns << int(sheet.headers.size());
+    }
     for (int r = 0; r < model.rowCount(); ++r) {
         QStringList row;
         for (int c : std::as_const(columns))
             row << model.text(r, c);
         sheet.rows << row;
     }
-    // Column 1 holds numbers and codes as text.
-    sheet.textColumns = {1};
     sheet.widths = widths;
     return sheet;
 }

@@ -173,6 +173,8 @@ public:
     bool isTotalsRow(int row) const { return hasTotalsRow() && row == documentRowCount(); }
     QString text(int row, int column) const;
     QString text(int row, const QString &title) const;
+    // Whether the column's field is stored as numbers (an export writes it so).
+    bool storedAsNumber(int column) const;
     // First document row whose column holds `value`; -1 when none.
     int findRow(const QString &title, const QString &value) const;
     bool isRed(int row) const;

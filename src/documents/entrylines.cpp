@@ -9,7 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include "goods/numberfield.h"
 
 namespace orv {
 
@@ -96,7 +96,7 @@ std::optional<double> readAmountField(QWidget *window, QLineEdit *field, const c
 QLineEdit *amountEdit(const QString &name, QWidget *parent)
 {
     auto *e = lineEdit(name, parent);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), e));
+    acceptNumbersOnly(e);
     e->setText(QStringLiteral("0"));
     return e;
 }

@@ -18,6 +18,23 @@ const QString kCaption = QStringLiteral("提示");
 constexpr int kMaxSheetRows = 1048576;
 } // namespace
 
+bool storedAsNumber(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool exportAsNumber(const QString &text, double *value)
 {
     static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
@@ -62,22 +79,16 @@ bool writeXlsx(const QString &path, const ExportSheet &sheet, QString *error)
     lxw_format *textFormat = workbook_add_format(wb);
     format_set_num_format_index(textFormat, 49); // the built-in "@"
 
-    QList<int> formatted = sheet.textColumns;
+    // A column given a width is formatted whole; every text cell carries the text format itself.
     for (auto it = sheet.widths.begin(); it != sheet.widths.end(); ++it)
-        if (!formatted.contains(it.key()))
-            formatted << it.key();
-    for (int col : formatted) {
-        if (col < 1)
-            continue;
-        const bool text = sheet.textColumns.contains(col);
-        const double width = sheet.widths.value(col, LXW_DEF_COL_WIDTH);
-        worksheet_set_column(ws, lxw_col_t(col - 1), lxw_col_t(col - 1), width, text ? textFormat : nullptr);
-    }
+        if (it.key() >= 1)
+            worksheet_set_column(ws, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1), it.value(),
+                                 sheet.numberColumns.contains(it.key()) ? nullptr : textFormat);
 
     auto put = [&](int row, int col, const QString &value, bool asText) {
         if (value.isEmpty())
             return;
-        const bool textCol = sheet.textColumns.contains(col + 1);
+        const bool textCol = !sheet.numberColumns.contains(col + 1);
         double number = 0;
         if (!asText && !textCol && exportAsNumber(value, &number)) {
             worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), number, nullptr);

@@ -3,6 +3,7 @@
 // that is then opened with the desktop's spreadsheet program.
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -14,14 +15,21 @@ namespace orv {
 struct ExportSheet {
     QStringList headers;
     QList<QStringList> rows;    // texts of the data columns, totals row included
-    QList<int> textColumns;     // columns formatted as text ("@"), so codes keep their leading zeros
+    // The columns stored as numbers (quantities, prices, amounts, row numbers): written as numbers.
+    // Every other column is stored as text (codes, barcodes, document numbers, record IDs,
+    // telephone numbers) and is written as text, the column formatted as text ("@"), whatever
+    // its cells look like: the barcode 6901234567892 stays a code of 13 digits.
+    QList<int> numberColumns;
     QMap<int, double> widths;   // column widths in characters
     QString summary;            // written into column 1 of the row after the data, when not empty
 };
 
-// In a column of general format a text that is a plain decimal number is stored as a
-// number, as a spreadsheet would take it when typed; texts with leading zeros or more
-// than 15 significant digits stay texts so nothing is lost.
+// Whether a column the database reports of `type` is stored as numbers.
+bool storedAsNumber(QMetaType type);
+
+// A cell of a number column is written as a number when its text is a plain decimal number a
+// spreadsheet holds exactly (at most 15 significant digits, no leading zeros); any other text
+// there (a totals label, an empty cell) stays a text.
 bool exportAsNumber(const QString &text, double *value);
 
 // Writes the workbook; false with the reason on failure.

@@ -376,7 +376,7 @@ void TfrmCangKu::exportButtonClick()
     const QStringList columns{"编号", "名称", "规格", "辅助单位", "单位", "辅助库存", "库存",
                               "警戒库存", "进货价", "出货价", "供应商", "仓位", "条码", "ID"};
     sheet.headers = columns;
-    sheet.textColumns = {14, 1, 2, 11};
+    sheet.numberColumns = {6, 7, 8, 9, 10}; // 辅助库存 to 出货价; codes, barcodes and IDs are texts
     sheet.widths = {{14, 25}, {11, 25}};
     const int rows = m_model->rowCount();
     QString stockValue = QStringLiteral("0");

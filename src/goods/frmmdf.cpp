@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include "goods/numberfield.h"
 
 namespace orv {
 
@@ -26,7 +26,7 @@ QLineEdit *numberEdit(const char *name, QWidget *parent)
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     // Digits and one decimal point: a second "." is refused.
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression("\\d*\\.?\\d*"), e));
+    acceptNumbersOnly(e);
     return e;
 }
 

@@ -21,7 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include "goods/numberfield.h"
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -39,7 +39,7 @@ QLineEdit *lineEdit(const char *name, QWidget *parent)
 QLineEdit *numberEdit(const char *name, QWidget *parent)
 {
     QLineEdit *e = lineEdit(name, parent);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression("\\d*\\.?\\d*"), e));
+    acceptNumbersOnly(e);
     return e;
 }
 

@@ -1,5 +1,6 @@
 #include "goods/goodslines.h"
 #include "app/appglobals.h"
+#include "ledger/vouchers.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -39,7 +40,9 @@ std::optional<double> parseNumber(const QString &text)
     return v;
 }
 
-bool withinLimit(double v) { return std::isfinite(v) && std::fabs(v) < kNumberLimit; }
+// The value as a document stores it, at four decimals: 99999999999.99999 would be stored as
+// 100000000000.
+bool withinLimit(double v) { return std::isfinite(v) && std::fabs(round4(v)) < kNumberLimit; }
 
 NumberText readNumber(const QString &text, double *value)
 {
@@ -77,7 +80,9 @@ std::optional<QString> numberProblem(const QString &text, const QString &what)
 
 std::optional<QString> discountProblem(double discount, const QString &what)
 {
-    if (discount > 0 && discount <= 1)
+    // As stored, at four decimals: 0.00001 would be stored as 0, which charges nothing.
+    const double stored = round4(discount);
+    if (stored > 0 && stored <= 1)
         return std::nullopt;
     return what + QStringLiteral("必须大于0且不大于1");
 }

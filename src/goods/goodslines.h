@@ -54,13 +54,13 @@ enum class NumberText { Number, NotNumber, OutOfRange };
 // kNumberLimit (a digit string too long for a double, and the "inf" of generalNumber, too);
 // NotNumber for what parseNumber does not read. `value` receives the number.
 NumberText readNumber(const QString &text, double *value = nullptr);
-// Whether a computed quantity or amount stays within kNumberLimit.
+// Whether a quantity or amount stays within kNumberLimit as stored (at four decimals).
 bool withinLimit(double v);
 // What is wrong with a number cell or field named `what` (nullopt: nothing): `what` +
 // "必须是数字" or `what` + "超出范围".
 std::optional<QString> numberProblem(const QString &text, const QString &what);
-// A discount named `what` outside 0 < x <= 1, the share of the price charged (nullopt when
-// inside): `what` + "必须大于0且不大于1".
+// A discount named `what` outside 0 < x <= 1 as stored (at four decimals), the share of the price
+// charged (nullopt when inside): `what` + "必须大于0且不大于1".
 std::optional<QString> discountProblem(double discount, const QString &what);
 
 enum class GoodsLineLayout { Standard16, Sales19 };

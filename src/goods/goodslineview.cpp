@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include "goods/numberfield.h"
 #include <QStyledItemDelegate>
 
 namespace orv {
@@ -15,10 +15,11 @@ class QuantityDelegate : public QStyledItemDelegate {
 public:
     QuantityDelegate(GoodsLineView *view) : QStyledItemDelegate(view), m_view(view) {}
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         auto *e = new QLineEdit(parent);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), e));
+        // A refused paste names the cell as a save's check does: "第1行数量".
+        acceptNumbersOnly(e, QStringLiteral("第%1行%2").arg(index.row() + 1).arg(m_view->lines()->columns().titles.value(index.column())));
         e->installEventFilter(m_view);
         auto *self = const_cast<QuantityDelegate *>(this);
         connect(e, &QLineEdit::textEdited, self, [self, e] { emit self->commitData(e); });

@@ -41,6 +41,29 @@ int trailingSerial(const QString &number, const QString &head)
 }
 
 QString headOf(const QString &number) { return number.left(number.size() - 3); }
+
+// The claim of a value (a number of a column, a record ID) for the saving transaction: true when
+// no other save holds it. The two-key form keeps these locks apart from the one-key locks of codes
+// and goods rows.
+QString claimLock(const QString &keyExpression, const QString &valueExpression)
+{
+    return QString("pg_try_advisory_xact_lock(hashtext(%1), hashtext(%2))").arg(keyExpression, valueExpression);
+}
+
+// Whether `value` (an SQL expression) is stored in table.column. On PostgreSQL as of the call
+// (a volatile routine reads with a snapshot of its own), by the column's own routine where the
+// ledger's schema keeps one (`ownRoutine`), else by the general one; column names there as the
+// server stores them (an unquoted ID is id).
+QString storedTest(const Connection &c, const QString &table, const QString &column, const QString &value,
+                   bool ownRoutine)
+{
+    if (c.isSqlite())
+        return "exists (select 1 from " + quotedIdentifier(table) + " where " + quotedIdentifier(column) + " = " + value + ")";
+    const QString own = ownRoutine ? storedLookupFunction(table, column) : QString();
+    if (!own.isEmpty())
+        return quotedIdentifier(own) + "(" + value + ")";
+    return QString("orv_number_stored(%1, %2, %3)").arg(literal(table), literal(column), value);
+}
 } // namespace
 
 // ---- Record IDs
@@ -62,9 +85,6 @@ QString recordStamp(const QDateTime &utcIn)
         .arg(t.second(), 2, 10, z);
 }
 const int kShortRandomLimit = 2100; // exclusive
-// Draws of a short ID before giving up; the chance that this many all hit used IDs is nil
-// unless the second's 2,100 values are nearly all taken.
-const int kShortDraws = 200;
 } // namespace
 
 QString makeRecordID(const QDateTime &utc)
@@ -77,47 +97,158 @@ QString makeShortRecordID(const QDateTime &utc)
     return recordStamp(utc) + QString("%1").arg(Random::between(0, kShortRandomLimit - 1), 4, 10, QChar('0'));
 }
 
-ShortRecordIDs::ShortRecordIDs(Connection &c, QStringList usedIn) : m_conn(c), m_usedIn(std::move(usedIn))
+// ---- Record IDs kept new
+
+namespace {
+// Statements of a claim before giving up: four candidates each, so 200 IDs of the second, as the
+// short IDs' 2,100 values a second allow.
+const int kClaimRounds = 50;
+const int kStampLength = 14;
+// The candidates after the first step through the second's values by these, coprime to the limits.
+const qint64 kLongStep = 1297974437, kShortStep = 1297;
+const QString kRecordIdLock = QStringLiteral("'record-id'");
+
+QStringList &registeredTables()
 {
-    QStringList probes;
-    for (const QString &t : std::as_const(m_usedIn))
-        probes << "select 1 from " + quotedIdentifier(t) + " where ID = ?";
-    if (!probes.isEmpty())
-        m_used = std::make_unique<Statement>(c, probes.join(" union all "));
-    // Two saves drawing in the same second can draw the same ID, neither stored yet: each claims
-    // its draw until its transaction ends, and looks for it stored only after (in a statement
-    // of its own, which sees a save that ended meanwhile). SQLite's write lock already keeps
-    // saves apart.
-    if (!c.isSqlite())
-        m_claim = std::make_unique<Statement>(c, "select 1 where pg_try_advisory_xact_lock(hashtext('record-id'), hashtext(?))");
+    static QStringList tables;
+    return tables;
+}
+QList<std::pair<QString, QStringList>> g_duplicates;
+// IDs a table the message names at most.
+const int kDuplicatesShown = 10;
+
+// The record ID column as the databases store it: PostgreSQL folded the unquoted ID.
+QString idColumn(const Connection &c) { return c.isSqlite() ? QStringLiteral("ID") : QStringLiteral("id"); }
+} // namespace
+
+RecordIDs::RecordIDs(Connection &c, QStringList tables, Form form) : m_conn(c), m_tables(std::move(tables)), m_form(form) {}
+
+RecordIDs::~RecordIDs() = default;
+
+QStringList RecordIDs::candidates(const QString &first) const
+{
+    const bool isLong = m_form == Form::Long;
+    const int digits = isLong ? 10 : 4;
+    const qint64 limit = isLong ? kRandomLimit : kShortRandomLimit, step = isLong ? kLongStep : kShortStep;
+    bool ok = false;
+    const qint64 drawn = first.size() == kStampLength + digits ? first.mid(kStampLength).toLongLong(&ok) : -1;
+    const qint64 base = ok && drawn >= 0 && drawn < limit ? drawn : 0;
+    const QString stamp = first.size() >= kStampLength ? first.left(kStampLength) : recordStamp(Clock::utcNow());
+    QStringList out{first};
+    for (int i = 1; i < kCandidates; ++i)
+        out << stamp + QString("%1").arg((base + i * step) % limit, digits, 10, QChar('0'));
+    return out;
 }
 
-ShortRecordIDs::~ShortRecordIDs() = default;
+QString RecordIDs::choiceSql() const
+{
+    QStringList rows(kCandidates, QStringLiteral("select cast(? as varchar(50)) as id"));
+    QStringList free;
+    // On PostgreSQL claimed first, then looked up: a claim is let go only once its save shows.
+    if (!m_conn.isSqlite())
+        free << claimLock(kRecordIdLock, QStringLiteral("c.id"));
+    for (const QString &table : m_tables)
+        free << "not " + storedTest(m_conn, table, idColumn(m_conn), QStringLiteral("c.id"),
+                                    registeredTables().contains(table));
+    return "select c.id from (" + rows.join(" union all ") + ") c where " + free.join(" and ") + " limit 1";
+}
 
-QString ShortRecordIDs::draw(const QDateTime &utc)
+QVariantList RecordIDs::choiceBinds(const QString &first) const
+{
+    QVariantList binds;
+    for (const QString &id : candidates(first))
+        binds << id;
+    return binds;
+}
+
+QString RecordIDs::claim(const QString &first)
 {
     m_conn.requireTransaction("记录编号");
-    for (int draw = 0; draw < kShortDraws; ++draw) {
-        const QString id = makeShortRecordID(utc);
-        if (m_claim) {
-            StatementResult &q = m_claim->exec({id});
-            const bool claimed = q.next();
-            q.finish();
-            if (!claimed)
-                continue;
-        }
-        if (!m_used)
-            return id;
-        QVariantList binds;
-        for (int i = 0; i < m_usedIn.size(); ++i)
-            binds << id;
-        StatementResult &q = m_used->exec(binds);
-        const bool taken = q.next();
+    if (!m_choice)
+        m_choice = std::make_unique<Statement>(m_conn, choiceSql());
+    QString next = first;
+    for (int round = 0; round < kClaimRounds; ++round) {
+        StatementResult &q = m_choice->exec(choiceBinds(next));
+        const QString id = q.next() ? q.value(0).toString() : QString();
         q.finish();
-        if (!taken)
+        if (!id.isEmpty())
             return id;
+        next = m_form == Form::Long ? makeRecordID() : makeShortRecordID();
     }
     throw DbError(QStringLiteral("本秒的记录编号已用完，请稍后再保存"));
+}
+
+QString RecordIDs::draw(const QDateTime &utc)
+{
+    return claim(m_form == Form::Long ? makeRecordID(utc) : makeShortRecordID(utc));
+}
+
+QString uniqueRecordIdIndex(const QString &table)
+{
+    if (!registeredTables().contains(table))
+        registeredTables() << table;
+    return QString("create unique index ux_%1_ID on %1 (ID)").arg(table);
+}
+
+const QStringList &recordIdTables() { return registeredTables(); }
+
+QList<std::pair<QString, QStringList>> recordIdDuplicates() { return g_duplicates; }
+
+QString recordIdDuplicatesMessage()
+{
+    if (g_duplicates.isEmpty())
+        return QString();
+    QStringList tables;
+    for (const auto &[table, ids] : std::as_const(g_duplicates)) {
+        QString text = table + QStringLiteral("：") + ids.mid(0, kDuplicatesShown).join(QStringLiteral("，"));
+        if (ids.size() > kDuplicatesShown)
+            text += QStringLiteral(" 等%1个").arg(ids.size());
+        tables << text;
+    }
+    return QStringLiteral("以下单据表中有多张单据共用同一记录编号(ID)，其明细无法区分，未能为这些表建立记录编号的唯一索引。"
+                          "新保存的单据不受影响；请系统管理员核对处理：\n") +
+           tables.join('\n');
+}
+
+void uniqueRecordIds(Connection &c)
+{
+    const QStringList existing = c.db().tables(QSql::Tables);
+    QStringList indexes;
+    {
+        QSqlQuery q(c.db());
+        q.prepare(c.isSqlite() ? "select name from sqlite_master where type = 'index'"
+                               : "select indexname from pg_indexes where schemaname = current_schema()");
+        c.run(q);
+        while (q.next())
+            indexes << q.value(0).toString().toLower();
+    }
+    QList<std::pair<QString, QStringList>> duplicates;
+    for (const QString &table : std::as_const(registeredTables())) {
+        if (!existing.contains(table, Qt::CaseInsensitive) || indexes.contains(("ux_" + table + "_id").toLower()))
+            continue;
+        QStringList doubled;
+        {
+            QSqlQuery q(c.db());
+            q.prepare("select ID from " + table + " where ID is not null group by ID having count(*) > 1 order by ID");
+            c.run(q);
+            while (q.next())
+                doubled << q.value(0).toString();
+        }
+        if (doubled.isEmpty()) {
+            c.exec(uniqueRecordIdIndex(table));
+            c.exec(QString("drop index if exists ix_%1_ID").arg(table)); // the unique one serves the lookups
+            continue;
+        }
+        // Rows that share an ID cannot be told apart: nothing is changed or dropped. New IDs are
+        // still kept apart by the writers' claims. Logged once a start (the schema step and the
+        // start's check find the same).
+        const std::pair<QString, QStringList> found{table, doubled};
+        if (!g_duplicates.contains(found))
+            qCWarning(lcNumbers).noquote() << "record IDs stored twice, no unique index made for" << table << ':'
+                                           << doubled.join(", ");
+        duplicates.append(found);
+    }
+    g_duplicates = duplicates;
 }
 
 // ---- Document numbers
@@ -278,7 +409,7 @@ QString DocNumbers::insertNumbered(const std::function<void(const QString &)> &i
 QString DocNumbers::claimCondition() const
 {
     // The two-key form keeps these locks apart from the one-key locks of codes and goods rows.
-    return m_conn.isSqlite() ? QString() : QStringLiteral("pg_try_advisory_xact_lock(hashtext(?), hashtext(?))");
+    return m_conn.isSqlite() ? QString() : claimLock(QStringLiteral("?"), QStringLiteral("?"));
 }
 
 QVariantList DocNumbers::claimBinds(const QString &number) const
@@ -337,19 +468,15 @@ QString DocNumbers::firstClaimableSql() const
     return QString("(select w.no from (select cast(? as text) as head, cast(? as text) as day, "
                    "cast(? as text) as lockkey, cast(? as text) as wanted) p "
                    "cross join lateral (select p.wanted as no where p.wanted is not null union all %1) w "
-                   "where pg_try_advisory_xact_lock(hashtext(p.lockkey), hashtext(w.no)) "
-                   "and not %2 limit 1) c")
-        .arg(serialsAfterLastSql(), storedCall());
+                   "where %2 and not %3 limit 1) c")
+        .arg(serialsAfterLastSql(), claimLock(QStringLiteral("p.lockkey"), QStringLiteral("w.no")), storedCall());
 }
 
 QString DocNumbers::storedCall() const
 {
     // The routine of its own runs a statement planned once a session; the general one plans its
     // statement on every call.
-    const QString own = storedLookupFunction(m_rule.table, m_rule.column);
-    if (!own.isEmpty())
-        return quotedIdentifier(own) + "(w.no)";
-    return QString("orv_number_stored(%1, %2, w.no)").arg(literal(m_rule.table), literal(m_rule.column));
+    return storedTest(m_conn, m_rule.table, m_rule.column, QStringLiteral("w.no"), true);
 }
 
 QVariantList DocNumbers::firstClaimableBinds(const QString &wanted, const QDateTime &utc) const

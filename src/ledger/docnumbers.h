@@ -35,24 +35,67 @@ namespace orv {
 QString makeRecordID(const QDateTime &utc = Clock::utcNow());
 
 // The sales documents' 18-character record ID: the same 14 digits and a random 0 <= r < 2100 in
-// four digits, from the same generator. It has only 2,100 values a second and the ID columns
-// are not unique, so a save draws it through ShortRecordIDs.
+// four digits, from the same generator. It has only 2,100 values a second, so a save draws it
+// through ShortRecordIDs.
 QString makeShortRecordID(const QDateTime &utc = Clock::utcNow());
 
-// The draw of a save, inside its transaction, with its statements kept for a window's life (a
-// save draws one or more IDs): an ID that one of `usedIn` (tables with an ID column) already
-// holds is drawn again. draw() throws DbError when none is left.
-class ShortRecordIDs {
+// Record IDs that must be new where they are written (every document header and voucher, the
+// sales documents' short IDs), taken inside the saving transaction: two saves never take one ID,
+// not even in one second or from a pinned clock. Each header table keeps its IDs under a unique
+// index (uniqueRecordIdIndex()); an ID a table already holds, or that another save under way has
+// taken, is passed for another of the same second, as document numbers are.
+//   RecordIDs ids(conn, {"出入库单"});  keep it for a window's life (its statement stays prepared)
+//   ids.claim(first)    `first` (a makeRecordID() made before) when it is new to every table and
+//                       no other save holds it, else another candidate of its second; held for
+//                       this save until its transaction ends. One statement for up to four
+//                       candidates; no random number is drawn unless all four are taken.
+//   ids.draw(utc)       claim(makeRecordID(utc)) (short IDs: makeShortRecordID())
+//   ids.choiceSql() / choiceBinds(first)   PostgreSQL: the same choice as a query that yields the
+//                       ID, or no row when the four candidates are taken, for a statement that
+//                       writes the rows itself (its binds go where the query stands).
+// claim() throws DbError when no candidate is left; it needs the saving transaction.
+class RecordIDs {
 public:
-    ShortRecordIDs(Connection &c, QStringList usedIn);
-    ~ShortRecordIDs();
+    enum class Form { Long, Short };
+    RecordIDs(Connection &c, QStringList tables, Form form = Form::Long);
+    ~RecordIDs();
+
+    QString claim(const QString &first);
     QString draw(const QDateTime &utc = Clock::utcNow());
+    QString choiceSql() const;
+    QVariantList choiceBinds(const QString &first) const;
+    const QStringList &tables() const { return m_tables; }
+
+    // The candidates of one statement: `first`, then others of its second derived from it.
+    static constexpr int kCandidates = 4;
+    QStringList candidates(const QString &first) const;
 
 private:
     Connection &m_conn;
-    QStringList m_usedIn;
-    std::unique_ptr<Statement> m_claim, m_used;
+    QStringList m_tables;
+    Form m_form;
+    std::unique_ptr<Statement> m_choice;
 };
+
+// The draw of a sales save: 18 characters, new to `usedIn` (tables with an ID column).
+class ShortRecordIDs : public RecordIDs {
+public:
+    ShortRecordIDs(Connection &c, QStringList usedIn) : RecordIDs(c, std::move(usedIn), Form::Short) {}
+};
+
+// "create unique index ux_<table>_ID on <table> (ID)": the guard of a table's record IDs. Names the
+// table as one whose IDs RecordIDs keeps new (recordIdTables()), so its call stands in the table's
+// registration.
+QString uniqueRecordIdIndex(const QString &table);
+const QStringList &recordIdTables();
+// Brings every table of recordIdTables() that exists under its unique index. A table already
+// holding one ID twice (its lines cannot be told apart) keeps its rows and its plain index; it
+// and its doubled IDs are logged and reported by recordIdDuplicates(). A schema step.
+void uniqueRecordIds(Connection &c);
+// What the last uniqueRecordIds() found: each table left without its index and its doubled IDs.
+QList<std::pair<QString, QStringList>> recordIdDuplicates();
+// The administrator's message about them (empty when there are none).
+QString recordIdDuplicatesMessage();
 
 // The day's serials of one prefix have run out (999 is the last).
 class NumbersExhausted : public DbError {

@@ -73,12 +73,12 @@ QVariantList DocumentLineWriter::row(const QString &docID, const GoodsLine &g, c
     return out;
 }
 
-QString DocumentLineWriter::insertSql(int rows) const
+QString DocumentLineWriter::insertSql(int rows, const QString &idExpression) const
 {
-    const QString one = "(" + QString("?,").repeated(kGoodsValues + int(m_tail.size()) - 1) + "?)";
-    QStringList all;
-    for (int i = 0; i < rows; ++i)
-        all << one;
+    QStringList marks(kGoodsValues + m_tail.size(), QStringLiteral("?"));
+    if (!idExpression.isEmpty())
+        marks[kIdColumn] = idExpression;
+    const QStringList all(rows, "(" + marks.join(',') + ")");
     QString columns = QString::fromUtf8(kGoodsColumns);
     if (!m_tail.isEmpty())
         columns += ',' + m_tail.join(',');

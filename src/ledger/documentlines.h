@@ -42,7 +42,10 @@ public:
     // The insert of `rows` rows (at most kRowsPerStatement), bound with the rows' values in order:
     // for a caller that sends it with other statements.
     static constexpr int kRowsPerStatement = 32;
-    QString insertSql(int rows) const;
+    // `idExpression` takes the place of the record ID's "?" (its bind stays).
+    QString insertSql(int rows, const QString &idExpression = QString()) const;
+    // Where row() puts the document's record ID.
+    static constexpr int kIdColumn = 9;
 
     const QString &table() const { return m_table; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Indexes shared by the document tables: a header (one row per document) is numbered through
-// DocNumbers and found by its record ID; its lines are found by the same ID.
+// DocNumbers and found by its record ID, which no two headers share; its lines are found by the
+// same ID.
 #include "data/schema.h"
 #include "ledger/docnumbers.h"
 
@@ -15,10 +16,10 @@ inline QString recordIdIndex(const QString &table)
 }
 
 // A numbered header: the unique number (what insertNumbered() retries on), the day's last
-// number without a scan, and the record ID.
+// number without a scan, and the unique record ID (what RecordIDs claims against).
 inline QStringList documentHeaderIndexes(const NumberRule &rule)
 {
-    return {documentNoUniqueIndex(rule), documentNoIndex(rule), recordIdIndex(rule.table)};
+    return {documentNoUniqueIndex(rule), documentNoIndex(rule), uniqueRecordIdIndex(rule.table)};
 }
 
 // The workshop requisition, 车间领用 over 车间领用明细 (NBLY-): the internal documents of kind 1

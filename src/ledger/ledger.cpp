@@ -17,6 +17,30 @@ DocNumbers &Ledger::numbers(const NumberRule &rule)
     return *slot;
 }
 
+RecordIDs &Ledger::recordIDs(const QStringList &tables)
+{
+    auto &slot = m_recordIDs[tables.join('\x1f')];
+    if (!slot)
+        slot = std::make_shared<RecordIDs>(m_conn, tables);
+    return *slot;
+}
+
+namespace {
+// The values with the record ID at `column` (when there is one) in place of the one wanted.
+QVariantList withID(QVariantList values, qsizetype column, const QString &id)
+{
+    if (column >= 0 && column < values.size())
+        values[column] = id;
+    return values;
+}
+
+int idColumnOf(const NumberedInsert &header) { return int(header.columns().indexOf(QStringLiteral("ID"))); }
+
+// What a statement that claims its own record IDs writes in their place: the ID it took, or
+// (never stored: the save is refused when none was left) the one wanted, whose bind stays.
+QString chosen(const char *cte) { return QString("coalesce((select id from %1), ?)").arg(QLatin1String(cte)); }
+} // namespace
+
 Ledger::Result Ledger::post(const Posting &p) { return post(p, Document{}); }
 
 Ledger::Result Ledger::post(const Posting &p, const Document &doc)
@@ -50,17 +74,29 @@ Ledger::Result Ledger::post(const Posting &p, const Document &doc)
     }
     const QVector<QVariantList> docRows = doc.lines && doc.rows ? doc.rows(r.moves) : QVector<QVariantList>();
     // The headers' numbers are taken last: no number lock is held while rows are moved.
-    const QString id = makeRecordID();
+    const QString wanted = makeRecordID();
     if (together) {
-        writeTogether(p.kind, p.header, id, lines, rowWrites, doc, docRows, r);
+        writeTogether(p.kind, p.header, wanted, lines, rowWrites, doc, docRows, r);
         return r;
     }
+    // The record IDs are claimed before any row carries them.
+    const QString id = m_vouchers.ids().claim(wanted);
+    const bool claimsDocument = !doc.idTables.isEmpty();
+    r.documentID = claimsDocument ? recordIDs(doc.idTables).claim(doc.id) : doc.id;
     m_vouchers.writeLines(id, lines);
-    if (doc.lines)
-        doc.lines->insert(docRows);
+    if (doc.lines) {
+        QVector<QVariantList> rows = docRows;
+        if (claimsDocument)
+            for (QVariantList &row : rows)
+                row = withID(row, DocumentLineWriter::kIdColumn, r.documentID);
+        doc.lines->insert(rows);
+    }
     VoucherHeader header = p.header;
+    if (claimsDocument)
+        header.refID = r.documentID;
     if (doc.header) {
-        r.documentNo = doc.header->insert(doc.headerValues, doc.shownNo);
+        r.documentNo = doc.header->insert(
+            claimsDocument ? withID(doc.headerValues, idColumnOf(*doc.header), r.documentID) : doc.headerValues, doc.shownNo);
         header.refNo = r.documentNo;
     }
     r.voucher = m_vouchers.writeHeader(p.kind, header, id);
@@ -72,28 +108,43 @@ void Ledger::writeTogether(int kind, const VoucherHeader &header, const QString 
                            const QVector<QVariantList> &docRows, Result &r)
 {
     NumberedInsert &voucherHeader = m_vouchers.headerInsert(kind);
-    auto &stmt = m_together[{kind, rows.rows, int(lines.size()), int(docRows.size()), doc.lines, doc.header}];
+    RecordIDs *docIDs = doc.idTables.isEmpty() ? nullptr : &recordIDs(doc.idTables);
+    auto &stmt = m_together[{kind, rows.rows, int(lines.size()), int(docRows.size()), doc.lines, doc.header, docIDs}];
     if (!stmt) {
-        QStringList parts;
+        // The record IDs are taken by the statement that writes them: the first of their
+        // candidates that no document holds and no other save has claimed.
+        QStringList parts{"vid as materialized (" + m_vouchers.ids().choiceSql() + ")"};
+        if (docIDs)
+            parts << "did as materialized (" + docIDs->choiceSql() + ")";
         if (rows.rows > 0) {
             const StockModel::RowWritesSql update = StockModel::rowWrites(rows.rows);
             parts << update.values << "u as (" + update.update + ")";
         }
         if (!lines.isEmpty())
-            parts << "l as (" + VoucherWriter::linesSql(int(lines.size())) + ")";
+            parts << "l as (" + VoucherWriter::linesSql(int(lines.size()), chosen("vid")) + ")";
         if (!docRows.isEmpty())
-            parts << "d as (" + doc.lines->insertSql(int(docRows.size())) + ")";
-        QHash<int, QString> refNo;
+            parts << "d as (" + doc.lines->insertSql(int(docRows.size()), docIDs ? chosen("did") : QString()) + ")";
+        QHash<int, QString> voucherExpressions{{0, chosen("vid")}};
         if (doc.header) {
-            parts << "h as (" + doc.header->claimingSql() + ")";
+            QHash<int, QString> headerExpressions;
+            if (docIDs)
+                headerExpressions.insert(idColumnOf(*doc.header), chosen("did"));
+            parts << "h as (" + doc.header->claimingSql(headerExpressions) + ")";
             // The voucher names the document by the number it is given here.
-            refNo.insert(VoucherWriter::kRefNoColumn, QStringLiteral("coalesce((select * from h), ?)"));
+            voucherExpressions.insert(VoucherWriter::kRefNoColumn, QStringLiteral("coalesce((select * from h), ?)"));
         }
-        parts << "vh as (" + voucherHeader.claimingSql(refNo) + ")";
+        if (docIDs)
+            voucherExpressions.insert(VoucherWriter::kRefIDColumn, chosen("did"));
+        parts << "vh as (" + voucherHeader.claimingSql(voucherExpressions) + ")";
         stmt = std::make_unique<Statement>(m_conn, "with " + parts.join(", ") + " select (select * from vh), " +
-                                                       (doc.header ? "(select * from h)" : "null"));
+                                                       (doc.header ? "(select * from h)" : "null") +
+                                                       ", (select id from vid), " +
+                                                       (docIDs ? "(select id from did)" : "null"));
     }
-    QVariantList binds = rows.binds;
+    QVariantList binds = m_vouchers.ids().choiceBinds(id);
+    if (docIDs)
+        binds += docIDs->choiceBinds(doc.id);
+    binds += rows.binds;
     for (const VoucherLine &l : lines)
         VoucherWriter::appendLineBinds(binds, id, l);
     for (const QVariantList &row : docRows)
@@ -102,26 +153,36 @@ void Ledger::writeTogether(int kind, const VoucherHeader &header, const QString 
         binds += doc.header->claimingBinds(doc.headerValues, doc.shownNo);
     binds += voucherHeader.claimingBinds(VoucherWriter::headerValues(header, id), QString());
     StatementResult &q = stmt->exec(binds);
-    QString voucherNo, documentNo;
+    QString voucherNo, documentNo, voucherID, documentID;
     if (q.next()) {
         voucherNo = q.value(0).toString();
         documentNo = q.value(1).toString();
+        voucherID = q.value(2).toString();
+        documentID = q.value(3).toString();
     }
     q.finish();
+    // Four candidates of one second all taken: the rows went in under the wanted ID; the save is
+    // refused and rolled back.
+    if (voucherID.isEmpty() || (docIDs && documentID.isEmpty()))
+        throw DbError(QStringLiteral("本秒的记录编号已用完，请稍后再保存"));
+    r.documentID = docIDs ? documentID : doc.id;
     // The rows and lines are written; only a number went to another save meanwhile.
     if ((doc.header && documentNo.isEmpty()) || voucherNo.isEmpty())
         NumberedInsert::noteRetry();
     VoucherHeader named = header;
+    if (docIDs)
+        named.refID = r.documentID;
     if (doc.header) {
         if (documentNo.isEmpty()) {
-            documentNo = doc.header->insert(doc.headerValues, doc.shownNo);
+            documentNo = doc.header->insert(
+                docIDs ? withID(doc.headerValues, idColumnOf(*doc.header), r.documentID) : doc.headerValues, doc.shownNo);
             if (!voucherNo.isEmpty())
-                m_vouchers.followRefNo(id, header.refNo, documentNo);
+                m_vouchers.followRefNo(voucherID, header.refNo, documentNo);
         }
         named.refNo = documentNo;
         r.documentNo = documentNo;
     }
-    r.voucher = voucherNo.isEmpty() ? m_vouchers.writeHeader(kind, named, id) : VoucherRef{voucherNo, id};
+    r.voucher = voucherNo.isEmpty() ? m_vouchers.writeHeader(kind, named, voucherID) : VoucherRef{voucherNo, voucherID};
 }
 
 Ledger::Removed Ledger::removeGuarded(const Removal &removal)
@@ -166,7 +227,7 @@ Ledger::Removed Ledger::removeGuarded(const Removal &removal)
         for (int i = 0; i < lines.size(); ++i)
             if (out.taken(i))
                 voucherLines << voucherLine(lines[i], out.moves[i], QStringLiteral("出库"));
-        const QString id = removal.voucherID.isEmpty() ? makeRecordID() : removal.voucherID;
+        const QString id = removal.voucherID.isEmpty() ? m_vouchers.ids().draw() : removal.voucherID;
         m_vouchers.writeLines(id, voucherLines);
         // Its number is taken last.
         out.voucher = m_vouchers.writeHeader(VoucherOut, *removal.voucher, id);

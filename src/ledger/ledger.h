@@ -46,6 +46,10 @@ public:
     VoucherWriter &vouchers() { return m_vouchers; }
     // The number allocator of one rule, kept (with its prepared statements) for the window's life.
     DocNumbers &numbers(const NumberRule &rule);
+    // The record IDs new to `tables` (a document's header table, and any other table that will
+    // hold the same ID), kept likewise: claim() a document's ID inside its transaction before any
+    // row carries it.
+    RecordIDs &recordIDs(const QStringList &tables);
 
     struct Line {
         StockModel::Op op = StockModel::Op::Raise;
@@ -65,6 +69,7 @@ public:
         int failedLine = -1;      // the first line (in line order) that could not move
         MoveStatus failure = MoveStatus::Moved;
         QString documentNo; // post() with a Document that has a header: the number it was given
+        QString documentID; // post() with a Document: the record ID its rows and header were given
         bool ok() const { return failedLine < 0; }
     };
     // A document saved with its voucher: its own lines, worked out from the moves (in line order),
@@ -76,6 +81,14 @@ public:
         NumberedInsert *header = nullptr;    // none: the caller numbers its header itself
         QVariantList headerValues;           // in header->columns() order
         QString shownNo;                     // the number the window showed
+        // The document's record ID as the rows (at DocumentLineWriter::kIdColumn), the header
+        // values (at the header's ID column) and the posting's 引用ID carry it, and the tables
+        // where it must be new (the header's, and any other that will hold it). With tables the
+        // posting claims it, taking another of its second when another document holds it, and
+        // writes everything with the one taken (Result::documentID); without, it is written as
+        // given (claimed by the caller).
+        QString id = {};
+        QStringList idTables = {};
     };
 
     // Moves the stock of every line (rows touched in the fixed order: code, place, name). When
@@ -138,8 +151,10 @@ private:
     StockModel m_stock;
     VoucherWriter m_vouchers;
     QHash<QString, std::shared_ptr<DocNumbers>> m_numbers;
-    // by kind, rows, voucher lines, document lines, document line writer, document header
-    std::map<std::tuple<int, int, int, int, const void *, const void *>, std::unique_ptr<Statement>> m_together;
+    QHash<QString, std::shared_ptr<RecordIDs>> m_recordIDs;
+    // by kind, rows, voucher lines, document lines, document line writer, document header, the
+    // record IDs the document's ID is claimed by there (none: given)
+    std::map<std::tuple<int, int, int, int, const void *, const void *, const void *>, std::unique_ptr<Statement>> m_together;
 };
 
 // "货品编号:"+编号 (trimmed)+"名称:"+名称+"库存不足,操作被取消": the refusal of a guarded removal.

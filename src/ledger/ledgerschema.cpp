@@ -74,6 +74,12 @@ void storedLookups(Connection &c)
     while (q.next())
         if (ours.contains(q.value(0).toString(), Qt::CaseInsensitive))
             columns.append({q.value(0).toString(), q.value(1).toString()});
+    // Record IDs are claimed through these routines also where a table's doubled IDs kept its
+    // unique index from being made.
+    const QStringList tables = c.db().tables(QSql::Tables);
+    for (const QString &table : recordIdTables())
+        if (tables.contains(table, Qt::CaseInsensitive) && !columns.contains(std::pair<QString, QString>(table, QStringLiteral("id"))))
+            columns.append({table, QStringLiteral("id")});
     for (const auto &[table, column] : std::as_const(columns)) {
         const QString name = storedLookupFunction(table, column);
         if (name.isEmpty() || made.contains(name))
@@ -120,7 +126,7 @@ void registerLedgerSchema()
           "红冲操作员 VARCHAR(300))",
           {// Two clients can never store one number twice.
            documentNoUniqueIndex(voucherNumberRule(VoucherIn)), documentNoIndex(voucherNumberRule(VoucherIn)),
-           "create index ix_出入库单_ID on 出入库单 (ID)", "create index ix_出入库单_引用ID on 出入库单 (引用ID)",
+           uniqueRecordIdIndex("出入库单"), "create index ix_出入库单_引用ID on 出入库单 (引用ID)",
            "create index ix_出入库单_制单日期 on 出入库单 (制单日期)"}},
          {"出入库明细",
           "create table 出入库明细 (流水号 {ID}, 编号 VARCHAR(200), 名称 VARCHAR(200), 规格 VARCHAR(200), "
@@ -143,7 +149,13 @@ void registerLedgerSchema()
     Schema::addStep("ledger", 2, exactQuantities);
     Schema::addStep("ledger", 3, ledgerIndex);
     Schema::addStep("ledger", 4, numberLookup);
+    // Every header's record ID under a unique index (tables of later subsystems that a database
+    // does not have yet are made with theirs).
+    Schema::addStep("ledger", 5, uniqueRecordIds);
     Schema::addRefresh("ledger:stored-lookups", storedLookups);
+    // At every start: a table whose doubled IDs kept its index away gets it once they are gone,
+    // and is reported while they are not.
+    Schema::addRefresh("ledger:record-ids", uniqueRecordIds);
 }
 
 } // namespace orv

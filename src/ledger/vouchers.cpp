@@ -74,7 +74,8 @@ QString positional(QString sql, const char *const *names, int count)
 
 VoucherWriter::VoucherWriter(Connection &c)
     : m_conn(c), m_refNo(c, "update 出入库单 set 引用单号 = ? where ID = ?"), m_numbers{DocNumbers(c, voucherNumberRule(1)), DocNumbers(c, voucherNumberRule(2)),
-                           DocNumbers(c, voucherNumberRule(3))}
+                           DocNumbers(c, voucherNumberRule(3))},
+      m_ids(c, {QStringLiteral("出入库单")})
 {
 }
 
@@ -169,7 +170,7 @@ VoucherRef VoucherWriter::writeHeader(int kind, const VoucherHeader &h, const QS
 {
     m_conn.requireTransaction("出入库单");
     VoucherRef ref;
-    ref.id = id.isEmpty() ? makeRecordID() : id;
+    ref.id = id.isEmpty() ? m_ids.draw() : id;
     ref.number = headerInsert(kind).insert(headerValues(h, ref.id));
     return ref;
 }
@@ -182,14 +183,14 @@ QVariant VoucherWriter::quantity(const QVariant &v)
     return round4(n.toDouble());
 }
 
-QString VoucherWriter::linesSql(int rows)
+QString VoucherWriter::linesSql(int rows, const QString &idExpression)
 {
     const QString sql = positional(lineSql(), kLineParams, 21);
-    const QString values = sql.mid(sql.indexOf(" values ") + 8);
-    QString all = sql;
-    for (int r = 1; r < rows; ++r)
-        all += "," + values;
-    return all;
+    QStringList marks(21, QStringLiteral("?"));
+    if (!idExpression.isEmpty())
+        marks[7] = idExpression; // :onlyID
+    return sql.left(sql.indexOf(" values ")) + " values " +
+           QStringList(rows, "(" + marks.join(',') + ")").join(',');
 }
 
 void VoucherWriter::appendLineBinds(QVariantList &binds, const QString &voucherID, const VoucherLine &l)

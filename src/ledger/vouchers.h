@@ -67,8 +67,10 @@ public:
     explicit VoucherWriter(Connection &c);
     ~VoucherWriter();
 
-    // id: the record ID the lines were written under; empty: a new one.
+    // id: the record ID the lines were written under (claimed through ids()); empty: a new one.
     VoucherRef writeHeader(int kind, const VoucherHeader &h, const QString &id = QString());
+    // The vouchers' record IDs, new to 出入库单 and claimed for the save.
+    RecordIDs &ids() { return m_ids; }
     void writeLine(const QString &voucherID, const VoucherLine &l) { writeLines(voucherID, {l}); }
     void writeLines(const QString &voucherID, const QVector<VoucherLine> &lines);
     // A voucher written before its document was numbered names the document by the number it
@@ -88,13 +90,15 @@ public:
 
     // Lines one statement takes at most.
     static constexpr int kLinesPerStatement = 32;
-    // The insert of `rows` lines, and the binds one line adds to it.
-    static QString linesSql(int rows);
+    // The insert of `rows` lines, and the binds one line adds to it. `idExpression` takes the
+    // place of the voucher ID's "?" (its bind stays).
+    static QString linesSql(int rows, const QString &idExpression = QString());
     static void appendLineBinds(QVariantList &binds, const QString &voucherID, const VoucherLine &l);
     // The numbered insert of a kind's headers, and the values of a header in its column order.
     NumberedInsert &headerInsert(int kind);
     static QVariantList headerValues(const VoucherHeader &h, const QString &id);
     static constexpr int kRefNoColumn = 1; // 引用单号 in headerValues()
+    static constexpr int kRefIDColumn = 2; // 引用ID
 
 private:
     Connection &m_conn;
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<NumberedInsert> m_headers[3]; // by kind: each numbers from its own series
     QHash<int, std::shared_ptr<Statement>> m_lines; // by rows per statement
     DocNumbers m_numbers[3];
+    RecordIDs m_ids;
 };
 
 // Four decimals, the scale of every stored quantity, price and amount.

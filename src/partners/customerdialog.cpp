@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
+#include "goods/numberfield.h"
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,8 +43,7 @@ TCustomerDialog::TCustomerDialog(const QString &caption, const QStringList &orde
     accountEdit = field("Edit12");
     discountEdit = field("Edit14");
     // Digits and one decimal point; a second point is refused.
-    discountEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), discountEdit));
+    acceptNumbersOnly(discountEdit);
     regionBox = new QComboBox(this);
     regionBox->setObjectName("ComboBox2");
     // Editable only to show the stored region: a region is chosen from the list, never typed.

@@ -234,6 +234,7 @@ ExportSheet customerExportSheet(const QList<Customer> &rows)
         s.rows << QStringList{c.name,     c.contact,  c.phone, c.address, c.fax,
                               c.postcode, c.email,    c.memberNo, c.discount, c.code,
                               QString::number(c.key), c.remark};
+    s.numberColumns = {9, 11}; // 客户折扣, 流水号: telephone numbers and codes are texts
     s.summary = QStringLiteral("满足条件记录的总数为：%1条").arg(rows.size());
     return s;
 }

@@ -13,7 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QRegularExpressionValidator>
+#include "goods/numberfield.h"
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -96,9 +96,8 @@ TfrmYuanGongMuLu::TfrmYuanGongMuLu(QWidget *opener) : m_opener(opener)
     remarkMemo = new QPlainTextEdit(this);
     remarkMemo->setObjectName("Memo1");
     // Digits and one decimal point; a second point is refused.
-    const QRegularExpression money(QStringLiteral("\\d*\\.?\\d*"));
-    basePayEdit->setValidator(new QRegularExpressionValidator(money, basePayEdit));
-    allowanceEdit->setValidator(new QRegularExpressionValidator(money, allowanceEdit));
+    acceptNumbersOnly(basePayEdit);
+    acceptNumbersOnly(allowanceEdit);
 
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);

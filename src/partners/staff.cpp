@@ -225,6 +225,7 @@ ExportSheet staffExportSheet(const QList<StaffMember> &rows)
     for (const StaffMember &m : rows)
         s.rows << QStringList{m.department, m.no,    m.name,   m.nativePlace, m.sex,     m.birth,
                               m.idCard,     m.phone, m.mobile, m.address,     m.basePay, m.allowance};
+    s.numberColumns = {11, 12}; // 底薪, 津贴: 工号, ID card and telephone numbers are texts
     return s;
 }
 

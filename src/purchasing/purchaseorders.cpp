@@ -42,6 +42,7 @@ PurchaseOrders::Saved PurchaseOrders::save(const OrderHeader &h, const QVector<S
     for (const SavedLine &l : lines)
         total = round4(total + l.amount);
     Transaction tx(m_conn);
+    s.id = m_ledger.recordIDs({kPurchaseOrderFamily.headerTable()}).claim(s.id);
     for (const SavedLine &l : lines)
         m_line.exec({l.goodsNo, l.name, l.spec, l.unit, l.auxUnit, l.auxQty, l.qty, l.price, l.amount, s.id,
                      l.barcode, l.place, storedText(h.supplier), l.category, ratioValue(l.ratio)});

@@ -41,12 +41,13 @@ PurchaseReturns::Saved PurchaseReturns::save(const ReturnHeader &h, const QVecto
     Saved s;
     s.id = makeRecordID();
     const QString supplier = storedText(h.supplier);
+    const QString time = Clock::localTimeText();
+    Transaction tx(m_conn);
+    s.id = m_approval.ledger().recordIDs({kReturns.headerTable()}).claim(s.id);
     QVector<QVariantList> rows;
     rows.reserve(lines.size());
     for (const SavedLine &l : lines)
         rows << m_lines->row(s.id, goodsLineOf(l, supplier), StockMove{});
-    const QString time = Clock::localTimeText();
-    Transaction tx(m_conn);
     m_lines->insert(rows);
     s.number = m_approval.ledger()
                    .numbers(kReturns.numbers())

@@ -55,7 +55,7 @@ ReceiptPosting::Result ReceiptPosting::post(const ReceiptHeader &h, const Direct
     in.lines.reserve(lines.size());
     for (const SavedLine &l : lines)
         in.lines.append({StockModel::Op::Receive, goodsLineOf(l, supplier), {}, false, QStringLiteral("入库")});
-    const QVariantList receiptValues = {QVariant(), h.date, storedText(h.clerk), r.receiptID, familyText(kReceiptFamily.postedState),
+    QVariantList receiptValues = {QVariant(), h.date, storedText(h.clerk), r.receiptID, familyText(kReceiptFamily.postedState),
                                         storedText(h.memo), supplier, round4(h.payable), storedText(h.supplierCode),
                                         storedText(h.deliverer), storedText(h.inspector), storedText(h.receiver),
                                         storedText(h.checker), storedText(h.originalNo), round4(h.paid),
@@ -70,15 +70,25 @@ ReceiptPosting::Result ReceiptPosting::post(const ReceiptHeader &h, const Direct
         };
     };
 
+    // The receipt's record ID is claimed by its posting, in the requisition's table too when the
+    // direct issue will store it there.
+    QStringList idTables{kReceiptFamily.headerTable()};
+    if (issue.on)
+        idTables << kRequisitionFamily.headerTable();
+
     Transaction tx(m_conn);
     // The receipt: every goods row raised at its moving average price, or created; without a
     // direct issue its header is numbered by the posting's own statement.
-    Ledger::Document receipt{&m_lines->receipt, rowsOf(m_lines->receipt, in), nullptr, {}, {}};
+    Ledger::Document receipt{&m_lines->receipt, rowsOf(m_lines->receipt, in), nullptr, {}, {}, r.receiptID, idTables};
     if (!issue.on)
-        receipt = {&m_lines->receipt, rowsOf(m_lines->receipt, in), &m_lines->receiptHeader, receiptValues, h.number};
+        receipt = {&m_lines->receipt, rowsOf(m_lines->receipt, in), &m_lines->receiptHeader, receiptValues, h.number,
+                   r.receiptID, idTables};
     const Ledger::Result received = m_ledger.post(in, receipt);
     if (!received.ok())
         throw DbError(QStringLiteral("第%1行货品入库失败").arg(lines[received.failedLine].gridRow));
+    r.receiptID = received.documentID;
+    in.header.refID = r.receiptID;
+    receiptValues[3] = r.receiptID; // ID
     if (!issue.on) {
         r.receiptNo = received.documentNo;
         tx.commit();
@@ -110,7 +120,7 @@ ReceiptPosting::Result ReceiptPosting::post(const ReceiptHeader &h, const Direct
                                       storedText(issue.manager), storedText(issue.shipper), storedText(h.checker),
                                       familyText(kRequisitionFamily.postedState), 0.0, storedText(h.clerk), time};
     const Ledger::Result taken = m_ledger.post(
-        out, {&m_lines->issue, rowsOf(m_lines->issue, out), &m_lines->issueHeader, issueValues, issue.number});
+        out, {&m_lines->issue, rowsOf(m_lines->issue, out), &m_lines->issueHeader, issueValues, issue.number, r.receiptID});
     if (!taken.ok()) {
         r.shortRow = lines[taken.failedLine].gridRow;
         return r;

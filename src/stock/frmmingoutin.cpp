@@ -68,7 +68,7 @@ void TfrmMingOutIn::SpeedButton2Click()
                                      "结存", "单据编号", "单据类别", "单价", "金额", "制单日期", "相关单位", "单位编号"};
     ExportSheet sheet;
     sheet.headers = columns;
-    sheet.textColumns = {1};
+    sheet.numberColumns = {7, 8, 9, 12, 13}; // 原有库存数量, 数量, 结存, 单价, 金额
     for (int c : {1, 2, 4, 5, 6})
         sheet.widths[c] = 8;
     for (int c = 11; c <= 16; ++c)

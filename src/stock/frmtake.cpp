@@ -309,7 +309,7 @@ void TfrmTake::SpeedButton2Click()
         return;
     ExportSheet sheet;
     sheet.headers = StockTakeModel::exportColumns();
-    sheet.textColumns = {1};
+    sheet.numberColumns = {6, 7, 8}; // 库存, 实盘数量, 进货价
     for (int r = 0; r < m_model->rowCount(); ++r) {
         QStringList line;
         for (const QString &c : sheet.headers)

@@ -91,7 +91,7 @@ void Tfrmtongji::SpeedButton2Click()
         return;
     ExportSheet sheet;
     sheet.headers = SummaryLedgerModel::exportHeaders();
-    sheet.textColumns = {1};
+    sheet.numberColumns = {6, 7, 8, 9, 10, 11}; // 上期结存 to 期末结存
     for (int r = 0; r < m_model->rowCount(); ++r)
         if (!m_model->text(r, SummaryLedgerModel::No).isEmpty())
             sheet.rows << m_model->rowTexts(r);

@@ -203,8 +203,8 @@ TakeResult StockTaking::post(const TakeScope &scope, const QString &clerk)
         }
     }
 
-    r.billID = makeRecordID();
-    r.voucherID = makeRecordID();
+    r.billID = m_ledger.recordIDs({QStringLiteral("盘点单")}).claim(makeRecordID());
+    r.voucherID = m_ledger.vouchers().ids().claim(makeRecordID());
     const QString today = localDate();
     QVector<QVariantList> billLines;
     QVector<VoucherLine> voucherLines;

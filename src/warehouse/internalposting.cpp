@@ -114,6 +114,7 @@ InternalPosting::Result InternalPosting::save(const InternalKind &kind, const In
         total = round4(total + l.amount);
 
     Transaction tx(m_conn);
+    r.id = m_ledger.recordIDs({kind.family.headerTable()}).claim(r.id);
     const bool pending = kind.direction() == InternalDirection::Pending;
     DocumentLineWriter &writer = lineWriter(kind, pending);
     QVector<QVariantList> rows;

@@ -133,6 +133,9 @@ Transfers::Result Transfers::saveWorkshop(const WorkshopTransferHeader &h, const
     const QVector<Ledger::Line> lowered = movedAt(base, StockModel::Op::Lower);
 
     Transaction tx(m_conn);
+    // The one record ID of the transfer and of the internal documents it stores.
+    r.id = ledger.recordIDs({QStringLiteral("调拨单"), receipt.family.headerTable(), requisition.family.headerTable()})
+               .claim(r.id);
     // Every line must find its row holding what the line asks of it before anything moves,
     // although the goods come back to it at once.
     const Ledger::Shortage shortage = ledger.shortage(lowered);
@@ -216,6 +219,8 @@ Transfers::Result Transfers::saveWarehouse(const WarehouseTransferHeader &h, con
 
     Ledger &ledger = m_posting.ledger();
     Transaction tx(m_conn);
+    r.id = ledger.recordIDs({QStringLiteral("货品调拨单")}).claim(r.id);
+    outHeader.refID = inHeader.refID = r.id;
     // The rows of both places at once, in the fixed order: a transfer the other way round never
     // holds a target row this one waits for while waiting for a source row it holds.
     QVector<GoodsLine> both;

@@ -9,6 +9,7 @@
 #include "app/windowing.h"
 #include "data/datamodule.h"
 #include "data/schema.h"
+#include "ledger/vouchers.h"
 #include "common/configini.h"
 #include "common/paths.h"
 
@@ -248,6 +249,36 @@ private slots:
         QCOMPARE(t.scalar("select count(*) from 日志 where 用户='admin' and 事件='登录系统'").toInt(), 1);
         const QString when = t.scalar("select 时间 from 日志").toString();
         QVERIFY2(QDateTime::fromString(when, "yyyy-MM-dd   hh:mm:ss").isValid(), qPrintable(when));
+    }
+
+    // A table holding one record ID twice (a database of an earlier build) kept its unique index
+    // away: an administrator is told at start, after the login; an operator without 系统初始化
+    // is not.
+    void doubledRecordIdsAreReportedAtStart()
+    {
+        registerLedgerSchema();
+        TestDb t;
+        setGroupFlags(t, "0");
+        t.conn().exec("drop index ux_出入库单_ID");
+        for (const char *no : {"RK-1", "RK-2"})
+            t.exec("insert into 出入库单(ID, 单据编号) values('D1', ?)", {no});
+        writeConfig(t);
+        {
+            ScriptedPrompt p;
+            p.expectModal(login("admin", "admin"));
+            p.expectMessage("以下单据表中有多张单据共用同一记录编号(ID)，其明细无法区分，未能为这些表建立记录编号的唯一索引。"
+                            "新保存的单据不受影响；请系统管理员核对处理：\n出入库单：D1",
+                            QMessageBox::Ok, "Orvane仓库管理软件-标准版");
+            TfrmMain m;
+            QCOMPARE(m.startUp(), TfrmMain::StartOutcome::Running);
+            QCOMPARE(int(p.recorded().last().icon), int(QMessageBox::Warning));
+        }
+        G = AppGlobals{};
+        G.gAppTitle = "Orvane仓库管理软件-标准版";
+        ScriptedPrompt p;
+        p.expectModal(login("张三", "pw"));
+        TfrmMain m;
+        QCOMPARE(m.startUp(), TfrmMain::StartOutcome::Running);
     }
 
     void loginMessages_data()

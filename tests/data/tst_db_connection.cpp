@@ -175,6 +175,46 @@ private slots:
         QCOMPARE(count(), 4);
     }
 
+    // A query made from db() before its transaction and executed inside it never runs ahead of
+    // the BEGIN: through the connection's run() it joins the transaction; executed by the driver
+    // itself while the BEGIN is held back, it is refused with nothing sent. A rollback leaves
+    // nothing of either.
+    void queryMadeBeforeItsTransaction()
+    {
+        TestDb t;
+        Connection &c = t.conn();
+        c.exec("create table tq (k integer)");
+        const auto count = [&] { return t.scalar("select count(*) from tq").toInt(); };
+        QSqlQuery plain(c.db()), prepared(c.db());
+        QVERIFY(prepared.prepare("insert into tq (k) values (?)"));
+        {
+            Transaction tx(c);
+            prepared.addBindValue(1);
+            c.run(prepared);
+        }
+        QCOMPARE(count(), 0);
+        {
+            Transaction tx(c);
+            prepared.addBindValue(2);
+            const bool preparedRan = prepared.exec();
+            const bool plainRan = plain.exec("insert into tq (k) values (3)");
+            // The embedded database has begun at once: there the statements run inside.
+            QCOMPARE(preparedRan, !TestDb::isPostgres());
+            QCOMPARE(plainRan, !TestDb::isPostgres());
+            // The transaction goes on through the statement layer.
+            c.exec("insert into tq (k) values (4)");
+            QCOMPARE(t.scalar("select count(*) from tq where k = 4").toInt(), 1);
+        }
+        QCOMPARE(count(), 0);
+        {
+            Transaction tx(c);
+            prepared.addBindValue(5);
+            c.run(prepared);
+            tx.commit();
+        }
+        QCOMPARE(count(), 1);
+    }
+
     // The server drops our session: the operator is told once, the connection is open anew,
     // nothing is repeated, and the next action works.
     void lostServerReconnects()

@@ -435,5 +435,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentFamilies)
+ORV_DB_TEST_MAIN(DocumentFamilies)
 #include "tst_db_documentfamilies.moc"

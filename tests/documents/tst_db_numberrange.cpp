@@ -14,6 +14,13 @@
 #include "stock/stocktaking.h"
 #include "warehouse/internalposting.h"
 #include "warehouse/transfers.h"
+#include "goods/goodslineview.h"
+#include "sales/frmsalebilling.h"
+#include "scriptedprompt.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
 
 using namespace orv;
 using namespace orv::test;
@@ -21,7 +28,7 @@ using namespace documenttest;
 
 namespace {
 
-enum Family { SalesBill, SalesReturn, Internal, Transfer, Receipt, PurchaseReturn, StockTake, AuditLine };
+enum Family { SalesBill, SalesReturn, Internal, Transfer, Receipt, PurchaseReturn, PurchaseOrder, StockTake, AuditLine };
 
 // "列=文字" edits split into the first line's cells and the header's fields.
 QHash<QString, QString> editsOf(const QStringList &edits)
@@ -86,6 +93,8 @@ QString checkedGrid(Family family, const QHash<QString, QString> &e)
     case PurchaseReturn:
         return messageOf(checkReturnNumbers(grid, {"DW1.甲厂", field("合计应收", "6"), field("实际收款", "6"),
                                                    field("挂账金额", "0"), "2026-03-07"}));
+    case PurchaseOrder:
+        return messageOf(checkOrder(grid, false, "DW1.甲厂", "2026-03-07"));
     default:
         return QString();
     }
@@ -187,6 +196,21 @@ private slots:
         QTest::newRow("order audit line: 单价 1e308") << int(AuditLine) << QStringList{"单价=1e308"} << "单价超出范围";
         QTest::newRow("order audit line: 折扣 9") << int(AuditLine) << QStringList{"折扣=9"} << "折扣必须大于0且不大于1";
         QTest::newRow("order audit line: within") << int(AuditLine) << QStringList{"折扣=0.9"} << "";
+        // Checked as stored, at four decimals.
+        QTest::newRow("sale: 折扣 0.00001 is stored as 0")
+            << int(SalesBill) << QStringList{"折扣=0.00001"} << "第1行折扣必须大于0且不大于1";
+        QTest::newRow("sale: 折扣 0.00005 is stored as 0.0001") << int(SalesBill) << QStringList{"折扣=0.00005"} << "";
+        QTest::newRow("sale: 折扣 1.00004 is stored as 1") << int(SalesBill) << QStringList{"折扣=1.00004"} << "";
+        QTest::newRow("sale: 客户折扣 0.00001") << int(SalesBill) << QStringList{"客户折扣=0.00001"}
+                                              << "客户折扣必须大于0且不大于1";
+        QTest::newRow("order: 数量 99999999999.99999 is stored as 100000000000")
+            << int(PurchaseOrder) << QStringList{"数量=99999999999.99999", "单价=1"} << "第1行数量超出范围";
+        QTest::newRow("order: 数量 99999999999.99994 at the edge")
+            << int(PurchaseOrder) << QStringList{"数量=99999999999.99994", "单价=1"} << "";
+        QTest::newRow("receipt: 实际付款 99999999999.99995") << int(Receipt) << QStringList{"实际付款=99999999999.99995"}
+                                                            << "实际付款超出范围";
+        QTest::newRow("order audit line: 折扣 0.00001") << int(AuditLine) << QStringList{"折扣=0.00001"}
+                                                       << "折扣必须大于0且不大于1";
     }
     void oneRule()
     {
@@ -200,6 +224,61 @@ private slots:
             return;
         }
         QCOMPARE(checkedGrid(Family(family), e), message);
+    }
+
+    // A text pasted or dropped into a number field that is no number is refused whole, naming the
+    // field (an amount field by its caption, a grid cell by its row and column); a key that is no
+    // digit is ignored as it is typed.
+    void pastedTextThatIsNoNumber()
+    {
+        TestDb t;
+        ScriptedPrompt p;
+        TfrmsaleBilling bill;
+        bill.layOutForMode(1);
+        bill.show();
+        auto *discount = bill.findChild<QLineEdit *>("Edit15");
+        QVERIFY(discount);
+        QCOMPARE(discount->text(), QString("1"));
+        const auto paste = [](QLineEdit *e, const QString &text) {
+            e->setFocus();
+            e->selectAll();
+            QGuiApplication::clipboard()->setText(text);
+            e->paste();
+            QCoreApplication::processEvents();
+        };
+        p.expectMessage("客户折扣必须是数字");
+        paste(discount, "1e308");
+        QCOMPARE(discount->text(), QString("1"));
+        p.expectMessage("实收款必须是数字");
+        paste(bill.findChild<QLineEdit *>("Edit10"), "12元");
+        paste(discount, "0.85");
+        QCOMPARE(discount->text(), QString("0.85"));
+        QTest::keyClicks(discount, "e1");
+        QCoreApplication::processEvents();
+        QCOMPARE(discount->text(), QString("0.851"));
+        // Dropped on the field: the same.
+        p.expectMessage("客户折扣必须是数字");
+        QMimeData dropped;
+        dropped.setText("9e9");
+        const QPoint at = discount->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(discount, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(discount, &drop);
+        QCoreApplication::processEvents();
+        QCOMPARE(discount->text(), QString("0.851"));
+
+        // A cell of the purchase order's grid, edited in place.
+        GoodsLineGrid grid;
+        fill(grid, {kA});
+        GoodsLineView view(&grid, QVector<int>(grid.columnCount(), 60), true);
+        view.show();
+        view.edit(grid.index(0, grid.columns().qty));
+        auto *cell = view.viewport()->findChild<QLineEdit *>();
+        QVERIFY(cell);
+        p.expectMessage("第1行数量必须是数字");
+        paste(cell, "1e308");
+        QCOMPARE(cell->text(), QString("2"));
     }
 };
 

@@ -301,5 +301,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PrintReferences)
+ORV_DB_TEST_MAIN(PrintReferences)
 #include "tst_db_printreferences.moc"

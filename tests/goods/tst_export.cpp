@@ -22,7 +22,7 @@ ExportSheet sample()
     s.headers = QStringList{"编号", "名称", "数量", "备注"};
     s.rows = {QStringList{"0001", "螺丝", "12.5", ""}, QStringList{"HP-2", "o'k & <b>", "007", " 空格 "},
               QStringList{"合计：", "", "-3", "1234567890123456"}};
-    s.textColumns = {1};
+    s.numberColumns = {3};
     s.widths = {{1, 25.0}, {4, 30.0}};
     s.summary = "满足条件记录的总数为：3条";
     return s;
@@ -45,13 +45,14 @@ private slots:
             QVERIFY2(sh.cells.value(ref).isText, ref);
             QCOMPARE(sh.cells.value(ref).value, QString(text));
         }
-        // The text column keeps codes as typed, formatted "@".
+        // Text columns keep codes as typed, formatted "@".
         QCOMPARE(sh.cells.value("A2").value, QString("0001"));
         QVERIFY(sh.cells.value("A2").isText);
         QVERIFY(sh.textFormatted("A2"));
         QVERIFY(sh.textFormatted("A4"));
-        QVERIFY(!sh.textFormatted("B2"));
-        // General columns: plain numbers become numbers, everything else stays text.
+        QVERIFY(sh.textFormatted("B2"));
+        QVERIFY(!sh.textFormatted("C2"));
+        // The number column: plain numbers become numbers, everything else stays text.
         QVERIFY(!sh.cells.value("C2").isText);
         QCOMPARE(sh.cells.value("C2").value.toDouble(), 12.5);
         QVERIFY(!sh.cells.value("C4").isText);
@@ -73,7 +74,46 @@ private slots:
         QVERIFY(sh.widths.value(1) >= 25.0 && sh.widths.value(1) < 26.0);
         QVERIFY(sh.widths.value(4) >= 30.0 && sh.widths.value(4) < 31.0);
         QVERIFY(sh.textStyles.contains(sh.columnStyles.value(1)));
-        QVERIFY(!sh.textStyles.contains(sh.columnStyles.value(4)));
+        QVERIFY(sh.textStyles.contains(sh.columnStyles.value(4)));
+    }
+
+    // A column stored as text is written as text whatever its cells look like (a barcode, a
+    // number of digits, a record ID, a code past 15 digits); quantities, prices and amounts stay
+    // numbers.
+    void codesStayTexts()
+    {
+        ExportSheet s;
+        s.headers = {"条码", "编号", "单据编号", "ID", "数量", "单价", "金额"};
+        s.numberColumns = {5, 6, 7};
+        s.rows = {{"6901234567892", "20260307", "RK-260307-001", "202603071000001584209138", "12.5", "3", "37.5"},
+                  {"12345678901234567890", "1", "001", "2", "0", "-1.25", "0"},
+                  {"", "", "", "", "12.5", "", "合计"}};
+        QTemporaryDir dir;
+        const QString path = dir.filePath("codes.xlsx");
+        QVERIFY(writeXlsx(path, s));
+        const Sheet sh(path);
+        for (int r = 0; r < s.rows.size(); ++r)
+            for (int c = 0; c < s.headers.size(); ++c) {
+                const QString ref = QString(QChar('A' + c)) + QString::number(r + 2);
+                const QString text = s.rows[r][c];
+                if (text.isEmpty()) {
+                    QVERIFY2(!sh.cells.contains(ref), qPrintable(ref));
+                    continue;
+                }
+                const bool number = s.numberColumns.contains(c + 1) && text != "合计";
+                QVERIFY2(sh.cells.value(ref).isText == !number, qPrintable(ref));
+                if (number)
+                    QCOMPARE(sh.cells.value(ref).value.toDouble(), text.toDouble());
+                else
+                    QCOMPARE(sh.cells.value(ref).value, text);
+            }
+        // The database's types decide: numbers as numbers, texts (codes) and flags as texts.
+        QVERIFY(storedAsNumber(QMetaType::fromType<double>()));
+        QVERIFY(storedAsNumber(QMetaType::fromType<int>()));
+        QVERIFY(storedAsNumber(QMetaType::fromType<qlonglong>()));
+        QVERIFY(!storedAsNumber(QMetaType::fromType<QString>()));
+        QVERIFY(!storedAsNumber(QMetaType::fromType<bool>()));
+        QVERIFY(!storedAsNumber(QMetaType()));
     }
 
     void numbers_data()

@@ -2,6 +2,7 @@
 #include "testdb.h"
 #include "ledger/docnumbers.h"
 #include "ledger/vouchers.h"
+#include "data/schema.h"
 #include "common/clock.h"
 
 #include <set>
@@ -354,6 +355,96 @@ private slots:
         q.setSql("insert into 出入库单(单据编号) values(?)");
         q.addBindValue("RK-260305-001");
         QVERIFY_THROWS_EXCEPTION(DbError, q.execSQL());
+        // So is a record ID: of a voucher, and of a document header.
+        t.exec("insert into 出入库单(ID) values('R1')");
+        QVERIFY_THROWS_EXCEPTION(UniqueViolation, t.conn().exec("insert into 出入库单(ID) values('R1')"));
+        t.exec("insert into 车间领用(ID) values('R1')");
+        QVERIFY_THROWS_EXCEPTION(UniqueViolation, t.conn().exec("insert into 车间领用(ID) values('R1')"));
+    }
+
+    // A claimed ID is the one wanted when no table holds it, else the next candidate of its
+    // second that none does; every candidate taken draws anew, in the same second.
+    void claimPassesStoredIDs()
+    {
+        TestDb t;
+        PinnedClock pin(utc(2026, 3, 5, 2, 0, 0));
+        RecordIDs ids(t.conn(), {"出入库单", "车间领用"});
+        const QString wanted = makeRecordID();
+        const QStringList candidates = ids.candidates(wanted);
+        QCOMPARE(candidates.size(), RecordIDs::kCandidates);
+        QCOMPARE(candidates.first(), wanted);
+        for (const QString &c : candidates)
+            QCOMPARE(c.left(14), QString("20260305100000"));
+        QCOMPARE(QSet<QString>(candidates.cbegin(), candidates.cend()).size(), RecordIDs::kCandidates);
+        QVERIFY_THROWS_EXCEPTION(DbError, ids.claim(wanted)); // outside a transaction
+        {
+            Transaction tx(t.conn());
+            QCOMPARE(ids.claim(wanted), wanted);
+        }
+        t.exec("insert into 出入库单(ID) values(?)", {candidates[0]});
+        t.exec("insert into 车间领用(ID) values(?)", {candidates[1]});
+        Transaction tx(t.conn());
+        QCOMPARE(ids.claim(wanted), candidates[2]);
+        t.exec("insert into 出入库单(ID) values(?)", {candidates[2]});
+        t.exec("insert into 出入库单(ID) values(?)", {candidates[3]});
+        const QString drawn = ids.claim(wanted);
+        QVERIFY(!candidates.contains(drawn));
+        QCOMPARE(drawn.left(14), QString("20260305100000"));
+    }
+
+    // A database of an earlier build that holds one record ID twice in a table keeps its rows:
+    // that table gets no unique index, the upgrade goes on (the other tables get theirs), and the
+    // table and its doubled IDs are logged and reported at every start until they are gone, when
+    // the table gets its index.
+    void doubledRecordIdsKeepTheirRows()
+    {
+        TestDb t;
+        Connection &c = t.conn();
+        const auto indexed = [&](const QString &table) {
+            const QString name = ("ux_" + table + "_ID").toLower();
+            return t.scalar(c.isSqlite() ? "select count(*) from sqlite_master where type = 'index' and lower(name) = ?"
+                                         : "select count(*) from pg_indexes where lower(indexname) = ?",
+                            {name})
+                       .toInt() == 1;
+        };
+        QVERIFY(indexed("出入库单") && indexed("车间领用"));
+        for (const char *table : {"出入库单", "车间领用"}) {
+            c.exec(QString("drop index ux_%1_ID").arg(QString::fromUtf8(table)));
+            c.exec(QString("create index ix_%1_ID on %1 (ID)").arg(QString::fromUtf8(table)));
+        }
+        c.exec("update 架构版本 set 版本 = 4 where 子系统 = 'ledger'");
+        int no = 0;
+        for (const char *id : {"D2", "D1", "D2", "D1", "OK", "D2"})
+            t.exec("insert into 出入库单(ID, 单据编号) values(?, ?)", {id, QString("RK-%1").arg(++no)});
+        t.exec("insert into 出入库明细(ID, 编号) values('D1', 'A')");
+        t.exec("insert into 车间领用(ID) values('A')");
+        t.exec("insert into 车间领用(ID) values('B')");
+
+        QTest::ignoreMessage(QtWarningMsg, "record IDs stored twice, no unique index made for 出入库单 : D1, D2");
+        c.open(t.settings());
+        QCOMPARE(t.scalar("select 版本 from 架构版本 where 子系统 = 'ledger'").toInt(), Schema::latestVersion("ledger"));
+        QCOMPARE(t.scalar("select count(*) from 出入库单").toInt(), 6);
+        QCOMPARE(t.scalar("select count(*) from 出入库明细").toInt(), 1);
+        QVERIFY(!indexed("出入库单"));
+        QVERIFY(indexed("车间领用"));
+        QCOMPARE(recordIdDuplicates(), (QList<std::pair<QString, QStringList>>{{"出入库单", {"D1", "D2"}}}));
+        QCOMPARE(recordIdDuplicatesMessage(),
+                 QString("以下单据表中有多张单据共用同一记录编号(ID)，其明细无法区分，未能为这些表建立记录编号的唯一索引。"
+                         "新保存的单据不受影响；请系统管理员核对处理：\n出入库单：D1，D2"));
+        // New IDs are claimed against the table all the same.
+        {
+            Transaction tx(c);
+            QVERIFY(RecordIDs(c, {"出入库单"}).claim("D1") != "D1");
+        }
+
+        // The next start finds them still there: reported again, logged once a run.
+        c.open(t.settings());
+        QCOMPARE(recordIdDuplicates().size(), 1);
+        t.exec("delete from 出入库单 where 单据编号 in ('RK-3', 'RK-4', 'RK-6')");
+        c.open(t.settings());
+        QVERIFY(indexed("出入库单"));
+        QVERIFY(recordIdDuplicates().isEmpty());
+        QCOMPARE(recordIdDuplicatesMessage(), QString());
     }
 
 

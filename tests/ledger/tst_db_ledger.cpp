@@ -2,6 +2,7 @@
 #include "testdb.h"
 #include "common/pinyin.h"
 #include "ledger/documentlines.h"
+#include "ledger/documenttables.h"
 #include "ledger/ledger.h"
 
 using namespace orv;
@@ -281,6 +282,88 @@ private slots:
                  QString("HP40"));
         QCOMPARE(r.moves[40].stockBefore, 2.0); // HP40 was created by the first line
         QCOMPARE(r.moves[40].stockAfter, 1.0);
+    }
+
+    // Record IDs from a pinned clock and a generator seeded alike each time: every posting wants
+    // the ID its predecessor took, for its voucher and for its document. Each takes another, on
+    // PostgreSQL in the statement that writes the rows (up to 32 lines) or by a claim before
+    // them (more), and its lines, its header and its voucher's 引用ID carry the one it took.
+    void takenRecordIdIsPassed()
+    {
+        TestDb t;
+        addGoods(t, "HP1", "一号库", 0, 2);
+        Clock::pin(QDateTime(QDate(2026, 3, 5), QTime(2, 0), Qt::UTC));
+        Ledger ledger(t.conn());
+        DocumentLineWriter lines(t.conn(), QString::fromUtf8(kRequisitionLines));
+        NumberedInsert header(t.conn(), requisitionNumbers(), {"单据编号", "日期", "ID"});
+        const auto post = [&](int lineCount) {
+            Random::seed(7);
+            const QString wanted = makeRecordID();
+            Ledger::Posting p{VoucherIn, {}, QVector<Ledger::Line>(lineCount, lineOf(StockModel::Op::Receive, "HP1", 1, 2))};
+            p.header.refID = wanted;
+            const auto rows = [&](const QVector<StockMove> &moves) {
+                QVector<QVariantList> out;
+                for (int i = 0; i < moves.size(); ++i)
+                    out << lines.row(wanted, p.lines[i].goods, moves[i]);
+                return out;
+            };
+            Transaction tx(t.conn());
+            const Ledger::Result r = ledger.post(p, {&lines, rows, &header, {QVariant(), "2026-03-05", wanted}, QString(),
+                                                     wanted, {QString::fromUtf8(kRequisitionHeader)}});
+            tx.commit();
+            return r;
+        };
+        QStringList vouchers, documents;
+        for (int lineCount : {2, 3, 33}) {
+            const Ledger::Result r = post(lineCount);
+            QVERIFY(r.ok());
+            vouchers << r.voucher.id;
+            documents << r.documentID;
+            QCOMPARE(t.scalar("select count(*) from 出入库明细 where ID = ?", {r.voucher.id}).toInt(), lineCount);
+            QCOMPARE(t.scalar("select count(*) from 车间领用明细 where ID = ?", {r.documentID}).toInt(), lineCount);
+            QCOMPARE(t.scalar("select 单据编号 from 车间领用 where ID = ?", {r.documentID}).toString(), r.documentNo);
+            QCOMPARE(t.scalar("select 引用ID from 出入库单 where ID = ?", {r.voucher.id}).toString(), r.documentID);
+        }
+        // Nothing else held the first wanted IDs: the first posting kept them.
+        Random::seed(7);
+        QCOMPARE(documents[0], makeRecordID());
+        QCOMPARE(vouchers[0], makeRecordID());
+        Clock::pin(QDateTime());
+        QCOMPARE(QSet<QString>(vouchers.cbegin(), vouchers.cend()).size(), 3);
+        QCOMPARE(QSet<QString>(documents.cbegin(), documents.cend()).size(), 3);
+        for (const QString &id : vouchers + documents)
+            QCOMPARE(id.left(14), QString("20260305100000"));
+    }
+
+    // PostgreSQL: an ID another save holds, not yet committed, is passed at once: the second
+    // save neither waits for the first one's commit nor stores the ID twice.
+    void recordIdBeingSavedIsPassedWithoutWaiting()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("SQLite lets one writer at a time");
+        TestDb t;
+        addGoods(t, "HP1", "一号库", 0, 2);
+        addGoods(t, "HP2", "一号库", 0, 2);
+        Clock::pin(QDateTime(QDate(2026, 3, 5), QTime(2, 0), Qt::UTC));
+        auto other = t.secondClient("other");
+        other->exec("set statement_timeout = 5000"); // a wait shows as a failure, not a hang
+        Ledger mine(t.conn()), theirs(*other);
+        Transaction first(t.conn());
+        Random::seed(7);
+        const Ledger::Result a = mine.post({VoucherIn, {}, {lineOf(StockModel::Op::Receive, "HP1", 1, 2)}});
+        Ledger::Result b;
+        {
+            Transaction second(*other);
+            Random::seed(7);
+            b = theirs.post({VoucherIn, {}, {lineOf(StockModel::Op::Receive, "HP2", 1, 2)}});
+            second.commit();
+        }
+        first.commit();
+        Clock::pin(QDateTime());
+        QVERIFY(a.ok() && b.ok());
+        QVERIFY(a.voucher.id != b.voucher.id);
+        QCOMPARE(t.scalar("select count(*) from 出入库明细 where ID = ?", {a.voucher.id}).toInt(), 1);
+        QCOMPARE(t.scalar("select count(*) from 出入库明细 where ID = ?", {b.voucher.id}).toInt(), 1);
     }
 
     void refusedOutsideATransaction()

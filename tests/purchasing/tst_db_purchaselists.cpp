@@ -452,6 +452,7 @@ private slots:
         QFETCH(int, list);
         TestDb t;
         addThree(t, List(list));
+        t.exec(QString("update %1 set 条码 = '6901234567892'").arg(kKinds[list].lineTable));
         QTemporaryDir dir;
         ExcelExport::setOutputFolder(dir.path());
         ScriptedPrompt p;
@@ -501,6 +502,18 @@ private slots:
         const Sheet lines = exported([&] { w->exportLines(); });
         QCOMPARE(lines.cells.value("A1").value, QString("编号"));
         QCOMPARE(lines.cells.value("B3").value, QString("乙"));
+        // Decided by the stored types: the barcode, stored as text, stays a code of 13 digits; the
+        // quantities stay numbers.
+        const auto columnOf = [&](const QString &title) {
+            for (int c = 0; c < 26; ++c)
+                if (lines.cells.value(QString(QChar('A' + c)) + "1").value == title)
+                    return QString(QChar('A' + c));
+            return QString();
+        };
+        QCOMPARE(lines.cells.value(columnOf("条码") + "2").value, QString("6901234567892"));
+        QVERIFY(lines.cells.value(columnOf("条码") + "2").isText);
+        QVERIFY(!lines.cells.value(columnOf("数量") + "2").isText);
+        QVERIFY(!lines.cells.value(columnOf("金额") + "3").isText);
         QCOMPARE(lines.cells.value("A4").value, QString("满足条件记录的总数为：2条"));
         QVERIFY(!lines.cells.contains("A5"));
         QCOMPARE(w->lineGrid()->currentIndex().row(), 1);
