@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -93,6 +94,47 @@ void refillChoices(QComboBox *combo, const QStringList &items)
     }
     combo->setCurrentIndex(combo->findText(shown));
     combo->setEditText(shown);
+    fitListToEntries(combo);
+}
+
+void fitWidthTo(QWidget *field, const QString &sample)
+{
+    const QFontMetrics fm = field->fontMetrics();
+    if (auto *combo = qobject_cast<QComboBox *>(field)) {
+        // The drop-down's width counts in its font's 'X'; one more for the edit's margins.
+        const int xs = (fm.horizontalAdvance(sample) + fm.horizontalAdvance(QLatin1Char('X')) - 1) /
+                       fm.horizontalAdvance(QLatin1Char('X'));
+        combo->setMinimumContentsLength(qMax(combo->minimumContentsLength(), xs + 1));
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        // A line edit's size hint is 17 'x' wide besides its frame and margins.
+        const int chrome = edit->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
+        edit->setMinimumWidth(qMax(edit->minimumWidth(), chrome + fm.horizontalAdvance(sample)));
+    }
+}
+
+void fitListToEntries(QComboBox *combo)
+{
+    QAbstractItemView *list = combo->view();
+    // The list's own delegate says what an entry needs; a scroll bar takes its share when the
+    // entries outnumber the rows shown.
+    int need = list->sizeHintForColumn(0);
+    if (combo->count() > combo->maxVisibleItems())
+        need += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    need += 2 * list->frameWidth();
+    if (need > list->minimumWidth())
+        list->setMinimumWidth(need);
+}
+
+void fitToEntries(QComboBox *combo, const QStringList &entries)
+{
+    const QFontMetrics fm = combo->fontMetrics();
+    QString longest;
+    for (const QString &e : entries)
+        if (fm.horizontalAdvance(e) > fm.horizontalAdvance(longest))
+            longest = e;
+    fitWidthTo(combo, longest);
+    fitListToEntries(combo);
 }
 
 namespace {
@@ -230,6 +272,46 @@ void widenColumnsToContent(QTableView *grid)
         if (want > grid->columnWidth(c))
             grid->setColumnWidth(c, want);
     }
+}
+
+namespace {
+// Widens its grid once the model's changes of one step are through: a grid filled cell by cell
+// is measured once, not once a cell.
+class WidenOnFill final : public QObject {
+public:
+    explicit WidenOnFill(QTableView *grid) : QObject(grid), m_grid(grid)
+    {
+        const QAbstractItemModel *model = grid->model();
+        connect(model, &QAbstractItemModel::modelReset, this, &WidenOnFill::schedule);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &WidenOnFill::schedule);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &WidenOnFill::schedule);
+        connect(model, &QAbstractItemModel::dataChanged, this, &WidenOnFill::schedule);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &WidenOnFill::schedule);
+    }
+
+private:
+    void schedule()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_pending = false;
+            widenColumnsToContent(m_grid);
+        }, Qt::QueuedConnection);
+    }
+
+    QTableView *m_grid;
+    bool m_pending = false;
+};
+} // namespace
+
+void widenColumnsOnFill(QTableView *grid)
+{
+    if (!grid->model())
+        return;
+    new WidenOnFill(grid);
+    widenColumnsToContent(grid);
 }
 
 void centreOnDesktop(QWidget *w)

@@ -14,6 +14,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -96,6 +97,52 @@ DesktopPrompt g_desktop;
 Prompt *g_current = nullptr;
 
 } // namespace
+
+Qt::WindowFlags dialogFrame(Qt::WindowFlags flags)
+{
+    if (flags & (Qt::CustomizeWindowHint | Qt::FramelessWindowHint))
+        return flags;
+    return (flags & ~(Qt::WindowMinimizeButtonHint | Qt::WindowContextHelpButtonHint)) | Qt::CustomizeWindowHint |
+           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+}
+
+namespace {
+class DialogFrames final : public QObject {
+public:
+    explicit DialogFrames(QObject *parent) : QObject(parent) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("orvDialogFrames"); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Polish && e->type() != QEvent::Show)
+            return false;
+        auto *dialog = qobject_cast<QDialog *>(o);
+        if (!dialog || !dialog->isWindow())
+            return false;
+        if (e->type() == QEvent::Polish) {
+            // Polished before its first show, created or not: the platform window, when there
+            // is one already, takes the flags too.
+            const Qt::WindowFlags framed = dialogFrame(dialog->windowFlags());
+            if (framed != dialog->windowFlags()) {
+                dialog->overrideWindowFlags(framed);
+                if (QWindow *handle = dialog->windowHandle())
+                    handle->setFlags(framed);
+            }
+        } else if (dialog->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) &&
+                   dialog->minimumSize() != dialog->maximumSize()) {
+            dialog->setFixedSize(dialog->size());
+        }
+        return false;
+    }
+};
+} // namespace
+
+void frameDialogs(QObject *application)
+{
+    if (!application->findChild<QObject *>(DialogFrames::name(), Qt::FindDirectChildrenOnly))
+        application->installEventFilter(new DialogFrames(application));
+}
 
 int captionWidth(const QWidget *window)
 {

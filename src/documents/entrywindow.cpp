@@ -373,22 +373,6 @@ void clearTexts(std::initializer_list<QWidget *> fields)
         setText(f, QString());
 }
 
-void fitWidthTo(QWidget *field, const QString &sample)
-{
-    const QFontMetrics fm = field->fontMetrics();
-    if (auto *combo = qobject_cast<QComboBox *>(field)) {
-        // The drop-down's width counts in its font's 'X'; one more for the edit's margins.
-        const int xs = (fm.horizontalAdvance(sample) + fm.horizontalAdvance(QLatin1Char('X')) - 1) /
-                       fm.horizontalAdvance(QLatin1Char('X'));
-        combo->setMinimumContentsLength(qMax(combo->minimumContentsLength(), xs + 1));
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    } else if (auto *edit = qobject_cast<QLineEdit *>(field)) {
-        // A line edit's size hint is 17 'x' wide besides its frame and margins.
-        const int chrome = edit->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
-        edit->setMinimumWidth(qMax(edit->minimumWidth(), chrome + fm.horizontalAdvance(sample)));
-    }
-}
-
 HeaderGrid::HeaderGrid(QWidget *window, Qt::Alignment labelAlignment)
     : m_window(window), m_grid(new QGridLayout), m_labelAlignment(labelAlignment)
 {

@@ -65,6 +65,9 @@ TfrmSelectFit::TfrmSelectFit(QWidget *opener) : m_opener(opener)
     goodsList = new QTableView(this);
     goodsList->setObjectName("DBGrid1");
     goodsList->setModel(m_model);
+    // Widened to the rows in view: the list may hold every goods row there is.
+    goodsList->verticalHeader()->setResizeContentsPrecision(0);
+    widenColumnsOnFill(goodsList);
     goodsList->setSelectionBehavior(QAbstractItemView::SelectRows);
     goodsList->setSelectionMode(QAbstractItemView::SingleSelection);
     goodsList->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,4 +1,5 @@
 #include "stock/ledgerstrip.h"
+#include "app/windowing.h"
 #include "common/clock.h"
 #include "documents/pickers.h"
 #include "goods/guiutil.h"
@@ -20,6 +21,7 @@ LedgerStrip::LedgerStrip(QWidget *window) : QObject(window)
     goodsField = new QComboBox(window);
     goodsField->setObjectName("ComboBox1");
     goodsField->addItems(ledgerGoodsItems());
+    fitListToEntries(goodsField);
     goodsEdit = new QLineEdit(window);
     goodsEdit->setObjectName("Edit1");
     searchButton = goodsui::flatButton("SpeedButton1", QStringLiteral("查询"), window);

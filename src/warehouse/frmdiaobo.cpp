@@ -122,6 +122,7 @@ void TfrmDiaobo::build()
     managerEdit = qobject_cast<QLineEdit *>(m_controls.value("Edit4"));
     codeEdit = qobject_cast<QLineEdit *>(m_controls.value("Edit8"));
     dateEdit = qobject_cast<QLineEdit *>(m_controls.value("Edit1Date"));
+    fitWidthTo(dateEdit, kDateSample);
     remarkEdit = qobject_cast<QLineEdit *>(m_controls.value("Edit5"));
 
     buildLines("Edit6", "CheckBox1");
