@@ -52,6 +52,7 @@ TfrmSelectFit::TfrmSelectFit(QWidget *opener) : m_opener(opener)
     queryModeCombo->setObjectName("ComboBoxQuery");
     queryModeCombo->addItems({kShowAll, QStringLiteral("按照助记码查询")});
     queryModeCombo->setCurrentIndex(1);
+    fitListToEntries(queryModeCombo);
     searchEdit = new QLineEdit(this);
     searchEdit->setObjectName("EditContent");
     queryButton = button(QStringLiteral("查询"), this);

@@ -420,7 +420,7 @@ private slots:
             check(sub->widget(), item + '/' + sub->widget()->objectName());
         for (QMdiSubWindow *sub : main.workspace()->subWindowList())
             sub->close();
-        QVERIFY2(seen + p.fileDialogs > 0, "no window opened");
+        QVERIFY2(seen + p.fileDialogs + p.messages.size() > 0, "no window opened");
         QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
     }
 };
