@@ -139,8 +139,9 @@ void fitToEntries(QComboBox *combo, const QStringList &entries)
 
 namespace {
 // The widths a grid's captions and texts were measured at, kept while the grid lives: a grid
-// refilled on every row move or query lays out only the texts it has not met before. A text's
-// width depends on nothing else in these grids (no icons, check boxes or fonts of their own).
+// refilled on every row move or query lays out only the texts it has not met before. A text is
+// kept by its column only for cells of the grid's own look; a cell with a font, icon, check box
+// or size of its own is measured by the delegate each time.
 class ColumnWidths : public QObject {
 public:
     explicit ColumnWidths(QTableView *grid) : QObject(grid) { setObjectName(name()); }
@@ -181,9 +182,17 @@ public:
 
 constexpr int kAgreedTexts = 24;
 
-// A cell whose width is its text's advance between the style's margins: a plain delegate, no
-// font, icon, check box or size of its own, and one line of text with nothing at its end that a
-// layout leaves out.
+// A cell with a font, icon, check box or size of its own: its text's width is not the column's.
+bool ownLook(const QModelIndex &index)
+{
+    for (const int role : {Qt::FontRole, Qt::DecorationRole, Qt::CheckStateRole, Qt::SizeHintRole})
+        if (index.data(role).isValid())
+            return true;
+    return false;
+}
+
+// A cell of the grid's own look whose width is its text's advance between the style's margins: a
+// plain delegate, and one line of text with nothing at its end that a layout leaves out.
 bool measuredAlone(const QTableView *grid, const QModelIndex &index, const QString &text)
 {
     if (text.isEmpty() || text.back().isSpace())
@@ -194,12 +203,7 @@ bool measuredAlone(const QTableView *grid, const QModelIndex &index, const QStri
             return false;
     }
     const QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(index);
-    if (!delegate || typeid(*delegate) != typeid(QStyledItemDelegate))
-        return false;
-    for (const int role : {Qt::FontRole, Qt::DecorationRole, Qt::CheckStateRole, Qt::SizeHintRole})
-        if (index.data(role).isValid())
-            return false;
-    return true;
+    return delegate && typeid(*delegate) == typeid(QStyledItemDelegate);
 }
 
 // The width the grid's delegate asks for the cell (text given when it is the cell's string).
@@ -230,6 +234,10 @@ int rowsHint(QTableView *grid, ColumnWidths &widths, int column)
         if (grid->isRowHidden(r))
             continue;
         const QModelIndex index = model->index(r, column, grid->rootIndex());
+        if (ownLook(index)) {
+            hint = qMax(hint, grid->sizeHintForIndex(index).width());
+            continue;
+        }
         const QVariant value = index.data(Qt::DisplayRole);
         const bool isText = value.typeId() == QMetaType::QString;
         const QString text = isText ? value.toString()
