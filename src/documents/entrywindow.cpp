@@ -249,8 +249,13 @@ void EntryWindow::layOutEntry(const EntryLayout &layout)
         bottom->addWidget(b);
 
     auto *column = new QVBoxLayout(this);
-    if (layout.title)
-        column->addWidget(layout.title, 0, layout.titleAlignment);
+    // A title across the window, its text placed within: laid out at its text's advance, a bold
+    // title's last stroke would fall outside it.
+    if (layout.title) {
+        if (auto *label = qobject_cast<QLabel *>(layout.title); label && layout.titleAlignment)
+            label->setAlignment(layout.titleAlignment | Qt::AlignVCenter);
+        column->addWidget(layout.title);
+    }
     column->addLayout(layout.header);
     column->addLayout(lineButtons);
     column->addWidget(layout.grid, 1);
