@@ -32,6 +32,9 @@ LedgerStrip::LedgerStrip(QWidget *window) : QObject(window)
     m_typing->setInterval(kTypingPause);
 
     m_layout = new QHBoxLayout;
+    // Its own spacing, not the window's tight one between strip and grid: "至" stands apart from
+    // the dates.
+    m_layout->setSpacing(6);
     m_layout->addWidget(new QLabel(QStringLiteral("统计日期："), window));
     m_layout->addWidget(fromDate);
     m_layout->addWidget(new QLabel(QStringLiteral("至"), window));
