@@ -59,6 +59,7 @@ TfrmPrivilege::TfrmPrivilege(QWidget *parent) : TFormDialog(parent)
 
     groupGrid = adminui::listGrid(this, "DBGrid1", {"组", "描述", "流水号"});
     groupGrid->setColumnHidden(2, true);
+    fitWidthToColumns(groupGrid);
     adminui::wheelMovesCurrentRow(groupGrid);
 
     auto fieldPair = [this](const QString &dataName, const QString &entryName, QLineEdit *&data, QLineEdit *&entry) {

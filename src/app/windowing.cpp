@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -283,21 +284,19 @@ void widenColumnsToContent(QTableView *grid)
 }
 
 namespace {
-// Widens its grid once the model's changes of one step are through: a grid filled cell by cell
+// Runs its step once the grid model's changes of one step are through: a grid filled cell by cell
 // is measured once, not once a cell.
-class WidenOnFill final : public QObject {
+class AfterFill final : public QObject {
 public:
-    explicit WidenOnFill(QTableView *grid) : QObject(grid), m_grid(grid)
+    AfterFill(QTableView *grid, std::function<void()> step) : QObject(grid), m_step(std::move(step))
     {
         const QAbstractItemModel *model = grid->model();
-        connect(model, &QAbstractItemModel::modelReset, this, &WidenOnFill::schedule);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &WidenOnFill::schedule);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &WidenOnFill::schedule);
-        connect(model, &QAbstractItemModel::dataChanged, this, &WidenOnFill::schedule);
-        connect(model, &QAbstractItemModel::headerDataChanged, this, &WidenOnFill::schedule);
+        connect(model, &QAbstractItemModel::modelReset, this, &AfterFill::schedule);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &AfterFill::schedule);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &AfterFill::schedule);
+        connect(model, &QAbstractItemModel::dataChanged, this, &AfterFill::schedule);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &AfterFill::schedule);
     }
-
-private:
     void schedule()
     {
         if (m_pending)
@@ -305,21 +304,65 @@ private:
         m_pending = true;
         QMetaObject::invokeMethod(this, [this] {
             m_pending = false;
-            widenColumnsToContent(m_grid);
+            m_step();
         }, Qt::QueuedConnection);
     }
 
-    QTableView *m_grid;
+private:
+    std::function<void()> m_step;
     bool m_pending = false;
 };
+
+// The width the grid's shown columns need, with the grid's frame, row captions and scroll bar.
+int columnsWidth(const QTableView *grid)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    const QAbstractItemView *view = grid;
+    int last = -1;
+    for (int c = header->count() - 1; c >= 0 && last < 0; --c)
+        if (!header->isSectionHidden(c))
+            last = c;
+    int need = 2 * grid->frameWidth();
+    for (int c = 0; c < last; ++c)
+        if (!header->isSectionHidden(c))
+            need += header->sectionSize(c);
+    // A last column stretched to the edge is as wide as the room left; one past the edge, as wide
+    // as it was made.
+    const bool stretched = header->stretchLastSection() && header->length() <= grid->viewport()->width();
+    if (last >= 0)
+        need += stretched ? qMax(header->sectionSizeHint(last), view->sizeHintForColumn(last)) : header->sectionSize(last);
+    if (grid->verticalHeader()->isVisible())
+        need += grid->verticalHeader()->width();
+    if (grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        need += qMax(grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid),
+                     grid->verticalScrollBar()->sizeHint().width());
+    return need;
+}
 } // namespace
 
 void widenColumnsOnFill(QTableView *grid)
 {
     if (!grid->model())
         return;
-    new WidenOnFill(grid);
+    new AfterFill(grid, [grid] { widenColumnsToContent(grid); });
     widenColumnsToContent(grid);
+}
+
+void fitWidthToColumns(QTableView *grid)
+{
+    if (!grid->model())
+        return;
+    const auto fit = [grid] {
+        int need = columnsWidth(grid);
+        if (const QScreen *s = grid->screen())
+            need = qMin(need, s->availableGeometry().width());
+        // Only ever wider: a narrower column does not shrink the window under the operator.
+        if (need > grid->minimumWidth())
+            grid->setMinimumWidth(need);
+    };
+    auto *after = new AfterFill(grid, fit);
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, after, &AfterFill::schedule);
+    fit();
 }
 
 void centreOnDesktop(QWidget *w)

@@ -70,6 +70,11 @@ void widenColumnsToContent(QTableView *grid);
 // column gets.
 void widenColumnsOnFill(QTableView *grid);
 
+// The grid at least as wide as its shown columns need, as they widen to their content (the last
+// one's content too, however far it is stretched), up to the screen's width: a grid whose
+// last column reaches to its edge shows every column, and its window opens wide enough for it.
+void fitWidthToColumns(QTableView *grid);
+
 // Modal-dialog steps: free an earlier instance, create a new one (the variable holds it
 // before its own set-up runs), centre it and run it modally through the prompt layer.
 // Returns the dialog's result code.
