@@ -273,6 +273,7 @@ void AuditListWindow::addAuditorRows(AuditFieldPanel &panel, int staffMode)
     auditorButton = toolButton("SpeedButton2", QString(), m_auditPage);
     // Without a caption it shows a list's picture, so it is no blank sliver.
     auditorButton->setIcon(auditorButton->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    auditorButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auditorButton->setToolTip(QStringLiteral("选择审核人"));
     auditDate = datePicker("DateTimePicker3", m_auditPage);
     connect(auditorButton, &QToolButton::clicked, this, [this, staffMode] { openStaffPicker(this, staffMode); });
