@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QFontDialog>
 #include <QDialog>
+#include <QDir>
+#include <QLabel>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -158,6 +160,16 @@ std::unique_ptr<QMessageBox> messageBox(QWidget *parent, const QString &caption,
     auto box = std::make_unique<QMessageBox>(icon, caption, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(defaultButton);
+    // A line that is a file's path is read whole, never broken in the middle: the text is at
+    // least as wide as the longest such line.
+    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        int pathWidth = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            if (QDir::isAbsolutePath(line))
+                pathWidth = qMax(pathWidth, label->fontMetrics().horizontalAdvance(line) + 2);
+        if (pathWidth > 0)
+            label->setMinimumWidth(pathWidth);
+    }
     // The box takes the width its layout needs: a strut across the layout holds the caption's.
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
         const QMargins m = grid->contentsMargins();
