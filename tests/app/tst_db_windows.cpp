@@ -1,17 +1,25 @@
-// Every window the main menu opens, and the dialogs their buttons open, is readable at the size it
+// Every window the main menu opens, and the windows their buttons open, is readable at the size it
 // opens with, in the wider of the fonts a C and a Chinese session pick, over long real-looking
-// data: its controls lie inside it, no caption is wider than its room, drop-downs show their
-// longest entry, fields show their text whole, grids show their cells whole, and a dialog's frame
-// offers no minimise or maximise box. ORV_WINDOW_PICTURES=<folder> keeps a picture of each window.
+// data: its controls lie inside it, no caption is wider than its room or drawn past its edges,
+// no caption crowds its neighbour or stands with no room for its field, no button is blank,
+// drop-downs show their longest entry, fields show their text whole, grids show their cells whole
+// (and every column, where the last one stretches to the edge), and a dialog's frame offers no
+// minimise or maximise box. ORV_WINDOW_PICTURES=<folder> keeps a picture of each window;
+// ORV_WINDOW_FONT=<family> lays them out in that font instead.
 #include "scriptedprompt.h"
 #include "testdb.h"
+#include "workbooks.h"
 
+#include "admin/excelimport.h"
 #include "app/appglobals.h"
 #include "app/frmmain.h"
+#include "app/frmtime.h"
 #include "app/menutree.h"
 #include "app/windowing.h"
 #include "documentfixture.h"
 #include "documents/entrywindow.h"
+#include "documents/frmhongfan.h"
+#include "report/designer/freditorform.h"
 #include "program.h"
 #include "report/engine/frprinter.h"
 
@@ -20,17 +28,21 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QWindow>
 #include <QToolButton>
 
 #include <functional>
@@ -93,6 +105,93 @@ bool looksLikeNumber(const QString &s)
     return number.match(s).hasMatch();
 }
 
+// Where the glyphs of a one-line plain-text label fall, in its own coordinates, placed as QLabel
+// places its text; null for other labels. Ink, not advance: a glyph may reach past its advance.
+QRect inkOf(const QLabel *l)
+{
+    const QString text = l->text();
+    if (text.isEmpty() || l->wordWrap() || text.contains('\n') || text.contains('&') || l->textFormat() == Qt::RichText ||
+        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return {};
+    const QFontMetrics fm = l->fontMetrics();
+    QRect room = l->contentsRect().marginsRemoved(QMargins(l->margin(), l->margin(), l->margin(), l->margin()));
+    const Qt::Alignment align = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+    int indent = l->indent();
+    if (indent < 0 && l->frameWidth() > 0)
+        indent = fm.horizontalAdvance(QLatin1Char('x')) / 2;
+    if (indent > 0 && (align & Qt::AlignLeft))
+        room.setLeft(room.left() + indent);
+    if (indent > 0 && (align & Qt::AlignRight))
+        room.setRight(room.right() - indent);
+    const QRect line = QStyle::alignedRect(l->layoutDirection(), align, QSize(fm.horizontalAdvance(text), fm.height()), room);
+    return fm.tightBoundingRect(text).translated(line.x(), line.y() + fm.ascent());
+}
+
+// Ink this near a neighbouring control reads as part of it.
+constexpr int kLeastGap = 3;
+// The least room a caption leaves for its field to its right.
+constexpr int kLeastFieldRoom = 40;
+// Ink this near the edge of a background of the label's own reads as cut off.
+constexpr int kLeastPadding = 2;
+
+// A label's text cut by its own edges, pressed against the edges of its own background, or
+// crowding (or under) a control beside it.
+QStringList crowded(const QLabel *l, const QWidget *window, const QList<QWidget *> &controls)
+{
+    const QRect ink = inkOf(l);
+    if (ink.isNull())
+        return {};
+    QStringList out;
+    const int pad = l->autoFillBackground() ? kLeastPadding : 0;
+    if (ink.left() < pad || ink.right() > l->width() - 1 - pad)
+        out << QString("%1 draws its text from x %2 to %3 in %4 px%5")
+                   .arg(nameOf(l))
+                   .arg(ink.left())
+                   .arg(ink.right())
+                   .arg(l->width())
+                   .arg(pad ? QString(" of its own background") : QString());
+    const QRect at = ink.translated(l->mapTo(window, QPoint(0, 0)));
+    // A caption (its text ends in a colon) names what stands to its right.
+    const QString caption = l->text().trimmed();
+    if ((caption.endsWith(QChar(0xff1a)) || caption.endsWith(':')) && window->width() - at.right() < kLeastFieldRoom)
+        out << QString("%1 stands at the window's right edge, no room for what it names").arg(nameOf(l));
+    for (const QWidget *c : controls) {
+        if (c == l || c->isAncestorOf(l) || l->isAncestorOf(c))
+            continue;
+        const QRect r(c->mapTo(window, QPoint(0, 0)), c->size());
+        if (r.bottom() < at.top() || r.top() > at.bottom())
+            continue;
+        const int gap = r.left() > at.right() ? r.left() - at.right() - 1 : at.left() > r.right() ? at.left() - r.right() - 1 : -1;
+        if (gap < kLeastGap)
+            out << QString("%1's text %2 %3").arg(nameOf(l), gap < 0 ? "runs under" : "crowds", nameOf(c));
+    }
+    return out;
+}
+
+// A push or tool button drawn blank: no caption where its style draws one, no picture where it
+// draws one (or a picture of nothing).
+bool showsNothing(const QAbstractButton *b)
+{
+    if (!qobject_cast<const QPushButton *>(b) && !qobject_cast<const QToolButton *>(b))
+        return false;
+    const auto *tool = qobject_cast<const QToolButton *>(b);
+    Qt::ToolButtonStyle style = tool ? tool->toolButtonStyle() : Qt::ToolButtonTextBesideIcon;
+    if (style == Qt::ToolButtonFollowStyle)
+        style = Qt::ToolButtonStyle(b->style()->styleHint(QStyle::SH_ToolButtonStyle, nullptr, b));
+    if (tool && tool->arrowType() != Qt::NoArrow)
+        return false;
+    // A button to show its picture alone shows its caption when it has no picture.
+    const bool text = !b->text().isEmpty() && (style != Qt::ToolButtonIconOnly || b->icon().isNull());
+    bool picture = false;
+    if (style != Qt::ToolButtonTextOnly && !b->icon().isNull()) {
+        const QImage image = b->icon().pixmap(b->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height() && !picture; ++y)
+            for (int x = 0; x < image.width() && !picture; ++x)
+                picture = qAlpha(image.pixel(x, y)) > 0;
+    }
+    return !text && !picture;
+}
+
 // What an operator of `window` cannot read at its opening size.
 QStringList unreadable(QWidget *window)
 {
@@ -100,6 +199,10 @@ QStringList unreadable(QWidget *window)
     QCoreApplication::processEvents();
     QStringList out;
     const QRect inside = window->rect();
+    QList<QWidget *> controls;
+    for (QWidget *c : window->findChildren<QWidget *>())
+        if (c->isVisibleTo(window) && !c->isWindow() && !partOfAControl(c, window))
+            controls << c;
     for (QWidget *c : window->findChildren<QWidget *>()) {
         if (!c->isVisibleTo(window) || c->isWindow() || partOfAControl(c, window))
             continue;
@@ -116,6 +219,9 @@ QStringList unreadable(QWidget *window)
         if (auto *l = qobject_cast<QLabel *>(c); l && !l->text().isEmpty() && !l->wordWrap()) {
             if (l->width() < l->minimumSizeHint().width())
                 out << QString("%1 has %2 px for %3").arg(nameOf(c)).arg(l->width()).arg(l->minimumSizeHint().width());
+            out << crowded(l, window, controls);
+        } else if (auto *b = qobject_cast<QAbstractButton *>(c); b && showsNothing(b)) {
+            out << QString("%1 shows neither a caption nor a picture").arg(nameOf(c));
         } else if (auto *b = qobject_cast<QAbstractButton *>(c); b && (!b->text().isEmpty() || !b->icon().isNull())) {
             if (b->width() < b->minimumSizeHint().width())
                 out << QString("%1 has %2 px for %3").arg(nameOf(c)).arg(b->width()).arg(b->minimumSizeHint().width());
@@ -127,12 +233,16 @@ QStringList unreadable(QWidget *window)
             QFocusEvent enter(QEvent::FocusIn, Qt::TabFocusReason);
             QApplication::sendEvent(combo, &enter);
             const QFontMetrics fm = combo->fontMetrics();
+            // Its entries, and the text it holds (an editable one may hold one of its own).
+            QStringList texts{combo->currentText()};
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
             int longest = 0;
             QString longestText;
-            for (int i = 0; i < combo->count(); ++i)
-                if (const int w = fm.horizontalAdvance(combo->itemText(i)); w > longest) {
+            for (const QString &text : std::as_const(texts))
+                if (const int w = fm.horizontalAdvance(text); w > longest) {
                     longest = w;
-                    longestText = combo->itemText(i);
+                    longestText = text;
                 }
             // A drop-down held to a width of the window's shows the rest in its list.
             const bool capped = combo->width() >= combo->maximumWidth();
@@ -150,12 +260,19 @@ QStringList unreadable(QWidget *window)
             if (date->width() < date->minimumSizeHint().width())
                 out << QString("%1 has %2 px for \"%3\"").arg(nameOf(c)).arg(date->width()).arg(date->text());
         } else if (auto *edit = qobject_cast<QLineEdit *>(c); edit && !edit->text().isEmpty()) {
-            const int need = edit->fontMetrics().horizontalAdvance(edit->text());
+            // A file box shows a long path's end, the file's name, as file boxes do.
+            const QString text = edit->text();
+            const bool path = QDir::isAbsolutePath(text) && edit->cursorPosition() == text.size();
+            const QString shown = path ? QFileInfo(text).fileName() : text;
+            const int need = edit->fontMetrics().horizontalAdvance(shown);
             if (need > textRoom(edit))
-                out << QString("%1 has %2 px for \"%3\" (%4 px)").arg(nameOf(c)).arg(textRoom(edit)).arg(edit->text()).arg(need);
+                out << QString("%1 has %2 px for \"%3\" (%4 px)").arg(nameOf(c)).arg(textRoom(edit)).arg(shown).arg(need);
         } else if (auto *grid = qobject_cast<QTableView *>(c); grid && grid->model()) {
             const QAbstractItemView *view = grid;
             const QAbstractItemModel *m = grid->model();
+            // A grid that stretches its last column to its edge is laid out to show every column.
+            if (grid->horizontalHeader()->stretchLastSection() && grid->horizontalHeader()->length() > grid->viewport()->width())
+                out << QString("%1's columns take %2 px of its %3").arg(nameOf(c)).arg(grid->horizontalHeader()->length()).arg(grid->viewport()->width());
             for (int col = 0; col < m->columnCount(); ++col) {
                 if (grid->isColumnHidden(col) || grid->columnWidth(col) == 0)
                     continue;
@@ -209,12 +326,13 @@ public:
                 return b;
         return QMessageBox::NoButton;
     }
-    // Qt's own file dialog, chosen nothing in.
+    // Qt's own file dialog, chosen nothing in unless the walk gives a file.
     int fileDialogs = 0;
+    QString fileToOpen;
     QString openFileName(QWidget *, const QString &, const QString &, const QString &, const QString &) override
     {
         ++fileDialogs;
-        return {};
+        return fileToOpen;
     }
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
     {
@@ -251,7 +369,6 @@ const QMap<QString, QStringList> &dialogButtons()
         {"frmWangLaiDanWei", {"SpeedButton1", "SpeedButton2"}},
         {"frmDuty", {"SpeedButton49", "SpeedButton50"}},
         {"frmUser", {"SpeedButton1", "SpeedButton2"}},
-        {"frmExcelInto", {"SpeedButton2"}},
         {"frmPuch", {"SpeedButton1", "SpeedButton2", "SpeedButton3"}},
         {"frmPuchAud", {"SpeedButtonnew", "SpeedButtonMdf", "SpeedButton1"}},
         {"frmPuStore", {"SpeedButton1", "SpeedButton3", "SpeedButton6"}},
@@ -286,6 +403,25 @@ void takeALine(QWidget *window)
         return;
     documenttest::stage(kLine);
     entry->onWindowMessage(WM_FIT_CHOSEN);
+}
+
+// A window shown with what an operator gives it first, where it shows more then: the import
+// window with a workbook and its mapping.
+void fill(QWidget *window, WalkPrompt &p)
+{
+    if (window->objectName() == "frmExcelInto") {
+        static QTemporaryDir dir;
+        const QString book = dir.filePath("货品资料（二〇二六年三月盘点后）.xlsx");
+        QVariantList titles{QString("序号（自动编号，不导入）")};
+        for (const QString &c : importColumns(ImportKind::Goods))
+            titles << c;
+        QVERIFY(writeXlsxBook(book, {{"货品资料", {titles}}}));
+        p.fileToOpen = book;
+        buttonOf(window, "SpeedButton1")->click();
+        p.fileToOpen.clear();
+        buttonOf(window, "RadioButton3")->click();
+        buttonOf(window, "SpeedButton2")->click();
+    }
 }
 
 // Long names as real shops have them, in every table the windows list.
@@ -392,9 +528,10 @@ private slots:
         std::function<void(QWidget *, const QString &)> check = [&](QWidget *window, const QString &path) {
             ++seen;
             takeALine(window);
-            keepPicture(window, path);
+            fill(window, p);
             for (const QString &f : unreadable(window))
                 faults << path + ": " + f;
+            keepPicture(window, path);
             if (qEnvironmentVariableIsSet("ORV_DUMP_BUTTONS"))
                 for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
                     if (b->isVisibleTo(window) && !b->objectName().isEmpty())
@@ -403,11 +540,21 @@ private slots:
             if (depth > 0)
                 return;
             ++depth;
-            for (const QString &button : dialogButtons().value(window->objectName()))
-                if (QAbstractButton *b = buttonOf(window, button))
-                    b->click();
-                else
+            for (const QString &button : dialogButtons().value(window->objectName())) {
+                QAbstractButton *b = buttonOf(window, button);
+                if (!b) {
                     faults << path + ": no button " + button;
+                    continue;
+                }
+                const QWidgetList before = QApplication::topLevelWidgets();
+                b->click();
+                // A window the button shows beside its own, not modal.
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && !before.contains(w) && !qobject_cast<QMenu *>(w)) {
+                        check(w, path + '/' + w->objectName());
+                        w->close();
+                    }
+            }
             --depth;
         };
         p.opened = [&](QDialog *d) {
@@ -422,6 +569,46 @@ private slots:
             sub->close();
         QVERIFY2(seen + p.fileDialogs + p.messages.size() > 0, "no window opened");
         QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+    }
+
+    // Frames of dialogs the walk does not reach, as the window manager is asked for them: the
+    // report designer's text editor keeps the maximise box it asks for; the red-ink reversal
+    // (a dialog of fixed size already) and the date picker ask for neither box; a dialog of fixed
+    // size cannot be resized.
+    void dialogFrames()
+    {
+        TestDb t;
+        TfrEditorForm editor(nullptr);
+        TfrmHongFan reversal({1, 0, "R1", 1, QString(), QString()});
+        TfrmTime datePicker;
+        QDialog fixedSize;
+        fixedSize.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+        fixedSize.resize(300, 200);
+        const Qt::WindowFlags boxes = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+        const struct {
+            QDialog *dialog;
+            Qt::WindowFlags boxes;
+            bool fixed;
+        } expected[] = {{&editor, Qt::WindowMaximizeButtonHint, false},
+                        {&reversal, {}, true},
+                        {&datePicker, {}, false},
+                        {&fixedSize, {}, true}};
+        for (const auto &e : expected) {
+            e.dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(e.dialog));
+            const Qt::WindowFlags f = e.dialog->windowFlags();
+            const QString name = e.dialog->metaObject()->className();
+            keepPicture(e.dialog, "frames/" + name);
+            QVERIFY2((f & boxes) == e.boxes, qPrintable(name + QString(" asks for %1").arg(int(f), 0, 16)));
+            QVERIFY2(f.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), qPrintable(name));
+            if (QWindow *w = e.dialog->windowHandle())
+                QCOMPARE(w->flags() & boxes, e.boxes);
+            if (e.fixed) {
+                QCOMPARE(e.dialog->minimumSize(), e.dialog->maximumSize());
+                QCOMPARE(e.dialog->size(), e.dialog->minimumSize());
+            }
+            e.dialog->hide();
+        }
     }
 };
 
