@@ -8,6 +8,7 @@
 // ORV_WINDOW_FONT=<family> lays them out in that font instead.
 #include "scriptedprompt.h"
 #include "testdb.h"
+#include "textroom.h"
 #include "workbooks.h"
 
 #include "admin/excelimport.h"
@@ -38,7 +39,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyleOptionComboBox>
-#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -51,20 +51,6 @@ using namespace orv;
 using namespace orv::test;
 
 namespace {
-
-// The room a line edit draws its text in, as QLineEdit works it out.
-int textRoom(const QLineEdit *e)
-{
-    QStyleOptionFrame opt;
-    opt.initFrom(e);
-    opt.rect = e->rect();
-    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
-    opt.midLineWidth = 0;
-    opt.state |= QStyle::State_Sunken;
-    const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
-    const QMargins m = e->textMargins();
-    return contents.width() - m.left() - m.right() - 4;
-}
 
 int comboTextRoom(const QComboBox *c)
 {
