@@ -1,5 +1,6 @@
 #include "program.h"
 #include "admin/adminmenu.h"
+#include "common/prompt.h"
 #include "data/schema.h"
 #include "goods/goodsmenu.h"
 #include "partners/partnersmenu.h"
@@ -85,6 +86,7 @@ void setUpApplication(QApplication &app)
     // Standard dialogs speak Chinese: Qt's own dialogs with Qt's translation, never a desktop's
     // native dialog, which would speak the session's language.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    frameDialogs(&app);
     auto *qtbase = new QTranslator(&app);
     if (qtbase->load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

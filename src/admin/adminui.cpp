@@ -1,4 +1,5 @@
 #include "admin/adminui.h"
+#include "app/windowing.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -37,6 +38,7 @@ QTableWidget *listGrid(QWidget *parent, const QString &objectName, const QString
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);
+    widenColumnsOnFill(g);
     return g;
 }
 

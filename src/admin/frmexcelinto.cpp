@@ -105,6 +105,7 @@ TfrmExcelInto::TfrmExcelInto(QWidget *parent) : TFormDialog(parent)
     mappingGrid->setColumnWidth(0, 200);
     mappingGrid->setColumnWidth(1, 120);
     mappingGrid->setColumnWidth(2, 200);
+    fitWidthToColumns(mappingGrid);
     titleList = new QComboBox(mappingGrid->viewport());
     titleList->setObjectName("ComboBox2");
     titleList->addItem(QString());

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -58,6 +59,7 @@ TfrmPrivilege::TfrmPrivilege(QWidget *parent) : TFormDialog(parent)
 
     groupGrid = adminui::listGrid(this, "DBGrid1", {"组", "描述", "流水号"});
     groupGrid->setColumnHidden(2, true);
+    fitWidthToColumns(groupGrid);
     adminui::wheelMovesCurrentRow(groupGrid);
 
     auto fieldPair = [this](const QString &dataName, const QString &entryName, QLineEdit *&data, QLineEdit *&entry) {
@@ -90,6 +92,9 @@ TfrmPrivilege::TfrmPrivilege(QWidget *parent) : TFormDialog(parent)
 
     pages = new QTabWidget(this);
     pages->setObjectName("PageControl1");
+    // Every tab shown whole: the window opens as wide as the strip needs.
+    pages->tabBar()->setUsesScrollButtons(false);
+    pages->tabBar()->setElideMode(Qt::ElideNone);
     QList<QGridLayout *> pageLayouts;
     for (const char *title : kPageTitles) {
         auto *page = new QWidget(pages);

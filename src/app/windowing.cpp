@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -93,12 +95,54 @@ void refillChoices(QComboBox *combo, const QStringList &items)
     }
     combo->setCurrentIndex(combo->findText(shown));
     combo->setEditText(shown);
+    fitListToEntries(combo);
+}
+
+void fitWidthTo(QWidget *field, const QString &sample)
+{
+    const QFontMetrics fm = field->fontMetrics();
+    if (auto *combo = qobject_cast<QComboBox *>(field)) {
+        // The drop-down's width counts in its font's 'X'; one more for the edit's margins.
+        const int xs = (fm.horizontalAdvance(sample) + fm.horizontalAdvance(QLatin1Char('X')) - 1) /
+                       fm.horizontalAdvance(QLatin1Char('X'));
+        combo->setMinimumContentsLength(qMax(combo->minimumContentsLength(), xs + 1));
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        // A line edit's size hint is 17 'x' wide besides its frame and margins.
+        const int chrome = edit->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
+        edit->setMinimumWidth(qMax(edit->minimumWidth(), chrome + fm.horizontalAdvance(sample)));
+    }
+}
+
+void fitListToEntries(QComboBox *combo)
+{
+    QAbstractItemView *list = combo->view();
+    // The list's own delegate says what an entry needs; a scroll bar takes its share when the
+    // entries outnumber the rows shown.
+    int need = list->sizeHintForColumn(0);
+    if (combo->count() > combo->maxVisibleItems())
+        need += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    need += 2 * list->frameWidth();
+    if (need > list->minimumWidth())
+        list->setMinimumWidth(need);
+}
+
+void fitToEntries(QComboBox *combo, const QStringList &entries)
+{
+    const QFontMetrics fm = combo->fontMetrics();
+    QString longest;
+    for (const QString &e : entries)
+        if (fm.horizontalAdvance(e) > fm.horizontalAdvance(longest))
+            longest = e;
+    fitWidthTo(combo, longest);
+    fitListToEntries(combo);
 }
 
 namespace {
 // The widths a grid's captions and texts were measured at, kept while the grid lives: a grid
-// refilled on every row move or query lays out only the texts it has not met before. A text's
-// width depends on nothing else in these grids (no icons, check boxes or fonts of their own).
+// refilled on every row move or query lays out only the texts it has not met before. A text is
+// kept by its column only for cells of the grid's own look; a cell with a font, icon, check box
+// or size of its own is measured by the delegate each time.
 class ColumnWidths : public QObject {
 public:
     explicit ColumnWidths(QTableView *grid) : QObject(grid) { setObjectName(name()); }
@@ -139,9 +183,17 @@ public:
 
 constexpr int kAgreedTexts = 24;
 
-// A cell whose width is its text's advance between the style's margins: a plain delegate, no
-// font, icon, check box or size of its own, and one line of text with nothing at its end that a
-// layout leaves out.
+// A cell with a font, icon, check box or size of its own: its text's width is not the column's.
+bool ownLook(const QModelIndex &index)
+{
+    for (const int role : {Qt::FontRole, Qt::DecorationRole, Qt::CheckStateRole, Qt::SizeHintRole})
+        if (index.data(role).isValid())
+            return true;
+    return false;
+}
+
+// A cell of the grid's own look whose width is its text's advance between the style's margins: a
+// plain delegate, and one line of text with nothing at its end that a layout leaves out.
 bool measuredAlone(const QTableView *grid, const QModelIndex &index, const QString &text)
 {
     if (text.isEmpty() || text.back().isSpace())
@@ -152,12 +204,7 @@ bool measuredAlone(const QTableView *grid, const QModelIndex &index, const QStri
             return false;
     }
     const QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(index);
-    if (!delegate || typeid(*delegate) != typeid(QStyledItemDelegate))
-        return false;
-    for (const int role : {Qt::FontRole, Qt::DecorationRole, Qt::CheckStateRole, Qt::SizeHintRole})
-        if (index.data(role).isValid())
-            return false;
-    return true;
+    return delegate && typeid(*delegate) == typeid(QStyledItemDelegate);
 }
 
 // The width the grid's delegate asks for the cell (text given when it is the cell's string).
@@ -188,6 +235,10 @@ int rowsHint(QTableView *grid, ColumnWidths &widths, int column)
         if (grid->isRowHidden(r))
             continue;
         const QModelIndex index = model->index(r, column, grid->rootIndex());
+        if (ownLook(index)) {
+            hint = qMax(hint, grid->sizeHintForIndex(index).width());
+            continue;
+        }
         const QVariant value = index.data(Qt::DisplayRole);
         const bool isText = value.typeId() == QMetaType::QString;
         const QString text = isText ? value.toString()
@@ -230,6 +281,88 @@ void widenColumnsToContent(QTableView *grid)
         if (want > grid->columnWidth(c))
             grid->setColumnWidth(c, want);
     }
+}
+
+namespace {
+// Runs its step once the grid model's changes of one step are through: a grid filled cell by cell
+// is measured once, not once a cell.
+class AfterFill final : public QObject {
+public:
+    AfterFill(QTableView *grid, std::function<void()> step) : QObject(grid), m_step(std::move(step))
+    {
+        const QAbstractItemModel *model = grid->model();
+        connect(model, &QAbstractItemModel::modelReset, this, &AfterFill::schedule);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &AfterFill::schedule);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &AfterFill::schedule);
+        connect(model, &QAbstractItemModel::dataChanged, this, &AfterFill::schedule);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &AfterFill::schedule);
+    }
+    void schedule()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_pending = false;
+            m_step();
+        }, Qt::QueuedConnection);
+    }
+
+private:
+    std::function<void()> m_step;
+    bool m_pending = false;
+};
+
+// The width the grid's shown columns need, with the grid's frame, row captions and scroll bar.
+int columnsWidth(const QTableView *grid)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    const QAbstractItemView *view = grid;
+    int last = -1;
+    for (int c = header->count() - 1; c >= 0 && last < 0; --c)
+        if (!header->isSectionHidden(c))
+            last = c;
+    int need = 2 * grid->frameWidth();
+    for (int c = 0; c < last; ++c)
+        if (!header->isSectionHidden(c))
+            need += header->sectionSize(c);
+    // A last column stretched to the edge is as wide as the room left; one past the edge, as wide
+    // as it was made.
+    const bool stretched = header->stretchLastSection() && header->length() <= grid->viewport()->width();
+    if (last >= 0)
+        need += stretched ? qMax(header->sectionSizeHint(last), view->sizeHintForColumn(last)) : header->sectionSize(last);
+    if (grid->verticalHeader()->isVisible())
+        need += grid->verticalHeader()->width();
+    if (grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        need += qMax(grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid),
+                     grid->verticalScrollBar()->sizeHint().width());
+    return need;
+}
+} // namespace
+
+void widenColumnsOnFill(QTableView *grid)
+{
+    if (!grid->model())
+        return;
+    new AfterFill(grid, [grid] { widenColumnsToContent(grid); });
+    widenColumnsToContent(grid);
+}
+
+void fitWidthToColumns(QTableView *grid)
+{
+    if (!grid->model())
+        return;
+    const auto fit = [grid] {
+        int need = columnsWidth(grid);
+        if (const QScreen *s = grid->screen())
+            need = qMin(need, s->availableGeometry().width());
+        // Only ever wider: a narrower column does not shrink the window under the operator.
+        if (need > grid->minimumWidth())
+            grid->setMinimumWidth(need);
+    };
+    auto *after = new AfterFill(grid, fit);
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, after, &AfterFill::schedule);
+    fit();
 }
 
 void centreOnDesktop(QWidget *w)

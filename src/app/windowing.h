@@ -51,9 +51,29 @@ bool entersList(const QEvent *event);
 // shows; the current item is the one showing that text, none otherwise.
 void refillChoices(QComboBox *combo, const QStringList &items);
 
+// `field` (a line edit or a drop-down) at least as wide as `sample` needs, so the window opens
+// wide enough for it.
+void fitWidthTo(QWidget *field, const QString &sample);
+// A date as the windows write it, in its widest digits.
+inline const QString kDateSample = QStringLiteral("0000-00-00");
+// The drop-down's list at least as wide as its longest entry needs, however narrow the box.
+void fitListToEntries(QComboBox *combo);
+// The drop-down wide enough for the longest of `entries`, its list too.
+void fitToEntries(QComboBox *combo, const QStringList &entries);
+
 // Widens each shown column of the grid to what its caption and the rows in view need; a column
 // already wider keeps its width. Texts are then not cut.
 void widenColumnsToContent(QTableView *grid);
+
+// The grid widens its columns to its content whenever its rows change (read anew, rows added,
+// cells set), once the changes of one step are done: the widths it was given are the least a
+// column gets.
+void widenColumnsOnFill(QTableView *grid);
+
+// The grid at least as wide as its shown columns need, as they widen to their content (the last
+// one's content too, however far it is stretched), up to the screen's width: a grid whose
+// last column reaches to its edge shows every column, and its window opens wide enough for it.
+void fitWidthToColumns(QTableView *grid);
 
 // Modal-dialog steps: free an earlier instance, create a new one (the variable holds it
 // before its own set-up runs), centre it and run it modally through the prompt layer.

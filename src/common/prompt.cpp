@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QFontDialog>
 #include <QDialog>
+#include <QDir>
+#include <QLabel>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -14,6 +16,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -97,6 +100,52 @@ Prompt *g_current = nullptr;
 
 } // namespace
 
+Qt::WindowFlags dialogFrame(Qt::WindowFlags flags)
+{
+    if (flags & (Qt::CustomizeWindowHint | Qt::FramelessWindowHint))
+        return flags;
+    return (flags & ~(Qt::WindowMinimizeButtonHint | Qt::WindowContextHelpButtonHint)) | Qt::CustomizeWindowHint |
+           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+}
+
+namespace {
+class DialogFrames final : public QObject {
+public:
+    explicit DialogFrames(QObject *parent) : QObject(parent) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("orvDialogFrames"); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Polish && e->type() != QEvent::Show)
+            return false;
+        auto *dialog = qobject_cast<QDialog *>(o);
+        if (!dialog || !dialog->isWindow())
+            return false;
+        if (e->type() == QEvent::Polish) {
+            // Polished before its first show, created or not: the platform window, when there
+            // is one already, takes the flags too.
+            const Qt::WindowFlags framed = dialogFrame(dialog->windowFlags());
+            if (framed != dialog->windowFlags()) {
+                dialog->overrideWindowFlags(framed);
+                if (QWindow *handle = dialog->windowHandle())
+                    handle->setFlags(framed);
+            }
+        } else if (dialog->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) &&
+                   dialog->minimumSize() != dialog->maximumSize()) {
+            dialog->setFixedSize(dialog->size());
+        }
+        return false;
+    }
+};
+} // namespace
+
+void frameDialogs(QObject *application)
+{
+    if (!application->findChild<QObject *>(DialogFrames::name(), Qt::FindDirectChildrenOnly))
+        application->installEventFilter(new DialogFrames(application));
+}
+
 int captionWidth(const QWidget *window)
 {
     // Window icon, the close/minimise buttons and the frame around the caption text.
@@ -111,6 +160,16 @@ std::unique_ptr<QMessageBox> messageBox(QWidget *parent, const QString &caption,
     auto box = std::make_unique<QMessageBox>(icon, caption, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(defaultButton);
+    // A line that is a file's path is read whole, never broken in the middle: the text is at
+    // least as wide as the longest such line.
+    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        int pathWidth = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            if (QDir::isAbsolutePath(line))
+                pathWidth = qMax(pathWidth, label->fontMetrics().horizontalAdvance(line) + 2);
+        if (pathWidth > 0)
+            label->setMinimumWidth(pathWidth);
+    }
     // The box takes the width its layout needs: a strut across the layout holds the caption's.
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
         const QMargins m = grid->contentsMargins();

@@ -64,6 +64,15 @@ public:
 // Shorthands used everywhere.
 inline Prompt &prompt() { return Prompt::instance(); }
 
+// Every dialog's frame, from when it first shows: a title and a close box, no minimise box, a
+// maximise box only where the dialog asks for one itself (window managers give a dialog both
+// when it does not say which it wants). A dialog that chose its frame's boxes itself
+// (CustomizeWindowHint) keeps them; a frameless one stays so. A dialog of fixed size
+// (MSWindowsFixedSizeDialogHint) cannot be resized. Installed once on the application.
+void frameDialogs(QObject *application);
+// The frame flags a dialog asking for `flags` gets.
+Qt::WindowFlags dialogFrame(Qt::WindowFlags flags);
+
 // Width the window's caption needs in its title bar (text, icon and the frame's buttons).
 int captionWidth(const QWidget *window);
 

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 
@@ -64,6 +65,7 @@ AuditListWindow::AuditListWindow(const Setup &setup, QWidget *parent)
     queryCombo = new QComboBox(page);
     queryCombo->setObjectName(QString::fromUtf8(n.query));
     queryCombo->addItems(QStringList{QStringLiteral("显示全部")} + setup.searchItems);
+    fitListToEntries(queryCombo);
     searchEdit = lineEdit(QString::fromUtf8(n.search), page);
     queryButton = toolButton(QString::fromUtf8(n.queryButton), QStringLiteral("查询"), page);
     printButton = toolButton(QString::fromUtf8(n.print), setup.printCaption, page);
@@ -269,6 +271,9 @@ void AuditListWindow::addAuditorRows(AuditFieldPanel &panel, int staffMode)
 {
     auditorEdit = lineEdit("Edit2", m_auditPage);
     auditorButton = toolButton("SpeedButton2", QString(), m_auditPage);
+    // Without a caption it shows a list's picture, so it is no blank sliver.
+    auditorButton->setIcon(auditorButton->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    auditorButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auditorButton->setToolTip(QStringLiteral("选择审核人"));
     auditDate = datePicker("DateTimePicker3", m_auditPage);
     connect(auditorButton, &QToolButton::clicked, this, [this, staffMode] { openStaffPicker(this, staffMode); });

@@ -195,6 +195,7 @@ void DocumentListWindow::applyConfiguration()
         searchItems->addItem(kShowAll);
         for (const ListSearch &s : c.searches)
             searchItems->addItem(s.caption);
+        fitListToEntries(searchItems);
         searchItems->setCurrentIndex(item >= 0 && item < searchItems->count() ? item : 0);
     }
     label(printButton, c.printCaption, QStringLiteral("打印"), QStyle::SP_FileDialogDetailedView);

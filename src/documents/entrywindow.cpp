@@ -249,8 +249,13 @@ void EntryWindow::layOutEntry(const EntryLayout &layout)
         bottom->addWidget(b);
 
     auto *column = new QVBoxLayout(this);
-    if (layout.title)
-        column->addWidget(layout.title, 0, layout.titleAlignment);
+    // A title across the window, its text placed within: laid out at its text's advance, a bold
+    // title's last stroke would fall outside it.
+    if (layout.title) {
+        if (auto *label = qobject_cast<QLabel *>(layout.title); label && layout.titleAlignment)
+            label->setAlignment(layout.titleAlignment | Qt::AlignVCenter);
+        column->addWidget(layout.title);
+    }
     column->addLayout(layout.header);
     column->addLayout(lineButtons);
     column->addWidget(layout.grid, 1);
@@ -371,22 +376,6 @@ void clearTexts(std::initializer_list<QWidget *> fields)
 {
     for (QWidget *f : fields)
         setText(f, QString());
-}
-
-void fitWidthTo(QWidget *field, const QString &sample)
-{
-    const QFontMetrics fm = field->fontMetrics();
-    if (auto *combo = qobject_cast<QComboBox *>(field)) {
-        // The drop-down's width counts in its font's 'X'; one more for the edit's margins.
-        const int xs = (fm.horizontalAdvance(sample) + fm.horizontalAdvance(QLatin1Char('X')) - 1) /
-                       fm.horizontalAdvance(QLatin1Char('X'));
-        combo->setMinimumContentsLength(qMax(combo->minimumContentsLength(), xs + 1));
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    } else if (auto *edit = qobject_cast<QLineEdit *>(field)) {
-        // A line edit's size hint is 17 'x' wide besides its frame and margins.
-        const int chrome = edit->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
-        edit->setMinimumWidth(qMax(edit->minimumWidth(), chrome + fm.horizontalAdvance(sample)));
-    }
 }
 
 HeaderGrid::HeaderGrid(QWidget *window, Qt::Alignment labelAlignment)

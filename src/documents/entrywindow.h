@@ -6,6 +6,7 @@
 // the names it designs.
 #include "app/appglobals.h"
 #include "app/formdialog.h"
+#include "app/windowing.h"
 #include "documents/documentchecks.h"
 #include "documents/documentprint.h"
 #include "goods/goodslines.h"
@@ -234,9 +235,6 @@ inline const QString kNumberSample = QStringLiteral("WWWW-000000-000");
 inline const QString kPartySample = QStringLiteral("DW0001.上海华东五金机电有限公司");
 // The texts of `fields` emptied: line edits, drop-downs, staff fields alike.
 void clearTexts(std::initializer_list<QWidget *> fields);
-// `field` (a line edit or a drop-down) at least as wide as `sample` needs, so the window opens
-// wide enough for it.
-void fitWidthTo(QWidget *field, const QString &sample);
 
 // An entry window's header: rows of label | field | picker button, three grid columns for each
 // field column, so the fields of one column line up.

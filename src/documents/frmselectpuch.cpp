@@ -32,6 +32,7 @@ TfrmSelectPuch::TfrmSelectPuch(QWidget *opener) : m_opener(opener), m_mode(G.gSe
     queryCombo = new QComboBox(this);
     queryCombo->setObjectName("ComboBoxQuery");
     queryCombo->addItems(kQueryItems);
+    fitListToEntries(queryCombo);
     searchEdit = new QLineEdit(this);
     searchEdit->setObjectName("EditContent");
     queryButton = new QPushButton(QStringLiteral("查询"), this);

@@ -147,7 +147,7 @@ QString ExcelExport::newFilePath(const QString &baseName)
 
 QString ExcelExport::notOpenedText(const QString &path)
 {
-    return QStringLiteral("导出的文件已保存在：%1\n桌面上没有能打开它的程序，请用电子表格程序打开该文件。")
+    return QStringLiteral("导出的文件已保存在：\n%1\n桌面上没有能打开它的程序，请用电子表格程序打开该文件。")
         .arg(QDir::toNativeSeparators(path));
 }
 

@@ -108,6 +108,9 @@ TfrmCangKu::TfrmCangKu(QWidget *parent) : QWidget(parent)
     goodsGrid = new QTableView(this);
     goodsGrid->setObjectName("DBGrid1");
     goodsGrid->setModel(m_model);
+    // Widened to the rows in view: the list may hold every goods row there is.
+    goodsGrid->verticalHeader()->setResizeContentsPrecision(0);
+    widenColumnsOnFill(goodsGrid);
     goodsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     goodsGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     goodsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -35,6 +35,8 @@ TfrmSelectCangku::TfrmSelectCangku(TfrmCangKu *list) : m_list(list)
     operatorCombo = new QComboBox(this);
     operatorCombo->setObjectName("ComboBox3");
     operatorCombo->addItems(GoodsFilter::operators());
+    for (QComboBox *c : {connectorCombo, fieldCombo, operatorCombo})
+        fitListToEntries(c);
     valueEdit = new QLineEdit(this);
     valueEdit->setObjectName("Edit1");
     termListBox = new QListWidget(this);

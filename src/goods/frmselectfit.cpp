@@ -52,6 +52,7 @@ TfrmSelectFit::TfrmSelectFit(QWidget *opener) : m_opener(opener)
     queryModeCombo->setObjectName("ComboBoxQuery");
     queryModeCombo->addItems({kShowAll, QStringLiteral("按照助记码查询")});
     queryModeCombo->setCurrentIndex(1);
+    fitListToEntries(queryModeCombo);
     searchEdit = new QLineEdit(this);
     searchEdit->setObjectName("EditContent");
     queryButton = button(QStringLiteral("查询"), this);
@@ -65,6 +66,9 @@ TfrmSelectFit::TfrmSelectFit(QWidget *opener) : m_opener(opener)
     goodsList = new QTableView(this);
     goodsList->setObjectName("DBGrid1");
     goodsList->setModel(m_model);
+    // Widened to the rows in view: the list may hold every goods row there is.
+    goodsList->verticalHeader()->setResizeContentsPrecision(0);
+    widenColumnsOnFill(goodsList);
     goodsList->setSelectionBehavior(QAbstractItemView::SelectRows);
     goodsList->setSelectionMode(QAbstractItemView::SingleSelection);
     goodsList->setEditTriggers(QAbstractItemView::NoEditTriggers);

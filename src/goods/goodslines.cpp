@@ -286,10 +286,6 @@ QVariant GoodsLineGrid::data(const QModelIndex &index, int role) const
         return text;
     case Qt::ToolTipRole:
         return text.isEmpty() ? QVariant() : QVariant(text);
-    case Qt::TextAlignmentRole:
-        if (index.column() == columns().goodsNo)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
     default:
         return {};
     }

@@ -1,4 +1,5 @@
 #include "goods/goodslineview.h"
+#include "app/windowing.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -45,6 +46,8 @@ GoodsLineView::GoodsLineView(GoodsLineGrid *lines, const QVector<int> &widths, b
         else
             setColumnWidth(c, widths[c]);
     }
+    // The widths given are the least a column gets: a line's texts widen it.
+    widenColumnsOnFill(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     if (inPlace) {
         setSelectionBehavior(QAbstractItemView::SelectItems);

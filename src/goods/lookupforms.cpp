@@ -41,6 +41,7 @@ TLookupListForm::TLookupListForm(LookupKind kind, QWidget *opener, QWidget *pare
     bar->addStretch();
 
     nameGrid = new QTableWidget(0, 2, this);
+    widenColumnsOnFill(nameGrid);
     nameGrid->setObjectName("DBGrid1");
     nameGrid->setHorizontalHeaderLabels({QStringLiteral("流水号"), t.nameColumn});
     nameGrid->setColumnHidden(0, true);

@@ -1,4 +1,5 @@
 #include "goods/supplierbrowser.h"
+#include "app/windowing.h"
 #include "common/prompt.h"
 #include "data/datamodule.h"
 #include "goods/guiutil.h"
@@ -27,6 +28,7 @@ SupplierBrowser::SupplierBrowser(QWidget *window, bool withMnemonic) : QObject(w
     supplierGrid = new QTableView(window);
     supplierGrid->setObjectName("DBGrid1");
     supplierGrid->setModel(model);
+    widenColumnsOnFill(supplierGrid);
     supplierGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     supplierGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     supplierGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);

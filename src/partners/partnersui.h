@@ -1,5 +1,7 @@
 #pragma once
 // Small widget helpers shared by the partner and staff windows.
+#include "app/windowing.h"
+
 #include <QColor>
 #include <QLineEdit>
 #include <QPalette>
@@ -38,6 +40,7 @@ inline QTableWidget *rowGrid(const QString &objectName, const QStringList &title
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setWordWrap(false);
+    widenColumnsOnFill(g);
     return g;
 }
 

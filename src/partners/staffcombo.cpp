@@ -16,6 +16,12 @@ StaffCombo::StaffCombo(const QString &objectName, std::optional<StaffRole> role,
     setEditable(true);
     lineEdit()->setReadOnly(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // Wide enough for the staff as they stand, so "002.欧阳娜娜" shows whole; the list itself is
+    // read as the operator enters it, which tells its own failure.
+    try {
+        fitToEntries(this, staffChoices(db(), m_role, m_text));
+    } catch (const std::exception &) {
+    }
 }
 
 void StaffCombo::setText(const QString &text)

@@ -1,6 +1,7 @@
 #include "purchasing/frmpuchaud.h"
 #include "app/frmtime.h"
 #include "app/windowing.h"
+#include "documents/entrywindow.h"
 #include "data/datamodule.h"
 #include "documents/auditdocuments.h"
 #include "documents/pickers.h"
@@ -52,6 +53,7 @@ TfrmPuchAud::TfrmPuchAud(QWidget *parent) : AuditListWindow(setup(), parent), m_
 
     QTabWidget *tabs = auditLineTab(page, QStringLiteral("采购订单明细"), linesGrid, addLineButtons());
     supplierEdit = lineEdit("EditGongMan", page);
+    fitWidthTo(supplierEdit, kPartySample);
     supplierButton = toolButton("SpeedButton2", QStringLiteral("..."), page);
     dateEdit = lineEdit("EditDate", page);
     dateButton = toolButton("SpeedButton1", QStringLiteral("..."), page);

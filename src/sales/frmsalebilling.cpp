@@ -38,6 +38,8 @@ QLabel *label(const char *name, const QString &text, QWidget *parent)
 void redBackground(QLabel *l)
 {
     l->setAutoFillBackground(true);
+    // The text keeps off the coloured edges, or its first stroke reads as cut off.
+    l->setContentsMargins(3, 0, 3, 0);
     QPalette p = l->palette();
     p.setColor(QPalette::Window, QColor(255, 0, 0));
     l->setPalette(p);

@@ -1,4 +1,5 @@
 #include "stock/frmselect.h"
+#include "app/windowing.h"
 #include "app/appglobals.h"
 #include "data/datamodule.h"
 #include "goods/goodsfilter.h"
@@ -21,6 +22,7 @@ QComboBox *choice(const char *name, const QStringList &items, QWidget *parent)
     auto *c = new QComboBox(parent);
     c->setObjectName(name);
     c->addItems(items);
+    fitListToEntries(c);
     return c;
 }
 } // namespace

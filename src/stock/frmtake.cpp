@@ -142,7 +142,7 @@ TfrmTake::TfrmTake(QWidget *parent) : QWidget(parent), m_taking(db()), frReport1
     resize(1100, 640);
 
     clerkBox->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const auto inGrid = [this](QWidget *w) { return w && (w == goodsView || goodsView->isAncestorOf(w)); };
         if (inGrid(old) && !inGrid(now))
             DBGrid1Exit();
@@ -159,7 +159,8 @@ TfrmTake::TfrmTake(QWidget *parent) : QWidget(parent), m_taking(db()), frReport1
     connect(printButton, &QPushButton::clicked, this, &TfrmTake::BitBtn3Click);
 }
 
-TfrmTake::~TfrmTake() = default;
+// The focus leaves the grid as the window's widgets go: no longer a TfrmTake to tell.
+TfrmTake::~TfrmTake() { disconnect(m_focusWatch); }
 
 void TfrmTake::showEvent(QShowEvent *e)
 {

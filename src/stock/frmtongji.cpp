@@ -29,6 +29,7 @@ Tfrmtongji::Tfrmtongji(QWidget *parent) : LedgerWindow("frmtongji", kCaption, "S
 {
     m_model = new SummaryLedgerModel(this);
     ledgerView->setModel(m_model);
+    widenColumnsOnFill(ledgerView);
     for (int c = 0; c < SummaryLedgerModel::ColumnCount; ++c)
         ledgerView->setColumnWidth(c, kWidths[c]);
 

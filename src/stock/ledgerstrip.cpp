@@ -1,4 +1,5 @@
 #include "stock/ledgerstrip.h"
+#include "app/windowing.h"
 #include "common/clock.h"
 #include "documents/pickers.h"
 #include "goods/guiutil.h"
@@ -20,6 +21,7 @@ LedgerStrip::LedgerStrip(QWidget *window) : QObject(window)
     goodsField = new QComboBox(window);
     goodsField->setObjectName("ComboBox1");
     goodsField->addItems(ledgerGoodsItems());
+    fitListToEntries(goodsField);
     goodsEdit = new QLineEdit(window);
     goodsEdit->setObjectName("Edit1");
     searchButton = goodsui::flatButton("SpeedButton1", QStringLiteral("查询"), window);
@@ -30,6 +32,9 @@ LedgerStrip::LedgerStrip(QWidget *window) : QObject(window)
     m_typing->setInterval(kTypingPause);
 
     m_layout = new QHBoxLayout;
+    // Its own spacing, not the window's tight one between strip and grid: "至" stands apart from
+    // the dates.
+    m_layout->setSpacing(6);
     m_layout->addWidget(new QLabel(QStringLiteral("统计日期："), window));
     m_layout->addWidget(fromDate);
     m_layout->addWidget(new QLabel(QStringLiteral("至"), window));

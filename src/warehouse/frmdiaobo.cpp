@@ -122,6 +122,7 @@ void TfrmDiaobo::build()
     managerEdit = qobject_cast<QLineEdit *>(m_controls.value("Edit4"));
     codeEdit = qobject_cast<QLineEdit *>(m_controls.value("Edit8"));
     dateEdit = qobject_cast<QLineEdit *>(m_controls.value("Edit1Date"));
+    fitWidthTo(dateEdit, kDateSample);
     remarkEdit = qobject_cast<QLineEdit *>(m_controls.value("Edit5"));
 
     buildLines("Edit6", "CheckBox1");
@@ -159,7 +160,7 @@ void TfrmDiaobo::layOut()
 
     HeaderGrid header(this, Qt::AlignRight);
     QSet<QString> shown;
-    int lastColumn = 0;
+    int rows = 0;
     for (int row = 0; row < 3; ++row) {
         int col = 0;
         for (const char *control : m_kind.rows[row]) {
@@ -170,8 +171,8 @@ void TfrmDiaobo::layOut()
             header.add(row, col, m_labels.value(name), m_controls.value(name), m_buttons.value(name));
             ++col;
         }
-        if (row == 0)
-            lastColumn = col;
+        if (col > 0)
+            rows = row + 1;
     }
     for (const HeaderField &f : kFields) {
         const QString name = QString::fromUtf8(f.control);
@@ -182,9 +183,10 @@ void TfrmDiaobo::layOut()
         if (QToolButton *b = m_buttons.value(name))
             b->hide();
     }
+    // A caption to sign beside: first in a row of its own, under the fields, its field's place blank.
     if (m_kind.checkerLabelAlone) {
         QLabel *checker = m_labels.value("ComboBox10");
-        header.addLabel(0, lastColumn, checker);
+        header.addLabel(rows, 0, checker);
         checker->show();
     }
     header.shareWidth();

@@ -26,6 +26,8 @@ TfrmHuoDiao::TfrmHuoDiao(QWidget *parent) : TransferWindow(QStringLiteral("è½¦é—
     checkerCombo = new StaffCombo("ComboBox3", StaffRole::Checker, StaffText::NoDotName, this);
     fromCombo = pickedOnlyCombo("ComboBox5", this);
     toCombo = pickedOnlyCombo("ComboBoxRen", this);
+    for (QComboBox *workshop : {fromCombo, toCombo})
+        fitWidthTo(workshop, kPartySample);
     fromCodeEdit = lineEdit("Edit3", this);
     toCodeEdit = lineEdit("Edit4", this);
     setGreyReadOnly(fromCodeEdit);

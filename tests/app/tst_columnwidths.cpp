@@ -143,6 +143,26 @@ private slots:
         checkWidths(grid);
     }
 
+    // A text met first in the grid's font, then in a cell with a font of its own (bold, twice the
+    // size), an icon or a check box: measured as the cell shows it, not as first met.
+    void aTextMetBeforeInACellOfItsOwnLook()
+    {
+        ShownGrid shown(900);
+        QStandardItemModel &model = shown.model;
+        QTableView &grid = shown.grid;
+        const QString text = "内六角扳手套装（九件）不锈钢";
+        fill(model, {{text, text, text, "1"}});
+        checkWidths(grid);
+        fill(model, {{text, text, text, "1"}});
+        QFont big = grid.font();
+        big.setPointSize(big.pointSize() * 2);
+        big.setBold(true);
+        model.item(0, 0)->setFont(big);
+        model.item(0, 1)->setIcon(grid.style()->standardIcon(QStyle::SP_FileIcon));
+        model.item(0, 2)->setCheckable(true);
+        checkWidths(grid);
+    }
+
     void aColumnWiderAlreadyKeepsItsWidth()
     {
         QStandardItemModel model;

@@ -4,6 +4,7 @@
 #include "documentfixture.h"
 #include "pagedump.h"
 #include "scriptedprompt.h"
+#include "textroom.h"
 
 #include "app/appglobals.h"
 #include "purchasing/frmcaigoutui.h"
@@ -24,7 +25,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QStyleOptionFrame>
 
 #include <functional>
 #include <memory>
@@ -36,21 +36,6 @@ using namespace documenttest;
 namespace {
 
 using MakeWindow = std::function<QWidget *()>;
-
-// The width the line edit draws its text in, as QLineEdit works it out: the style's contents
-// rectangle less the text margins and the edit's own 2 pixels a side.
-int textRoom(QLineEdit *e)
-{
-    QStyleOptionFrame opt;
-    opt.initFrom(e);
-    opt.rect = e->rect();
-    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
-    opt.midLineWidth = 0;
-    opt.state |= QStyle::State_Sunken;
-    const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
-    const QMargins m = e->textMargins();
-    return contents.width() - m.left() - m.right() - 4;
-}
 
 QLineEdit *textOf(QWidget *field)
 {

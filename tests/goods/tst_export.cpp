@@ -198,7 +198,8 @@ private slots:
             const QString third = ExcelExport::run(nullptr, sample(), "货品库存");
             QCOMPARE(third, expected);
             QVERIFY(p.verifyDone());
-            QVERIFY(ExcelExport::notOpenedText(third).contains(QDir::toNativeSeparators(third)));
+            // The path on a line of its own, which the message box keeps whole.
+            QVERIFY(ExcelExport::notOpenedText(third).split('\n').contains(QDir::toNativeSeparators(third)));
             QVERIFY(QFileInfo::exists(third));
         }
         Clock::pin(QDateTime());
