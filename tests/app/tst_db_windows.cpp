@@ -565,7 +565,9 @@ private slots:
     {
         TestDb t;
         TfrEditorForm editor(nullptr);
-        TfrmHongFan reversal({1, 0, "R1", 1, QString(), QString()});
+        const DocumentFamily *receipts = reversibleFamily(1);
+        QVERIFY(receipts);
+        TfrmHongFan reversal(*receipts, {1, 0, "R1", 1, QString(), QString()});
         TfrmTime datePicker;
         QDialog fixedSize;
         fixedSize.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
