@@ -1,6 +1,7 @@
 #pragma once
 // The export every list window offers: the list is written into a new .xlsx workbook
 // that is then opened with the desktop's spreadsheet program.
+#include "goods/exportsheet.h"
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -9,15 +10,6 @@
 class QWidget;
 
 namespace orv {
-
-// One sheet as a list window hands it over. Columns are numbered from 1.
-struct ExportSheet {
-    QStringList headers;
-    QList<QStringList> rows;    // texts of the data columns, totals row included
-    QList<int> textColumns;     // columns formatted as text ("@"), so codes keep their leading zeros
-    QMap<int, double> widths;   // column widths in characters
-    QString summary;            // written into column 1 of the row after the data, when not empty
-};
 
 // In a column of general format a text that is a plain decimal number is stored as a
 // number, as a spreadsheet would take it when typed; texts with leading zeros or more
