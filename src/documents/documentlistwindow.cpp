@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/prompt.h"
 #include "data/datamodule.h"
+#include "documents/documentprinter.h"
 #include "documents/frmhongfan.h"
 #include "documents/pickers.h"
 #include "report/engine/frreport.h"

@@ -7,7 +7,7 @@
 #include "app/appglobals.h"
 #include "app/formdialog.h"
 #include "documents/documentchecks.h"
-#include "documents/documentprint.h"
+#include "documents/documentprinter.h"
 #include "goods/goodslines.h"
 #include "goods/lineediting.h"
 
