@@ -31,8 +31,8 @@ function(orv_library name)
       set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     endif()
   else()
-    # A folder whose subsystem is not built yet.
-    add_library(${name} INTERFACE)
+    # A tier of headers alone: nothing compiled, its files listed all the same.
+    add_library(${name} INTERFACE ${srcs})
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${A_DEPS})
   endif()

@@ -17,7 +17,7 @@
 #include "app/windowing.h"
 #include "documents/documentapproval.h"
 #include "documents/documentlist.h"
-#include "documents/documentprint.h"
+#include "documents/documentprinter.h"
 #include "documents/pendingdocuments.h"
 
 #include <QSize>

@@ -2,7 +2,7 @@
 // What the bill picker reads, without widgets: the documents of its mode (1 approved purchase
 // bills, 2 receipts into store, 3 approved finished-goods receipts) with their lines, the search,
 // the supplier code of a picked document, and the hand-over of one line in G.gRepFit.
-#include "app/appglobals.h"
+#include "app/programstate.h"
 
 #include <QString>
 

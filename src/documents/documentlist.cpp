@@ -4,7 +4,6 @@
 #include "ledger/vouchers.h"
 #include "partners/partnerrules.h"
 
-#include <QBrush>
 #include <QTimer>
 #include <memory>
 #include <tuple>
@@ -165,7 +164,7 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
         return t.isEmpty() ? QVariant() : QVariant(t);
     }
     case Qt::BackgroundRole:
-        return isRed(index.row()) ? QVariant(QBrush(Qt::red)) : QVariant();
+        return isRed(index.row()) ? m_redBackground : QVariant();
     default:
         return {};
     }

@@ -16,7 +16,7 @@
 //   c.redFlag = "是否红冲";  c.reversalKind = 1;  c.reversedText = "此项采购单据已经红字反冲操作被取消";
 #include "data/dataset.h"
 #include "documents/documentprint.h"
-#include "goods/excelexport.h"
+#include "goods/exportsheet.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -178,6 +178,9 @@ public:
     // First document row whose column holds `value`; -1 when none.
     int findRow(const QString &title, const QString &value) const;
     bool isRed(int row) const;
+    // What a red row gives views for its background: the window hands a brush in, as the model
+    // knows no GUI; none until then.
+    void setRedBackground(const QVariant &background) { m_redBackground = background; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -190,6 +193,7 @@ private:
     QList<ListColumn> m_columns;
     QVector<int> m_source; // column -> dataset field, -1 for an empty column
     QString m_redFlag;
+    QVariant m_redBackground;
     DataSet m_rows;
     // The document rows shown: m_rows' count, but while refill() changes the count alone.
     int m_documentRows = 0;

@@ -4,10 +4,13 @@
 #include "common/clock.h"
 #include "common/prompt.h"
 #include "data/datamodule.h"
+#include "documents/documentprinter.h"
 #include "documents/frmhongfan.h"
 #include "documents/pickers.h"
+#include "goods/excelexport.h"
 #include "report/engine/frreport.h"
 
+#include <QBrush>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -112,6 +115,7 @@ DocumentListWindow::DocumentListWindow(const DocumentListConfig &config, QWidget
     listExportButton = toolButton(QString(), QStringLiteral("导出主表"), this);
     deleteButton = toolButton(QString(), QStringLiteral("删除"), this);
     reversalButton = toolButton(QString(), QStringLiteral("红字反冲"), this);
+    m_list.documents().setRedBackground(QBrush(Qt::red));
     documentsGrid = listGrid(QString(), &m_list.documents(), this);
     linesGrid = listGrid(QString(), &m_list.lines(), this);
     tabs = new QTabWidget(this);

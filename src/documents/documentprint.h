@@ -1,9 +1,9 @@
 #pragma once
 // Printing a document: what a window puts into its template (title, header, totals, signature
 // and footer slots), which bands come before the lines, and one data band per line with the
-// line's row slots set just before it. A print is described first, then printed through the
-// report engine's one print routine, which loads the template from the reports folder and
-// shows the preview.
+// line's row slots set just before it. A print is described here, without widgets, then printed
+// through the report engine's one print routine (printDocument in documents/documentprinter.h),
+// which loads the template from the reports folder and shows the preview.
 //
 //   DocumentPrint p;
 //   p.templateName = "tongyong1.frf";                 footer in Memo11 (that template's own)
@@ -16,8 +16,6 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-
-class TfrReport;
 
 namespace orv {
 
@@ -67,11 +65,6 @@ struct PrintRun {
     QList<QStringList> dataBands;
     bool printed = false; // the template loaded and the pages were built
 };
-
-// Loads the template into `report`, sets the slot texts, puts the footer text G.gFooterBanner
-// into the footer slot unless it holds it already, and shows the preview. Returns what the
-// build did.
-PrintRun printDocument(TfrReport &report, const DocumentPrint &print);
 
 // Signature slot texts: "caption" + name, or the caption alone in signature mode
 // (G.gPrintSignature). `bareCaption` is what signature mode prints (the purchase order drops

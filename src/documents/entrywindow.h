@@ -8,7 +8,7 @@
 #include "app/formdialog.h"
 #include "app/windowing.h"
 #include "documents/documentchecks.h"
-#include "documents/documentprint.h"
+#include "documents/documentprinter.h"
 #include "goods/goodslines.h"
 #include "goods/lineediting.h"
 

@@ -1,31 +1,15 @@
 #pragma once
 // The export every list window offers: the list is written into a new .xlsx workbook
 // that is then opened with the desktop's spreadsheet program.
+#include "goods/exportsheet.h"
 #include <QList>
 #include <QMap>
-#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
 class QWidget;
 
 namespace orv {
-
-// One sheet as a list window hands it over. Columns are numbered from 1.
-struct ExportSheet {
-    QStringList headers;
-    QList<QStringList> rows;    // texts of the data columns, totals row included
-    // The columns stored as numbers (quantities, prices, amounts, row numbers): written as numbers.
-    // Every other column is stored as text (codes, barcodes, document numbers, record IDs,
-    // telephone numbers) and is written as text, the column formatted as text ("@"), whatever
-    // its cells look like: the barcode 6901234567892 stays a code of 13 digits.
-    QList<int> numberColumns;
-    QMap<int, double> widths;   // column widths in characters
-    QString summary;            // written into column 1 of the row after the data, when not empty
-};
-
-// Whether a column the database reports of `type` is stored as numbers.
-bool storedAsNumber(QMetaType type);
 
 // A cell of a number column is written as a number when its text is a plain decimal number a
 // spreadsheet holds exactly (at most 15 significant digits, no leading zeros); any other text

@@ -1,5 +1,5 @@
 #include "goods/goodslines.h"
-#include "app/appglobals.h"
+#include "app/programstate.h"
 #include "ledger/vouchers.h"
 
 #include <QRegularExpression>

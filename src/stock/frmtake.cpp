@@ -3,6 +3,7 @@
 #include "app/gridrowmoves.h"
 #include "app/windowing.h"
 #include "data/datamodule.h"
+#include "documents/documentprinter.h"
 #include "goods/categories.h"
 #include "goods/excelexport.h"
 #include "goods/goodslines.h"

@@ -7,7 +7,7 @@
 #include "app/appglobals.h"
 #include "data/dataset.h"
 #include "documents/documentlistwindow.h"
-#include "documents/documentprint.h"
+#include "documents/documentprinter.h"
 #include "documents/frmselectpuch.h"
 #include "documents/pickers.h"
 #include "goods/frmselectfit.h"

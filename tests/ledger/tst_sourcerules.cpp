@@ -1,6 +1,8 @@
 // Rules of the sources that no compiler checks: goods rows are locked only through the ledger's
-// stock face (so every transaction takes them in its one order), and no document family includes
-// another (what two of them share is declared below both).
+// stock face (so every transaction takes them in its one order), no document family includes
+// another (what two of them share is declared below both), and the tiers without GUI include
+// only one another's headers (every header of src/ compiles anywhere, so only this keeps a
+// window's header out of the document core).
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -73,6 +75,26 @@ private slots:
                 crossing << l.file + ": " + l.text;
         }
         QVERIFY2(crossing.isEmpty(), qPrintable("families including one another:\n" + crossing.join('\n')));
+    }
+
+    void tiersWithoutGuiIncludeOnlyOneAnother()
+    {
+        const QStringList files = QStringLiteral(ORV_NO_GUI_FILES).split(',');
+        const QSet<QString> noGui(files.begin(), files.end());
+        QVERIFY(noGui.contains("documents/documentlist.h")); // the list is read from the build
+        static const QRegularExpression include("^\\s*#\\s*include\\s+\"([^\"]+)\"");
+        QStringList crossing;
+        for (const QString &file : files) {
+            QFile f(QStringLiteral(ORV_SOURCE_DIR) + '/' + file);
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file));
+            for (const QString &line : QString::fromUtf8(f.readAll()).split('\n')) {
+                const QRegularExpressionMatch m = include.match(line);
+                if (m.hasMatch() && !noGui.contains(m.captured(1)))
+                    crossing << file + ": " + line.trimmed();
+            }
+        }
+        QVERIFY2(crossing.isEmpty(),
+                 qPrintable("tiers without GUI including another tier's headers:\n" + crossing.join('\n')));
     }
 };
 
