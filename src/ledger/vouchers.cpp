@@ -205,8 +205,9 @@ void VoucherWriter::writeLines(const QString &voucherID, const QVector<VoucherLi
 {
     m_conn.requireTransaction("出入库明细");
     // Rows go in chunks of one statement each: a round trip per chunk, not per line.
-    for (qsizetype start = 0; start < lines.size(); start += kLinesPerStatement) {
-        const int rows = int(qMin<qsizetype>(kLinesPerStatement, lines.size() - start));
+    const int batch = batchRows(m_conn, kLinesPerBatch);
+    for (qsizetype start = 0; start < lines.size();) {
+        const int rows = nextChunk(lines.size() - start, kLinesPerStatement, batch);
         auto &stmt = m_lines[rows];
         if (!stmt)
             stmt = std::make_shared<Statement>(m_conn, linesSql(rows));
@@ -215,6 +216,7 @@ void VoucherWriter::writeLines(const QString &voucherID, const QVector<VoucherLi
         for (int r = 0; r < rows; ++r)
             appendLineBinds(binds, voucherID, lines[start + r]);
         stmt->exec(binds);
+        start += rows;
     }
 }
 
