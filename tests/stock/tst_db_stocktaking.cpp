@@ -456,6 +456,37 @@ private slots:
                                                                     : "stocktaking-stored-sqlite.txt"));
     }
 
+    // A taking of more rows than the longest statement writes: every row once, in 流水号 order,
+    // its stock, bill line and voucher line alike, whichever statement wrote it.
+    void longTakingWritesEveryRowInOrder()
+    {
+        TestDb t;
+        constexpr int kRows = 1100;
+        QStringList goods, stored, lines;
+        {
+            Transaction tx(t.conn());
+            for (int i = 0; i < kRows; ++i) {
+                const QString no = QString("L%1").arg((i * 7) % kRows, 4, 10, QChar('0'));
+                const double stock = 10 + i % 17, ratio = 1 + i % 3;
+                const int count = int(stock) + i % 3 - 1;
+                t.exec("insert into 货品目录(编号,名称,仓位,库存,进货价,换算比率,盘点库存) values(?,'件','一号库',?,?,?,?)",
+                       {no, stock, 0.5 + i % 5, ratio, QString::number(count)});
+                goods << no;
+                stored << QString("%1|%2|%3").arg(no).arg(count).arg(round4(count / ratio), 0, 'g', 15);
+                lines << QString("%1|%2|%3|%4").arg(no).arg(stock).arg(count).arg(count - stock);
+            }
+            tx.commit();
+        }
+        const TakeResult r = StockTaking(t.conn()).post({}, "张三");
+        QCOMPARE(r.rows, kRows);
+        QCOMPARE(rowValues(t, "select 编号, 库存, 辅助库存 from 货品目录 order by 流水号"), stored);
+        QCOMPARE(rowValues(t, "select 编号, 数量, 实盘数量, 盘盈盘亏 from 盘点明细 order by 流水号"), lines);
+        QCOMPARE(rowValues(t, "select 编号, 原有库存数量, 结存, 数量 from 出入库明细 where ID = ? order by 流水号",
+                           {r.voucherID}),
+                 lines);
+        QCOMPARE(t.scalar("select count(*) from 货品目录 where 盘点库存 <> ''").toInt(), 0);
+    }
+
     void twoClientsPostEachRowOnce()
     {
         TestDb t;
