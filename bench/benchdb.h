@@ -125,6 +125,24 @@ inline void printSetting(Connection &c, const QString &floor)
     std::fflush(stdout);
 }
 
+// The machine's load average over 1, 5 and 15 minutes, as "load average 3.10 2.95 2.80": how
+// busy other work kept the cores while a figure was taken.
+inline QString loadText()
+{
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3)
+        return QStringLiteral("load average unknown");
+    return QString("load average %1 %2 %3").arg(load[0], 0, 'f', 2).arg(load[1], 0, 'f', 2).arg(load[2], 0, 'f', 2);
+}
+
+// A line with the load average and the disk's flush latency at a point of the run (`when`:
+// "start", "end"), beside the figures taken then.
+inline void printLoad(const char *when)
+{
+    std::printf("%s: %s, disk flush latency %.3f ms\n", when, qPrintable(loadText()), flushLatencyMs());
+    std::fflush(stdout);
+}
+
 // Run offscreen unless a platform is chosen; true when argv[1] asks for PostgreSQL. Call it
 // before the QApplication is made.
 inline bool benchOnPg(int argc, char *argv[])
