@@ -45,6 +45,21 @@ inline double median(QVector<double> v)
     return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
+// How a series of measures spreads: "min 12.0, quartiles 12.5 to 13.1, max 15.2" (nearest
+// ranks); empty for none.
+inline QString spreadText(std::vector<double> v, int decimals = 1)
+{
+    if (v.empty())
+        return {};
+    std::sort(v.begin(), v.end());
+    const auto at = [&v](double q) { return v[size_t(q * double(v.size() - 1) + 0.5)]; };
+    return QString("min %1, quartiles %2 to %3, max %4")
+        .arg(v.front(), 0, 'f', decimals)
+        .arg(at(0.25), 0, 'f', decimals)
+        .arg(at(0.75), 0, 'f', decimals)
+        .arg(v.back(), 0, 'f', decimals);
+}
+
 // The machine's cores and those this process may run on (a container or taskset can hold it
 // to fewer), as "8 cores (6 usable)".
 inline QString coresText()
