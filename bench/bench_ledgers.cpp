@@ -2,7 +2,8 @@
 // on 10,000 goods items, some reversed). The summary for a month and for the year and the detail
 // ledger's first screen with its totals, each through its window (the statements, the model
 // filled, the grid painted), against the floor: statements written here by hand for the same
-// rows, with the indexes the schema has, walked raw (every value read); for the detail ledger's
+// rows, with the indexes the schema has, walked raw (every value read), the faster of two forms
+// where there are two (the summary; the detail totals on PostgreSQL); for the detail ledger's
 // first screen, those rows shown by hand on a screen alike (a plain table of their texts, as large
 // as the window's grid, its columns as hidden and widened to the texts), painted alike. The
 // window's own statements walked raw are shown beside, every round's ratio, and the plans of the
@@ -180,11 +181,22 @@ SqlCondition summaryFloorByJoin(const QDate &from, const QDate &to)
     return st;
 }
 
+// The detail totals, two ways (the faster of which is the floor): by one join, and on PostgreSQL
+// also voucher by voucher (a lateral subquery kept apart, its lines read by the index), a plan no
+// statistics can turn into a scan of every line.
 SqlCondition detailTotalsFloor(const QDate &from, const QDate &to)
 {
     SqlCondition st = period(from, to);
     st.sql = "select sum(d.数量), sum(d.金额) from 出入库单 h join 出入库明细 d on d.ID = h.ID where " + st.sql +
              " and h.是否红冲 = false";
+    return st;
+}
+
+SqlCondition detailTotalsFloorByVoucher(const QDate &from, const QDate &to)
+{
+    SqlCondition st = period(from, to);
+    st.sql = "select sum(s.数量), sum(s.金额) from 出入库单 h cross join lateral (select d.数量, d.金额 from 出入库明细 d "
+             "where d.ID = h.ID offset 0) s where " + st.sql + " and h.是否红冲 = false";
     return st;
 }
 
@@ -261,15 +273,15 @@ struct DetailScreen {
 
 struct Timing {
     std::vector<qint64> floor, statements, own, window; // a round each
-    const char *floorForm = nullptr;
+    QString floorForm; // of several, the faster
 };
 
 void report(const char *what, const Timing &t)
 {
     const double floor = double(median(t.floor)), window = double(median(t.window));
     std::printf("  %-42s floor %8.1f ms, its own statements %8.1f ms, window %8.1f ms, window / floor %.2f (goal <= 1.5)%s%s\n",
-                what, floor / 1e6, median(t.own) / 1e6, window / 1e6, window / floor, t.floorForm ? "; floor " : "",
-                t.floorForm ? t.floorForm : "");
+                what, floor / 1e6, median(t.own) / 1e6, window / 1e6, window / floor, t.floorForm.isEmpty() ? "" : "; floor ",
+                qPrintable(t.floorForm));
     QStringList ratios;
     int within = 0;
     for (size_t r = 0; r < t.window.size(); ++r) {
@@ -301,8 +313,8 @@ int main(int argc, char *argv[])
     Connection &c = b.conn();
     bench::printSetting(c, "statements written here by hand for the same rows, walked raw through QSqlQuery: the "
                            "summary by window sums or grouped twice and joined (the faster), the detail totals by one "
-                           "join, its first page by the period's first and last voucher, then one ordered join with a "
-                           "limit; the detail ledger's first screen: those rows shown on a screen alike by hand (a "
+                           "join or, on PostgreSQL, voucher by voucher (the faster), its first page by the period's "
+                           "first and last voucher, then one ordered join with a limit; the detail ledger's first screen: those rows shown on a screen alike by hand (a "
                            "plain table of texts where its grid is, columns widened to the texts), painted alike");
     QElapsedTimer fillTime;
     fillTime.start();
@@ -321,8 +333,8 @@ int main(int argc, char *argv[])
     // floor (the faster of its forms) and the window's own statements walked raw, in turn; then
     // `after` while the window still keeps its statements.
     auto timed = [&](LedgerWindow *w, const QDate &from, const QDate &to,
-                     const QVector<std::function<qint64()>> &floors, const std::function<qint64()> &own,
-                     const std::function<void()> &after) {
+                     const QVector<std::function<qint64()>> &floors, const QStringList &forms,
+                     const std::function<qint64()> &own, const std::function<void()> &after) {
         QVector<std::vector<qint64>> floorTimes(floors.size());
         Timing timing;
         for (int round = 0; round < kRounds; ++round) {
@@ -350,7 +362,7 @@ int main(int argc, char *argv[])
                 fastest = f;
         timing.floor = floorTimes[fastest];
         if (floors.size() > 1)
-            timing.floorForm = fastest == 0 ? "by window sums" : "grouped twice and joined";
+            timing.floorForm = forms[fastest];
         return timing;
     };
     const auto shownWindow = [](LedgerWindow *w) {
@@ -361,10 +373,9 @@ int main(int argc, char *argv[])
     auto summary = [&](const QDate &from, const QDate &to) {
         const SqlCondition byWindow = summaryFloorByWindow(from, to), byJoin = summaryFloorByJoin(from, to);
         const SqlCondition own = summaryStatement({from, to, {}, {}}, pg);
-        return timed(
-            shownWindow(new Tfrmtongji()), from, to,
-            {[&] { return rawWalk(c, byWindow); }, [&] { return rawWalk(c, byJoin); }}, [&] { return rawWalk(c, own); },
-            [] {});
+        return timed(shownWindow(new Tfrmtongji()), from, to,
+                     {[&] { return rawWalk(c, byWindow); }, [&] { return rawWalk(c, byJoin); }},
+                     {"by window sums", "grouped twice and joined"}, [&] { return rawWalk(c, own); }, [] {});
     };
     const int pageRows = DetailLedgerModel().pageSize();
     // The values of a statement's one row.
@@ -399,7 +410,9 @@ int main(int argc, char *argv[])
         return detailPageFloor(from, to, range[0], range[1], pageRows);
     };
     auto detail = [&](const QDate &from, const QDate &to, const QString &when) {
-        const SqlCondition totalsFloor = detailTotalsFloor(from, to);
+        const QVector<SqlCondition> totalsFloors =
+            pg ? QVector<SqlCondition>{detailTotalsFloor(from, to), detailTotalsFloorByVoucher(from, to)}
+               : QVector<SqlCondition>{detailTotalsFloor(from, to)};
         const DetailQuery q{from, to, {}, {}};
         auto own = [&] {
             const DetailStatements st = detailStatements(q);
@@ -407,30 +420,34 @@ int main(int argc, char *argv[])
         };
         auto *w = shownWindow(new TfrmMingOutIn());
         DetailScreen screen(*w);
-        std::vector<qint64> statements;
+        QVector<std::vector<qint64>> statements(totalsFloors.size());
         // The floor: the totals and the first page by hand, shown; its statements alone timed too.
-        auto floor = [&] {
-            QElapsedTimer t;
-            t.start();
-            const QVector<QStringList> sums = textsOf(c, totalsFloor, 2);
-            const QVector<QStringList> lines = textsOf(c, floorPage(from, to), int(screen.texts.titles.size()));
-            statements.push_back(t.nsecsElapsed());
-            QStringList first(screen.texts.titles.size());
-            first[DetailLedgerModel::column("编号")] = QStringLiteral("合计:");
-            first[DetailLedgerModel::column("数量")] = sums.value(0).value(0);
-            first[DetailLedgerModel::column("金额")] = sums.value(0).value(1);
-            return screen.show(QVector<QStringList>{first} + lines);
-        };
-        Timing t = timed(w, from, to, {floor}, own, [&] {
+        QVector<std::function<qint64()>> floors;
+        for (int form = 0; form < totalsFloors.size(); ++form)
+            floors << [&, form] {
+                QElapsedTimer t;
+                t.start();
+                const QVector<QStringList> sums = textsOf(c, totalsFloors[form], 2);
+                const QVector<QStringList> lines = textsOf(c, floorPage(from, to), int(screen.texts.titles.size()));
+                statements[form].push_back(t.nsecsElapsed());
+                QStringList first(screen.texts.titles.size());
+                first[DetailLedgerModel::column("编号")] = QStringLiteral("合计:");
+                first[DetailLedgerModel::column("数量")] = sums.value(0).value(0);
+                first[DetailLedgerModel::column("金额")] = sums.value(0).value(1);
+                return screen.show(QVector<QStringList>{first} + lines);
+            };
+        const QStringList forms{"totals by one join", "totals voucher by voucher"};
+        Timing t = timed(w, from, to, floors, forms, own, [&] {
             const DetailStatements st = detailStatements(q);
-            plans += planOf(c, "the floor of the detail totals for " + when, totalsFloor);
+            for (int form = 0; form < totalsFloors.size(); ++form)
+                plans += planOf(c, "the floor of the detail totals for " + when + ", " + forms[form], totalsFloors[form]);
             plans += planOf(c, "the floor of the detail ledger's period range for " + when, detailRangeFloor(from, to, pg));
             plans += planOf(c, "the floor of the detail ledger's first page for " + when, floorPage(from, to));
             plans += planOf(c, "the detail ledger's period range for " + when, st.range);
             plans += planOf(c, "the detail ledger's totals for " + when, st.totals);
             plans += planOf(c, "the detail ledger's first page for " + when, st.page);
         });
-        t.statements = statements;
+        t.statements = statements[std::max<int>(0, int(forms.indexOf(t.floorForm)))];
         return t;
     };
     if (!detailOnly) {
