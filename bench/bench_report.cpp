@@ -402,9 +402,10 @@ int main(int argc, char *argv[])
         << QString::number(pages.Count() * 1000.0 / qMax(1.0, floorMs), 'f', 1) << " pages/s, "
         << QFileInfo(floorPdf).size() / 1024 << " KiB, " << primitives << " primitives (median of " << kRounds << "; "
         << orv::bench::spreadText(floorSpread, 0) << " ms)\n";
-    out << "PDF writing / floor: " << QString::number(pdfMs / floorMs, 'f', 2) << " (goal <= 1.3); the rounds' own "
-        << "ratios: median " << QString::number(sortedRatios[sortedRatios.size() / 2], 'f', 2) << ", "
-        << orv::bench::spreadText(ratios, 2) << '\n';
+    // A round's two, back to back, meet the machine alike: the median of the rounds' ratios is the steadier figure.
+    out << "PDF writing / floor: " << QString::number(sortedRatios[sortedRatios.size() / 2], 'f', 2)
+        << " (goal <= 1.3), the median of the rounds' ratios (" << orv::bench::spreadText(ratios, 2)
+        << "); of the medians " << QString::number(pdfMs / floorMs, 'f', 2) << '\n';
     out << "prepared pages keep " << bytes / 1024 << " KiB\n";
     out << "peak memory: " << before / 1024 << " MiB at start, " << afterBuild / 1024 << " MiB after building, "
         << afterPrint / 1024 << " MiB after printing\n";
