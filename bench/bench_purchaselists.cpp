@@ -269,6 +269,7 @@ int main(int argc, char *argv[])
     bench::printSetting(c, "the same rows fetched by hand: the documents in one walk adding up the totals as it goes, "
                            "the lines by a statement prepared once; a row move: the same move by hand on a screen "
                            "alike");
+    bench::printLoad("start");
     Floor floor(c);
     std::vector<qint64> floorOpen, rawOpen, unionOpen, listOpen, floorKey, rawKey, unionKey, listKey, floorMove,
         rawMove, listMove, paintMove, scrollingMove, stillMove, screenMove, scrollingScreen, stillScreen;
@@ -402,5 +403,6 @@ int main(int argc, char *argv[])
     std::printf("    the statements alone: the lines by a QSqlQuery prepared once %.3f ms, list / it %.2f; by a plain statement "
                 "%.3f ms, list / it %.2f\n",
                 ms(floorMove), ratio(listMove, floorMove), ms(rawMove), ratio(listMove, rawMove));
+    bench::printLoad("end");
     return 0;
 }
