@@ -279,7 +279,8 @@ int main(int argc, char *argv[])
     }
     std::printf("%s, stock taking of %d counted rows (median of %d)\n", pg ? "PostgreSQL" : "SQLite", kRows, kRounds);
     if (only >= 0) {
-        std::printf("  %s alone: %.1f ms\n", qPrintable(alone), median(only == 0 ? posting : only == 1 ? batched : statements) / 1e6);
+        const std::vector<qint64> &times = only == 0 ? posting : only == 1 ? batched : statements;
+        std::printf("  %s alone: %.1f ms (rounds: %s)\n", qPrintable(alone), median(times) / 1e6, qPrintable(spread(times)));
         return 0;
     }
     // The floor is the faster of the two (on SQLite, where a statement costs no round trip, the naive one may be).
