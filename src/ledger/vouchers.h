@@ -5,12 +5,15 @@
 //     w.writeHeader(kind, VoucherHeader) -> VoucherRef{number, id}; numbered as the save's last
 //                                           step (insertNumberedQuiet, the number claimed), so
 //                                           write the lines first
-//     w.writeLines(voucherID, lines)     the lines many to a statement
+//     w.writeLines(voucherID, lines)     the lines many to a statement (columns no line fills
+//                                        left out, texts every line leaves empty written as '')
 //     w.followRefNo(id, shown, given)    引用单号 := the number the document was finally given
 //   Everything needs the caller's open transaction and refuses to run outside one.
 #include "ledger/docnumbers.h"
 
 #include <QHash>
+#include <map>
+#include <tuple>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -102,7 +105,8 @@ private:
     Connection &m_conn;
     Statement m_refNo;
     std::unique_ptr<NumberedInsert> m_headers[3]; // by kind: each numbers from its own series
-    QHash<int, std::shared_ptr<Statement>> m_lines; // by rows per statement
+    // by rows per statement, the columns left out and those written as ''
+    std::map<std::tuple<int, quint32, quint32>, std::shared_ptr<Statement>> m_lines;
     DocNumbers m_numbers[3];
 };
 
