@@ -12,6 +12,7 @@
 // the repaint of the whole window after a move is shown apart, as neither side paints in it.
 // Usage: bench_purchaselists [pg] [receipts (100000)]
 #include "benchdb.h"
+#include "benchscreen.h"
 #include "purchasing/frmpuchlist.h"
 #include "purchasing/purchasingschema.h"
 
@@ -113,53 +114,21 @@ struct Floor {
     }
 };
 
-// A table of texts, as a hand-written screen keeps what it shows.
-class Texts : public QAbstractTableModel {
-public:
-    QStringList titles;
-    QVector<QStringList> rows;
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(titles.size()); }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        return role == Qt::DisplayRole ? QVariant(rows[index.row()][index.column()]) : QVariant();
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        return orientation == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(titles.value(section)) : QVariant();
-    }
-    void replace(QVector<QStringList> newRows)
-    {
-        beginResetModel();
-        rows = std::move(newRows);
-        endResetModel();
-    }
-};
-
-QString shown(const QVariant &v)
-{
-    if (v.isNull())
-        return QString();
-    return v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
-}
-
 // The row move by hand on a screen laid out as the list's: its two grids where the list has them,
 // the documents' columns as wide and as hidden as the list's.
 struct ScreenFloor {
     QWidget window;
     QTableView documents{&window}, lines{&window};
-    Texts documentTexts, lineTexts;
+    bench::Texts documentTexts, lineTexts;
     // Through the channel the program's kept statements use (libpq on PostgreSQL).
     bench::Raw statement;
-    QVector<QHash<QString, int>> measured;
-    int margin = 0;
+    bench::TextWidths widths{lines};
 
     ScreenFloor(Connection &c, const QWidget &listWindow, const QTableView &listDocuments, const QTableView &listLines)
         : statement(c)
     {
         bench::prep(statement, "select " + kLineColumns + " from 采购入库明细 where ID = ? order by 流水号");
         lineTexts.titles = kLineColumns.split(',');
-        measured.resize(lineTexts.titles.size());
         for (QTableView *v : {&documents, &lines}) {
             v->setSelectionBehavior(QAbstractItemView::SelectRows);
             v->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -172,8 +141,6 @@ struct ScreenFloor {
         lines.setColumnHidden(1, true); // ID
         for (int col = 0; col < lineTexts.titles.size(); ++col)
             lines.setColumnWidth(col, lines.horizontalHeader()->sectionSizeHint(col));
-        // A cell's text between the style's margins, and the grid line.
-        margin = 2 * (lines.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &lines) + 1) + 1;
         window.resize(listWindow.size());
         documents.setGeometry(QRect(listDocuments.mapTo(&listWindow, QPoint()), listDocuments.size()));
         lines.setGeometry(QRect(listLines.mapTo(&listWindow, QPoint()), listLines.size()));
@@ -189,7 +156,7 @@ struct ScreenFloor {
         while (q.next()) {
             QStringList row;
             for (int i = 0; i < cols; ++i)
-                row << shown(q.value(i));
+                row << bench::shown(q.value(i));
             rows << row;
         }
         rows << QStringList(cols, QString());
@@ -212,23 +179,11 @@ struct ScreenFloor {
         while (statement.next()) {
             QStringList texts;
             for (int i = 0; i < cols; ++i)
-                texts << shown(statement.value(i));
+                texts << bench::shown(statement.value(i));
             rows << texts;
         }
         lineTexts.replace(std::move(rows));
-        const QFontMetrics metrics(lines.font());
-        for (int col = 2; col < cols; ++col) {
-            int want = 0;
-            QHash<QString, int> &known = measured[col];
-            for (const QStringList &texts : std::as_const(lineTexts.rows)) {
-                auto it = known.constFind(texts[col]);
-                if (it == known.constEnd())
-                    it = known.insert(texts[col], metrics.horizontalAdvance(texts[col]) + margin);
-                want = qMax(want, *it);
-            }
-            if (want > lines.columnWidth(col))
-                lines.setColumnWidth(col, want);
-        }
+        widths.widen(lines, lineTexts, 2);
         return lineTexts.rows.size();
     }
 };
@@ -314,6 +269,7 @@ int main(int argc, char *argv[])
     bench::printSetting(c, "the same rows fetched by hand: the documents in one walk adding up the totals as it goes, "
                            "the lines by a statement prepared once; a row move: the same move by hand on a screen "
                            "alike");
+    bench::printLoad("start");
     Floor floor(c);
     std::vector<qint64> floorOpen, rawOpen, unionOpen, listOpen, floorKey, rawKey, unionKey, listKey, floorMove,
         rawMove, listMove, paintMove, scrollingMove, stillMove, screenMove, scrollingScreen, stillScreen;
@@ -447,5 +403,6 @@ int main(int argc, char *argv[])
     std::printf("    the statements alone: the lines by a QSqlQuery prepared once %.3f ms, list / it %.2f; by a plain statement "
                 "%.3f ms, list / it %.2f\n",
                 ms(floorMove), ratio(listMove, floorMove), ms(rawMove), ratio(listMove, rawMove));
+    bench::printLoad("end");
     return 0;
 }

@@ -10,8 +10,12 @@
 // floor has no need of: rebuilding each page's objects, laying out their texts, and
 // mending the text layer (frMendPdfText).
 //
+// The PDF writing and its floor take turns, eleven rounds each (the first to go changing from round
+// to round), so that a busy spell of the machine hits both alike: the medians and their spread are
+// printed, with the ratio of every round's pair.
+//
 //     build/bench/bench_report [lines] [template] [engine | floor] [keep]
-// engine, floor: that side alone, three times (for a profiler or an instruction count).
+// engine, floor: that side alone, eleven times (for a profiler or an instruction count).
 // keep: both PDF files stay in their folder, which is printed (to compare their texts and fonts).
 #include "report/engine/frdocprint.h"
 #include "report/engine/frglobals.h"
@@ -40,10 +44,13 @@
 
 #include <cstdio>
 #include <variant>
+#include <vector>
 
 #include <sys/resource.h>
 
 namespace {
+constexpr int kRounds = 11;
+
 long peakKiB()
 {
     rusage u{};
@@ -275,6 +282,7 @@ int main(int argc, char *argv[])
     frInitEngine();
     orv::bench::printSetting("the same pages' primitives (texts with their fonts, lines, rectangles, pictures) drawn "
                              "straight onto a QPdfWriter of the same resolution and paper, saved to a file alike");
+    orv::bench::printLoad("start");
     QTextStream out(stdout);
     const long before = peakKiB();
 
@@ -321,13 +329,14 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     dir.setAutoRemove(!keep);
     const QString pdf = dir.filePath("bench.pdf"), floorPdf = dir.filePath("floor.pdf");
-    // The engine and the floor in turn, three times each; the primitives recorded once, after the
-    // engine's first print (the peak memory is the engine's), from the page painter it draws with.
+    // The engine and the floor in turn, each going first every other round; the primitives recorded
+    // once, after the engine's first print (the peak memory is the engine's), from the page painter
+    // it draws with.
     RecordingTarget recording;
     qint64 primitives = 0;
     long afterPrint = 0;
     std::vector<qint64> pdfTimes, floorTimes;
-    for (int round = 0; round < 3; ++round) {
+    const auto printEngine = [&] {
         t.restart();
         bool printed = floorOnly;
         if (!floorOnly) {
@@ -335,49 +344,72 @@ int main(int argc, char *argv[])
             printed = target && PrintPreparedReport(report, TfrPrintRequest{}, *target);
         }
         pdfTimes.push_back(t.nsecsElapsed());
-        if (!printed) {
+        if (!printed)
             out << "printing to PDF failed\n";
-            return 1;
-        }
-        if (engineOnly)
-            continue;
-        if (round == 0) {
+        if (printed && !engineOnly && afterPrint == 0) {
             afterPrint = peakKiB();
             if (!DoPrintReport(report, pages, TfrPrintRequest{}, recording) || recording.device.engine.pages.empty()) {
                 out << "recording the pages failed\n";
-                return 1;
+                return false;
             }
             for (const RecordedPage &p : recording.device.engine.pages)
                 primitives += p.primitives.size();
         }
+        return printed;
+    };
+    const auto printFloor = [&] {
+        if (engineOnly)
+            return true;
         t.restart();
         if (!drawFloor(recording.device.engine.pages, floorPdf)) {
             out << "the floor's PDF failed\n";
-            return 1;
+            return false;
         }
         floorTimes.push_back(t.nsecsElapsed());
+        return true;
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        // The first round's engine goes first: the floor draws what it recorded.
+        const bool engineFirst = round % 2 == 0;
+        if (!(engineFirst ? printEngine() && printFloor() : printFloor() && printEngine()))
+            return 1;
     }
     if (keep)
         out << "PDF files kept in " << dir.path() << '\n';
     if (engineOnly || floorOnly) {
         out << (engineOnly ? "print to PDF: " : "floor: ")
-            << orv::bench::median(engineOnly ? pdfTimes : floorTimes) / 1000000 << " ms (median of 3)\n";
+            << orv::bench::median(engineOnly ? pdfTimes : floorTimes) / 1000000 << " ms (median of " << kRounds << ")\n";
         return 0;
     }
     const double pdfMs = orv::bench::median(pdfTimes) / 1e6, floorMs = orv::bench::median(floorTimes) / 1e6;
+    std::vector<double> pdfSpread, floorSpread, ratios;
+    for (size_t i = 0; i < pdfTimes.size(); ++i) {
+        pdfSpread.push_back(pdfTimes[i] / 1e6);
+        floorSpread.push_back(floorTimes[i] / 1e6);
+        ratios.push_back(double(pdfTimes[i]) / double(floorTimes[i]));
+    }
+    std::vector<double> sortedRatios = ratios;
+    std::sort(sortedRatios.begin(), sortedRatios.end());
 
     out << "lines " << lines << ", pages " << pages.Count() << '\n';
     out << "prepare: " << buildMs << " ms, " << QString::number(pages.Count() * 1000.0 / qMax<qint64>(1, buildMs), 'f', 1)
         << " pages/s\n";
     out << "print to PDF: " << QString::number(pdfMs, 'f', 0) << " ms, "
         << QString::number(pages.Count() * 1000.0 / qMax(1.0, pdfMs), 'f', 1) << " pages/s, "
-        << QFileInfo(pdf).size() / 1024 << " KiB (median of 3)\n";
+        << QFileInfo(pdf).size() / 1024 << " KiB (median of " << kRounds << "; " << orv::bench::spreadText(pdfSpread, 0)
+        << " ms)\n";
     out << "floor: " << QString::number(floorMs, 'f', 0) << " ms, "
         << QString::number(pages.Count() * 1000.0 / qMax(1.0, floorMs), 'f', 1) << " pages/s, "
-        << QFileInfo(floorPdf).size() / 1024 << " KiB, " << primitives << " primitives (median of 3)\n";
-    out << "PDF writing / floor: " << QString::number(pdfMs / floorMs, 'f', 2) << " (goal <= 1.3)\n";
+        << QFileInfo(floorPdf).size() / 1024 << " KiB, " << primitives << " primitives (median of " << kRounds << "; "
+        << orv::bench::spreadText(floorSpread, 0) << " ms)\n";
+    // A round's two, back to back, meet the machine alike: the median of the rounds' ratios is the steadier figure.
+    out << "PDF writing / floor: " << QString::number(sortedRatios[sortedRatios.size() / 2], 'f', 2)
+        << " (goal <= 1.3), the median of the rounds' ratios (" << orv::bench::spreadText(ratios, 2)
+        << "); of the medians " << QString::number(pdfMs / floorMs, 'f', 2) << '\n';
     out << "prepared pages keep " << bytes / 1024 << " KiB\n";
     out << "peak memory: " << before / 1024 << " MiB at start, " << afterBuild / 1024 << " MiB after building, "
         << afterPrint / 1024 << " MiB after printing\n";
+    out.flush();
+    orv::bench::printLoad("end");
     return 0;
 }

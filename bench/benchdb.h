@@ -45,6 +45,21 @@ inline double median(QVector<double> v)
     return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
+// How a series of measures spreads: "min 12.0, quartiles 12.5 to 13.1, max 15.2" (nearest
+// ranks); empty for none.
+inline QString spreadText(std::vector<double> v, int decimals = 1)
+{
+    if (v.empty())
+        return {};
+    std::sort(v.begin(), v.end());
+    const auto at = [&v](double q) { return v[size_t(q * double(v.size() - 1) + 0.5)]; };
+    return QString("min %1, quartiles %2 to %3, max %4")
+        .arg(v.front(), 0, 'f', decimals)
+        .arg(at(0.25), 0, 'f', decimals)
+        .arg(at(0.75), 0, 'f', decimals)
+        .arg(v.back(), 0, 'f', decimals);
+}
+
 // The machine's cores and those this process may run on (a container or taskset can hold it
 // to fewer), as "8 cores (6 usable)".
 inline QString coresText()
@@ -122,6 +137,24 @@ inline void printSetting(Connection &c, const QString &floor)
     std::printf("machine: %s, disk flush latency %.3f ms; %s, commit latency %.3f ms\nfloor: %s\n",
                 qPrintable(coresText()), flushLatencyMs(), qPrintable(databaseText(c)), commitLatencyMs(c),
                 qPrintable(floor));
+    std::fflush(stdout);
+}
+
+// The machine's load average over 1, 5 and 15 minutes, as "load average 3.10 2.95 2.80": how
+// busy other work kept the cores while a figure was taken.
+inline QString loadText()
+{
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3)
+        return QStringLiteral("load average unknown");
+    return QString("load average %1 %2 %3").arg(load[0], 0, 'f', 2).arg(load[1], 0, 'f', 2).arg(load[2], 0, 'f', 2);
+}
+
+// A line with the load average and the disk's flush latency at a point of the run (`when`:
+// "start", "end"), beside the figures taken then.
+inline void printLoad(const char *when)
+{
+    std::printf("%s: %s, disk flush latency %.3f ms\n", when, qPrintable(loadText()), flushLatencyMs());
     std::fflush(stdout);
 }
 

@@ -324,13 +324,13 @@ QVector<std::optional<GoodsRowRef>> StockModel::lockedRowsTrimmed(const QVector<
 QVector<QVariantList> StockModel::lockRowsWhere(const QStringList &columns, const QString &condition,
                                                 const QVariantList &binds)
 {
-    QSqlQuery q(m_conn.db());
-    q.setForwardOnly(true);
-    q.prepare("select " + columns.join(", ") + " from 货品目录" +
-              (condition.isEmpty() ? QString() : " where " + condition) + lockOrder(m_conn));
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
-    m_conn.run(q, QStringLiteral("库存锁定"));
+    // Kept by its text: a window locks by few conditions, their values bound.
+    const QString sql = "select " + columns.join(", ") + " from 货品目录" +
+                        (condition.isEmpty() ? QString() : " where " + condition) + lockOrder(m_conn);
+    auto &stmt = m_lockWhere[sql];
+    if (!stmt)
+        stmt = std::make_unique<Statement>(m_conn, sql);
+    StatementResult &q = stmt->exec(binds);
     QVector<QVariantList> rows;
     while (q.next()) {
         QVariantList row;
@@ -339,6 +339,7 @@ QVector<QVariantList> StockModel::lockRowsWhere(const QStringList &columns, cons
             row << q.value(i);
         rows << row;
     }
+    q.finish();
     return rows;
 }
 
@@ -539,6 +540,42 @@ bool StockModel::setCounted(qint64 rowNo, double counted)
     StatementResult &q = m_counted.exec({counted, counted, counted, rowNo});
     const bool changed = q.numRowsAffected() > 0;
     q.finish();
+    return changed;
+}
+
+int StockModel::setCounted(const QVector<Count> &counts)
+{
+    m_conn.requireTransaction("库存修改");
+    int changed = 0;
+    if (m_conn.isSqlite()) {
+        // In-process, a statement a row costs nothing.
+        for (const Count &c : counts)
+            changed += setCounted(c.rowNo, c.counted) ? 1 : 0;
+        return changed;
+    }
+    for (qsizetype start = 0; start < counts.size();) {
+        const int n = nextChunk(counts.size() - start, kChunk, kCountsPerStatement);
+        // The values as setCounted() binds them, so the two store alike.
+        Statement &stmt = chunkStatement(m_countedRows, n, [](int rows) {
+            return "update 货品目录 set 库存 = v.c, 辅助库存 = round(cast(case when 换算比率 > 0 then v.c / 换算比率 "
+                   "else v.c end as numeric), 4), 盘点库存 = '' from (values " +
+                   QStringList(rows, QStringLiteral("(cast(? as bigint), cast(? as numeric))")).join(',') +
+                   ") v(r, c) where 货品目录.流水号 = v.r and 货品目录.流水号 = any(cast(? as bigint[]))";
+        });
+        QVariantList binds;
+        binds.reserve(2 * n + 1);
+        QStringList numbers;
+        numbers.reserve(n);
+        for (qsizetype i = start; i < start + n; ++i) {
+            binds << counts[i].rowNo << round4(counts[i].counted);
+            numbers << QString::number(counts[i].rowNo);
+        }
+        binds << QString('{' + numbers.join(',') + '}');
+        StatementResult &q = stmt.exec(binds);
+        changed += q.numRowsAffected();
+        q.finish();
+        start += n;
+    }
     return changed;
 }
 

@@ -21,6 +21,7 @@
 //       Lower                     库存/辅助库存 -= quantities; Short when 库存 would go below 0
 //                                 (unless allowNegative), Missing when the item has no row at the place
 //     m.setCounted(rowNo, qty)    stock taking: 库存 := qty, 辅助库存 := qty / 换算比率, 盘点库存 := ''
+//     m.setCounted(counts)        the same for many locked rows, many to a statement
 //   Pure rules: movingAverage(), newRowRatio().
 //   voucherLine(line, move, kind)  the 出入库明细 values of a moved line
 // Every change runs inside the caller's transaction (refused outside one), on values rounded to
@@ -163,6 +164,14 @@ public:
 
     // Stock taking. A 换算比率 that is not above 0 counts as 1. Returns false when no such row.
     bool setCounted(qint64 rowNo, double counted);
+    // The same for many rows the caller has locked (each row once), on PostgreSQL many to a
+    // statement (kCountsPerStatement while as many are left); returns the rows changed.
+    struct Count {
+        qint64 rowNo = 0;
+        double counted = 0;
+    };
+    static constexpr int kCountsPerStatement = 500;
+    int setCounted(const QVector<Count> &counts);
 
     // 进货价 after receiving qty at linePrice into stock at price (four decimals):
     //   stock + qty <= 0           price stays (no valued stock to average over);
@@ -185,7 +194,8 @@ private:
     Connection &m_conn;
     Statement m_find, m_findLocked, m_counted;
     // by rows per statement: locks by exact places, locks where an empty place matches NULL, writes
-    std::map<int, std::unique_ptr<Statement>> m_lockExact, m_lockAnyPlace, m_writeRows;
+    std::map<int, std::unique_ptr<Statement>> m_lockExact, m_lockAnyPlace, m_writeRows, m_countedRows;
+    std::map<QString, std::unique_ptr<Statement>> m_lockWhere; // by statement text
     std::unique_ptr<Statement> m_writeRow, m_identityLock;
     std::unique_ptr<Statement> m_inserts[4]; // by 警戒库存 and 助记码 written or not
 };

@@ -205,17 +205,52 @@ void VoucherWriter::appendLineBinds(QVariantList &binds, const QString &voucherI
 void VoucherWriter::writeLines(const QString &voucherID, const QVector<VoucherLine> &lines)
 {
     m_conn.requireTransaction("出入库明细");
+    constexpr int kValues = 21;
+    QVector<QVariantList> values;
+    values.reserve(lines.size());
+    // A column no line fills is left out (none has a default: it stays NULL), and a text every
+    // line leaves empty is written as '': values bound once a line cost more than the row.
+    constexpr int kID = 7; // always written, whatever the lines hold
+    quint32 unbound = ((1u << kValues) - 1) & ~(1u << kID), empty = unbound;
+    for (const VoucherLine &l : lines) {
+        QVariantList v;
+        v.reserve(kValues);
+        appendLineBinds(v, voucherID, l);
+        for (int k = 0; k < kValues; ++k) {
+            if (!v[k].isNull())
+                unbound &= ~(1u << k);
+            if (v[k].isNull() || v[k].typeId() != QMetaType::QString || !v[k].toString().isEmpty())
+                empty &= ~(1u << k);
+        }
+        values << v;
+    }
+    const quint32 written = (1u << kValues) - 1 - unbound, bound = written & ~empty;
     // Rows go in chunks of one statement each: a round trip per chunk, not per line.
-    for (qsizetype start = 0; start < lines.size(); start += kLinesPerStatement) {
-        const int rows = int(qMin<qsizetype>(kLinesPerStatement, lines.size() - start));
-        auto &stmt = m_lines[rows];
-        if (!stmt)
-            stmt = std::make_shared<Statement>(m_conn, linesSql(rows));
+    const int batch = batchRows(m_conn, kLinesPerBatch);
+    for (qsizetype start = 0; start < lines.size();) {
+        const int rows = nextChunk(lines.size() - start, kLinesPerStatement, batch);
+        auto &stmt = m_lines[{rows, unbound, empty}];
+        if (!stmt) {
+            const QString sql = QString::fromUtf8(lineSql());
+            const qsizetype open = sql.indexOf('(') + 1;
+            const QStringList columns = sql.mid(open, sql.indexOf(')') - open).split(',');
+            QStringList names, marks;
+            for (int k = 0; k < kValues; ++k)
+                if (written & (1u << k)) {
+                    names << columns[k];
+                    marks << ((empty & (1u << k)) ? QStringLiteral("''") : QStringLiteral("?"));
+                }
+            stmt = std::make_shared<Statement>(m_conn, "insert into 出入库明细 (" + names.join(',') + ") values " +
+                                                           QStringList(rows, "(" + marks.join(',') + ")").join(','));
+        }
         QVariantList binds;
-        binds.reserve(rows * 21);
-        for (int r = 0; r < rows; ++r)
-            appendLineBinds(binds, voucherID, lines[start + r]);
+        binds.reserve(rows * kValues);
+        for (qsizetype r = start; r < start + rows; ++r)
+            for (int k = 0; k < kValues; ++k)
+                if (bound & (1u << k))
+                    binds << values[r][k];
         stmt->exec(binds);
+        start += rows;
     }
 }
 

@@ -5,12 +5,15 @@
 //     w.writeHeader(kind, VoucherHeader) -> VoucherRef{number, id}; numbered as the save's last
 //                                           step (insertNumberedQuiet, the number claimed), so
 //                                           write the lines first
-//     w.writeLines(voucherID, lines)     all lines in one statement
+//     w.writeLines(voucherID, lines)     the lines many to a statement (columns no line fills
+//                                        left out, texts every line leaves empty written as '')
 //     w.followRefNo(id, shown, given)    引用单号 := the number the document was finally given
 //   Everything needs the caller's open transaction and refuses to run outside one.
 #include "ledger/docnumbers.h"
 
 #include <QHash>
+#include <map>
+#include <tuple>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -88,8 +91,10 @@ public:
     static const char *headerSql();
     static const char *lineSql();
 
-    // Lines one statement takes at most.
+    // Lines one statement takes at most; on PostgreSQL a long voucher (a stock taking's) goes
+    // kLinesPerBatch to a statement while as many are left.
     static constexpr int kLinesPerStatement = 32;
+    static constexpr int kLinesPerBatch = 500;
     // The insert of `rows` lines, and the binds one line adds to it. `idExpression` takes the
     // place of the voucher ID's "?" (its bind stays).
     static QString linesSql(int rows, const QString &idExpression = QString());
@@ -104,12 +109,24 @@ private:
     Connection &m_conn;
     Statement m_refNo;
     std::unique_ptr<NumberedInsert> m_headers[3]; // by kind: each numbers from its own series
-    QHash<int, std::shared_ptr<Statement>> m_lines; // by rows per statement
+    // by rows per statement, the columns left out and those written as ''
+    std::map<std::tuple<int, quint32, quint32>, std::shared_ptr<Statement>> m_lines;
     DocNumbers m_numbers[3];
     RecordIDs m_ids;
 };
 
 // Four decimals, the scale of every stored quantity, price and amount.
 double round4(double v);
+
+// The rows the next statement of a long write takes when `left` are left: `batch` while as many
+// are left (0: never), else up to `chunk`. The statements kept stay few (one of `batch` rows,
+// those of up to `chunk`) however long the writes.
+inline int nextChunk(qsizetype left, int chunk, int batch)
+{
+    return int(batch > 0 && left >= batch ? batch : qMin<qsizetype>(chunk, left));
+}
+// `batch` on PostgreSQL, where a statement is a round trip; 0 (no batches) on SQLite, where it
+// costs none and a statement of thousands of values takes longer to prepare than it saves.
+inline int batchRows(const Connection &c, int batch) { return c.isSqlite() ? 0 : batch; }
 
 } // namespace orv

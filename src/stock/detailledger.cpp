@@ -68,18 +68,35 @@ SqlCondition detailRangeStatement(const DetailQuery &q, bool postgres)
     // PostgreSQL would walk the vouchers by 流水号 for the first one dated in the period, and
     // vouchers are numbered in date order: a late period passes every voucher before it. The
     // period's vouchers are read through the date index instead ("offset 0" keeps them apart).
-    st.sql = "select min(流水号), max(流水号) from (select 出入库单.流水号 from 出入库单 where " + st.sql +
+    st.sql = "select min(流水号), max(流水号), count(*), (select min(流水号) from 出入库单), "
+             "(select max(流水号) from 出入库单) from (select 出入库单.流水号 from 出入库单 where " + st.sql +
              " offset 0) period";
     return st;
 }
 
-SqlCondition detailTotalsStatement(const DetailQuery &q, bool postgres)
+SqlCondition detailTotalsStatement(const DetailQuery &q, bool postgres, bool byVoucher)
 {
-    SqlCondition st = narrowing(q, postgres);
-    st.sql = "select sum(出入库明细.数量), sum(出入库明细.金额) " + QString::fromUtf8(kFrom) + st.sql
-             + " and 出入库单.是否红冲 = false";
+    if (!postgres || !byVoucher) {
+        SqlCondition st = narrowing(q, postgres);
+        st.sql = "select sum(出入库明细.数量), sum(出入库明细.金额) " + QString::fromUtf8(kFrom) + st.sql
+                 + " and 出入库单.是否红冲 = false";
+        return st;
+    }
+    // A lateral subquery kept apart ("offset 0") leaves the planner no join to choose: the lines
+    // of each voucher are read by the ledger index, never by a scan of every line, whatever the
+    // statistics or the plan the server keeps for the statement.
+    const SqlCondition lines = allOf({ledgerGoodsCondition(q.goods.item, q.goods.text, postgres), q.condition});
+    const SqlCondition period = periodCondition(q.from, q.to);
+    SqlCondition st;
+    st.sql = "select sum(出入库明细.数量), sum(出入库明细.金额) from 出入库单 cross join lateral (select "
+             "出入库明细.数量, 出入库明细.金额 from 出入库明细 where 出入库明细.ID = 出入库单.ID" +
+             (lines.isEmpty() ? QString() : " and " + lines.sql) + " offset 0) 出入库明细 where " + period.sql +
+             " and 出入库单.是否红冲 = false";
+    st.binds = lines.binds + period.binds;
     return st;
 }
+
+bool detailTotalsByVoucher(qint64 vouchers, qint64 all) { return vouchers * 4 <= all; }
 
 DetailLedgerModel::DetailLedgerModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -103,19 +120,40 @@ const QString &DetailLedgerModel::hint()
     return text;
 }
 
+QVariantList DetailLedgerModel::totals(Connection &c, const DetailQuery &q, const QVariantList &range)
+{
+    if (c.isSqlite()) {
+        const SqlCondition st = detailTotalsStatement(q, false);
+        return oneRow(kept(m_totalsStatement, c, st.sql), st.binds, 2);
+    }
+    // On PostgreSQL a short period (a month of a year's vouchers) is summed voucher by voucher:
+    // a join, planned on the statistics, may scan every line of the table for it when their
+    // sample tips the costs. A long one is left to the planner, planned for its own dates: a
+    // statement kept would run, after a few runs, the plan the server keeps for every period
+    // (made without the dates), a walk voucher by voucher even over the whole table.
+    const qint64 vouchers = range.value(2).toLongLong();
+    const qint64 all = range.value(4).toLongLong() - range.value(3).toLongLong() + 1;
+    const bool byVoucher = detailTotalsByVoucher(vouchers, all);
+    const SqlCondition st = detailTotalsStatement(q, true, byVoucher);
+    if (byVoucher)
+        return oneRow(kept(m_totalsStatement, c, st.sql), st.binds, 2);
+    Statement once(c, st.sql);
+    return oneRow(once, st.binds, 2);
+}
+
 void DetailLedgerModel::load(Connection &c, const DetailQuery &q)
 {
     const bool postgres = !c.isSqlite();
-    const SqlCondition totals = detailTotalsStatement(q, postgres);
-    const QVariantList sums = oneRow(kept(m_totalsStatement, c, totals.sql), totals.binds, 2);
+    const SqlCondition period = detailRangeStatement(q, postgres);
+    const QVariantList range = oneRow(kept(m_rangeStatement, c, period.sql), period.binds, postgres ? 5 : 2);
+    const QPair<qint64, qint64> vouchers{range.value(0).toLongLong(), range.value(1).toLongLong()};
+
+    const QVariantList sums = totals(c, q, range);
     QVector<QVariant> totalsRow(int(columnNames().size()));
     totalsRow[column("编号")] = QStringLiteral("合计:");
     totalsRow[column("数量")] = sums.value(0);
     totalsRow[column("金额")] = sums.value(1);
 
-    const SqlCondition period = detailRangeStatement(q, postgres);
-    const QVariantList range = oneRow(kept(m_rangeStatement, c, period.sql), period.binds, 2);
-    const QPair<qint64, qint64> vouchers{range.value(0).toLongLong(), range.value(1).toLongLong()};
     const SqlCondition page = detailPageStatement(q, postgres);
     // The pages read so far go on with the statement they were read by until this one is read.
     std::unique_ptr<Statement> fresh;

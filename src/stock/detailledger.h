@@ -26,10 +26,16 @@ struct DetailQuery {
 
 // The page statement (binds: the query's, then the first and last voucher 流水号 to walk, the
 // last row read (its voucher's and its own 流水号) and the page size), the totals statement, and
-// the period's first and last voucher 流水号.
+// the period's first and last voucher 流水号 (on PostgreSQL then the count of its vouchers and
+// the first and last voucher 流水号 of the table).
 SqlCondition detailPageStatement(const DetailQuery &q, bool postgres);
-SqlCondition detailTotalsStatement(const DetailQuery &q, bool postgres);
 SqlCondition detailRangeStatement(const DetailQuery &q, bool postgres);
+// The totals by one join of vouchers and lines (the planner's choice of path), or on PostgreSQL
+// `byVoucher`: each voucher of the period found by the date index, its lines by the ledger index.
+SqlCondition detailTotalsStatement(const DetailQuery &q, bool postgres, bool byVoucher = false);
+// Whether a period of `vouchers` of the table's `all` takes the totals voucher by voucher: a
+// period of a quarter of the vouchers or less.
+bool detailTotalsByVoucher(qint64 vouchers, qint64 all);
 
 class DetailLedgerModel : public QAbstractTableModel {
     Q_OBJECT
@@ -68,6 +74,7 @@ private:
                                         const QVector<QVariant> *after, bool *more) const;
     void appendPage();
     std::unique_ptr<Statement> m_totalsStatement, m_rangeStatement, m_page;
+    QVariantList totals(Connection &c, const DetailQuery &q, const QVariantList &range);
     QVariantList m_binds;
     QPair<qint64, qint64> m_vouchers; // the period's first and last voucher
     QVector<QVariant> m_totals;

@@ -2,7 +2,6 @@
 #include "goods/goodslines.h"
 #include "stock/stockschema.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -11,24 +10,25 @@ namespace orv {
 namespace {
 const char *const kBillLineColumns = "(编号,名称,数量,单价,实盘数量,ID,盘盈盘亏,金额,盘盈亏金额,规格,仓位,单位,辅助数量)";
 constexpr int kBillLineValues = 13;
-constexpr int kChunk = 32;
 
 struct CountedRow {
     qint64 rowNo = 0;
     QString goodsNo, name, spec, unit, place, count;
     double stock = 0, price = 0, ratio = 1;
+    double counted = 0; // of a whole count
 };
 
 QString localDate() { return Clock::localNow().date().toString(Qt::ISODate); }
 } // namespace
 
-// The bill's lines, written a chunk of rows per statement.
+// The bill's lines, written many rows to a statement (as many as the voucher's lines).
 struct StockTaking::BillLines {
     explicit BillLines(Connection &c) : conn(c) {}
     void insert(const QVector<QVariantList> &rows)
     {
-        for (qsizetype at = 0; at < rows.size(); at += kChunk) {
-            const int n = int(qMin<qsizetype>(kChunk, rows.size() - at));
+        for (qsizetype at = 0; at < rows.size();) {
+            const int n = nextChunk(rows.size() - at, VoucherWriter::kLinesPerStatement,
+                                    batchRows(conn, VoucherWriter::kLinesPerBatch));
             auto &stmt = byRows[n];
             if (!stmt) {
                 const QString one = "(" + QString("?,").repeated(kBillLineValues - 1) + "?)";
@@ -40,6 +40,7 @@ struct StockTaking::BillLines {
             for (int i = 0; i < n; ++i)
                 binds << rows[at + i];
             stmt->exec(binds).finish();
+            at += n;
         }
     }
     Connection &conn;
@@ -78,17 +79,20 @@ QString takeListSql(const SqlCondition &where)
 
 bool wholeCount(const QString &count)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    return digits.match(count.trimmed()).hasMatch();
+    const QString digits = count.trimmed();
+    return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 bool countWithinLimit(const QString &count, double stock, double price)
 {
     double counted = 0;
-    if (readNumber(count, &counted) != NumberText::Number)
-        return false;
+    return readNumber(count, &counted) == NumberText::Number && countWithinLimit(counted, stock, price);
+}
+
+bool countWithinLimit(double counted, double stock, double price)
+{
     const double diff = counted - stock;
-    return withinLimit(diff) && withinLimit(diff * price);
+    return withinLimit(counted) && withinLimit(diff) && withinLimit(diff * price);
 }
 
 QString TakeCheck::message() const
@@ -195,9 +199,12 @@ TakeResult StockTaking::post(const TakeScope &scope, const QString &clerk)
     std::sort(rows.begin(), rows.end(), [](const CountedRow &a, const CountedRow &b) { return a.rowNo < b.rowNo; });
     if (rows.isEmpty())
         return r; // another client posted them meanwhile: nothing to do
-    for (const CountedRow &row : rows) {
-        if (!wholeCount(row.count) || !countWithinLimit(row.count, row.stock, row.price)) {
-            r.status = wholeCount(row.count) ? TakeResult::CountOutOfRange : TakeResult::BadCount;
+    for (CountedRow &row : rows) {
+        const bool whole = wholeCount(row.count);
+        if (whole)
+            row.counted = row.count.toDouble();
+        if (!whole || !countWithinLimit(row.counted, row.stock, row.price)) {
+            r.status = whole ? TakeResult::CountOutOfRange : TakeResult::BadCount;
             r.badGoodsNo = row.goodsNo;
             return r;
         }
@@ -208,14 +215,16 @@ TakeResult StockTaking::post(const TakeScope &scope, const QString &clerk)
     const QString today = localDate();
     QVector<QVariantList> billLines;
     QVector<VoucherLine> voucherLines;
+    QVector<StockModel::Count> counts;
     billLines.reserve(rows.size());
     voucherLines.reserve(rows.size());
+    counts.reserve(rows.size());
     for (const CountedRow &row : rows) {
-        const double counted = row.count.toDouble();
+        const double counted = row.counted;
         const double diff = round4(counted - row.stock);
         const double diffAmount = round4(diff * row.price);
         const double auxBefore = round4(row.stock / row.ratio);
-        m_ledger.stock().setCounted(row.rowNo, counted);
+        counts << StockModel::Count{row.rowNo, counted};
         r.qty += diff;
         r.amount += diffAmount;
         billLines << QVariantList{row.goodsNo,  row.name,   row.stock, row.price, counted,   r.billID, diff,
@@ -237,6 +246,7 @@ TakeResult StockTaking::post(const TakeScope &scope, const QString &clerk)
         v.kind = diff > 0 ? QStringLiteral("入库") : diff < 0 ? QStringLiteral("出库") : QStringLiteral("相同");
         voucherLines << v;
     }
+    m_ledger.stock().setCounted(counts);
     m_billLines->insert(billLines);
     m_ledger.vouchers().writeLines(r.voucherID, voucherLines);
 

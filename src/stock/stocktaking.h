@@ -38,6 +38,7 @@ bool wholeCount(const QString &count);
 // Whether a whole count posts within the numbers a document stores (kNumberLimit): the count, its
 // difference to the row's stock and that difference at the row's 进货价.
 bool countWithinLimit(const QString &count, double stock, double price);
+bool countWithinLimit(double counted, double stock, double price);
 
 struct TakeCheck {
     int counted = 0;    // counted rows of the scope

@@ -383,8 +383,18 @@ private slots:
         m.setPageSize(2); // pages end inside a voucher and between two
         m.load(db->conn(), {from, to, {goodsItem, goodsText}, w});
         m.fetchAll();
-        QCOMPARE(modelRows(m), referenceDetail(*db, from, to, ledgerGoodsCondition(goodsItem, goodsText, pg), w));
+        const QList<QStringList> reference = referenceDetail(*db, from, to, ledgerGoodsCondition(goodsItem, goodsText, pg), w);
+        QCOMPARE(modelRows(m), reference);
         QCOMPARE(m.lineCount(), lines);
+        // The totals alike whichever form a period's length takes.
+        for (const bool byVoucher : {false, true}) {
+            const SqlCondition st = detailTotalsStatement({from, to, {goodsItem, goodsText}, w}, pg, byVoucher);
+            QSqlQuery sums = query(*db, st.sql, st.binds);
+            QVERIFY(sums.next());
+            const QVariant qty = sums.value(0), amount = sums.value(1);
+            QCOMPARE(Field(&qty, false).asString(), reference[0][DetailLedgerModel::column("数量")]);
+            QCOMPARE(Field(&amount, false).asString(), reference[0][DetailLedgerModel::column("金额")]);
+        }
     }
 
     void detailLedger()

@@ -83,6 +83,53 @@ Bills twoBills(TestDb &t)
     return b;
 }
 
+// A run of stock takings over 75 goods rows, more than a statement writes at once, locked in an
+// order (编号) apart from the one they are posted in (流水号): stock of every kind (none, fractions,
+// below 0), ratios not above 0, rows without a price or place, counts with blanks and leading
+// zeros; a scope, a number another client took, a refused count, a second day. What each posting
+// reported, one line each.
+QString postMixedTakings(TestDb &t)
+{
+    Random::seed(20240506);
+    const QVariant stocks[] = {QVariant(), 10, 3.5, -2, 0.3333, 1234.5678};
+    const QVariant ratios[] = {QVariant(), 0, 3, 2.5, -1};
+    const QVariant places[] = {QVariant(), "", "一号库", "二号库", "一号库"};
+    const QString counts[] = {"", " 7 ", "007", "0", "10", "3", "12", "1"};
+    const char *const categories[] = {"五金", "五金配件", "塑料"};
+    for (int i = 0; i < 75; ++i)
+        t.exec("insert into 货品目录(编号,名称,规格,仓位,单位,类别,库存,辅助库存,进货价,换算比率,盘点库存,ID) "
+               "values(?,?,?,?,'个',?,?,?,?,?,?,?)",
+               {QString("K%1").arg((i * 37) % 75, 2, 10, QChar('0')), QString("货品%1").arg(i),
+                i % 4 == 0 ? QVariant() : QVariant("规格"), places[i % 5], categories[i % 3], stocks[i % 6], i % 9,
+                i % 7 == 0 ? QVariant() : QVariant(round4(0.5 + i * 1.1111)), ratios[i % 5], counts[i % 8],
+                QString("G%1").arg(i)});
+    StockTaking taking(t.conn());
+    QString reported;
+    const auto post = [&](const TakeScope &scope, const QString &clerk) {
+        const TakeResult r = taking.post(scope, clerk);
+        reported += QString("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+                        .arg(int(r.status))
+                        .arg(r.badGoodsNo, r.billNo, r.billID, r.voucherNo, r.voucherID)
+                        .arg(r.qty, 0, 'g', 15)
+                        .arg(r.amount, 0, 'g', 15)
+                        .arg(r.rows);
+    };
+    Clock::pin(QDateTime(QDate(2024, 5, 6), QTime(3, 4, 5), Qt::UTC));
+    post({"五金"}, "张三");
+    t.exec("insert into 盘点单(单据编号, ID) values('PD-240506-002', 'other')");
+    post({}, "李四");
+    // Counted again, one count with a point: its scope is refused whole, another posts.
+    for (int i = 0; i < 75; i += 2)
+        taking.storeCount(t.scalar("select 流水号 from 货品目录 where ID = ?", {QString("G%1").arg(i)}).toLongLong(),
+                          QString::number(i % 11) + (i == 40 ? ".5" : ""));
+    post({"五金"}, "王五");
+    Clock::pin(QDateTime(QDate(2024, 5, 7), QTime(9, 0, 0), Qt::UTC));
+    post({"塑料"}, "王五");
+    taking.clearCounts({"五金配件"});
+    post({}, "赵六");
+    return reported;
+}
+
 // A grid's column, row by row.
 QStringList column(const DocumentListModel &m, const QString &title)
 {
@@ -394,6 +441,50 @@ private slots:
             QVERIFY(p.verifyDone());
         }
         QCOMPARE(w.lastPrint().bands, (QStringList{"报表标题1", "主项头3", "主项脚1", "页脚1"})); // nothing new
+    }
+
+    // What a run of stock takings stores, every column of every table it writes, is what the
+    // posting has always stored (recorded in stocktaking-stored-sqlite.txt and -pg.txt;
+    // ORV_RECORD_STORED=<file> writes it anew).
+    void storesAsRecorded()
+    {
+        TestDb t;
+        const QString reported = postMixedTakings(t);
+        const QString now = "[reported]\n" + reported +
+                            storedRows(t, {"货品目录", "盘点单", "盘点明细", "出入库单", "出入库明细"});
+        compareWithRecorded(now, QFINDTESTDATA(TestDb::isPostgres() ? "stocktaking-stored-pg.txt"
+                                                                    : "stocktaking-stored-sqlite.txt"));
+    }
+
+    // A taking of more rows than the longest statement writes: every row once, in 流水号 order,
+    // its stock, bill line and voucher line alike, whichever statement wrote it.
+    void longTakingWritesEveryRowInOrder()
+    {
+        TestDb t;
+        constexpr int kRows = 1100;
+        QStringList goods, stored, lines;
+        {
+            Transaction tx(t.conn());
+            for (int i = 0; i < kRows; ++i) {
+                const QString no = QString("L%1").arg((i * 7) % kRows, 4, 10, QChar('0'));
+                const double stock = 10 + i % 17, ratio = 1 + i % 3;
+                const int count = int(stock) + i % 3 - 1;
+                t.exec("insert into 货品目录(编号,名称,仓位,库存,进货价,换算比率,盘点库存) values(?,'件','一号库',?,?,?,?)",
+                       {no, stock, 0.5 + i % 5, ratio, QString::number(count)});
+                goods << no;
+                stored << QString("%1|%2|%3").arg(no).arg(count).arg(round4(count / ratio), 0, 'g', 15);
+                lines << QString("%1|%2|%3|%4").arg(no).arg(stock).arg(count).arg(count - stock);
+            }
+            tx.commit();
+        }
+        const TakeResult r = StockTaking(t.conn()).post({}, "张三");
+        QCOMPARE(r.rows, kRows);
+        QCOMPARE(rowValues(t, "select 编号, 库存, 辅助库存 from 货品目录 order by 流水号"), stored);
+        QCOMPARE(rowValues(t, "select 编号, 数量, 实盘数量, 盘盈盘亏 from 盘点明细 order by 流水号"), lines);
+        QCOMPARE(rowValues(t, "select 编号, 原有库存数量, 结存, 数量 from 出入库明细 where ID = ? order by 流水号",
+                           {r.voucherID}),
+                 lines);
+        QCOMPARE(t.scalar("select count(*) from 货品目录 where 盘点库存 <> ''").toInt(), 0);
     }
 
     void twoClientsPostEachRowOnce()
