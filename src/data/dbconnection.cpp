@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
 
 #include <libpq-fe.h>
@@ -356,9 +357,13 @@ bool pgHandle(const QSqlDatabase &d, PGconn *&pg)
 
 pg_conn *Connection::pgConnection() const
 {
+    if (m_pgHandle && m_pgHandleGeneration == m_generation)
+        return m_pgHandle;
     PGconn *pg = nullptr;
     if (isSqlite() || !QSqlDatabase::contains(m_name) || !pgHandle(driver(), pg))
         return nullptr;
+    m_pgHandle = pg;
+    m_pgHandleGeneration = m_generation;
     return pg;
 }
 
@@ -679,25 +684,64 @@ bool boundNull(const QVariant &v)
     }
 }
 
-// A bound value as the server's text input reads it.
-QByteArray boundText(const QVariant &v)
+// A bound value as the server's text input reads it, added to `out`.
+void appendBoundText(QByteArray &out, const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::Bool: return v.toBool() ? "true" : "false";
+    case QMetaType::Bool: out += v.toBool() ? "true" : "false"; return;
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
         if (std::isnan(d))
-            return "NaN";
-        if (std::isinf(d))
-            return d > 0 ? "Infinity" : "-Infinity";
-        return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+            out += "NaN";
+        else if (std::isinf(d))
+            out += d > 0 ? "Infinity" : "-Infinity";
+        else if (d == 0)
+            out += '0';
+        else if (char text[32]; std::abs(d) < 1e16) {
+            // The text QByteArray::number(d, 'g', shortest) writes (the shorter of the fixed
+            // and the exponent form), at a tenth of its cost: a posting binds hundreds of
+            // these. Qt writes -0 as 0, and from 1e16 the shortest digits padded with zeros.
+            const auto [end, error] = std::to_chars(text, text + sizeof text, d);
+            if (error == std::errc())
+                out.append(text, end - text);
+            else
+                out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        } else {
+            out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        }
+        return;
     }
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate).toLatin1();
-    case QMetaType::QTime: return v.toTime().toString(Qt::ISODateWithMs).toLatin1();
-    case QMetaType::QDateTime: return v.toDateTime().toString(Qt::ISODateWithMs).toLatin1();
-    default: return v.toString().toUtf8();
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
+        char text[24];
+        const auto [end, error] = std::to_chars(text, text + sizeof text, v.toLongLong());
+        out.append(text, end - text);
+        return;
     }
+    case QMetaType::QDate: out += v.toDate().toString(Qt::ISODate).toLatin1(); return;
+    case QMetaType::QTime: out += v.toTime().toString(Qt::ISODateWithMs).toLatin1(); return;
+    case QMetaType::QDateTime: out += v.toDateTime().toString(Qt::ISODateWithMs).toLatin1(); return;
+    default: out += v.toString().toUtf8(); return;
+    }
+}
+// A number as the server writes it, read without a locale's detour; what std::from_chars does
+// not read (no such text is expected) falls back to Qt's reading.
+template <typename T> T serverNumber(const char *text, int length)
+{
+    T value{};
+    const auto [end, error] = std::from_chars(text, text + length, value);
+    if (error == std::errc() && end == text + length)
+        return value;
+    const QByteArray bytes = QByteArray::fromRawData(text, length);
+    if constexpr (std::is_floating_point_v<T>)
+        return bytes.toDouble();
+    else if constexpr (std::is_same_v<T, qlonglong>)
+        return bytes.toLongLong();
+    else if constexpr (std::is_same_v<T, uint>)
+        return bytes.toUInt();
+    else
+        return bytes.toInt();
 }
 } // namespace
 
@@ -764,13 +808,13 @@ QVariant StatementResult::value(int column) const
     const int length = PQgetlength(m_pg, m_row, column);
     switch (type) {
     case kBool: return QVariant(text[0] == 't');
-    case kInt8: return QVariant(QByteArray::fromRawData(text, length).toLongLong());
+    case kInt8: return QVariant(serverNumber<qlonglong>(text, length));
     case kInt2:
-    case kInt4: return QVariant(QByteArray::fromRawData(text, length).toInt());
-    case kOid: return QVariant(QByteArray::fromRawData(text, length).toUInt());
+    case kInt4: return QVariant(serverNumber<int>(text, length));
+    case kOid: return QVariant(serverNumber<uint>(text, length));
     case kFloat4:
     case kFloat8:
-    case kNumeric: return QVariant(QByteArray::fromRawData(text, length).toDouble());
+    case kNumeric: return QVariant(serverNumber<double>(text, length));
     case kDate: return QVariant(QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate));
     case kTime: return QVariant(QTime::fromString(QString::fromLatin1(text, length), Qt::ISODateWithMs));
     case kTimestamp:
@@ -940,23 +984,29 @@ StatementResult &Statement::execPg(const QVariantList &binds)
         m_prepared = true;
         setColumns({}, {});
     }
+    // The values' texts one after another in one buffer, pointed to once it is whole.
     const int n = int(binds.size());
-    QVector<QByteArray> texts(n);
-    QVector<const char *> values(n, nullptr);
-    QVector<int> lengths(n, 0), formats(n, 0);
+    QByteArray texts;
+    texts.reserve(16 * n);
+    QVarLengthArray<const char *, 64> values(n, nullptr);
+    QVarLengthArray<int, 64> starts(n, -1), lengths(n, 0), formats(n, 0);
     for (int i = 0; i < n; ++i) {
         const QVariant &v = binds[i];
         if (boundNull(v))
             continue;
+        starts[i] = int(texts.size());
         if (v.typeId() == QMetaType::QByteArray) {
-            texts[i] = v.toByteArray();
+            texts += v.toByteArray();
             formats[i] = 1; // raw bytes, as a bytea takes them
         } else {
-            texts[i] = boundText(v);
+            appendBoundText(texts, v);
         }
-        values[i] = texts[i].constData();
-        lengths[i] = int(texts[i].size());
+        lengths[i] = int(texts.size()) - starts[i];
+        texts += '\0'; // a text value ends at its zero
     }
+    for (int i = 0; i < n; ++i)
+        if (starts[i] >= 0)
+            values[i] = texts.constData() + starts[i];
     PGresult *r = nullptr;
     if (m_conn->m_beginPending) {
         // The connection is in pipeline mode already (holdDriverBack): the pipeline that sends

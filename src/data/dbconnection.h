@@ -192,6 +192,10 @@ private:
     mutable bool m_beginPending = false; // PostgreSQL: begun, BEGIN not yet sent
     bool m_lost = false; // closed because the server went away, not by the program
     quint64 m_generation = 0;
+    // pgConnection() of a generation: asking the driver for its handle costs more than a
+    // statement's own binding.
+    mutable pg_conn *m_pgHandle = nullptr;
+    mutable quint64 m_pgHandleGeneration = 0;
     QList<Statement *> m_statements;
     // Prepared statements that failed inside the transaction, freed once it is rolled back.
     QList<QSqlQuery> m_failedQueries;

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <csignal>
+#include <limits>
 
 using namespace orv;
 using namespace orv::test;
@@ -118,6 +119,32 @@ private slots:
             q.finish();
         }
         QCOMPARE(numberedPlaceholders("select '?', \"a?\", ? -- ?\n, ?"), QString("select '?', \"a?\", $1 -- ?\n, $2"));
+    }
+
+    // A bound double is written as Qt writes it (a text column on the server keeps that text) and reads back
+    // as the same double; the server's integers read back whole.
+    void boundNumbersReadBackExactly()
+    {
+        TestDb t;
+        const bool pg = !t.conn().isSqlite();
+        t.conn().exec(QString("create table nb (k integer, t varchar(40), f %1, i bigint)").arg(pg ? "float8" : "real"));
+        Statement put(t.conn(), "insert into nb (k, t, f, i) values (?, ?, ?, ?)");
+        Statement get(t.conn(), "select t, f, i from nb where k = ?");
+        const double values[] = {0.0, -0.0, 1e5, 0.0001, 1.5e-5, 123.4567, 1.0 / 3, 2147483647.0, -12131977.23,
+                                 1e16, 4.7694995597161333e20, 5e-324};
+        int k = 0;
+        for (const double d : values) {
+            const qint64 whole = std::numeric_limits<qint64>::max() - k;
+            put.exec({++k, d, d, whole}).finish();
+            StatementResult &q = get.exec({k});
+            QVERIFY(q.next());
+            if (pg) // SQLite writes a real into a text column in its own way
+                QCOMPARE(q.value(0).toString(),
+                         QString::fromLatin1(QByteArray::number(d, 'g', QLocale::FloatingPointShortest)));
+            QVERIFY2(q.value(1).toDouble() == d, qPrintable(QString::number(d, 'g', 17)));
+            QCOMPARE(q.value(2).toLongLong(), whole);
+            q.finish();
+        }
     }
 
     // A transaction's first statement carries its BEGIN: a rollback undoes what it wrote, a
