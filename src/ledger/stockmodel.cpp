@@ -402,6 +402,12 @@ void StockModel::writeRows(const QVector<RowState *> &changed, RowWrites *deferr
         return QVariantList{s.row.rowNo, round4(s.addStock), round4(s.addAux), s.received ? 1 : 0, s.row.purchasePrice,
                             s.received ? s.supplier : nullText()};
     };
+    // Moves that received nothing change 库存 and 辅助库存 alone: written by a statement of
+    // those two, half the values to bind and to read on the server.
+    if (!deferred && std::none_of(changed.begin(), changed.end(), [](const RowState *s) { return s->received; })) {
+        writeStock(changed);
+        return;
+    }
     if (m_conn.isSqlite()) {
         // In-process, a statement a row costs nothing; the joined form would build a temporary
         // table (and its page cache) on every call.
@@ -442,6 +448,41 @@ void StockModel::writeRows(const QVector<RowState *> &changed, RowWrites *deferr
         for (int i = 0; i < n; ++i)
             binds << bindsOf(*changed[start + i]);
         binds << rowNumbers(changed, start, n);
+        stmt.exec(binds).finish();
+    }
+}
+
+void StockModel::writeStock(const QVector<RowState *> &changed)
+{
+    if (m_conn.isSqlite()) {
+        if (!m_writeStockRow)
+            m_writeStockRow = std::make_unique<Statement>(m_conn, "update 货品目录 set 库存 = round(coalesce(库存,0) + ?, 4), "
+                                                                  "辅助库存 = round(coalesce(辅助库存,0) + ?, 4) "
+                                                                  "where 流水号 = ?");
+        for (const RowState *s : changed)
+            m_writeStockRow->exec({round4(s->addStock), round4(s->addAux), s->row.rowNo}).finish();
+        return;
+    }
+    for (qsizetype start = 0; start < changed.size(); start += kChunk) {
+        const int n = int(qMin<qsizetype>(kChunk, changed.size() - start));
+        Statement &stmt = chunkStatement(m_writeStock, n, [](int count) {
+            QStringList values;
+            for (int i = 0; i < count; ++i)
+                values << "(cast(? as bigint), cast(? as numeric), cast(? as numeric))";
+            return "with v(r, dq, da) as (values " + values.join(",") +
+                   ") update 货品目录 set 库存 = round(coalesce(库存,0) + v.dq, 4), "
+                   "辅助库存 = round(coalesce(辅助库存,0) + v.da, 4) "
+                   "from v where 货品目录.流水号 = v.r and 货品目录.流水号 = any(cast(? as bigint[]))";
+        });
+        QVariantList binds;
+        binds.reserve(3 * n + 1);
+        QString numbers;
+        for (int i = 0; i < n; ++i) {
+            const RowState &s = *changed[start + i];
+            binds << s.row.rowNo << round4(s.addStock) << round4(s.addAux);
+            numbers += (i ? ',' : '{') + QString::number(s.row.rowNo);
+        }
+        binds << numbers + '}';
         stmt.exec(binds).finish();
     }
 }

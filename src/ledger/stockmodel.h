@@ -189,14 +189,15 @@ private:
     void lockIdentity(const GoodsLine &line);
     QVector<LockedRow> readLocked(const QVector<StockKey> &identities);
     void writeRows(const QVector<RowState *> &changed, RowWrites *deferred);
+    void writeStock(const QVector<RowState *> &changed); // 库存 and 辅助库存 alone
     Statement &chunkStatement(std::map<int, std::unique_ptr<Statement>> &cache, int rows,
                               const std::function<QString(int)> &sqlFor);
     Connection &m_conn;
     Statement m_find, m_findLocked, m_counted;
     // by rows per statement: locks by exact places, locks where an empty place matches NULL, writes
-    std::map<int, std::unique_ptr<Statement>> m_lockExact, m_lockAnyPlace, m_writeRows, m_countedRows;
+    std::map<int, std::unique_ptr<Statement>> m_lockExact, m_lockAnyPlace, m_writeRows, m_writeStock, m_countedRows;
     std::map<QString, std::unique_ptr<Statement>> m_lockWhere; // by statement text
-    std::unique_ptr<Statement> m_writeRow, m_identityLock;
+    std::unique_ptr<Statement> m_writeRow, m_writeStockRow, m_identityLock;
     std::unique_ptr<Statement> m_inserts[4]; // by 警戒库存 and 助记码 written or not
 };
 
