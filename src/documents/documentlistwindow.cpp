@@ -422,8 +422,9 @@ void DocumentListWindow::reverseCurrent()
         reopenOn(QString());
         return;
     }
-    if (*reversed) {
+    if (*reversed) { // perhaps by another client since the list was read: the list shows it
         notice(this, c.reversedText);
+        reopenOn(currentID());
         return;
     }
     const DocumentListModel &m = m_list.documents();

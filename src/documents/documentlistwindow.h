@@ -85,8 +85,8 @@ public:
     // The buttons. Each does nothing while the grid's current row is the totals row.
     void printCurrent();  // through the list's print, then the list opened again on it
     void deleteCurrent(); // after the question; then every document listed again
-    // The reversal check (a document deleted or reversed meanwhile is refused, the first with the
-    // list read again), then the reversal dialog; the list is opened again on the document after.
+    // The reversal check (a document deleted or reversed meanwhile is refused and the list read
+    // again), then the reversal dialog; the list is opened again on the document after.
     void reverseCurrent();
     void exportList();    // 导出主表: the grid's rows, the totals row last; the totals row current after
     void exportLines();   // 导出明细: the lines and their count

@@ -657,6 +657,18 @@ private slots:
         QCOMPARE(t.rowTexts("select 红冲操作员 from 出入库单 where 是否红冲 = ?", {true}), QStringList{"007.李四"});
         QCOMPARE(t.scalar("select 库存 from 货品目录").toDouble(), 2.0);
         QVERIFY(docs->isRed(docs->findRow("ID", "R1")));
+
+        // Reversed by another client since the list was read: refused, and the list shows it.
+        addDocument(t, kReceiptFamily, "R3", "CGJH-3", {{"A", "一号库", 1}});
+        list.formShow();
+        QVERIFY(makeCurrent("R3"));
+        QVERIFY(!docs->isRed(docs->findRow("ID", "R3")));
+        t.exec("update 采购入库单 set 是否红冲 = ? where ID = 'R3'", {true});
+        p.expectMessage("此项采购单据已经红字反冲操作被取消");
+        list.reverseCurrent();
+        QVERIFY(p.verifyDone());
+        QVERIFY(docs->isRed(docs->findRow("ID", "R3")));
+        QCOMPARE(list.currentID(), QStringLiteral("R3"));
     }
 };
 
