@@ -58,7 +58,8 @@ void storedLookups(Connection &c)
         return;
     QSqlQuery q(c.db());
     q.prepare("select proname from pg_proc where pronamespace = "
-              "(select oid from pg_namespace where nspname = current_schema()) and proname like 'orv\\_stored\\_%'");
+              "(select oid from pg_namespace where nspname = current_schema()) and proname like 'orv\\_stored\\_%' "
+              "and proconfig @> array['enable_seqscan=off']");
     c.run(q);
     QStringList made;
     while (q.next())
@@ -84,8 +85,10 @@ void storedLookups(Connection &c)
         const QString name = storedLookupFunction(table, column);
         if (name.isEmpty() || made.contains(name))
             continue;
-        c.exec(QString("create or replace function %1(num text) returns boolean language plpgsql volatile as $$ "
-                       "begin return exists (select 1 from %2 where %3 = num); end $$")
+        // The statement's plan is kept for the session: made while the table was small (a new
+        // database), it would scan the table whole for as long as the session lasts.
+        c.exec(QString("create or replace function %1(num text) returns boolean language plpgsql volatile "
+                       "set enable_seqscan = off as $$ begin return exists (select 1 from %2 where %3 = num); end $$")
                    .arg(quotedIdentifier(name), quotedIdentifier(table), quotedIdentifier(column)));
     }
 }

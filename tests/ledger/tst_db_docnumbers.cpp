@@ -325,7 +325,8 @@ private slots:
     }
 
     // PostgreSQL: each numbered column has its own lookup routine, made again at the next start
-    // for a database that lacks it (one of an earlier build, or one whose routine was dropped).
+    // for a database that lacks it (one of an earlier build, or one whose routine was dropped)
+    // or holds an earlier build's.
     void storedLookupPerColumn()
     {
         if (!TestDb::isPostgres())
@@ -338,10 +339,18 @@ private slots:
         QCOMPARE(t.scalar(call, {"RK-260305-001"}).toBool(), true);
         QCOMPARE(t.scalar(call, {"RK-260305-002"}).toBool(), false);
         t.conn().exec(QString("drop function \"%1\"").arg(fn));
+        // An earlier build's routine, whose plan (kept for the session) could be a scan of the
+        // whole table when made on a small one, is made again to read by the index alone.
+        const QString idFn = storedLookupFunction("出入库单", "id");
+        t.conn().exec(QString("create or replace function \"%1\"(num text) returns boolean language plpgsql volatile "
+                              "as $$ begin return exists (select 1 from 出入库单 where id = num); end $$")
+                          .arg(idFn));
         // A table of another program in the same schema is left alone.
         t.conn().exec("create table 外部表 (编码 VARCHAR(20) unique)");
         auto next = t.secondClient("next start");
         QCOMPARE(t.scalar(call, {"RK-260305-001"}).toBool(), true);
+        QCOMPARE(t.scalar("select proconfig::text from pg_proc where proname = ?", {idFn}).toString(),
+                 QString("{enable_seqscan=off}"));
         QCOMPARE(t.scalar("select count(*) from pg_proc where proname = ?", {storedLookupFunction("外部表", "编码")}).toInt(), 0);
         // A name past the server's 63 bytes falls back to the general routine.
         QCOMPARE(storedLookupFunction(QString(20, QChar(0x5355)), "单据编号"), QString());
