@@ -364,12 +364,16 @@ using Path = std::function<void(Receipt &)>;
 using Timing = bench::BlockTimes;
 
 // The paths in turn, in blocks of 8 receipts, each on days of its own (see bench::timeInBlocks).
-Timing measure(const QVector<Path> &paths, QVector<std::shared_ptr<Receipt>> &receipts, int &day)
+void analyze(Connection &c);
+
+Timing measure(Connection &c, const QVector<Path> &paths, QVector<std::shared_ptr<Receipt>> &receipts, int &day)
 {
     QVector<std::function<void(int)>> items;
     for (const Path &p : paths)
         items << [&p, &receipts](int i) { p(*receipts[i]); };
-    return bench::timeInBlocks(items, int(receipts.size()), day, kPerDay);
+    // The statistics kept up as the tables grow, as the server's autovacuum keeps them: the
+    // kept statements of every path planned for tables of their size.
+    return bench::timeInBlocks(items, int(receipts.size()), day, kPerDay, 8, [&c] { analyze(c); });
 }
 
 qint64 scalar(Connection &c, const QString &sql)
@@ -546,10 +550,10 @@ int growth(Connection &c, const char *db, int receipts)
                     setup.nsecsElapsed() / 1e9);
         std::fflush(stdout);
         auto warmUp = makeReceipts(32, rng);
-        measure(paths, warmUp, day);
+        measure(c, paths, warmUp, day);
         analyze(c);
         auto all = makeReceipts(receipts, rng);
-        const Timing t = measure(paths, all, day);
+        const Timing t = measure(c, paths, all, day);
         at << t.ms[0];
         std::printf("%s: receipt window's posting at %d voucher lines, %d goods: %.3f ms/receipt (%.0f receipts/s)\n", db,
                     lines, goods, t.ms[0], 1000.0 / t.ms[0]);
@@ -631,13 +635,13 @@ int main(int argc, char *argv[])
                                  [&](Receipt &r) { naive.post(r); }};
     int day = 0;
     auto warmUp = makeReceipts(32, rng);
-    measure(paths, warmUp, day);
+    measure(c, paths, warmUp, day);
     // Statistics as the server's autovacuum keeps them in use: planned on the empty tables, the
     // kept statements would scan them whole until the next automatic analyse.
     analyze(c);
     auto all = makeReceipts(receipts, rng);
     // Each receipt is posted once by each path.
-    const Timing t = measure(paths, all, day);
+    const Timing t = measure(c, paths, all, day);
     Clock::pin(QDateTime());
     const QStringList faults = check(c, 3 * (32 / 8 * 8 + receipts / 8 * 8));
 

@@ -207,8 +207,9 @@ struct BlockTimes {
 // path on days of its own (the clock pinned), moved to a fresh day before `perDay` items, as a
 // day's document numbers run out: other work on the machine hits the paths alike, and the median
 // block drops the spikes. `day` counts the days used so far and goes on from call to call.
+// `untimed`, when given, runs after every `untimedEvery` rounds of blocks, outside the timing.
 inline BlockTimes timeInBlocks(const QVector<std::function<void(int item)>> &paths, int items, int &day, int perDay,
-                               int block = 8)
+                               int block = 8, const std::function<void()> &untimed = {}, int untimedEvery = 32)
 {
     const int n = int(paths.size());
     auto nextDay = [&day] { return QDateTime(QDate(2026, 1, 1).addDays(day++), QTime(3, 0), Qt::UTC); };
@@ -236,6 +237,8 @@ inline BlockTimes timeInBlocks(const QVector<std::function<void(int item)>> &pat
             t.total[path] += ns / 1e9;
             done[path] += block;
         }
+        if (untimed && (b + 1) % untimedEvery == 0)
+            untimed();
     }
     for (const auto &m : ms)
         t.ms << median(m);
