@@ -697,18 +697,17 @@ void appendBoundText(QByteArray &out, const QVariant &v)
         else if (std::isinf(d))
             out += d > 0 ? "Infinity" : "-Infinity";
         else if (d == 0)
-            out += '0';
-        else if (char text[32]; std::abs(d) < 1e16) {
+            out += '0'; // -0 too, as Qt writes it
+        else {
             // The text QByteArray::number(d, 'g', shortest) writes (the shorter of the fixed
             // and the exponent form), at a tenth of its cost: a posting binds hundreds of
-            // these. Qt writes -0 as 0, and from 1e16 the shortest digits padded with zeros.
+            // these. From 1e16 Qt pads the shortest digits with zeros: its own text there.
+            char text[32];
             const auto [end, error] = std::to_chars(text, text + sizeof text, d);
-            if (error == std::errc())
+            if (error == std::errc() && std::abs(d) < 1e16)
                 out.append(text, end - text);
             else
                 out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
-        } else {
-            out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
         }
         return;
     }

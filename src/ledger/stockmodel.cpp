@@ -380,46 +380,54 @@ QVector<StockMove> StockModel::lowerLocked(const QVector<Take> &takes)
     return out;
 }
 
-StockModel::RowWritesSql StockModel::rowWrites(int rows)
+StockModel::RowWritesSql StockModel::rowWrites(int rows, bool stockOnly)
 {
+    const QString row = stockOnly ? QStringLiteral("(cast(? as bigint), cast(? as numeric), cast(? as numeric))")
+                                  : QStringLiteral("(cast(? as bigint), cast(? as numeric), cast(? as numeric), "
+                                                   "cast(? as integer), cast(? as numeric), cast(? as varchar(1300)))");
     QStringList values;
     for (int i = 0; i < rows; ++i)
-        values << "(cast(? as bigint), cast(? as numeric), cast(? as numeric), cast(? as integer), "
-                  "cast(? as numeric), cast(? as varchar(1300)))";
-    return {"v(r, dq, da, received, price, supplier) as (values " + values.join(",") + ")",
-            "update 货品目录 set 库存 = round(coalesce(库存,0) + v.dq, 4), "
-            "辅助库存 = round(coalesce(辅助库存,0) + v.da, 4), "
-            "进货价 = case when v.received = 1 then v.price else 进货价 end, "
-            "供应商 = case when v.received = 1 then v.supplier else 供应商 end "
-            // The row numbers again as one array: the planner reaches the few rows by the key
-            // index then, where a join on the values alone may read the whole table.
-            "from v where 货品目录.流水号 = v.r and 货品目录.流水号 = any(cast(? as bigint[]))"};
+        values << row;
+    return {(stockOnly ? "v(r, dq, da) as (values " : "v(r, dq, da, received, price, supplier) as (values ") +
+                values.join(",") + ")",
+            QStringLiteral("update 货品目录 set 库存 = round(coalesce(库存,0) + v.dq, 4), "
+                           "辅助库存 = round(coalesce(辅助库存,0) + v.da, 4)") +
+                (stockOnly ? QString()
+                           : QStringLiteral(", 进货价 = case when v.received = 1 then v.price else 进货价 end, "
+                                            "供应商 = case when v.received = 1 then v.supplier else 供应商 end")) +
+                // The row numbers again as one array: the planner reaches the few rows by the key
+                // index then, where a join on the values alone may read the whole table.
+                " from v where 货品目录.流水号 = v.r and 货品目录.流水号 = any(cast(? as bigint[]))"};
 }
 
 void StockModel::writeRows(const QVector<RowState *> &changed, RowWrites *deferred)
 {
-    const auto bindsOf = [](const RowState &s) {
+    // Moves that received nothing change 库存 and 辅助库存 alone: written by a statement of
+    // those two, half the values to bind and to read on the server.
+    const bool stockOnly =
+        !deferred && std::none_of(changed.begin(), changed.end(), [](const RowState *s) { return s->received; });
+    const auto bindsOf = [stockOnly](const RowState &s) {
+        if (stockOnly)
+            return QVariantList{s.row.rowNo, round4(s.addStock), round4(s.addAux)};
         return QVariantList{s.row.rowNo, round4(s.addStock), round4(s.addAux), s.received ? 1 : 0, s.row.purchasePrice,
                             s.received ? s.supplier : nullText()};
     };
-    // Moves that received nothing change 库存 and 辅助库存 alone: written by a statement of
-    // those two, half the values to bind and to read on the server.
-    if (!deferred && std::none_of(changed.begin(), changed.end(), [](const RowState *s) { return s->received; })) {
-        writeStock(changed);
-        return;
-    }
     if (m_conn.isSqlite()) {
         // In-process, a statement a row costs nothing; the joined form would build a temporary
         // table (and its page cache) on every call.
-        if (!m_writeRow)
-            m_writeRow = std::make_unique<Statement>(
-                m_conn, "update 货品目录 set 库存 = round(coalesce(库存,0) + ?, 4), "
-                        "辅助库存 = round(coalesce(辅助库存,0) + ?, 4), "
-                        "进货价 = case when ? = 1 then ? else 进货价 end, "
-                        "供应商 = case when ? = 1 then ? else 供应商 end where 流水号 = ?");
+        std::unique_ptr<Statement> &stmt = stockOnly ? m_writeStockRow : m_writeRow;
+        if (!stmt)
+            stmt = std::make_unique<Statement>(
+                m_conn, QStringLiteral("update 货品目录 set 库存 = round(coalesce(库存,0) + ?, 4), "
+                                       "辅助库存 = round(coalesce(辅助库存,0) + ?, 4)") +
+                            (stockOnly ? QString()
+                                       : QStringLiteral(", 进货价 = case when ? = 1 then ? else 进货价 end, "
+                                                        "供应商 = case when ? = 1 then ? else 供应商 end")) +
+                            " where 流水号 = ?");
         for (const RowState *s : changed) {
             const QVariantList b = bindsOf(*s);
-            m_writeRow->exec({b[1], b[2], b[3], b[4], b[3], b[5], b[0]}).finish();
+            stmt->exec(stockOnly ? QVariantList{b[1], b[2], b[0]} : QVariantList{b[1], b[2], b[3], b[4], b[3], b[5], b[0]})
+                .finish();
         }
         return;
     }
@@ -439,50 +447,15 @@ void StockModel::writeRows(const QVector<RowState *> &changed, RowWrites *deferr
     }
     for (qsizetype start = 0; start < changed.size(); start += kChunk) {
         const int n = int(qMin<qsizetype>(kChunk, changed.size() - start));
-        Statement &stmt = chunkStatement(m_writeRows, n, [](int count) {
-            const RowWritesSql sql = rowWrites(count);
+        Statement &stmt = chunkStatement(stockOnly ? m_writeStock : m_writeRows, n, [stockOnly](int count) {
+            const RowWritesSql sql = rowWrites(count, stockOnly);
             return "with " + sql.values + " " + sql.update;
         });
         QVariantList binds;
-        binds.reserve(6 * n);
+        binds.reserve((stockOnly ? 3 : 6) * n + 1);
         for (int i = 0; i < n; ++i)
             binds << bindsOf(*changed[start + i]);
         binds << rowNumbers(changed, start, n);
-        stmt.exec(binds).finish();
-    }
-}
-
-void StockModel::writeStock(const QVector<RowState *> &changed)
-{
-    if (m_conn.isSqlite()) {
-        if (!m_writeStockRow)
-            m_writeStockRow = std::make_unique<Statement>(m_conn, "update 货品目录 set 库存 = round(coalesce(库存,0) + ?, 4), "
-                                                                  "辅助库存 = round(coalesce(辅助库存,0) + ?, 4) "
-                                                                  "where 流水号 = ?");
-        for (const RowState *s : changed)
-            m_writeStockRow->exec({round4(s->addStock), round4(s->addAux), s->row.rowNo}).finish();
-        return;
-    }
-    for (qsizetype start = 0; start < changed.size(); start += kChunk) {
-        const int n = int(qMin<qsizetype>(kChunk, changed.size() - start));
-        Statement &stmt = chunkStatement(m_writeStock, n, [](int count) {
-            QStringList values;
-            for (int i = 0; i < count; ++i)
-                values << "(cast(? as bigint), cast(? as numeric), cast(? as numeric))";
-            return "with v(r, dq, da) as (values " + values.join(",") +
-                   ") update 货品目录 set 库存 = round(coalesce(库存,0) + v.dq, 4), "
-                   "辅助库存 = round(coalesce(辅助库存,0) + v.da, 4) "
-                   "from v where 货品目录.流水号 = v.r and 货品目录.流水号 = any(cast(? as bigint[]))";
-        });
-        QVariantList binds;
-        binds.reserve(3 * n + 1);
-        QString numbers;
-        for (int i = 0; i < n; ++i) {
-            const RowState &s = *changed[start + i];
-            binds << s.row.rowNo << round4(s.addStock) << round4(s.addAux);
-            numbers += (i ? ',' : '{') + QString::number(s.row.rowNo);
-        }
-        binds << numbers + '}';
         stmt.exec(binds).finish();
     }
 }

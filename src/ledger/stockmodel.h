@@ -156,7 +156,8 @@ public:
     struct RowWritesSql {
         QString values, update;
     };
-    static RowWritesSql rowWrites(int rows);
+    // `stockOnly`: 库存 and 辅助库存 alone, three binds a row.
+    static RowWritesSql rowWrites(int rows, bool stockOnly = false);
     // Every request is tried (so the caller can name the first failing line in its own
     // order); a failed one changes nothing, and the caller rolls the document back.
     // With `deferred` on PostgreSQL the changed rows (up to 32) are left to the caller.
@@ -189,7 +190,6 @@ private:
     void lockIdentity(const GoodsLine &line);
     QVector<LockedRow> readLocked(const QVector<StockKey> &identities);
     void writeRows(const QVector<RowState *> &changed, RowWrites *deferred);
-    void writeStock(const QVector<RowState *> &changed); // 库存 and 辅助库存 alone
     Statement &chunkStatement(std::map<int, std::unique_ptr<Statement>> &cache, int rows,
                               const std::function<QString(int)> &sqlFor);
     Connection &m_conn;
