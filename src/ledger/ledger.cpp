@@ -196,13 +196,17 @@ Ledger::Removed Ledger::removeGuarded(const Removal &removal)
     Removed out;
 
     // The document's quantity of a code and name, whatever the place, against each line's row.
+    QVector<QString> keys;
+    keys.reserve(lines.size());
     QHash<QString, double> need;
-    const auto keyOf = [](const GoodsLine &g) { return trimBlanks(g.goodsNo) + '\x1f' + trimBlanks(g.name); };
-    for (const GoodsLine &g : lines)
-        need[keyOf(g)] = round4(need.value(keyOf(g)) + round4(g.qty));
+    for (const GoodsLine &g : lines) {
+        keys << trimBlanks(g.goodsNo) + '\x1f' + trimBlanks(g.name);
+        double &sum = need[keys.last()];
+        sum = round4(sum + round4(g.qty));
+    }
     for (int i = 0; i < lines.size(); ++i) {
         const double available = rows[i] ? rows[i]->stock : 0;
-        if (need.value(keyOf(lines[i])) > available) {
+        if (need.value(keys[i]) > available) {
             out.shortLine = i;
             out.message = shortageMessage(lines[i]);
             return out;

@@ -65,7 +65,16 @@ GoodsRowRef rowOf(const StatementResult &q)
 
 // The one order of rows: code, place, name, compared as the database's "C" collation does
 // (UTF-8 bytes), so the rows a call locks in one statement come in the order it sorts them.
-int compareKeys(const QString &a, const QString &b) { return storedText(a).toUtf8().compare(storedText(b).toUtf8()); }
+// UTF-8 bytes sort as code points, and so do UTF-16 units but for the surrogates of the code
+// points above U+FFFF, which must come after U+E000..U+FFFF: compared without converting.
+int compareKeys(QStringView a, QStringView b)
+{
+    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (x == a.end() || y == b.end())
+        return x == a.end() ? (y == b.end() ? 0 : -1) : 1;
+    const auto codePointOrder = [](char16_t u) { return u < 0xD800 ? int(u) : u >= 0xE000 ? u - 0x800 : u + 0x2000; };
+    return codePointOrder(x->unicode()) < codePointOrder(y->unicode()) ? -1 : 1;
+}
 int compare(const QString &no1, const QString &name1, const QString &place1, const QString &no2, const QString &name2,
             const QString &place2)
 {
@@ -83,12 +92,13 @@ bool before(const StockKey &x, const StockKey &y)
 {
     return compare(x.goodsNo, x.name, x.place, y.goodsNo, y.name, y.place) < 0;
 }
-QString identity(const QString &no, const QString &name, const QString &place)
-{
-    return storedText(no) + '\x1f' + storedText(name) + '\x1f' + storedText(place);
-}
-QString identity(const GoodsLine &l) { return identity(l.goodsNo, l.name, l.place); }
-QString identity(const StockKey &k) { return identity(k.goodsNo, k.name, k.place); }
+// An item at a place as a map's key, in the one order (a NULL text as the empty one).
+struct Identity {
+    QString no, name, place;
+    bool operator<(const Identity &o) const { return compare(no, name, place, o.no, o.name, o.place) < 0; }
+};
+Identity identity(const GoodsLine &l) { return {l.goodsNo, l.name, l.place}; }
+Identity identity(const StockKey &k) { return {k.goodsNo, k.name, k.place}; }
 
 // The key as it is looked up: the approvals' texts trimmed.
 StockKey lookedUp(const StockKey &k)
@@ -279,9 +289,9 @@ QVector<std::optional<GoodsRowRef>> StockModel::lockRows(const QVector<StockKey>
     const QVector<LockedRow> read = readLocked(identitiesOf(keys));
     // Of the rows of an identity the first by 流水号: over every place that matches ('' or NULL
     // by the approvals' rule), over the stored place alone otherwise.
-    std::map<QString, const GoodsRowRef *> any, exact;
+    std::map<Identity, const GoodsRowRef *> any, exact;
     for (const LockedRow &r : read) {
-        const QString id = identity(r.row.goodsNo, r.row.name, r.place);
+        const Identity id{r.row.goodsNo, r.row.name, r.place};
         for (auto *firsts : {&any, &exact}) {
             if (firsts == &exact && r.placeNull)
                 continue;
@@ -475,10 +485,10 @@ QVector<StockMove> StockModel::apply(const QVector<Request> &requests, RowWrites
     keys.reserve(identities.size());
     for (const GoodsLine *l : identities)
         keys << lookedUp(StockKey::exact(*l));
-    std::map<QString, RowState> rows; // node-based: the changed list points into it
+    std::map<Identity, RowState> rows; // node-based: the changed list points into it
     for (const LockedRow &locked : readLocked(keys)) {
         // Of several rows of one item at one place the first (by 流水号) carries the stock.
-        const QString id = identity(locked.row.goodsNo, locked.row.name, locked.place);
+        const Identity id{locked.row.goodsNo, locked.row.name, locked.place};
         auto it = rows.find(id);
         if (it == rows.end() || locked.row.rowNo < it->second.row.rowNo)
             rows.insert_or_assign(id, RowState(locked.row));
@@ -491,7 +501,7 @@ QVector<StockMove> StockModel::apply(const QVector<Request> &requests, RowWrites
     for (int i : order) {
         const Request &r = requests[i];
         const GoodsLine &l = r.line;
-        const QString id = identity(l);
+        const Identity id = identity(l);
         auto it = rows.find(id);
         if (it == rows.end()) {
             if (r.op == Op::Lower || !r.opts.create)
