@@ -2,25 +2,13 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace orv {
 
 namespace {
 
 constexpr int kOperatorWidth = 300; // 红冲操作员 VARCHAR(300)
-
-// The goods, then 结存 (empty where an approval passed the line over), as a step reads them: an
-// add-back may create a goods row from every column; a removal takes a quantity from the row of a
-// code, name and place, and reads no more.
-QString reversedLineColumns(StockPlan plan)
-{
-    QStringList columns = QString::fromUtf8(kStoredGoodsColumns).split(',');
-    if (plan != StockPlan::AddBack)
-        for (QString &c : columns)
-            if (!QStringList{"编号", "名称", "辅助数量", "数量", "仓位"}.contains(c))
-                c = QStringLiteral("null");
-    return columns.join(',') + QStringLiteral(",结存");
-}
-constexpr int kStockAfterValue = kStoredGoodsColumnCount;
 
 // The texts a stock step works on, with the place the step moves them at.
 struct StepLines {
@@ -53,6 +41,29 @@ Statement &DocumentReversal::statement(const QString &sql)
     return *s;
 }
 
+// The goods columns a family's steps read, and where each of kStoredGoodsColumns is among them
+// (-1: not read, taken as empty): an add-back may create a goods row from every column; a removal
+// takes a quantity from the row of a code, name and place, and reads no more.
+struct ReversedLineColumns {
+    QStringList names;
+    std::array<int, kStoredGoodsColumnCount> at{};
+};
+static ReversedLineColumns reversedLineColumns(const FamilyReversal &r)
+{
+    const QStringList stored = QString::fromUtf8(kStoredGoodsColumns).split(',');
+    bool addBack = false;
+    for (const StockStep &s : r.steps)
+        addBack = addBack || s.plan == StockPlan::AddBack;
+    ReversedLineColumns out;
+    for (int i = 0; i < kStoredGoodsColumnCount; ++i) {
+        const bool read = addBack || QStringList{"编号", "名称", "辅助数量", "数量", "仓位"}.contains(stored[i]);
+        out.at[size_t(i)] = read ? int(out.names.size()) : -1;
+        if (read)
+            out.names << stored[i];
+    }
+    return out;
+}
+
 // A family's statements, made once: its flags, its lines, its vouchers.
 struct DocumentReversal::Plan {
     QString header;
@@ -67,7 +78,8 @@ struct DocumentReversal::Plan {
     bool together = false;             // PostgreSQL: flagOwn brings the lines back too
     Statement *flagOwn = nullptr;      // returning 单据编号 and the place columns
     Statement *ownVoucher = nullptr;   // apart (SQLite): by the numbers of the header's ID
-    Statement *lines = nullptr;        // apart (SQLite): step, 流水号, then reversedLineColumns()
+    Statement *lines = nullptr;        // apart (SQLite): step, 流水号, then lineColumns
+    ReversedLineColumns lineColumns;
     QVector<std::pair<QString, Statement *>> others; // the family's other headers and their flags
     Statement *vouchers = nullptr;     // of several headers: every voucher of the record ID
 };
@@ -90,15 +102,19 @@ const DocumentReversal::Plan &DocumentReversal::plan(const DocumentFamily &f)
     // The lines of every step by one statement, in step order, each table's by 流水号: every line
     // of its own table (a workshop transfer's requisition and receipt are not cut to the count of
     // its own lines).
+    // Lines an approval passed over (结存 empty) are not reversed.
+    const bool approved = f.approve[0].plan != StockPlan::None;
+    p->lineColumns = reversedLineColumns(f.reversal);
     QStringList stepLines;
     for (const StockStep &s : f.reversal.steps) {
         if (s.plan == StockPlan::None)
             break;
         if (s.placeColumn)
             p->placeColumns << familyText(s.placeColumn);
-        stepLines << QString("select %1 as step, 流水号 as n, %2 from %3 where ID = ?")
+        stepLines << QString("select %1 as step, 流水号 as n, %2 from %3 where ID = ?%4")
                          .arg(stepLines.size())
-                         .arg(reversedLineColumns(s.plan), familyText(s.lines ? s.lines : f.lines));
+                         .arg(p->lineColumns.names.join(','), familyText(s.lines ? s.lines : f.lines),
+                              approved ? QStringLiteral(" and 结存 is not null") : QString());
     }
     p->steps = int(stepLines.size());
     const QString lines = "(" + stepLines.join(" union all ") + ") l";
@@ -155,7 +171,6 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
 
     // 1. The flag first, only where it is not set: of two clients the second waits here for the
     // first's commit and then finds nothing to change.
-    const bool approved = f.approve[0].plan != StockPlan::None;
     QHash<QString, QString> headerPlaces;
     QVector<StepLines> steps;
     for (const StockStep &s : f.reversal.steps) {
@@ -163,17 +178,17 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
             break;
         steps.append({&s, {}, 0});
     }
-    // A line read: into its step, the place the step moves it at, those an approval passed over
-    // (结存 empty) left out.
+    // A line read: into its step, at the place the step moves it at.
     const auto takeLine = [&](StatementResult &q, int at) {
         if (q.value(at).isNull()) // a document without lines
             return;
         StepLines &step = steps[q.value(at).toInt()];
         const StockStep &s = *step.step;
         at += 2;
-        if (approved && q.value(at + kStockAfterValue).isNull())
-            return;
-        GoodsLine g = storedGoodsLine([&q, at](int i) { return q.value(at + i); });
+        GoodsLine g = storedGoodsLine([&q, at, &p](int i) {
+            const int column = p.lineColumns.at[size_t(i)];
+            return column < 0 ? QVariant() : q.value(at + column);
+        });
         if (s.place)
             g.place = familyText(s.place);
         else if (s.placeColumn)
