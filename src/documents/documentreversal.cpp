@@ -101,8 +101,7 @@ const DocumentReversal::Plan &DocumentReversal::plan(const DocumentFamily &f)
     const QString flagVouchers = "update 出入库单 set 是否红冲 = ?, 红冲操作员 = ?, 单据备注 = ? where 引用ID = ?";
     // The lines of every step by one statement, in step order, each table's by 流水号: every line
     // of its own table (a workshop transfer's requisition and receipt are not cut to the count of
-    // its own lines).
-    // Lines an approval passed over (结存 empty) are not reversed.
+    // its own lines), but those an approval passed over (结存 empty), which are not reversed.
     const bool approved = f.approve[0].plan != StockPlan::None;
     p->lineColumns = reversedLineColumns(f.reversal);
     QStringList stepLines;
