@@ -469,13 +469,17 @@ struct BenchDb {
         } else {
             settings.server = "(local)";
         }
+        // ORV_BENCH_KEEP=1 leaves the database for a look at its plans afterwards.
+        if (qEnvironmentVariableIntValue("ORV_BENCH_KEEP") != 0) {
+            dir.setAutoRemove(false);
+            std::fprintf(stderr, "database kept: %s\n", qPrintable(pg ? pgName : dir.path()));
+        }
         frmDataModule = new TfrmDataModule();
         frmDataModule->ADOConnection1.open(settings);
     }
     ~BenchDb()
     {
         delete frmDataModule.data();
-        // ORV_BENCH_KEEP=1 leaves the database for a look at its plans afterwards.
         if (!pgName.isEmpty() && qEnvironmentVariableIntValue("ORV_BENCH_KEEP") == 0) {
             Connection admin("bench_admin");
             ConnectionSettings s = settings;

@@ -77,7 +77,7 @@ struct DocumentReversal::Plan {
     bool ownVouchers = true;
     bool together = false;             // PostgreSQL: flagOwn brings the lines back too
     Statement *flagOwn = nullptr;      // returning 单据编号 and the place columns
-    Statement *ownVoucher = nullptr;   // apart (SQLite): by the numbers of the header's ID
+    Statement *ownVoucher = nullptr;   // apart (SQLite): by the number the flag returned
     Statement *lines = nullptr;        // apart (SQLite): step, 流水号, then lineColumns
     ReversedLineColumns lineColumns;
     QVector<std::pair<QString, Statement *>> others; // the family's other headers and their flags
@@ -117,20 +117,23 @@ const DocumentReversal::Plan &DocumentReversal::plan(const DocumentFamily &f)
     }
     p->steps = int(stepLines.size());
     const QString lines = "(" + stepLines.join(" union all ") + ") l";
+    // One step's lines come in the order of their table's ID index, without a sort.
+    const QString linesOrder = p->steps == 1 ? QStringLiteral(" order by l.n") : QStringLiteral(" order by l.step, l.n");
     p->ownVouchers = headers.size() == 1;
-    const QString ownVoucherFlag = flagVouchers + " and coalesce(引用单号,'') in (select coalesce(单据编号,'') from ";
+    const QString ownNumber = " and coalesce(引用单号,'') ";
     const QString returned = " returning " + QStringList(QStringList{"单据编号"} + p->placeColumns).join(',');
     p->together = !m_conn.isSqlite() && p->steps > 0;
     if (p->together) {
         p->flagOwn = &statement("with h as (" + flagSql(p->header) + returned + ")" +
-                                (p->ownVouchers ? ", v as (" + ownVoucherFlag + "h))" : QString()) +
-                                " select h.*, l.* from h left join " + lines + " on true order by l.step, l.n");
+                                (p->ownVouchers ? ", v as (" + flagVouchers + ownNumber + "in (select coalesce(单据编号,'') from h))"
+                                                : QString()) +
+                                " select h.*, l.* from h left join " + lines + " on true" + linesOrder);
     } else {
         p->flagOwn = &statement(flagSql(p->header) + returned);
-        if (p->ownVouchers)
-            p->ownVoucher = &statement(ownVoucherFlag + p->header + " where ID = ?)");
+        if (p->ownVouchers) // by the number the flag returned
+            p->ownVoucher = &statement(flagVouchers + ownNumber + "= coalesce(?,'')");
         if (p->steps > 0)
-            p->lines = &statement("select l.* from " + lines + " order by l.step, l.n");
+            p->lines = &statement("select l.* from " + lines + linesOrder);
     }
     for (const QString &other : headers)
         if (other != p->header)
@@ -170,6 +173,7 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
 
     // 1. The flag first, only where it is not set: of two clients the second waits here for the
     // first's commit and then finds nothing to change.
+    QVariant number; // the header's 单据编号
     QHash<QString, QString> headerPlaces;
     QVector<StepLines> steps;
     for (const StockStep &s : f.reversal.steps) {
@@ -217,6 +221,7 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
             h.finish();
             return refused(exists(p.header) ? Status::AlreadyReversed : Status::Gone);
         }
+        number = h.value(0);
         for (int i = 0; i < p.placeColumns.size(); ++i)
             headerPlaces[p.placeColumns[i]] = h.value(1 + i).toString();
         if (p.together)
@@ -224,7 +229,7 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         h.finish();
     }
     if (p.ownVoucher)
-        p.ownVoucher->exec(voucherBinds + QVariantList{r.docID}).finish();
+        p.ownVoucher->exec(voucherBinds + QVariantList{number}).finish();
     // 2. A family of several headers is refused when one of its other documents was reversed on
     // its own meanwhile. Its vouchers are flagged once every header is held: a reversal of one
     // half of a workshop transfer holds that half's header and then its voucher.

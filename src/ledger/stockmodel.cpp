@@ -248,7 +248,7 @@ QVector<StockModel::LockedRow> StockModel::readLocked(const QVector<StockKey> &i
 {
     // Every row of the call is read and locked by one statement a chunk, in the one order: two
     // calls never wait on each other in a circle. A NULL place sorts as the empty one, so the
-    // order is one whichever lookup a call makes.
+    // order is one whichever lookup a call makes. SQLite locks no rows: its rows come unsorted.
     QVector<LockedRow> out;
     for (qsizetype start = 0; start < identities.size(); start += kChunk) {
         const int n = int(qMin<qsizetype>(kChunk, identities.size() - start));
@@ -263,8 +263,8 @@ QVector<StockModel::LockedRow> StockModel::readLocked(const QVector<StockKey> &i
             for (int i = 0; i < count; ++i)
                 match << "(编号 = ? and 名称 = ? and " + place + " = ?)";
             return "select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), coalesce(换算比率,0), "
-                   "助记码, 编号, 名称, coalesce(仓位,''), case when 仓位 is null then 1 else 0 end from 货品目录 where " +
-                   match.join(" or ") + lockOrder(m_conn);
+                   "助记码, 编号, 名称, 仓位 from 货品目录 where " +
+                   match.join(" or ") + (m_conn.isSqlite() ? QString() : lockOrder(m_conn));
         });
         QVariantList binds;
         binds.reserve(3 * n);
@@ -274,7 +274,8 @@ QVector<StockModel::LockedRow> StockModel::readLocked(const QVector<StockKey> &i
         }
         StatementResult &q = stmt.exec(binds);
         while (q.next()) {
-            LockedRow r{rowOf(q), q.value(8).toString(), q.value(9).toInt() != 0};
+            const QVariant place = q.value(8);
+            LockedRow r{rowOf(q), place.toString(), place.isNull()};
             r.row.goodsNo = q.value(6).toString();
             r.row.name = q.value(7).toString();
             out << r;

@@ -375,6 +375,17 @@ private slots:
         QCOMPARE(flaggedVouchers(t), (QStringList{"CGJH-1", "NBLY-1"}));
         QCOMPARE(normalized(stockRows(t)), QStringList{"A@一号库=10"});
 
+        // A header without a number flags the vouchers without one, not those of another number.
+        addDocument(t, kReceiptFamily, "R2", "CGJH-2", {{"A", "一号库", 1}});
+        t.exec("update 采购入库单 set 单据编号 = null where ID = 'R2'");
+        t.exec("update 出入库单 set 引用单号 = null where 引用ID = 'R2'");
+        addVoucher(t, "R2", "CGJH-9");
+        QVERIFY(reverse(t.conn(), kReceiptFamily, "R2").ok());
+        QCOMPARE(t.rowTexts("select coalesce(引用单号,'(null)') || ':' || cast(是否红冲 as varchar(5)) from 出入库单 "
+                            "where 引用ID = 'R2' order by 1"),
+                 (QStringList{"(null):" + t.scalar("select cast(? as varchar(5))", {true}).toString(),
+                              "CGJH-9:" + t.scalar("select cast(? as varchar(5))", {false}).toString()}));
+
         t.exec("delete from 采购入库单");
         const auto gone = reverse(t.conn(), kReceiptFamily, "R1");
         QCOMPARE(gone.status, DocumentReversal::Status::Gone);
