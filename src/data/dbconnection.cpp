@@ -836,6 +836,51 @@ QVariant StatementResult::value(int column) const
     }
 }
 
+bool StatementResult::isNull(int column) const
+{
+    if (m_query)
+        return m_query->isNull(column);
+    return !m_pg || m_row < 0 || m_row >= m_rows || column < 0 || column >= PQnfields(m_pg) ||
+           PQgetisnull(m_pg, m_row, column);
+}
+
+QString StatementResult::text(int column) const
+{
+    // Only a text is read straight; other types as their QVariant writes them.
+    if (m_query || isNull(column) || columnType(PQftype(m_pg, column)) != QMetaType::fromType<QString>())
+        return value(column).toString();
+    return QString::fromUtf8(PQgetvalue(m_pg, m_row, column), PQgetlength(m_pg, m_row, column));
+}
+
+double StatementResult::number(int column) const
+{
+    if (m_query || isNull(column))
+        return value(column).toDouble();
+    switch (PQftype(m_pg, column)) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return serverNumber<double>(PQgetvalue(m_pg, m_row, column), PQgetlength(m_pg, m_row, column));
+    default: return value(column).toDouble();
+    }
+}
+
+qint64 StatementResult::integer(int column) const
+{
+    if (m_query || isNull(column))
+        return value(column).toLongLong();
+    switch (PQftype(m_pg, column)) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid: return serverNumber<qlonglong>(PQgetvalue(m_pg, m_row, column), PQgetlength(m_pg, m_row, column));
+    default: return value(column).toLongLong();
+    }
+}
+
 int StatementResult::numRowsAffected() const
 {
     if (m_query)

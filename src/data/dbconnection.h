@@ -217,6 +217,12 @@ public:
 
     bool next();
     QVariant value(int column) const;
+    // A column read as the type its reader wants, without a QVariant between: a postings' read
+    // of many rows. NULL reads as null text and as 0.
+    bool isNull(int column) const;
+    QString text(int column) const;
+    double number(int column) const;
+    qint64 integer(int column) const;
     int numRowsAffected() const;
     // SQLite's rowid of an inserted row (PostgreSQL: ask by "returning").
     QVariant lastInsertId() const;

@@ -183,15 +183,23 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
     }
     // A line read: into its step, at the place the step moves it at.
     const auto takeLine = [&](StatementResult &q, int at) {
-        if (q.value(at).isNull()) // a document without lines
+        if (q.isNull(at)) // a document without lines
             return;
-        StepLines &step = steps[q.value(at).toInt()];
+        StepLines &step = steps[int(q.integer(at))];
         const StockStep &s = *step.step;
         at += 2;
-        GoodsLine g = storedGoodsLine([&q, at, &p](int i) {
-            const int column = p.lineColumns.at[size_t(i)];
-            return column < 0 ? QVariant() : q.value(at + column);
-        });
+        // The columns the family reads, those it does not as NULL.
+        struct Read : StoredGoodsColumns {
+            const StatementResult &q;
+            const int first;
+            const ReversedLineColumns &columns;
+            Read(const StatementResult &r, int f, const ReversedLineColumns &c) : q(r), first(f), columns(c) {}
+            int at(int i) const { return columns.at[size_t(i)]; }
+            bool isNull(int i) const override { return at(i) < 0 || q.isNull(first + at(i)); }
+            QString text(int i) const override { return at(i) < 0 ? QString() : q.text(first + at(i)); }
+            double number(int i) const override { return at(i) < 0 ? 0 : q.number(first + at(i)); }
+        };
+        GoodsLine g = storedGoodsLine(Read(q, at, p.lineColumns));
         if (s.place)
             g.place = familyText(s.place);
         else if (s.placeColumn)

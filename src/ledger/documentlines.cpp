@@ -102,33 +102,40 @@ void DocumentLineWriter::insert(const QVector<QVariantList> &rows)
     }
 }
 
-GoodsLine storedGoodsLine(const std::function<QVariant(int)> &value)
+GoodsLine storedGoodsLine(const StoredGoodsColumns &c)
 {
-    const auto numberOr0 = [&](int i) {
-        const QVariant v = value(i);
-        return v.isNull() ? 0.0 : round4(v.toDouble());
-    };
+    const auto numberOr0 = [&](int i) { return c.isNull(i) ? 0.0 : round4(c.number(i)); };
     GoodsLine g;
-    g.goodsNo = value(0).toString();
-    g.name = value(1).toString();
-    g.spec = value(2).toString();
-    g.unit = value(3).toString();
-    g.auxUnit = value(4).toString();
+    g.goodsNo = c.text(0);
+    g.name = c.text(1);
+    g.spec = c.text(2);
+    g.unit = c.text(3);
+    g.auxUnit = c.text(4);
     g.auxQty = numberOr0(5);
-    const QVariant qty = value(6);
-    if (qty.isNull())
+    if (c.isNull(6))
         throw DbError(QStringLiteral("货品编号:") + trimBlanks(g.goodsNo) + QStringLiteral("名称:") + g.name +
                       QStringLiteral("数量为空,操作被取消"));
-    g.qty = round4(qty.toDouble());
+    g.qty = round4(c.number(6));
     g.price = numberOr0(7);
     g.amount = numberOr0(8);
-    g.barcode = value(9).toString();
-    g.place = value(10).toString();
-    g.supplier = value(11).toString();
-    g.category = value(12).toString();
-    const QVariant ratio = value(13);
-    g.ratio = ratio.isNull() ? qQNaN() : ratio.toDouble();
+    g.barcode = c.text(9);
+    g.place = c.text(10);
+    g.supplier = c.text(11);
+    g.category = c.text(12);
+    g.ratio = c.isNull(13) ? qQNaN() : c.number(13);
     return g;
+}
+
+GoodsLine storedGoodsLine(const std::function<QVariant(int)> &value)
+{
+    struct Values : StoredGoodsColumns {
+        const std::function<QVariant(int)> &value;
+        explicit Values(const std::function<QVariant(int)> &v) : value(v) {}
+        bool isNull(int i) const override { return value(i).isNull(); }
+        QString text(int i) const override { return value(i).toString(); }
+        double number(int i) const override { return value(i).toDouble(); }
+    };
+    return storedGoodsLine(Values(value));
 }
 
 } // namespace orv

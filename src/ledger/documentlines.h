@@ -64,9 +64,19 @@ inline constexpr const char *kStoredGoodsColumns =
     "编号,名称,规格,单位,辅助单位,辅助数量,数量,单价,金额,条码,仓位,供应商,类别,换算比率";
 inline constexpr int kStoredGoodsColumnCount = 14;
 
-// A stored line's goods, `value(i)` being the i-th of kStoredGoodsColumns as stored: texts as they
-// stand, numbers to four places (an empty one 0), an empty 换算比率 NaN. A line without 数量 cannot
-// move stock: DbError "货品编号:…名称:…数量为空,操作被取消".
+// The i-th of kStoredGoodsColumns of a stored line, as its reader reads it.
+class StoredGoodsColumns {
+public:
+    virtual ~StoredGoodsColumns() = default;
+    virtual bool isNull(int i) const = 0;
+    virtual QString text(int i) const = 0;
+    virtual double number(int i) const = 0;
+};
+
+// A stored line's goods: texts as they stand, numbers to four places (an empty one 0), an empty
+// 换算比率 NaN. A line without 数量 cannot move stock: DbError "货品编号:…名称:…数量为空,操作被取消".
+GoodsLine storedGoodsLine(const StoredGoodsColumns &columns);
+// The same, `value(i)` being the i-th of kStoredGoodsColumns as stored.
 GoodsLine storedGoodsLine(const std::function<QVariant(int)> &value);
 
 } // namespace orv

@@ -54,12 +54,12 @@ namespace {
 GoodsRowRef rowOf(const StatementResult &q)
 {
     GoodsRowRef r;
-    r.rowNo = q.value(0).toLongLong();
-    r.stock = round4(q.value(1).toDouble());
-    r.auxStock = round4(q.value(2).toDouble());
-    r.purchasePrice = q.value(3).toDouble();
-    r.ratio = q.value(4).toDouble();
-    r.mnemonic = q.value(5).toString();
+    r.rowNo = q.integer(0);
+    r.stock = round4(q.number(1));
+    r.auxStock = round4(q.number(2));
+    r.purchasePrice = q.number(3);
+    r.ratio = q.number(4);
+    r.mnemonic = q.text(5);
     return r;
 }
 
@@ -262,22 +262,30 @@ QVector<StockModel::LockedRow> StockModel::readLocked(const QVector<StockKey> &i
             QStringList match;
             for (int i = 0; i < count; ++i)
                 match << "(编号 = ? and 名称 = ? and " + place + " = ?)";
+            // PostgreSQL reaches the codes by one scan of the goods index, not by one for each
+            // key: a place the index cannot match leaves nothing more for the others to narrow.
+            const QString codes = anyPlace && !m_conn.isSqlite()
+                                      ? "编号 = any(array[" + QStringList(QList<QString>(count, "?")).join(',') + "]) and "
+                                      : QString();
             return "select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), coalesce(换算比率,0), "
-                   "助记码, 编号, 名称, 仓位 from 货品目录 where " +
-                   match.join(" or ") + (m_conn.isSqlite() ? QString() : lockOrder(m_conn));
+                   "助记码, 编号, 名称, 仓位 from 货品目录 where " + codes + "(" +
+                   match.join(" or ") + ")" + (m_conn.isSqlite() ? QString() : lockOrder(m_conn));
         });
+        const bool codesFirst = anyPlace && !m_conn.isSqlite();
         QVariantList binds;
-        binds.reserve(3 * n);
+        binds.reserve(4 * n);
+        if (codesFirst)
+            for (int i = 0; i < n; ++i)
+                binds << identities[start + i].goodsNo;
         for (int i = 0; i < n; ++i) {
             const StockKey &k = identities[start + i];
             binds << k.goodsNo << k.name << k.place;
         }
         StatementResult &q = stmt.exec(binds);
         while (q.next()) {
-            const QVariant place = q.value(8);
-            LockedRow r{rowOf(q), place.toString(), place.isNull()};
-            r.row.goodsNo = q.value(6).toString();
-            r.row.name = q.value(7).toString();
+            LockedRow r{rowOf(q), q.text(8), q.isNull(8)};
+            r.row.goodsNo = q.text(6);
+            r.row.name = q.text(7);
             out << r;
         }
         q.finish();

@@ -111,6 +111,15 @@ private slots:
             QCOMPARE(q.value(1).isNull(), isNullText);
             QCOMPARE(q.value(1).toString(), text);
             QVERIFY(qAbs(q.value(2).toDouble() - number) < 1e-9);
+            // The typed reads give what value() gives.
+            QCOMPARE(q.integer(0), qint64(k));
+            QCOMPARE(q.isNull(1), isNullText);
+            QCOMPARE(q.text(1), text);
+            QCOMPARE(q.text(1).isNull(), text.isNull());
+            QCOMPARE(q.isNull(2), k == 1);
+            QCOMPARE(q.number(2), q.value(2).toDouble());
+            QCOMPARE(q.text(2), q.value(2).toString());
+            QCOMPARE(q.text(4), q.value(4).toString());
             if (k == 2) {
                 QCOMPARE(q.value(3).toByteArray(), bytes);
                 QCOMPARE(q.value(4).toString(), QString("它's ? -- 不是注释"));
@@ -142,7 +151,10 @@ private slots:
                 QCOMPARE(q.value(0).toString(),
                          QString::fromLatin1(QByteArray::number(d, 'g', QLocale::FloatingPointShortest)));
             QVERIFY2(q.value(1).toDouble() == d, qPrintable(QString::number(d, 'g', 17)));
+            QVERIFY(q.number(1) == d);
             QCOMPARE(q.value(2).toLongLong(), whole);
+            QCOMPARE(q.integer(2), whole);
+            QCOMPARE(q.text(2), q.value(2).toString());
             q.finish();
         }
     }
