@@ -854,31 +854,21 @@ QString StatementResult::text(int column) const
 
 double StatementResult::number(int column) const
 {
-    if (m_query || isNull(column))
-        return value(column).toDouble();
-    switch (PQftype(m_pg, column)) {
-    case kInt2:
-    case kInt4:
-    case kInt8:
-    case kOid:
-    case kFloat4:
-    case kFloat8:
-    case kNumeric: return serverNumber<double>(PQgetvalue(m_pg, m_row, column), PQgetlength(m_pg, m_row, column));
-    default: return value(column).toDouble();
-    }
+    // The server's integers and floating numbers read straight; other types through QVariant.
+    const QMetaType type = m_query || isNull(column) ? QMetaType() : columnType(PQftype(m_pg, column));
+    if (type == QMetaType::fromType<double>() || type == QMetaType::fromType<qlonglong>() ||
+        type == QMetaType::fromType<int>() || type == QMetaType::fromType<uint>())
+        return serverNumber<double>(PQgetvalue(m_pg, m_row, column), PQgetlength(m_pg, m_row, column));
+    return value(column).toDouble();
 }
 
 qint64 StatementResult::integer(int column) const
 {
-    if (m_query || isNull(column))
-        return value(column).toLongLong();
-    switch (PQftype(m_pg, column)) {
-    case kInt2:
-    case kInt4:
-    case kInt8:
-    case kOid: return serverNumber<qlonglong>(PQgetvalue(m_pg, m_row, column), PQgetlength(m_pg, m_row, column));
-    default: return value(column).toLongLong();
-    }
+    const QMetaType type = m_query || isNull(column) ? QMetaType() : columnType(PQftype(m_pg, column));
+    if (type == QMetaType::fromType<qlonglong>() || type == QMetaType::fromType<int>() ||
+        type == QMetaType::fromType<uint>())
+        return serverNumber<qlonglong>(PQgetvalue(m_pg, m_row, column), PQgetlength(m_pg, m_row, column));
+    return value(column).toLongLong();
 }
 
 int StatementResult::numRowsAffected() const
