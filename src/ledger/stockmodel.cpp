@@ -262,21 +262,12 @@ QVector<StockModel::LockedRow> StockModel::readLocked(const QVector<StockKey> &i
             QStringList match;
             for (int i = 0; i < count; ++i)
                 match << "(编号 = ? and 名称 = ? and " + place + " = ?)";
-            // PostgreSQL reaches the codes by one scan of the goods index, not by one for each
-            // key: a place the index cannot match leaves nothing more for the others to narrow.
-            const QString codes = anyPlace && !m_conn.isSqlite()
-                                      ? "编号 = any(array[" + QStringList(QList<QString>(count, "?")).join(',') + "]) and "
-                                      : QString();
             return "select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), coalesce(换算比率,0), "
-                   "助记码, 编号, 名称, 仓位 from 货品目录 where " + codes + "(" +
-                   match.join(" or ") + ")" + (m_conn.isSqlite() ? QString() : lockOrder(m_conn));
+                   "助记码, 编号, 名称, 仓位 from 货品目录 where " +
+                   match.join(" or ") + (m_conn.isSqlite() ? QString() : lockOrder(m_conn));
         });
-        const bool codesFirst = anyPlace && !m_conn.isSqlite();
         QVariantList binds;
-        binds.reserve(4 * n);
-        if (codesFirst)
-            for (int i = 0; i < n; ++i)
-                binds << identities[start + i].goodsNo;
+        binds.reserve(3 * n);
         for (int i = 0; i < n; ++i) {
             const StockKey &k = identities[start + i];
             binds << k.goodsNo << k.name << k.place;
@@ -425,11 +416,10 @@ void StockModel::writeRows(const QVector<RowState *> &changed, RowWrites *deferr
     // those two, half the values to bind and to read on the server.
     const bool stockOnly =
         !deferred && std::none_of(changed.begin(), changed.end(), [](const RowState *s) { return s->received; });
-    const auto bindsOf = [stockOnly](const RowState &s) {
-        if (stockOnly)
-            return QVariantList{s.row.rowNo, round4(s.addStock), round4(s.addAux)};
-        return QVariantList{s.row.rowNo, round4(s.addStock), round4(s.addAux), s.received ? 1 : 0, s.row.purchasePrice,
-                            s.received ? s.supplier : nullText()};
+    const auto appendBinds = [stockOnly](QVariantList &binds, const RowState &s) {
+        binds << s.row.rowNo << round4(s.addStock) << round4(s.addAux);
+        if (!stockOnly)
+            binds << (s.received ? 1 : 0) << s.row.purchasePrice << (s.received ? s.supplier : nullText());
     };
     if (m_conn.isSqlite()) {
         // In-process, a statement a row costs nothing; the joined form would build a temporary
@@ -444,7 +434,8 @@ void StockModel::writeRows(const QVector<RowState *> &changed, RowWrites *deferr
                                                         "供应商 = case when ? = 1 then ? else 供应商 end")) +
                             " where 流水号 = ?");
         for (const RowState *s : changed) {
-            const QVariantList b = bindsOf(*s);
+            QVariantList b;
+            appendBinds(b, *s);
             stmt->exec(stockOnly ? QVariantList{b[1], b[2], b[0]} : QVariantList{b[1], b[2], b[3], b[4], b[3], b[5], b[0]})
                 .finish();
         }
@@ -459,7 +450,7 @@ void StockModel::writeRows(const QVector<RowState *> &changed, RowWrites *deferr
     if (deferred && changed.size() <= kChunk) {
         deferred->rows = int(changed.size());
         for (const RowState *s : changed)
-            deferred->binds << bindsOf(*s);
+            appendBinds(deferred->binds, *s);
         if (!changed.isEmpty())
             deferred->binds << rowNumbers(changed, 0, changed.size());
         return;
@@ -473,7 +464,7 @@ void StockModel::writeRows(const QVector<RowState *> &changed, RowWrites *deferr
         QVariantList binds;
         binds.reserve((stockOnly ? 3 : 6) * n + 1);
         for (int i = 0; i < n; ++i)
-            binds << bindsOf(*changed[start + i]);
+            appendBinds(binds, *changed[start + i]);
         binds << rowNumbers(changed, start, n);
         stmt.exec(binds).finish();
     }
