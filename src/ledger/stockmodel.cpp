@@ -252,9 +252,10 @@ QVector<StockModel::LockedRow> StockModel::readLocked(const QVector<StockKey> &i
     QVector<LockedRow> out;
     for (qsizetype start = 0; start < identities.size(); start += kChunk) {
         const int n = int(qMin<qsizetype>(kChunk, identities.size() - start));
+        // Only an empty place of a trimmed key matches a NULL one too.
         bool anyPlace = false;
         for (int i = 0; i < n; ++i)
-            anyPlace = anyPlace || identities[start + i].trimmed;
+            anyPlace = anyPlace || (identities[start + i].trimmed && identities[start + i].place.isEmpty());
         // A chunk whose empty places all mean '' finds its rows by the place itself (the index's
         // last column); else by coalesce(仓位,''), the rows of a NULL place picked out below.
         const QString place = anyPlace ? QStringLiteral("coalesce(仓位,'')") : QStringLiteral("仓位");

@@ -342,6 +342,14 @@ private slots:
         QCOMPARE(rows[4]->stock, 9.0);
         QVERIFY(!rows[5]);
         QCOMPARE(rows[6]->rowNo, nullPlace);
+
+        // Trimmed keys of places alone: a NULL place of the same goods is not theirs.
+        const qint64 nullHP2 = addGoods(t, "HP2", "垫片", "", 7, 1);
+        t.exec("update 货品目录 set 仓位 = NULL where 流水号 = ?", {nullHP2});
+        const QVector<std::optional<GoodsRowRef>> placedOnly =
+            m.lockRows({StockKey::trimmedOf(line("HP2 ", "垫片", " 报损仓", 1)), StockKey::trimmedOf(line("HP2", "垫片", "一号库", 1))});
+        QCOMPARE(placedOnly[0]->rowNo, placed);
+        QVERIFY(!placedOnly[1]);
     }
 
     // The rows a condition selects come (and are locked) in byte order of code, place (NULL as
