@@ -22,10 +22,42 @@ QString generalNumber(double v)
 }
 
 namespace {
+// A number as typed: blanks, a sign, digits with at most one point (at least one digit), an
+// exponent, blanks; ASCII blanks and digits only. Read by hand: a posting reads every cell's
+// number several times.
 bool numberForm(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    return number.match(text).hasMatch();
+    const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && digit(text[i]))
+            ++i;
+        return i - from;
+    };
+    while (i < n && blank(text[i]))
+        ++i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype mantissa = digits();
+    if (i < n && text[i] == u'.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    while (i < n && blank(text[i]))
+        ++i;
+    return i == n;
 }
 } // namespace
 

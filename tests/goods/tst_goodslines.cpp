@@ -3,7 +3,11 @@
 #include "app/appglobals.h"
 #include "goods/goodslines.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <cmath>
 
 using namespace orv;
 
@@ -61,6 +65,21 @@ private slots:
         for (const QString bad : {"", ".", "abc", "1.2.3", "nan", "inf"})
             QVERIFY2(!parseNumber(bad), qPrintable(bad));
         QVERIFY_THROWS_EXCEPTION(ConversionError, toNumber("."));
+
+        // The typed form is the pattern below, read with ASCII blanks and digits: checked against
+        // it over texts made of its own characters and a few others.
+        const QRegularExpression form(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+        const QString alphabet = QStringLiteral("0 9.e+-E\t\n\v\f\rx１\u3000\u00a0");
+        QRandomGenerator rng(48);
+        for (int k = 0; k < 20000; ++k) {
+            QString text;
+            for (int len = rng.bounded(8); len > 0; --len)
+                text += alphabet[rng.bounded(int(alphabet.size()))];
+            bool ok = false;
+            const double v = text.trimmed().toDouble(&ok);
+            const bool expected = form.match(text).hasMatch() && ok && std::isfinite(v);
+            QVERIFY2(parseNumber(text).has_value() == expected, qPrintable(text.toUtf8().toPercentEncoding()));
+        }
     }
 
     void takesAndMerges()
