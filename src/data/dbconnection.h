@@ -217,7 +217,7 @@ public:
 
     bool next();
     QVariant value(int column) const;
-    // A column read as the type its reader wants, without a QVariant between: a postings' read
+    // A column read as the type its reader wants, without a QVariant between: a posting's read
     // of many rows. NULL reads as null text and as 0.
     bool isNull(int column) const;
     QString text(int column) const;

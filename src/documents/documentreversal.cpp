@@ -64,6 +64,19 @@ static ReversedLineColumns reversedLineColumns(const FamilyReversal &r)
     return out;
 }
 
+// A line's goods columns from a result row whose line columns start at `first`; those the
+// family does not read, as NULL.
+struct ReadLineColumns : StoredGoodsColumns {
+    const StatementResult &q;
+    const int first;
+    const ReversedLineColumns &columns;
+    ReadLineColumns(const StatementResult &r, int f, const ReversedLineColumns &c) : q(r), first(f), columns(c) {}
+    int at(int i) const { return columns.at[size_t(i)]; }
+    bool isNull(int i) const override { return at(i) < 0 || q.isNull(first + at(i)); }
+    QString text(int i) const override { return at(i) < 0 ? QString() : q.text(first + at(i)); }
+    double number(int i) const override { return at(i) < 0 ? 0 : q.number(first + at(i)); }
+};
+
 // A family's statements, made once: its flags, its lines, its vouchers.
 struct DocumentReversal::Plan {
     QString header;
@@ -188,18 +201,7 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         StepLines &step = steps[int(q.integer(at))];
         const StockStep &s = *step.step;
         at += 2;
-        // The columns the family reads, those it does not as NULL.
-        struct Read : StoredGoodsColumns {
-            const StatementResult &q;
-            const int first;
-            const ReversedLineColumns &columns;
-            Read(const StatementResult &r, int f, const ReversedLineColumns &c) : q(r), first(f), columns(c) {}
-            int at(int i) const { return columns.at[size_t(i)]; }
-            bool isNull(int i) const override { return at(i) < 0 || q.isNull(first + at(i)); }
-            QString text(int i) const override { return at(i) < 0 ? QString() : q.text(first + at(i)); }
-            double number(int i) const override { return at(i) < 0 ? 0 : q.number(first + at(i)); }
-        };
-        GoodsLine g = storedGoodsLine(Read(q, at, p.lineColumns));
+        GoodsLine g = storedGoodsLine(ReadLineColumns(q, at, p.lineColumns));
         if (s.place)
             g.place = familyText(s.place);
         else if (s.placeColumn)
