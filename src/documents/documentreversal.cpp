@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 
 namespace orv {
@@ -84,14 +85,17 @@ struct DocumentReversal::Plan {
     int steps = 0;            // its stock steps, and the line tables read, one a step
     // A family of one header flags the vouchers of this document with it: those whose 引用单号
     // is the number of a header the flag changed (a receipt with direct issue shares its record
-    // ID with its requisition). On PostgreSQL the flags and the lines go in one statement; the
-    // vouchers follow the header there too, so two reversals of one document still meet at the
-    // header first.
+    // ID with its requisition). On PostgreSQL the vouchers go in the header's statement, after
+    // it, so two reversals of one document still meet at the header first.
     bool ownVouchers = true;
-    bool together = false;             // PostgreSQL: flagOwn brings the lines back too
     Statement *flagOwn = nullptr;      // returning 单据编号 and the place columns
     Statement *ownVoucher = nullptr;   // apart (SQLite): by the number the flag returned
-    Statement *lines = nullptr;        // apart (SQLite): step, 流水号, then lineColumns
+    Statement *lines = nullptr;        // SQLite: step, 流水号, then lineColumns
+    // PostgreSQL: the same lines with their goods rows, locked (StockModel::linesWithRows); a
+    // step whose place is not the line's own binds it before the document's ID.
+    Statement *linesWithRows = nullptr;
+    QVector<const char *> boundPlaces; // per step: the fixed place or header column bound, or none
+    int rowAt = 0;                     // where a line's goods row starts in linesWithRows
     ReversedLineColumns lineColumns;
     QVector<std::pair<QString, Statement *>> others; // the family's other headers and their flags
     Statement *vouchers = nullptr;     // of several headers: every voucher of the record ID
@@ -112,9 +116,10 @@ const DocumentReversal::Plan &DocumentReversal::plan(const DocumentFamily &f)
         return "update " + table + " set " + sets + " where ID = ? and (是否红冲 is null or 是否红冲 = ?)";
     };
     const QString flagVouchers = "update 出入库单 set 是否红冲 = ?, 红冲操作员 = ?, 单据备注 = ? where 引用ID = ?";
-    // The lines of every step by one statement, in step order, each table's by 流水号: every line
-    // of its own table (a workshop transfer's requisition and receipt are not cut to the count of
-    // its own lines), but those an approval passed over (结存 empty), which are not reversed.
+    // The lines of every step, each table's by 流水号: every line of its own table (a workshop
+    // transfer's requisition and receipt are not cut to the count of its own lines), but those
+    // an approval passed over (结存 empty), which are not reversed.
+    const bool pg = !m_conn.isSqlite();
     const bool approved = f.approve[0].plan != StockPlan::None;
     p->lineColumns = reversedLineColumns(f.reversal);
     QStringList stepLines;
@@ -123,30 +128,40 @@ const DocumentReversal::Plan &DocumentReversal::plan(const DocumentFamily &f)
             break;
         if (s.placeColumn)
             p->placeColumns << familyText(s.placeColumn);
-        stepLines << QString("select %1 as step, 流水号 as n, %2 from %3 where ID = ?%4")
+        QString keys;
+        if (pg) {
+            // An add-back finds its row by the texts as they stand; a removal by the approvals' rule.
+            const char *bound = s.place ? s.place : s.placeColumn;
+            p->boundPlaces << bound;
+            keys = ", " + StockModel::lineKeyColumns("编号", "名称", bound ? "cast(? as text)" : "仓位",
+                                                     s.plan != StockPlan::AddBack);
+        }
+        stepLines << QString("select %1 as step, 流水号 as n, %2%3 from %4 where ID = ?%5")
                          .arg(stepLines.size())
-                         .arg(p->lineColumns.names.join(','), familyText(s.lines ? s.lines : f.lines),
+                         .arg(p->lineColumns.names.join(','), keys, familyText(s.lines ? s.lines : f.lines),
                               approved ? QStringLiteral(" and 结存 is not null") : QString());
     }
     p->steps = int(stepLines.size());
-    const QString lines = "(" + stepLines.join(" union all ") + ") l";
-    // One step's lines come in the order of their table's ID index, without a sort.
-    const QString linesOrder = p->steps == 1 ? QStringLiteral(" order by l.n") : QStringLiteral(" order by l.step, l.n");
     p->ownVouchers = headers.size() == 1;
     const QString ownNumber = " and coalesce(引用单号,'') ";
     const QString returned = " returning " + QStringList(QStringList{"单据编号"} + p->placeColumns).join(',');
-    p->together = !m_conn.isSqlite() && p->steps > 0;
-    if (p->together) {
-        p->flagOwn = &statement("with h as (" + flagSql(p->header) + returned + ")" +
-                                (p->ownVouchers ? ", v as (" + flagVouchers + ownNumber + "in (select coalesce(单据编号,'') from h))"
-                                                : QString()) +
-                                " select h.*, l.* from h left join " + lines + " on true" + linesOrder);
+    if (pg) {
+        p->flagOwn = &statement(p->ownVouchers ? "with h as (" + flagSql(p->header) + returned + "), v as (" +
+                                                     flagVouchers + ownNumber + "in (select coalesce(单据编号,'') from h)) select * from h"
+                                               : flagSql(p->header) + returned);
+        if (p->steps > 0) {
+            const QStringList columns = QStringList{"step", "n"} + p->lineColumns.names;
+            p->linesWithRows = &m_ledger.stock().linesWithRows(stepLines.join(" union all "), columns);
+            p->rowAt = int(columns.size());
+        }
     } else {
         p->flagOwn = &statement(flagSql(p->header) + returned);
         if (p->ownVouchers) // by the number the flag returned
             p->ownVoucher = &statement(flagVouchers + ownNumber + "= coalesce(?,'')");
+        // One step's lines come in the order of their table's ID index, without a sort.
         if (p->steps > 0)
-            p->lines = &statement("select l.* from " + lines + linesOrder);
+            p->lines = &statement("select l.* from (" + stepLines.join(" union all ") + ") l" +
+                                  (p->steps == 1 ? QStringLiteral(" order by l.n") : QStringLiteral(" order by l.step, l.n")));
     }
     for (const QString &other : headers)
         if (other != p->header)
@@ -180,7 +195,6 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         res.message = status == Status::Gone ? deletedDocumentMessage() : familyText(f.reversal.reversedText);
         return res; // rolled back
     };
-    const int lineAt = 1 + int(p.placeColumns.size()); // where a line's columns start in the flag's rows
 
     Transaction tx(m_conn);
 
@@ -194,38 +208,8 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
             break;
         steps.append({&s, {}, 0});
     }
-    // A line read: into its step, at the place the step moves it at.
-    const auto takeLine = [&](StatementResult &q, int at) {
-        if (q.isNull(at)) // a document without lines
-            return;
-        StepLines &step = steps[int(q.integer(at))];
-        const StockStep &s = *step.step;
-        at += 2;
-        GoodsLine g = storedGoodsLine(ReadLineColumns(q, at, p.lineColumns));
-        if (s.place)
-            g.place = familyText(s.place);
-        else if (s.placeColumn)
-            g.place = headerPlaces.value(familyText(s.placeColumn));
-        if (s.plan == StockPlan::Removal) {
-            // Looked up as the loss approval raised it: the texts trimmed.
-            g.goodsNo = trimBlanks(g.goodsNo);
-            g.name = trimBlanks(g.name);
-        }
-        step.goods << g;
-    };
-    const auto readLines = [&](StatementResult &q, int at, bool first) {
-        try {
-            for (bool more = first || q.next(); more; more = q.next())
-                takeLine(q, at);
-        } catch (...) {
-            q.finish();
-            throw;
-        }
-        q.finish();
-    };
     {
-        StatementResult &h = p.flagOwn->exec(
-            p.together ? flagBinds + (p.ownVouchers ? voucherBinds : QVariantList()) + stepBinds : flagBinds);
+        StatementResult &h = p.flagOwn->exec(p.ownVouchers && !m_conn.isSqlite() ? flagBinds + voucherBinds : flagBinds);
         const bool changed = h.next();
         if (!changed) {
             h.finish();
@@ -234,8 +218,6 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         number = h.value(0);
         for (int i = 0; i < p.placeColumns.size(); ++i)
             headerPlaces[p.placeColumns[i]] = h.value(1 + i).toString();
-        if (p.together)
-            readLines(h, lineAt, true);
         h.finish();
     }
     if (p.ownVoucher)
@@ -252,20 +234,85 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
     }
     if (p.vouchers)
         p.vouchers->exec(voucherBinds).finish();
-    if (p.lines)
-        readLines(p.lines->exec(stepBinds), 0, false);
 
-    // Each step's keys in the lock pass, in step order.
-    QVector<StockKey> keys;
-    for (StepLines &step : steps) {
-        step.firstKey = int(keys.size());
-        for (const GoodsLine &g : std::as_const(step.goods))
-            keys << (step.step->plan == StockPlan::AddBack ? StockKey::exact(g) : StockKey::trimmedOf(g));
-    }
+    // A line of a step as the family reads it, at the place the step moves it at.
+    const auto lineOf = [&](const StatementResult &q, const StockStep &s) {
+        GoodsLine g = storedGoodsLine(ReadLineColumns(q, 2, p.lineColumns));
+        if (s.place)
+            g.place = familyText(s.place);
+        else if (s.placeColumn)
+            g.place = headerPlaces.value(familyText(s.placeColumn));
+        if (s.plan == StockPlan::Removal) {
+            // Looked up as the loss approval raised it: the texts trimmed.
+            g.goodsNo = trimBlanks(g.goodsNo);
+            g.name = trimBlanks(g.name);
+        }
+        return g;
+    };
+    const auto eachRow = [](StatementResult &q, const auto &read) {
+        try {
+            while (q.next())
+                read();
+        } catch (...) {
+            q.finish();
+            throw;
+        }
+        q.finish();
+    };
 
-    // 3. Every row of every step at once, in the one order, before the first check.
+    // 3. Every row of every step at once, in the one order, before the first check: on
+    // PostgreSQL with the lines themselves, which come in that order and are put back in theirs.
     StockModel &stock = m_ledger.stock();
-    const QVector<std::optional<GoodsRowRef>> locked = stock.lockRows(keys);
+    QVector<std::optional<GoodsRowRef>> locked;
+    if (p.linesWithRows) {
+        struct ReadLine {
+            int step;
+            qint64 n;
+            GoodsLine goods;
+            std::optional<GoodsRowRef> row; // the first of its key's rows
+        };
+        QVector<ReadLine> read;
+        QVariantList binds;
+        for (int i = 0; i < p.steps; ++i) {
+            if (const char *place = p.boundPlaces[i])
+                binds << storedText(steps[i].step->place ? familyText(place) : headerPlaces.value(familyText(place)));
+            binds << r.docID;
+        }
+        StatementResult &q = p.linesWithRows->exec(binds);
+        eachRow(q, [&] {
+            const int step = int(q.integer(0));
+            const qint64 n = q.integer(1);
+            if (read.isEmpty() || read.last().step != step || read.last().n != n)
+                read.append({step, n, lineOf(q, *steps[step].step), StockModel::lineRow(q, p.rowAt)});
+        });
+        std::stable_sort(read.begin(), read.end(),
+                         [](const ReadLine &a, const ReadLine &b) { return std::pair(a.step, a.n) < std::pair(b.step, b.n); });
+        for (ReadLine &l : read) {
+            steps[l.step].goods << std::move(l.goods);
+            locked << std::move(l.row);
+        }
+        int first = 0;
+        for (StepLines &step : steps) {
+            step.firstKey = first;
+            first += int(step.goods.size());
+        }
+    } else {
+        if (p.lines) {
+            StatementResult &q = p.lines->exec(stepBinds);
+            eachRow(q, [&] {
+                StepLines &step = steps[int(q.integer(0))];
+                step.goods << lineOf(q, *step.step);
+            });
+        }
+        // Each step's keys in the lock pass, in step order.
+        QVector<StockKey> keys;
+        for (StepLines &step : steps) {
+            step.firstKey = int(keys.size());
+            for (const GoodsLine &g : std::as_const(step.goods))
+                keys << (step.step->plan == StockPlan::AddBack ? StockKey::exact(g) : StockKey::trimmedOf(g));
+        }
+        locked = stock.lockRows(keys);
+    }
 
     // 4. The steps in order; a step after one that moved stock reads its rows again (still held).
     bool moved = false;

@@ -51,16 +51,40 @@ double StockModel::newRowRatio(double qty, double auxQty, double lineRatio)
 }
 
 namespace {
-GoodsRowRef rowOf(const StatementResult &q)
+GoodsRowRef rowOf(const StatementResult &q, int at = 0)
 {
     GoodsRowRef r;
-    r.rowNo = q.integer(0);
-    r.stock = round4(q.number(1));
-    r.auxStock = round4(q.number(2));
-    r.purchasePrice = q.number(3);
-    r.ratio = q.number(4);
-    r.mnemonic = q.text(5);
+    r.rowNo = q.integer(at);
+    r.stock = round4(q.number(at + 1));
+    r.auxStock = round4(q.number(at + 2));
+    r.purchasePrice = q.number(at + 3);
+    r.ratio = q.number(at + 4);
+    r.mnemonic = q.text(at + 5);
     return r;
+}
+
+bool isBlank(QChar c) { return c.unicode() <= 0x20 || c.isSpace(); }
+
+// trimBlanks() as a PostgreSQL expression of the text `x`: its leading and trailing runs of blanks
+// (every such UTF-16 unit but NUL, which no stored text holds) taken away by a pattern, which
+// costs the server less than btrim() of so many characters.
+QString trimmedBlanksSql(const QString &x)
+{
+    static const QString pattern = [] {
+        QString runs;
+        for (char16_t u = 1; u != 0; ++u) {
+            if (!isBlank(QChar(u)))
+                continue;
+            char16_t last = u;
+            while (last != 0xFFFF && isBlank(QChar(char16_t(last + 1))))
+                ++last;
+            runs += last == u ? QString::asprintf("\\%04X", unsigned(u))
+                              : QString::asprintf("\\%04X-\\%04X", unsigned(u), unsigned(last));
+            u = last;
+        }
+        return QStringLiteral("U&'^[%1]+|[%1]+$'").arg(runs);
+    }();
+    return "regexp_replace(" + x + ", " + pattern + ", '', 'g')";
 }
 
 // The one order of rows: code, place, name, compared as the database's "C" collation does
@@ -354,6 +378,46 @@ QVector<QVariantList> StockModel::lockRowsWhere(const QStringList &columns, cons
     return rows;
 }
 
+QString StockModel::lineKeyColumns(const QString &no, const QString &name, const QString &place, bool trimmed)
+{
+    const auto key = [trimmed](const QString &text) {
+        const QString stored = "coalesce(" + text + ",'')";
+        return trimmed ? trimmedBlanksSql(stored) : stored;
+    };
+    return key(no) + " as k_no, " + key(name) + " as k_name, " + key(place) + " as k_place, " +
+           (trimmed ? "true" : "false") + " as k_any";
+}
+
+Statement &StockModel::linesWithRows(const QString &lines, const QStringList &columns)
+{
+    if (m_conn.isSqlite())
+        throw DbError(QStringLiteral("内部错误：明细与货品行一并锁定只用于PostgreSQL"));
+    std::unique_ptr<Statement> &stmt = m_linesWithRows[columns.join(',') + ' ' + lines];
+    if (!stmt) {
+        // The lines sorted first: the join takes each key's rows in their order, so the rows
+        // are locked in the one order (a key of both lookups first by the wider one, which
+        // takes its NULL-place rows in their turn).
+        stmt = std::make_unique<Statement>(
+            m_conn, "select l." + columns.join(", l.") + ", g.* from (select * from (" + lines +
+                        ") s order by k_no collate \"C\", k_place collate \"C\", k_name collate \"C\", k_any desc) l "
+                        "left join lateral (select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), "
+                        "coalesce(换算比率,0), 助记码, 编号, 名称 from 货品目录 where 编号 = l.k_no and 名称 = l.k_name and "
+                        "(仓位 = l.k_place or (l.k_any and l.k_place = '' and 仓位 is null)) order by 流水号 for update) g "
+                        "on true");
+    }
+    return *stmt;
+}
+
+std::optional<GoodsRowRef> StockModel::lineRow(const StatementResult &q, int at)
+{
+    if (q.isNull(at))
+        return std::nullopt;
+    GoodsRowRef r = rowOf(q, at);
+    r.goodsNo = q.text(at + 6);
+    r.name = q.text(at + 7);
+    return r;
+}
+
 QVector<StockMove> StockModel::lowerLocked(const QVector<Take> &takes)
 {
     m_conn.requireTransaction("库存修改");
@@ -607,10 +671,9 @@ int StockModel::setCounted(const QVector<Count> &counts)
 QString trimBlanks(const QString &s)
 {
     qsizetype from = 0, to = s.size();
-    const auto blank = [](QChar c) { return c.unicode() <= 0x20 || c.isSpace(); };
-    while (from < to && blank(s[from]))
+    while (from < to && isBlank(s[from]))
         ++from;
-    while (to > from && blank(s[to - 1]))
+    while (to > from && isBlank(s[to - 1]))
         --to;
     return s.mid(from, to - from);
 }

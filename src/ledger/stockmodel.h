@@ -10,6 +10,8 @@
 //     m.lockedRows(lines)         lockRows() of the lines' exact keys
 //     m.lockedRowsTrimmed(lines)  lockRows() of the lines' trimmed keys
 //     m.lockRowsWhere(cols, cond) the rows a condition selects, locked in the same order
+//     m.linesWithRows(sql)        PostgreSQL: a document's lines read with their rows, locked as
+//                                 lockRows() of their keys locks them (lineKeyColumns, lineRow)
 //     m.lowerLocked(takes)        库存/辅助库存 -= quantities of rows found and locked, by 流水号;
 //                                 a row without stock is passed over
 //     m.apply(requests)           a document's lines: rows touched in the fixed order
@@ -126,6 +128,17 @@ public:
     // one order, and returned in it (locked as lockRows() locks).
     QVector<QVariantList> lockRowsWhere(const QStringList &columns, const QString &condition,
                                         const QVariantList &binds = {});
+    // PostgreSQL: lines read together with the goods rows of their keys, by one statement that
+    // locks those rows in the one order (lockRows() of the lines' keys, without sending them).
+    // `lines` selects each line's `columns` and then the four of lineKeyColumns(). A result row
+    // is a line's `columns` and then kLineRowColumns of its row (read by lineRow()); a key of
+    // several rows gives its line once per row, the first by 流水号 first; a key of none, once
+    // with that row NULL. A line's rows follow each other; lines come in the one order.
+    Statement &linesWithRows(const QString &lines, const QStringList &columns);
+    static QString lineKeyColumns(const QString &no, const QString &name, const QString &place, bool trimmed);
+    static constexpr int kLineRowColumns = 8;
+    // The row after a line's `at` columns; none where its key found no row.
+    static std::optional<GoodsRowRef> lineRow(const StatementResult &q, int at);
 
     // A take from a row the caller found and locked (lockedRows, lockedRowsTrimmed).
     struct Take {
@@ -196,7 +209,7 @@ private:
     Statement m_find, m_findLocked, m_counted;
     // by rows per statement: locks by exact places, locks where an empty place matches NULL, writes
     std::map<int, std::unique_ptr<Statement>> m_lockExact, m_lockAnyPlace, m_writeRows, m_writeStock, m_countedRows;
-    std::map<QString, std::unique_ptr<Statement>> m_lockWhere; // by statement text
+    std::map<QString, std::unique_ptr<Statement>> m_lockWhere, m_linesWithRows; // by statement text
     std::unique_ptr<Statement> m_writeRow, m_writeStockRow, m_identityLock;
     std::unique_ptr<Statement> m_inserts[4]; // by 警戒库存 and 助记码 written or not
 };
