@@ -90,12 +90,11 @@ struct DocumentReversal::Plan {
     bool ownVouchers = true;
     Statement *flagOwn = nullptr;      // returning 单据编号 and the place columns
     Statement *ownVoucher = nullptr;   // apart (SQLite): by the number the flag returned
-    Statement *lines = nullptr;        // SQLite: step, 流水号, then lineColumns
-    // PostgreSQL: the same lines with their goods rows, locked (StockModel::linesWithRows); a
-    // step whose place is not the line's own binds it before the document's ID.
+    // The lines of every step with their goods rows (StockModel::linesWithRows): step, 流水号,
+    // then lineColumns; a step whose place is not the line's own binds it before the ID.
     Statement *linesWithRows = nullptr;
     QVector<const char *> boundPlaces; // per step: the fixed place or header column bound, or none
-    int rowAt = 0;                     // where a line's goods row starts in linesWithRows
+    int rowAt = 0;                     // where a line's goods row starts
     ReversedLineColumns lineColumns;
     QVector<std::pair<QString, Statement *>> others; // the family's other headers and their flags
     Statement *vouchers = nullptr;     // of several headers: every voucher of the record ID
@@ -119,8 +118,8 @@ const DocumentReversal::Plan &DocumentReversal::plan(const DocumentFamily &f)
     // The lines of every step, each table's by 流水号: every line of its own table (a workshop
     // transfer's requisition and receipt are not cut to the count of its own lines), but those
     // an approval passed over (结存 empty), which are not reversed.
-    const bool pg = !m_conn.isSqlite();
     const bool approved = f.approve[0].plan != StockPlan::None;
+    StockModel &stock = m_ledger.stock();
     p->lineColumns = reversedLineColumns(f.reversal);
     QStringList stepLines;
     for (const StockStep &s : f.reversal.steps) {
@@ -128,40 +127,35 @@ const DocumentReversal::Plan &DocumentReversal::plan(const DocumentFamily &f)
             break;
         if (s.placeColumn)
             p->placeColumns << familyText(s.placeColumn);
-        QString keys;
-        if (pg) {
-            // An add-back finds its row by the texts as they stand; a removal by the approvals' rule.
-            const char *bound = s.place ? s.place : s.placeColumn;
-            p->boundPlaces << bound;
-            keys = ", " + StockModel::lineKeyColumns("编号", "名称", bound ? "cast(? as text)" : "仓位",
-                                                     s.plan != StockPlan::AddBack);
-        }
-        stepLines << QString("select %1 as step, 流水号 as n, %2%3 from %4 where ID = ?%5")
+        // An add-back finds its row by the texts as they stand; a removal by the approvals' rule.
+        const char *bound = s.place ? s.place : s.placeColumn;
+        p->boundPlaces << bound;
+        // A bound place comes in once, as a column of its own: a key's expression reads it more than once.
+        stepLines << QString("select %1 as step, 流水号 as n, %2, %3 from %4%5 where ID = ?%6")
                          .arg(stepLines.size())
-                         .arg(p->lineColumns.names.join(','), keys, familyText(s.lines ? s.lines : f.lines),
+                         .arg(p->lineColumns.names.join(','),
+                              stock.lineKeyColumns("编号", "名称", bound ? "bound.place" : "仓位", s.plan != StockPlan::AddBack),
+                              familyText(s.lines ? s.lines : f.lines),
+                              bound ? QStringLiteral(", (select cast(? as text) as place) bound") : QString(),
                               approved ? QStringLiteral(" and 结存 is not null") : QString());
     }
     p->steps = int(stepLines.size());
+    if (p->steps > 0) {
+        const QStringList columns = QStringList{"step", "n"} + p->lineColumns.names;
+        p->linesWithRows = &stock.linesWithRows(stepLines.join(" union all "), columns);
+        p->rowAt = int(columns.size());
+    }
     p->ownVouchers = headers.size() == 1;
     const QString ownNumber = " and coalesce(引用单号,'') ";
     const QString returned = " returning " + QStringList(QStringList{"单据编号"} + p->placeColumns).join(',');
-    if (pg) {
+    if (!m_conn.isSqlite()) {
         p->flagOwn = &statement(p->ownVouchers ? "with h as (" + flagSql(p->header) + returned + "), v as (" +
                                                      flagVouchers + ownNumber + "in (select coalesce(单据编号,'') from h)) select * from h"
                                                : flagSql(p->header) + returned);
-        if (p->steps > 0) {
-            const QStringList columns = QStringList{"step", "n"} + p->lineColumns.names;
-            p->linesWithRows = &m_ledger.stock().linesWithRows(stepLines.join(" union all "), columns);
-            p->rowAt = int(columns.size());
-        }
     } else {
         p->flagOwn = &statement(flagSql(p->header) + returned);
         if (p->ownVouchers) // by the number the flag returned
             p->ownVoucher = &statement(flagVouchers + ownNumber + "= coalesce(?,'')");
-        // One step's lines come in the order of their table's ID index, without a sort.
-        if (p->steps > 0)
-            p->lines = &statement("select l.* from (" + stepLines.join(" union all ") + ") l" +
-                                  (p->steps == 1 ? QStringLiteral(" order by l.n") : QStringLiteral(" order by l.step, l.n")));
     }
     for (const QString &other : headers)
         if (other != p->header)
@@ -183,7 +177,6 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
     const Plan &p = plan(f);
     const QVariantList flagBinds{true, storedText(r.operatorName), storedText(r.remark), r.docID, false};
     const QVariantList voucherBinds{true, storedText(r.operatorName), storedText(r.remark), r.docID};
-    const QVariantList stepBinds(p.steps, r.docID);
     const auto exists = [&](const QString &table) {
         StatementResult &q = statement("select count(*) from " + table + " where ID = ?").exec({r.docID});
         const bool found = q.next() && q.value(0).toLongLong() > 0;
@@ -249,29 +242,17 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         }
         return g;
     };
-    const auto eachRow = [](StatementResult &q, const auto &read) {
-        try {
-            while (q.next())
-                read();
-        } catch (...) {
-            q.finish();
-            throw;
-        }
-        q.finish();
-    };
 
-    // 3. Every row of every step at once, in the one order, before the first check: on
-    // PostgreSQL with the lines themselves, which come in that order and are put back in theirs.
-    StockModel &stock = m_ledger.stock();
-    QVector<std::optional<GoodsRowRef>> locked;
+    // 3. Every row of every step at once, read with the lines, in the one order (PostgreSQL
+    // locks them so), before the first check; the lines then put back in their own order.
+    struct ReadLine {
+        int step;
+        qint64 n;
+        GoodsLine goods;
+        std::optional<GoodsRowRef> row; // of its key's rows the one of the lowest 流水号
+    };
+    QVector<ReadLine> read;
     if (p.linesWithRows) {
-        struct ReadLine {
-            int step;
-            qint64 n;
-            GoodsLine goods;
-            std::optional<GoodsRowRef> row; // the first of its key's rows
-        };
-        QVector<ReadLine> read;
         QVariantList binds;
         for (int i = 0; i < p.steps; ++i) {
             if (const char *place = p.boundPlaces[i])
@@ -279,40 +260,31 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
             binds << r.docID;
         }
         StatementResult &q = p.linesWithRows->exec(binds);
-        eachRow(q, [&] {
-            const int step = int(q.integer(0));
-            const qint64 n = q.integer(1);
-            if (read.isEmpty() || read.last().step != step || read.last().n != n)
-                read.append({step, n, lineOf(q, *steps[step].step), StockModel::lineRow(q, p.rowAt)});
-        });
-        std::stable_sort(read.begin(), read.end(),
-                         [](const ReadLine &a, const ReadLine &b) { return std::pair(a.step, a.n) < std::pair(b.step, b.n); });
-        for (ReadLine &l : read) {
-            steps[l.step].goods << std::move(l.goods);
-            locked << std::move(l.row);
+        try {
+            while (q.next()) {
+                const int step = int(q.integer(0));
+                const qint64 n = q.integer(1);
+                if (read.isEmpty() || read.last().step != step || read.last().n != n)
+                    read.append({step, n, lineOf(q, *steps[step].step), StockModel::lineRow(q, p.rowAt)});
+                else if (std::optional<GoodsRowRef> &row = read.last().row; row && q.integer(p.rowAt) < row->rowNo)
+                    row = StockModel::lineRow(q, p.rowAt);
+            }
+        } catch (...) {
+            q.finish();
+            throw;
         }
-        int first = 0;
-        for (StepLines &step : steps) {
-            step.firstKey = first;
-            first += int(step.goods.size());
-        }
-    } else {
-        if (p.lines) {
-            StatementResult &q = p.lines->exec(stepBinds);
-            eachRow(q, [&] {
-                StepLines &step = steps[int(q.integer(0))];
-                step.goods << lineOf(q, *step.step);
-            });
-        }
-        // Each step's keys in the lock pass, in step order.
-        QVector<StockKey> keys;
-        for (StepLines &step : steps) {
-            step.firstKey = int(keys.size());
-            for (const GoodsLine &g : std::as_const(step.goods))
-                keys << (step.step->plan == StockPlan::AddBack ? StockKey::exact(g) : StockKey::trimmedOf(g));
-        }
-        locked = stock.lockRows(keys);
+        q.finish();
     }
+    std::stable_sort(read.begin(), read.end(),
+                     [](const ReadLine &a, const ReadLine &b) { return std::pair(a.step, a.n) < std::pair(b.step, b.n); });
+    QVector<std::optional<GoodsRowRef>> locked;
+    for (ReadLine &l : read) {
+        steps[l.step].goods << std::move(l.goods);
+        locked << std::move(l.row);
+    }
+    for (int i = 0, first = 0; i < steps.size(); first += int(steps[i++].goods.size()))
+        steps[i].firstKey = first;
+    StockModel &stock = m_ledger.stock();
 
     // 4. The steps in order; a step after one that moved stock reads its rows again (still held).
     bool moved = false;

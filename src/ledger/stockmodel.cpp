@@ -3,6 +3,7 @@
 
 #include <QSqlError>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numeric>
 
@@ -63,13 +64,14 @@ GoodsRowRef rowOf(const StatementResult &q, int at = 0)
     return r;
 }
 
-bool isBlank(QChar c) { return c.unicode() <= 0x20 || c.isSpace(); }
-
-// trimBlanks() as a PostgreSQL expression of the text `x`: its leading and trailing runs of blanks
-// (every such UTF-16 unit but NUL, which no stored text holds) taken away by a pattern, which
-// costs the server less than btrim() of so many characters.
-QString trimmedBlanksSql(const QString &x)
+// trimBlanks() as an SQL expression of the text `x`. SQLite calls the program's own
+// (orv_trim_blanks, given to each connection as it opens). PostgreSQL takes the runs of blanks
+// away by a pattern, over every such UTF-16 unit but NUL, which no stored text holds: it costs the
+// server less than btrim() of so many characters.
+QString trimmedBlanksSql(const QString &x, bool sqlite)
 {
+    if (sqlite)
+        return "orv_trim_blanks(" + x + ")";
     static const QString pattern = [] {
         QString runs;
         for (char16_t u = 1; u != 0; ++u) {
@@ -378,11 +380,11 @@ QVector<QVariantList> StockModel::lockRowsWhere(const QStringList &columns, cons
     return rows;
 }
 
-QString StockModel::lineKeyColumns(const QString &no, const QString &name, const QString &place, bool trimmed)
+QString StockModel::lineKeyColumns(const QString &no, const QString &name, const QString &place, bool trimmed) const
 {
-    const auto key = [trimmed](const QString &text) {
+    const auto key = [&](const QString &text) {
         const QString stored = "coalesce(" + text + ",'')";
-        return trimmed ? trimmedBlanksSql(stored) : stored;
+        return trimmed ? trimmedBlanksSql(stored, m_conn.isSqlite()) : stored;
     };
     return key(no) + " as k_no, " + key(name) + " as k_name, " + key(place) + " as k_place, " +
            (trimmed ? "true" : "false") + " as k_any";
@@ -390,21 +392,34 @@ QString StockModel::lineKeyColumns(const QString &no, const QString &name, const
 
 Statement &StockModel::linesWithRows(const QString &lines, const QStringList &columns)
 {
-    if (m_conn.isSqlite())
-        throw DbError(QStringLiteral("内部错误：明细与货品行一并锁定只用于PostgreSQL"));
     std::unique_ptr<Statement> &stmt = m_linesWithRows[columns.join(',') + ' ' + lines];
-    if (!stmt) {
-        // The lines sorted first: the join takes each key's rows in their order, so the rows
-        // are locked in the one order (a key of both lookups first by the wider one, which
-        // takes its NULL-place rows in their turn).
-        stmt = std::make_unique<Statement>(
-            m_conn, "select l." + columns.join(", l.") + ", g.* from (select * from (" + lines +
-                        ") s order by k_no collate \"C\", k_place collate \"C\", k_name collate \"C\", k_any desc) l "
-                        "left join lateral (select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), "
-                        "coalesce(换算比率,0), 助记码, 编号, 名称 from 货品目录 where 编号 = l.k_no and 名称 = l.k_name and "
-                        "(仓位 = l.k_place or (l.k_any and l.k_place = '' and 仓位 is null)) order by 流水号 for update) g "
-                        "on true");
+    if (stmt)
+        return *stmt;
+    // The rows of a key as StockKey looks them up, the row's columns prefixed by `g`.
+    const auto rowsOfKey = [](const QString &g) {
+        return g + "编号 = l.k_no and " + g + "名称 = l.k_name and (" + g + "仓位 = l.k_place or (l.k_any and l.k_place = '' and " +
+               g + "仓位 is null))";
+    };
+    const auto rowColumns = [](const QString &g) {
+        return QStringList{g + "流水号", "coalesce(" + g + "库存,0)", "coalesce(" + g + "辅助库存,0)", "coalesce(" + g + "进货价,0)",
+                           "coalesce(" + g + "换算比率,0)", g + "助记码", g + "编号", g + "名称"}
+            .join(", ");
+    };
+    const QString lineColumns = "l." + columns.join(", l.");
+    if (m_conn.isSqlite()) {
+        // No row locks: the lines need no order.
+        stmt = std::make_unique<Statement>(m_conn, "select " + lineColumns + ", " + rowColumns("g.") + " from (" + lines +
+                                                       ") l left join 货品目录 g on " + rowsOfKey("g."));
+        return *stmt;
     }
+    // The lines sorted first: the join takes each key's rows in their order, so the rows are
+    // locked in the one order (a key of both lookups first by the wider one, which takes its
+    // NULL-place rows in their turn).
+    stmt = std::make_unique<Statement>(
+        m_conn, "select " + lineColumns + ", g.* from (select * from (" + lines +
+                    ") s order by k_no collate \"C\", k_place collate \"C\", k_name collate \"C\", k_any desc) l "
+                    "left join lateral (select " + rowColumns("") + " from 货品目录 where " + rowsOfKey("") +
+                    " order by 流水号 for update) g on true");
     return *stmt;
 }
 
@@ -506,11 +521,18 @@ void StockModel::writeRows(const QVector<RowState *> &changed, RowWrites *deferr
         }
         return;
     }
+    // The row numbers as one array text, written where they go: a posting writes it every time.
     const auto rowNumbers = [](const QVector<RowState *> &rows, qsizetype from, qsizetype n) {
-        QStringList numbers;
-        for (qsizetype i = from; i < from + n; ++i)
-            numbers << QString::number(rows[i]->row.rowNo);
-        return QString('{' + numbers.join(',') + '}');
+        std::string text(size_t(n) * 21 + 2, '\0');
+        char *at = text.data();
+        *at++ = '{';
+        for (qsizetype i = from; i < from + n; ++i) {
+            if (i > from)
+                *at++ = ',';
+            at = std::to_chars(at, text.data() + text.size(), rows[i]->row.rowNo).ptr;
+        }
+        *at++ = '}';
+        return QString::fromLatin1(text.data(), at - text.data());
     };
     if (deferred && changed.size() <= kChunk) {
         deferred->rows = int(changed.size());
@@ -666,16 +688,6 @@ int StockModel::setCounted(const QVector<Count> &counts)
         start += n;
     }
     return changed;
-}
-
-QString trimBlanks(const QString &s)
-{
-    qsizetype from = 0, to = s.size();
-    while (from < to && isBlank(s[from]))
-        ++from;
-    while (to > from && isBlank(s[to - 1]))
-        --to;
-    return s.mid(from, to - from);
 }
 
 VoucherLine voucherLine(const GoodsLine &l, const StockMove &m, const QString &kind)

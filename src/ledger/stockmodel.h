@@ -10,8 +10,8 @@
 //     m.lockedRows(lines)         lockRows() of the lines' exact keys
 //     m.lockedRowsTrimmed(lines)  lockRows() of the lines' trimmed keys
 //     m.lockRowsWhere(cols, cond) the rows a condition selects, locked in the same order
-//     m.linesWithRows(sql)        PostgreSQL: a document's lines read with their rows, locked as
-//                                 lockRows() of their keys locks them (lineKeyColumns, lineRow)
+//     m.linesWithRows(sql, cols)  a document's lines read with their rows, locked as lockRows()
+//                                 of their keys locks them (lineKeyColumns, lineRow)
 //     m.lowerLocked(takes)        库存/辅助库存 -= quantities of rows found and locked, by 流水号;
 //                                 a row without stock is passed over
 //     m.apply(requests)           a document's lines: rows touched in the fixed order
@@ -40,6 +40,7 @@
 // the first step: taking them step by step, it could hold a row another client's transaction
 // waits for while waiting for one that transaction holds. Nothing outside the ledger locks
 // goods rows.
+#include "common/blanks.h" // trimBlanks(): the approvals' lookup and their messages
 #include "data/dbconnection.h"
 #include "ledger/vouchers.h"
 
@@ -128,14 +129,16 @@ public:
     // one order, and returned in it (locked as lockRows() locks).
     QVector<QVariantList> lockRowsWhere(const QStringList &columns, const QString &condition,
                                         const QVariantList &binds = {});
-    // PostgreSQL: lines read together with the goods rows of their keys, by one statement that
-    // locks those rows in the one order (lockRows() of the lines' keys, without sending them).
-    // `lines` selects each line's `columns` and then the four of lineKeyColumns(). A result row
-    // is a line's `columns` and then kLineRowColumns of its row (read by lineRow()); a key of
-    // several rows gives its line once per row, the first by 流水号 first; a key of none, once
-    // with that row NULL. A line's rows follow each other; lines come in the one order.
+    // Lines read together with the goods rows of their keys by one statement, which on
+    // PostgreSQL locks those rows in the one order (lockRows() of the lines' keys, without
+    // sending them). `lines` selects each line's `columns` and then the four of
+    // lineKeyColumns(). A result row is a line's `columns` and then kLineRowColumns of a row
+    // (read by lineRow()): a line once per row of its key, those rows one after another (the
+    // line's row is the one of the lowest 流水号), or once with the row NULL when there is none.
     Statement &linesWithRows(const QString &lines, const QStringList &columns);
-    static QString lineKeyColumns(const QString &no, const QString &name, const QString &place, bool trimmed);
+    // The key columns of a line looked up as StockKey does (k_no, k_name, k_place, k_any), from
+    // SQL expressions of its code, name and place: columns, as each is read more than once.
+    QString lineKeyColumns(const QString &no, const QString &name, const QString &place, bool trimmed) const;
     static constexpr int kLineRowColumns = 8;
     // The row after a line's `at` columns; none where its key found no row.
     static std::optional<GoodsRowRef> lineRow(const StatementResult &q, int at);
@@ -214,9 +217,6 @@ private:
     std::unique_ptr<Statement> m_inserts[4]; // by 警戒库存 and 助记码 written or not
 };
 
-// A text without its leading and trailing blanks and control characters (the approvals' lookup
-// and their messages).
-QString trimBlanks(const QString &s);
 
 // The voucher line of a moved goods line: the line's own values, stock before and after,
 // 助记码 of the row; 换算比率 the line's own, or for a created row the one computed.

@@ -352,14 +352,12 @@ private slots:
         QVERIFY(!placedOnly[1]);
     }
 
-    // Lines read with their rows (PostgreSQL) find, by either lookup, the row the lock pass finds
-    // for the same line, whatever blanks its texts carry; they come in the one order, and their
-    // rows stay held until the transaction ends.
+    // Lines read with their rows find, by either lookup, the row the lock pass finds for the
+    // same line, whatever blanks its texts carry; on PostgreSQL they come in the one order, and
+    // their rows stay held until the transaction ends.
     void linesWithRowsFindTheLockPassRows()
     {
         TestDb t;
-        if (!TestDb::isPostgres())
-            QSKIP("SQLite locks no rows: its lines are read apart");
         const qint64 nullPlace = addGoods(t, "HP1", "螺丝", "", 5, 1);
         t.exec("update 货品目录 set 仓位 = NULL where 流水号 = ?", {nullPlace});
         addGoods(t, "HP1", "螺丝", "", 9, 1);
@@ -379,40 +377,51 @@ private slots:
             {"HP9", "无", ""}};
         for (const QStringList &l : texts)
             t.exec("insert into 出入库明细(ID,编号,名称,仓位,数量) values('L',?,?,?,1)", {l[0], l[1], textOrNull(l[2])});
+        StockModel m(t.conn());
         QString lines;
         for (const bool trimmed : {false, true})
             lines += QString(lines.isEmpty() ? "" : " union all ") + "select 流水号 as n, 编号, 名称, 仓位, " +
-                     StockModel::lineKeyColumns("编号", "名称", "仓位", trimmed) + " from 出入库明细 where ID = ?";
-        StockModel m(t.conn());
+                     m.lineKeyColumns("编号", "名称", "仓位", trimmed) + " from 出入库明细 where ID = ?";
         Transaction tx(t.conn());
         StatementResult &q = m.linesWithRows(lines, {"n", "编号", "名称", "仓位", "k_no", "k_name", "k_place", "k_any"}).exec({"L", "L"});
-        QStringList keys, found, expected;
-        qint64 lastLine = -1;
-        bool lastAny = false;
+        struct Line {
+            qint64 n;
+            bool any;
+            QString key, texts[3];
+            std::optional<GoodsRowRef> row;
+        };
+        QVector<Line> read;
         while (q.next()) {
             const qint64 n = q.integer(0);
             const bool any = q.value(7).toBool();
-            if (n == lastLine && any == lastAny)
-                continue; // the key's further rows
-            lastLine = n;
-            lastAny = any;
-            // Texts joined by NUL, which sorts before every character: tuples in their order.
-            keys << QStringList{q.text(4), q.text(6), q.text(5), any ? "0" : "1"}.join(QChar(0));
             const std::optional<GoodsRowRef> row = StockModel::lineRow(q, 8);
-            found << (row ? QString::number(row->rowNo) + row->goodsNo + row->name : "-");
-            const GoodsLine l = line(q.text(1), q.text(2), q.isNull(3) ? QString() : q.text(3), 1);
-            const std::optional<GoodsRowRef> want = m.lockRows({any ? StockKey::trimmedOf(l) : StockKey::exact(l)}).first();
-            expected << (want ? QString::number(want->rowNo) + want->goodsNo + want->name : "-");
+            if (!read.isEmpty() && read.last().n == n && read.last().any == any) { // the key's further rows
+                if (row->rowNo < read.last().row->rowNo)
+                    read.last().row = row;
+                continue;
+            }
+            // Texts joined by NUL, which sorts before every character: tuples in their order.
+            read.append({n, any, QStringList{q.text(4), q.text(6), q.text(5), any ? "0" : "1"}.join(QChar(0)),
+                         {q.text(1), q.text(2), q.isNull(3) ? QString() : q.text(3)}, row});
         }
         q.finish();
-        QCOMPARE(keys.size(), 2 * int(texts.size()));
+        QCOMPARE(read.size(), 2 * int(texts.size()));
+        QStringList found, expected, keys;
+        for (const Line &l : read) {
+            const GoodsLine g = line(l.texts[0], l.texts[1], l.texts[2], 1);
+            const std::optional<GoodsRowRef> want = m.lockRows({l.any ? StockKey::trimmedOf(g) : StockKey::exact(g)}).first();
+            found << (l.row ? QString::number(l.row->rowNo) + l.row->goodsNo + l.row->name : "-");
+            expected << (want ? QString::number(want->rowNo) + want->goodsNo + want->name : "-");
+            keys << l.key;
+        }
         QCOMPARE(found, expected);
         QVERIFY(found.contains(QString::number(nullPlace) + "HP1螺丝")); // the trimmed empty place
         QVERIFY(found.contains(QString::number(hp4) + "HP4甲 乙"));
+        if (!TestDb::isPostgres())
+            return; // SQLite locks no rows
         QStringList sorted = keys;
         std::sort(sorted.begin(), sorted.end());
         QCOMPARE(keys, sorted);
-
         auto other = t.secondClient("other");
         QVERIFY_THROWS_EXCEPTION(DbError, other->exec("select 1 from 货品目录 where 流水号 = ? for update nowait", {hp4}));
         tx.commit();
