@@ -684,14 +684,14 @@ int main(int argc, char *argv[])
     Clock::pin(QDateTime());
     const QStringList reversalFaults = checkReversals(c, 2 * (warmReversals + measured) - refused);
     std::printf("%s: %d receipts reversed per path (median of blocks of 8)\n", db, measured);
-    // The goal is PostgreSQL's, where the reversal's round trips count. On SQLite a statement costs
-    // none: the ratio there shows the CPU of the ledger's own read and writes of the goods rows.
+    // On PostgreSQL the round trips count too; on SQLite, where a statement costs none, the ratio
+    // shows the CPU of the ledger's own read and writes of the goods rows.
     std::printf("%s: red-ink reversal %.3f ms/receipt, by hand %.3f ms/receipt; reversal / floor %.2f (floor: by hand, "
                 "%s)\n",
                 db, rt.ms[0], rt.ms[1], rt.ms[0] / rt.ms[1],
                 pg ? "four round trips: the flag returning the number with the BEGIN, the lines with their rows "
                      "locked, the rows lowered with the voucher flagged, the COMMIT; goal <= 1.1"
-                   : "a statement a table and a goods row; no goal: no round trips here");
+                   : "a statement a table and a goods row; goal <= 1.1");
     if (refused)
         std::printf("%s: %d reversals refused\n", db, refused);
     std::printf("%s: reversal checks: %s\n", db,
