@@ -3,6 +3,8 @@
 #include "common/pinyin.h"
 #include "ledger/stockmodel.h"
 
+#include <random>
+
 
 using namespace orv;
 using namespace orv::test;
@@ -426,6 +428,37 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, other->exec("select 1 from 货品目录 where 流水号 = ? for update nowait", {hp4}));
         tx.commit();
         other->exec("select 1 from 货品目录 where 流水号 = ? for update nowait", {hp4});
+    }
+
+    // The database's trim of a line's key is the program's own, over random texts of blanks of
+    // every kind, characters that only look like them, and characters of two UTF-16 units.
+    void keyTrimIsTrimBlanks()
+    {
+        TestDb t;
+        StockModel m(t.conn());
+        const QStringList pool = {"A", "7", "货", "é", " ", "\t", "\n", "\x01", "\x1f", QString(QChar(0x84)), QString(QChar(0x85)),
+                                  QString(QChar(0xa0)), QString(QChar(0x1680)), QString(QChar(0x2000)), QString(QChar(0x200a)),
+                                  QString(QChar(0x200b)), QString(QChar(0x2028)), QString(QChar(0x2029)), QString(QChar(0x202f)),
+                                  QString(QChar(0x205f)), QString(QChar(0x3000)), QString::fromUtf16(u"\U0001F600")};
+        Statement key(t.conn(), "select " + m.lineKeyColumns("v.t", "v.t", "v.t", true) + " from (select cast(? as text) as t) v");
+        std::mt19937 random(48);
+        for (int i = 0; i < 2000; ++i) {
+            QString text;
+            for (int n = int(random() % 7); n > 0; --n)
+                text += pool[int(random() % pool.size())];
+            StatementResult &q = key.exec({text});
+            QVERIFY(q.next());
+            const QString trimmed = q.text(0);
+            q.finish();
+            const auto codes = [](const QString &s) {
+                QStringList out;
+                for (const char32_t c : s.toUcs4())
+                    out << QString::number(unsigned(c), 16);
+                return out.join(' ');
+            };
+            QVERIFY2(trimmed == trimBlanks(text),
+                     qPrintable(QString("[%1] trimmed to [%2], not [%3]").arg(codes(text), codes(trimmed), codes(trimBlanks(text)))));
+        }
     }
 
     // The rows a condition selects come (and are locked) in byte order of code, place (NULL as
