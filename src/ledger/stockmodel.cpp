@@ -14,6 +14,14 @@ const char *kFind = "select 流水号, coalesce(库存,0), coalesce(辅助库存
                     "助记码 from 货品目录 where 编号 = ? and 名称 = ? and 仓位 = ? order by 流水号 limit 1";
 
 QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
+
+// The columns of a goods row a lock reads (StockModel::lineRow reads them), prefixed by `g`.
+QString lockedRowColumns(const QString &g = {})
+{
+    return QStringList{g + "流水号", "coalesce(" + g + "库存,0)", "coalesce(" + g + "辅助库存,0)", "coalesce(" + g + "进货价,0)",
+                       "coalesce(" + g + "换算比率,0)", g + "助记码", g + "编号", g + "名称"}
+        .join(", ");
+}
 } // namespace
 
 StockModel::StockModel(Connection &c)
@@ -289,9 +297,8 @@ QVector<StockModel::LockedRow> StockModel::readLocked(const QVector<StockKey> &i
             QStringList match;
             for (int i = 0; i < count; ++i)
                 match << "(编号 = ? and 名称 = ? and " + place + " = ?)";
-            return "select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), coalesce(换算比率,0), "
-                   "助记码, 编号, 名称, 仓位 from 货品目录 where " +
-                   match.join(" or ") + (m_conn.isSqlite() ? QString() : lockOrder(m_conn));
+            return "select " + lockedRowColumns() + ", 仓位 from 货品目录 where " + match.join(" or ") +
+                   (m_conn.isSqlite() ? QString() : lockOrder(m_conn));
         });
         QVariantList binds;
         binds.reserve(3 * n);
@@ -301,10 +308,7 @@ QVector<StockModel::LockedRow> StockModel::readLocked(const QVector<StockKey> &i
         }
         StatementResult &q = stmt.exec(binds);
         while (q.next()) {
-            LockedRow r{rowOf(q), q.text(8), q.isNull(8)};
-            r.row.goodsNo = q.text(6);
-            r.row.name = q.text(7);
-            out << r;
+            out << LockedRow{*lineRow(q, 0), q.text(kLineRowColumns), q.isNull(kLineRowColumns)};
         }
         q.finish();
     }
@@ -400,15 +404,10 @@ Statement &StockModel::linesWithRows(const QString &lines, const QStringList &co
         return g + "编号 = l.k_no and " + g + "名称 = l.k_name and (" + g + "仓位 = l.k_place or (l.k_any and l.k_place = '' and " +
                g + "仓位 is null))";
     };
-    const auto rowColumns = [](const QString &g) {
-        return QStringList{g + "流水号", "coalesce(" + g + "库存,0)", "coalesce(" + g + "辅助库存,0)", "coalesce(" + g + "进货价,0)",
-                           "coalesce(" + g + "换算比率,0)", g + "助记码", g + "编号", g + "名称"}
-            .join(", ");
-    };
     const QString lineColumns = "l." + columns.join(", l.");
     if (m_conn.isSqlite()) {
         // No row locks: the lines need no order.
-        stmt = std::make_unique<Statement>(m_conn, "select " + lineColumns + ", " + rowColumns("g.") + " from (" + lines +
+        stmt = std::make_unique<Statement>(m_conn, "select " + lineColumns + ", " + lockedRowColumns("g.") + " from (" + lines +
                                                        ") l left join 货品目录 g on " + rowsOfKey("g."));
         return *stmt;
     }
@@ -418,7 +417,7 @@ Statement &StockModel::linesWithRows(const QString &lines, const QStringList &co
     stmt = std::make_unique<Statement>(
         m_conn, "select " + lineColumns + ", g.* from (select * from (" + lines +
                     ") s order by k_no collate \"C\", k_place collate \"C\", k_name collate \"C\", k_any desc) l "
-                    "left join lateral (select " + rowColumns("") + " from 货品目录 where " + rowsOfKey("") +
+                    "left join lateral (select " + lockedRowColumns() + " from 货品目录 where " + rowsOfKey("") +
                     " order by 流水号 for update) g on true");
     return *stmt;
 }
