@@ -130,13 +130,11 @@ const DocumentReversal::Plan &DocumentReversal::plan(const DocumentFamily &f)
         // An add-back finds its row by the texts as they stand; a removal by the approvals' rule.
         const char *bound = s.place ? s.place : s.placeColumn;
         p->boundPlaces << bound;
-        // A bound place comes in once, as a column of its own: a key's expression reads it more than once.
-        stepLines << QString("select %1 as step, 流水号 as n, %2, %3 from %4%5 where ID = ?%6")
+        stepLines << QString("select %1 as step, 流水号 as n, %2, %3 from %4 where ID = ?%5")
                          .arg(stepLines.size())
                          .arg(p->lineColumns.names.join(','),
-                              stock.lineKeyColumns("编号", "名称", bound ? "bound.place" : "仓位", s.plan != StockPlan::AddBack),
+                              stock.lineKeyColumns("编号", "名称", bound ? "cast(? as text)" : "仓位", s.plan != StockPlan::AddBack),
                               familyText(s.lines ? s.lines : f.lines),
-                              bound ? QStringLiteral(", (select cast(? as text) as place) bound") : QString(),
                               approved ? QStringLiteral(" and 结存 is not null") : QString());
     }
     p->steps = int(stepLines.size());

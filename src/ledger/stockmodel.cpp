@@ -72,29 +72,46 @@ GoodsRowRef rowOf(const StatementResult &q, int at = 0)
     return r;
 }
 
-// trimBlanks() as an SQL expression of the text `x`. SQLite calls the program's own
-// (orv_trim_blanks, given to each connection as it opens). PostgreSQL takes the runs of blanks
-// away by a pattern, over every such UTF-16 unit but NUL, which no stored text holds: it costs the
-// server less than btrim() of so many characters.
-QString trimmedBlanksSql(const QString &x, bool sqlite)
+// The blanks as a bracket expression of a PostgreSQL pattern: every such UTF-16 unit but NUL,
+// which no stored text holds, in runs.
+QString blankClassPg()
 {
-    if (sqlite)
-        return "orv_trim_blanks(" + x + ")";
-    static const QString pattern = [] {
-        QString runs;
+    static const QString runs = [] {
+        QString out;
         for (char16_t u = 1; u != 0; ++u) {
             if (!isBlank(QChar(u)))
                 continue;
             char16_t last = u;
             while (last != 0xFFFF && isBlank(QChar(char16_t(last + 1))))
                 ++last;
-            runs += last == u ? QString::asprintf("\\%04X", unsigned(u))
-                              : QString::asprintf("\\%04X-\\%04X", unsigned(u), unsigned(last));
+            out += last == u ? QString::asprintf("\\%04X", unsigned(u))
+                             : QString::asprintf("\\%04X-\\%04X", unsigned(u), unsigned(last));
             u = last;
         }
-        return QStringLiteral("U&'^[%1]+|[%1]+$'").arg(runs);
+        return '[' + out + ']';
     }();
+    return runs;
+}
+
+// trimBlanks() as an SQL expression of the text `x`. SQLite calls the program's own
+// (orv_trim_blanks, given to each connection as it opens). PostgreSQL takes the runs of blanks
+// away by a pattern: it costs the server less than btrim() of so many characters.
+QString trimmedBlanksSql(const QString &x, bool sqlite)
+{
+    if (sqlite)
+        return "orv_trim_blanks(" + x + ")";
+    static const QString pattern = QStringLiteral("U&'^%1+|%1+$'").arg(blankClassPg());
     return "regexp_replace(" + x + ", " + pattern + ", '', 'g')";
+}
+
+// Whether any of the texts `a`, `b`, `c` (no NULL) begins or ends with a blank, by one pattern
+// over the three joined by a line feed: a blank next to a line feed or an end is found whatever
+// the texts hold, the line feed itself a blank. On PostgreSQL a pattern costs most as a call:
+// one a line, and the three trimmed only where it finds one.
+QString anyEndBlankPg(const QString &a, const QString &b, const QString &c)
+{
+    static const QString pattern = QStringLiteral("U&'(^|\\000A)%1|%1(\\000A|$)'").arg(blankClassPg());
+    return "(" + a + " || chr(10) || " + b + " || chr(10) || " + c + ") ~ " + pattern;
 }
 
 // The one order of rows: code, place, name, compared as the database's "C" collation does
@@ -386,11 +403,8 @@ QVector<QVariantList> StockModel::lockRowsWhere(const QStringList &columns, cons
 
 QString StockModel::lineKeyColumns(const QString &no, const QString &name, const QString &place, bool trimmed) const
 {
-    const auto key = [&](const QString &text) {
-        const QString stored = "coalesce(" + text + ",'')";
-        return trimmed ? trimmedBlanksSql(stored, m_conn.isSqlite()) : stored;
-    };
-    return key(no) + " as k_no, " + key(name) + " as k_name, " + key(place) + " as k_place, " +
+    const auto stored = [](const QString &text) { return "coalesce(" + text + ",'')"; };
+    return stored(no) + " as r_no, " + stored(name) + " as r_name, " + stored(place) + " as r_place, " +
            (trimmed ? "true" : "false") + " as k_any";
 }
 
@@ -399,15 +413,27 @@ Statement &StockModel::linesWithRows(const QString &lines, const QStringList &co
     std::unique_ptr<Statement> &stmt = m_linesWithRows[columns.join(',') + ' ' + lines];
     if (stmt)
         return *stmt;
+    // Each line's key as StockKey looks it up: its texts trimmed where it is looked up so. On
+    // PostgreSQL only the lines one pattern finds blanks at an end of are trimmed; the lines
+    // come out of their own level once (offset 0), or the pattern would run once a key.
+    const bool sqlite = m_conn.isSqlite();
+    const QString flagged = sqlite ? "select u.*, u.k_any as k_trim from (" + lines + ") u"
+                                   : "select u.*, u.k_any and " + anyEndBlankPg("u.r_no", "u.r_name", "u.r_place") +
+                                         " as k_trim from (" + lines + ") u offset 0";
+    QString keyed = "select s.*";
+    for (const char *key : {"no", "name", "place"})
+        keyed += QString(", case when s.k_trim then %1 else s.r_%2 end as k_%2")
+                     .arg(trimmedBlanksSql(QStringLiteral("s.r_") + key, sqlite), key);
+    keyed += " from (" + flagged + ") s";
     // The rows of a key as StockKey looks them up, the row's columns prefixed by `g`.
     const auto rowsOfKey = [](const QString &g) {
         return g + "编号 = l.k_no and " + g + "名称 = l.k_name and (" + g + "仓位 = l.k_place or (l.k_any and l.k_place = '' and " +
                g + "仓位 is null))";
     };
     const QString lineColumns = "l." + columns.join(", l.");
-    if (m_conn.isSqlite()) {
+    if (sqlite) {
         // No row locks: the lines need no order.
-        stmt = std::make_unique<Statement>(m_conn, "select " + lineColumns + ", " + lockedRowColumns("g.") + " from (" + lines +
+        stmt = std::make_unique<Statement>(m_conn, "select " + lineColumns + ", " + lockedRowColumns("g.") + " from (" + keyed +
                                                        ") l left join 货品目录 g on " + rowsOfKey("g."));
         return *stmt;
     }
@@ -415,7 +441,7 @@ Statement &StockModel::linesWithRows(const QString &lines, const QStringList &co
     // locked in the one order (a key of both lookups first by the wider one, which takes its
     // NULL-place rows in their turn).
     stmt = std::make_unique<Statement>(
-        m_conn, "select " + lineColumns + ", g.* from (select * from (" + lines +
+        m_conn, "select " + lineColumns + ", g.* from (select * from (" + keyed +
                     ") s order by k_no collate \"C\", k_place collate \"C\", k_name collate \"C\", k_any desc) l "
                     "left join lateral (select " + lockedRowColumns() + " from 货品目录 where " + rowsOfKey("") +
                     " order by 流水号 for update) g on true");

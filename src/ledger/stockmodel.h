@@ -132,12 +132,13 @@ public:
     // Lines read together with the goods rows of their keys by one statement, which on
     // PostgreSQL locks those rows in the one order (lockRows() of the lines' keys, without
     // sending them). `lines` selects each line's `columns` and then the four of
-    // lineKeyColumns(). A result row is a line's `columns` and then kLineRowColumns of a row
-    // (read by lineRow()): a line once per row of its key, those rows one after another (the
-    // line's row is the one of the lowest 流水号), or once with the row NULL when there is none.
+    // lineKeyColumns(); `columns` may name the key as looked up, k_no, k_name and k_place. A
+    // result row is a line's `columns` and then kLineRowColumns of a row (read by lineRow()): a
+    // line once per row of its key, those rows one after another (the line's row is the one of
+    // the lowest 流水号), or once with the row NULL when there is none.
     Statement &linesWithRows(const QString &lines, const QStringList &columns);
-    // The key columns of a line looked up as StockKey does (k_no, k_name, k_place, k_any), from
-    // SQL expressions of its code, name and place: columns, as each is read more than once.
+    // The key columns of a line (r_no, r_name, r_place: its texts as stored, NULL as ''; k_any:
+    // looked up trimmed, as StockKey::trimmedOf), from SQL expressions of its code, name and place.
     QString lineKeyColumns(const QString &no, const QString &name, const QString &place, bool trimmed) const;
     static constexpr int kLineRowColumns = 8;
     // The row after a line's `at` columns; none where its key found no row.

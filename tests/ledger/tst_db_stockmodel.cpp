@@ -430,8 +430,9 @@ private slots:
         other->exec("select 1 from 货品目录 where 流水号 = ? for update nowait", {hp4});
     }
 
-    // The database's trim of a line's key is the program's own, over random texts of blanks of
-    // every kind, characters that only look like them, and characters of two UTF-16 units.
+    // A line's key as the database looks it up is the program's own trim of its texts (or the
+    // texts as they stand), over random texts of blanks of every kind, characters that only look
+    // like them, and characters of two UTF-16 units.
     void keyTrimIsTrimBlanks()
     {
         TestDb t;
@@ -440,24 +441,43 @@ private slots:
                                   QString(QChar(0xa0)), QString(QChar(0x1680)), QString(QChar(0x2000)), QString(QChar(0x200a)),
                                   QString(QChar(0x200b)), QString(QChar(0x2028)), QString(QChar(0x2029)), QString(QChar(0x202f)),
                                   QString(QChar(0x205f)), QString(QChar(0x3000)), QString::fromUtf16(u"\U0001F600")};
-        Statement key(t.conn(), "select " + m.lineKeyColumns("v.t", "v.t", "v.t", true) + " from (select cast(? as text) as t) v");
+        // Three texts a line, so that one alone with a blank at an end gets its line trimmed.
+        QString lines;
+        for (const bool trimmed : {false, true})
+            lines += QString(lines.isEmpty() ? "" : " union all ") + "select " + QString::number(int(trimmed)) + " as n, " +
+                     m.lineKeyColumns("v.a", "v.b", "v.c", trimmed) +
+                     " from (select cast(? as text) as a, cast(? as text) as b, cast(? as text) as c) v";
+        Transaction tx(t.conn());
+        Statement &keys = m.linesWithRows(lines, {"n", "k_no", "k_name", "k_place"});
         std::mt19937 random(48);
+        const auto codes = [](const QString &s) {
+            QStringList out;
+            for (const char32_t c : s.toUcs4())
+                out << QString::number(unsigned(c), 16);
+            return out.join(' ');
+        };
         for (int i = 0; i < 2000; ++i) {
-            QString text;
-            for (int n = int(random() % 7); n > 0; --n)
-                text += pool[int(random() % pool.size())];
-            StatementResult &q = key.exec({text});
-            QVERIFY(q.next());
-            const QString trimmed = q.text(0);
+            QStringList texts;
+            for (int k = 0; k < 3; ++k) {
+                QString text;
+                // Mostly no blank at all: a line's other texts must come trimmed whatever one holds.
+                for (int n = int(random() % 7); n > 0; --n)
+                    text += pool[int(random() % (random() % 3 ? 4 : pool.size()))];
+                texts << text;
+            }
+            StatementResult &q = keys.exec({texts[0], texts[1], texts[2], texts[0], texts[1], texts[2]});
+            int rows = 0;
+            while (q.next()) {
+                ++rows;
+                const bool trimmed = q.integer(0) != 0;
+                for (int k = 0; k < 3; ++k) {
+                    const QString want = trimmed ? trimBlanks(texts[k]) : texts[k];
+                    QVERIFY2(q.text(1 + k) == want, qPrintable(QString("[%1] looked up as [%2], not [%3]")
+                                                                   .arg(codes(texts[k]), codes(q.text(1 + k)), codes(want))));
+                }
+            }
             q.finish();
-            const auto codes = [](const QString &s) {
-                QStringList out;
-                for (const char32_t c : s.toUcs4())
-                    out << QString::number(unsigned(c), 16);
-                return out.join(' ');
-            };
-            QVERIFY2(trimmed == trimBlanks(text),
-                     qPrintable(QString("[%1] trimmed to [%2], not [%3]").arg(codes(text), codes(trimmed), codes(trimBlanks(text)))));
+            QCOMPARE(rows, 2);
         }
     }
 
