@@ -301,7 +301,7 @@ struct HandReversal {
             prep(lower, "with v(r, q, a) as (values " +
                             repeated("(cast(? as bigint), cast(? as numeric), cast(? as numeric))", kLines) +
                             "), u as (update 货品目录 set 库存 = round(库存 - v.q, 4), 辅助库存 = round(辅助库存 - v.a, 4) "
-                            "from v where 货品目录.流水号 = v.r and 货品目录.流水号 = any(cast(? as bigint[]))) " +
+                            "from v where 货品目录.流水号 = v.r and 货品目录.流水号 in (" + repeated("cast(? as bigint)", kLines) + ")) " +
                             flagVouchers);
         }
     }
@@ -345,12 +345,10 @@ struct HandReversal {
             bind(vouchers, voucherFlags);
             must(vouchers);
         } else {
-            QStringList rows;
-            for (const Take &t : takes) {
+            for (const Take &t : takes)
                 bind(lower, {t.row, t.qty, t.aux});
-                rows << QString::number(t.row);
-            }
-            bind(lower, {QString('{' + rows.join(',') + '}')});
+            for (const Take &t : takes)
+                bind(lower, {t.row});
             bind(lower, voucherFlags);
             must(lower);
         }

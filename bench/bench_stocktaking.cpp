@@ -4,7 +4,7 @@
 // PostgreSQL), the faster of two ways: batched (the counted rows read and locked once, in the
 // ledger's order; the goods rows updated by a kept statement per row on SQLite, where a statement
 // costs no round trip, and 500 rows a statement from a VALUES list on PostgreSQL (the rows' keys
-// again as an array, which PostgreSQL plans faster than the join alone); bill and
+// again as a list, which PostgreSQL plans faster than the join alone); bill and
 // voucher lines 500 to a statement on PostgreSQL, 32 on SQLite, whose driver takes longer to
 // prepare a statement of thousands of values than it saves; then both headers) and naive (a
 // statement per row and table).
@@ -40,7 +40,7 @@ void count(Connection &c)
 }
 
 // Rows written `perStatement` to a kept statement: `head`, a copy of `row` a row joined by commas,
-// then `tail`, whose last value is, with `keys`, the array of every row's first value ("{1,2,3}").
+// then `tail`, and with `keys` every row's first value again as a list: "(?,?,?)".
 // Each statement text is prepared once, a last, shorter one getting its own.
 struct RowWriter {
     Connection &c;
@@ -54,15 +54,14 @@ struct RowWriter {
             const int n = int(qMin<qsizetype>(perStatement, rows.size() - at));
             auto &s = kept[n];
             if (!s)
-                s = std::make_unique<Statement>(c, head + " " + QStringList(n, row).join(',') + tail);
+                s = std::make_unique<Statement>(c, head + " " + QStringList(n, row).join(',') + tail +
+                                                       (keys ? " (" + QStringList(n, "cast(? as bigint)").join(',') + ")" : ""));
             QVariantList binds;
-            QStringList first;
-            for (qsizetype i = at; i < at + n; ++i) {
+            for (qsizetype i = at; i < at + n; ++i)
                 binds += rows[i];
-                first << rows[i][0].toString();
-            }
             if (keys)
-                binds << QString('{' + first.join(',') + '}');
+                for (qsizetype i = at; i < at + n; ++i)
+                    binds << rows[i][0];
             s->exec(binds).finish();
         }
     }
@@ -111,7 +110,7 @@ struct Floor {
         : c(conn), read(conn), goodsRow(conn), bill(conn), line(conn), header(conn), voucher(conn),
           goods{conn, "update 货品目录 set 库存 = v.c, 辅助库存 = v.a, 盘点库存 = '' from (values",
                 "(cast(? as bigint), cast(? as numeric), cast(? as numeric))",
-                ") v(r, c, a) where 货品目录.流水号 = v.r and 货品目录.流水号 = any(cast(? as bigint[]))", perStatement(conn),
+                ") v(r, c, a) where 货品目录.流水号 = v.r and 货品目录.流水号 in", perStatement(conn),
                 true},
           bills{conn, kBillInsert, kRowMarks, "", perStatement(conn)}, lines{conn, kLineInsert, kLineMarks, "", perStatement(conn)}
     {

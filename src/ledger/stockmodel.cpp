@@ -3,7 +3,6 @@
 
 #include <QSqlError>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numeric>
 
@@ -14,6 +13,12 @@ const char *kFind = "select 流水号, coalesce(库存,0), coalesce(辅助库存
                     "助记码 from 货品目录 where 编号 = ? and 名称 = ? and 仓位 = ? order by 流水号 limit 1";
 
 QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
+
+// The row numbers of a multi-row write once more, for 流水号 in (...): the planner then reaches
+// the few rows by the key index, where a join on the values alone may read the whole table. Bound
+// one by one, not as one array: a kept statement's generic plan counts them as its custom plans
+// do, where it guesses an array at ten and may then plan every run of it anew.
+QString rowNumbersSql(int rows) { return QStringList(rows, QStringLiteral("cast(? as bigint)")).join(','); }
 
 // The columns of a goods row a lock reads (StockModel::lineRow reads them), prefixed by `g`.
 QString lockedRowColumns(const QString &g = {})
@@ -510,9 +515,7 @@ StockModel::RowWritesSql StockModel::rowWrites(int rows, bool stockOnly)
                 (stockOnly ? QString()
                            : QStringLiteral(", 进货价 = case when v.received = 1 then v.price else 进货价 end, "
                                             "供应商 = case when v.received = 1 then v.supplier else 供应商 end")) +
-                // The row numbers again as one array: the planner reaches the few rows by the key
-                // index then, where a join on the values alone may read the whole table.
-                " from v where 货品目录.流水号 = v.r and 货品目录.流水号 = any(cast(? as bigint[]))"};
+                " from v where 货品目录.流水号 = v.r and 货品目录.流水号 in (" + rowNumbersSql(rows) + ")"};
 }
 
 void StockModel::writeRows(const QVector<RowState *> &changed, RowWrites *deferred)
@@ -546,25 +549,12 @@ void StockModel::writeRows(const QVector<RowState *> &changed, RowWrites *deferr
         }
         return;
     }
-    // The row numbers as one array text, written where they go: a posting writes it every time.
-    const auto rowNumbers = [](const QVector<RowState *> &rows, qsizetype from, qsizetype n) {
-        std::string text(size_t(n) * 21 + 2, '\0');
-        char *at = text.data();
-        *at++ = '{';
-        for (qsizetype i = from; i < from + n; ++i) {
-            if (i > from)
-                *at++ = ',';
-            at = std::to_chars(at, text.data() + text.size(), rows[i]->row.rowNo).ptr;
-        }
-        *at++ = '}';
-        return QString::fromLatin1(text.data(), at - text.data());
-    };
     if (deferred && changed.size() <= kChunk) {
         deferred->rows = int(changed.size());
         for (const RowState *s : changed)
             appendBinds(deferred->binds, *s);
-        if (!changed.isEmpty())
-            deferred->binds << rowNumbers(changed, 0, changed.size());
+        for (const RowState *s : changed)
+            deferred->binds << s->row.rowNo;
         return;
     }
     for (qsizetype start = 0; start < changed.size(); start += kChunk) {
@@ -574,10 +564,11 @@ void StockModel::writeRows(const QVector<RowState *> &changed, RowWrites *deferr
             return "with " + sql.values + " " + sql.update;
         });
         QVariantList binds;
-        binds.reserve((stockOnly ? 3 : 6) * n + 1);
+        binds.reserve((stockOnly ? 4 : 7) * n);
         for (int i = 0; i < n; ++i)
             appendBinds(binds, *changed[start + i]);
-        binds << rowNumbers(changed, start, n);
+        for (int i = 0; i < n; ++i)
+            binds << changed[start + i]->row.rowNo;
         stmt.exec(binds).finish();
     }
 }
@@ -696,17 +687,14 @@ int StockModel::setCounted(const QVector<Count> &counts)
             return "update 货品目录 set 库存 = v.c, 辅助库存 = round(cast(case when 换算比率 > 0 then v.c / 换算比率 "
                    "else v.c end as numeric), 4), 盘点库存 = '' from (values " +
                    QStringList(rows, QStringLiteral("(cast(? as bigint), cast(? as numeric))")).join(',') +
-                   ") v(r, c) where 货品目录.流水号 = v.r and 货品目录.流水号 = any(cast(? as bigint[]))";
+                   ") v(r, c) where 货品目录.流水号 = v.r and 货品目录.流水号 in (" + rowNumbersSql(rows) + ")";
         });
         QVariantList binds;
-        binds.reserve(2 * n + 1);
-        QStringList numbers;
-        numbers.reserve(n);
-        for (qsizetype i = start; i < start + n; ++i) {
+        binds.reserve(3 * n);
+        for (qsizetype i = start; i < start + n; ++i)
             binds << counts[i].rowNo << round4(counts[i].counted);
-            numbers << QString::number(counts[i].rowNo);
-        }
-        binds << QString('{' + numbers.join(',') + '}');
+        for (qsizetype i = start; i < start + n; ++i)
+            binds << counts[i].rowNo;
         StatementResult &q = stmt.exec(binds);
         changed += q.numRowsAffected();
         q.finish();

@@ -481,6 +481,31 @@ private slots:
         }
     }
 
+    // A kept write of goods rows is planned once: its generic plan counts the rows as a run's own
+    // plan does, so the server does not go on planning every run of it anew.
+    void keptRowWritePlannedOnce()
+    {
+        if (!TestDb::isPostgres())
+            return; // SQLite keeps no plans to choose between
+        TestDb t;
+        t.exec("insert into 货品目录(编号,名称,仓位,库存,进货价) select 'G' || g, '货品', '一号库', 100, 1 "
+               "from generate_series(1, 5000) g");
+        t.conn().exec("analyze 货品目录");
+        StockModel m(t.conn());
+        for (int i = 0; i < 12; ++i) {
+            Transaction tx(t.conn());
+            const QVector<std::optional<GoodsRowRef>> rows = m.lockedRows({line("G7", "货品", "一号库", 1)});
+            QCOMPARE(m.lowerLocked({{*rows[0], 1, 0}}).first().status, MoveStatus::Moved);
+            tx.commit();
+        }
+        QCOMPARE(t.scalar("select 库存 from 货品目录 where 编号 = 'G7'").toDouble(), 88.0);
+        const QStringList plans = t.rowTexts("select generic_plans, custom_plans from pg_prepared_statements "
+                                             "where not from_sql and statement like '%from v where 货品目录.流水号 = v.r%'");
+        QCOMPARE(plans.size(), 1);
+        const QStringList counts = plans.first().split('|');
+        QVERIFY2(counts[0].toInt() >= 6 && counts[1].toInt() <= 6, qPrintable("generic|custom plans: " + plans.first()));
+    }
+
     // The rows a condition selects come (and are locked) in byte order of code, place (NULL as
     // ''), name, whatever order the database's own collation gives text.
     void lockOrderIsByteOrder()
