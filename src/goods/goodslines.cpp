@@ -3,6 +3,7 @@
 #include "ledger/vouchers.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 
 namespace orv {
@@ -25,9 +26,11 @@ namespace {
 // A number as typed: blanks, a sign, digits with at most one point (at least one digit), an
 // exponent, blanks; ASCII blanks and digits only. Read by hand: a posting reads every cell's
 // number several times.
+bool asciiBlank(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
 bool numberForm(const QString &text)
 {
-    const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    const auto blank = asciiBlank;
     const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -65,6 +68,24 @@ std::optional<double> parseNumber(const QString &text)
 {
     if (!numberForm(text))
         return std::nullopt;
+    // Its form holds ASCII alone: from_chars reads it, correctly rounded as toDouble() is, at a
+    // fraction of the cost. A text too long for the buffer, or out of range, goes the long way.
+    qsizetype from = 0, to = text.size();
+    while (from < to && asciiBlank(text[from]))
+        ++from;
+    while (to > from && asciiBlank(text[to - 1]))
+        --to;
+    if (text[from] == u'+') // from_chars takes no plus sign
+        ++from;
+    char ascii[64];
+    if (to - from <= qsizetype(sizeof ascii)) {
+        for (qsizetype i = from; i < to; ++i)
+            ascii[i - from] = char(text[i].unicode());
+        double v = 0;
+        const auto [end, error] = std::from_chars(ascii, ascii + (to - from), v);
+        if (error == std::errc() && end == ascii + (to - from))
+            return v;
+    }
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v))

@@ -12,6 +12,8 @@
 using namespace orv;
 
 namespace {
+bool sameDouble(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
+
 // What the picker leaves in gRepFit for one goods, TargetRow raised as it raises it.
 void handOver(repairFit &fit, const QString &no, const QString &name, const QString &place, const QString &qty = "1",
               const QString &price = "10")
@@ -79,6 +81,28 @@ private slots:
             const double v = text.trimmed().toDouble(&ok);
             const bool expected = form.match(text).hasMatch() && ok && std::isfinite(v);
             QVERIFY2(parseNumber(text).has_value() == expected, qPrintable(text.toUtf8().toPercentEncoding()));
+            if (expected)
+                QVERIFY2(sameDouble(*parseNumber(text), v), qPrintable(text));
+        }
+        // The value read is toDouble()'s to the last bit: long mantissas, exponents at both ends
+        // of the range and past them.
+        for (int k = 0; k < 20000; ++k) {
+            QString digits;
+            for (int len = 1 + rng.bounded(25); len > 0; --len)
+                digits += QChar(u'0' + rng.bounded(10));
+            digits.insert(rng.bounded(int(digits.size()) + 1), u'.');
+            const QString text = QString(rng.bounded(2) ? " " : "") + QString("+- ").at(rng.bounded(3)).unicode() + digits +
+                                 (rng.bounded(3) ? QString("e%1").arg(int(rng.bounded(660)) - 340) : QString()) + "\t";
+            bool ok = false;
+            const double v = text.trimmed().toDouble(&ok);
+            const std::optional<double> read = parseNumber(text);
+            if (digits == ".") {
+                QVERIFY(!read);
+                continue;
+            }
+            QVERIFY2(read.has_value() == (ok && std::isfinite(v)), qPrintable(text));
+            if (read)
+                QVERIFY2(sameDouble(*read, v), qPrintable(text + QString(": %1 against %2").arg(*read, 0, 'g', 17).arg(v, 0, 'g', 17)));
         }
     }
 
