@@ -23,14 +23,13 @@ QString generalNumber(double v)
 }
 
 namespace {
+bool asciiBlank(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
 // A number as typed: blanks, a sign, digits with at most one point (at least one digit), an
 // exponent, blanks; ASCII blanks and digits only. Read by hand: a posting reads every cell's
 // number several times.
-bool asciiBlank(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
 bool numberForm(const QString &text)
 {
-    const auto blank = asciiBlank;
     const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -40,7 +39,7 @@ bool numberForm(const QString &text)
             ++i;
         return i - from;
     };
-    while (i < n && blank(text[i]))
+    while (i < n && asciiBlank(text[i]))
         ++i;
     if (i < n && (text[i] == u'+' || text[i] == u'-'))
         ++i;
@@ -58,7 +57,7 @@ bool numberForm(const QString &text)
         if (digits() == 0)
             return false;
     }
-    while (i < n && blank(text[i]))
+    while (i < n && asciiBlank(text[i]))
         ++i;
     return i == n;
 }
