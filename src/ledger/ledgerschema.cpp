@@ -36,6 +36,12 @@ void ledgerIndex(Connection &c)
     c.exec("create index if not exists ix_出入库明细_ledger on 出入库明细 (ID, 流水号, 编号, 名称, 仓位, 规格, 单位, 类型, 数量, 金额)");
     c.exec("drop index if exists ix_出入库明细_ID");
 }
+// A goods item's rows by its place as the one order reads it (a NULL place as the empty one), in
+// 流水号 order: a document's lines find the rows of their keys without sorting them.
+void placeOrderIndex(Connection &c)
+{
+    c.exec("create index if not exists ix_货品目录_place on 货品目录 (编号, 名称, coalesce(仓位,''), 流水号)");
+}
 // PostgreSQL: whether a number is stored, as of the call. A volatile function reads each of its
 // queries with a snapshot of its own, so a save claiming a number sees one that another save
 // committed after the claiming statement began (and passes it) instead of failing its insert.
@@ -155,6 +161,7 @@ void registerLedgerSchema()
     // Every header's record ID under a unique index (tables of later subsystems that a database
     // does not have yet are made with theirs).
     Schema::addStep("ledger", 5, uniqueRecordIds);
+    Schema::addStep("ledger", 6, placeOrderIndex);
     Schema::addRefresh("ledger:stored-lookups", storedLookups);
     // At every start: a table whose doubled IDs kept its index away gets it once they are gone,
     // and is reported while they are not.

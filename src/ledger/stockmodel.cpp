@@ -20,12 +20,20 @@ QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
 // do, where it guesses an array at ten and may then plan every run of it anew.
 QString rowNumbersSql(int rows) { return QStringList(rows, QStringLiteral("cast(? as bigint)")).join(','); }
 
-// The columns of a goods row a lock reads (StockModel::lineRow reads them), prefixed by `g`.
+// The columns of a goods row a lock reads (lockedRowOf reads them), prefixed by `g`.
 QString lockedRowColumns(const QString &g = {})
 {
     return QStringList{g + "流水号", "coalesce(" + g + "库存,0)", "coalesce(" + g + "辅助库存,0)", "coalesce(" + g + "进货价,0)",
                        "coalesce(" + g + "换算比率,0)", g + "助记码", g + "编号", g + "名称"}
         .join(", ");
+}
+constexpr int kLockedRowColumns = 8;
+
+// The columns of a goods row read with a document's lines (StockModel::lineRow reads them): what
+// a removal reads of it. A NULL quantity reads as 0.
+QString lineRowColumns(const QString &g = {})
+{
+    return QStringList{g + "流水号", g + "库存", g + "辅助库存", g + "编号", g + "名称"}.join(", ");
 }
 } // namespace
 
@@ -74,6 +82,15 @@ GoodsRowRef rowOf(const StatementResult &q, int at = 0)
     r.purchasePrice = q.number(at + 3);
     r.ratio = q.number(at + 4);
     r.mnemonic = q.text(at + 5);
+    return r;
+}
+
+// A row of lockedRowColumns() with its code and name.
+GoodsRowRef lockedRowOf(const StatementResult &q)
+{
+    GoodsRowRef r = rowOf(q);
+    r.goodsNo = q.text(6);
+    r.name = q.text(7);
     return r;
 }
 
@@ -330,7 +347,7 @@ QVector<StockModel::LockedRow> StockModel::readLocked(const QVector<StockKey> &i
         }
         StatementResult &q = stmt.exec(binds);
         while (q.next()) {
-            out << LockedRow{*lineRow(q, 0), q.text(kLineRowColumns), q.isNull(kLineRowColumns)};
+            out << LockedRow{lockedRowOf(q), q.text(kLockedRowColumns), q.isNull(kLockedRowColumns)};
         }
         q.finish();
     }
@@ -430,15 +447,16 @@ Statement &StockModel::linesWithRows(const QString &lines, const QStringList &co
         keyed += QString(", case when s.k_trim then %1 else s.r_%2 end as k_%2")
                      .arg(trimmedBlanksSql(QStringLiteral("s.r_") + key, sqlite), key);
     keyed += " from (" + flagged + ") s";
-    // The rows of a key as StockKey looks them up, the row's columns prefixed by `g`.
+    // The rows of a key as StockKey looks them up, the row's columns prefixed by `g`: by the
+    // index on the place as the one order reads it, which gives a key's rows in 流水号 order.
     const auto rowsOfKey = [](const QString &g) {
-        return g + "编号 = l.k_no and " + g + "名称 = l.k_name and (" + g + "仓位 = l.k_place or (l.k_any and l.k_place = '' and " +
-               g + "仓位 is null))";
+        return g + "编号 = l.k_no and " + g + "名称 = l.k_name and coalesce(" + g + "仓位,'') = l.k_place and (l.k_any or " + g +
+               "仓位 is not null)";
     };
     const QString lineColumns = "l." + columns.join(", l.");
     if (sqlite) {
         // No row locks: the lines need no order.
-        stmt = std::make_unique<Statement>(m_conn, "select " + lineColumns + ", " + lockedRowColumns("g.") + " from (" + keyed +
+        stmt = std::make_unique<Statement>(m_conn, "select " + lineColumns + ", " + lineRowColumns("g.") + " from (" + keyed +
                                                        ") l left join 货品目录 g on " + rowsOfKey("g."));
         return *stmt;
     }
@@ -448,7 +466,7 @@ Statement &StockModel::linesWithRows(const QString &lines, const QStringList &co
     stmt = std::make_unique<Statement>(
         m_conn, "select " + lineColumns + ", g.* from (select * from (" + keyed +
                     ") s order by k_no collate \"C\", k_place collate \"C\", k_name collate \"C\", k_any desc) l "
-                    "left join lateral (select " + lockedRowColumns() + " from 货品目录 where " + rowsOfKey("") +
+                    "left join lateral (select " + lineRowColumns() + " from 货品目录 where " + rowsOfKey("") +
                     " order by 流水号 for update) g on true");
     return *stmt;
 }
@@ -457,9 +475,12 @@ std::optional<GoodsRowRef> StockModel::lineRow(const StatementResult &q, int at)
 {
     if (q.isNull(at))
         return std::nullopt;
-    GoodsRowRef r = rowOf(q, at);
-    r.goodsNo = q.text(at + 6);
-    r.name = q.text(at + 7);
+    GoodsRowRef r;
+    r.rowNo = q.integer(at);
+    r.stock = round4(q.number(at + 1));
+    r.auxStock = round4(q.number(at + 2));
+    r.goodsNo = q.text(at + 3);
+    r.name = q.text(at + 4);
     return r;
 }
 
