@@ -330,9 +330,11 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
                     res.message = shortageMessage(s.goods[i]);
                     return res; // rolled back
                 }
+                // Lowered at the row's own texts: the line's trimmed ones, an empty one as ''.
                 GoodsLine g = s.goods[i];
-                g.goodsNo = rows[i]->goodsNo;
-                g.name = rows[i]->name;
+                for (QString *text : {&g.goodsNo, &g.name})
+                    if (text->isNull())
+                        *text = QString("");
                 lowers.append({StockModel::Op::Lower, g, {}, true});
             }
             const QVector<StockMove> moves = stock.apply(lowers);

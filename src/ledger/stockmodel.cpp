@@ -33,7 +33,7 @@ constexpr int kLockedRowColumns = 8;
 // a removal reads of it. A NULL quantity reads as 0.
 QString lineRowColumns(const QString &g = {})
 {
-    return QStringList{g + "流水号", g + "库存", g + "辅助库存", g + "编号", g + "名称"}.join(", ");
+    return QStringList{g + "流水号", g + "库存", g + "辅助库存"}.join(", ");
 }
 } // namespace
 
@@ -479,8 +479,6 @@ std::optional<GoodsRowRef> StockModel::lineRow(const StatementResult &q, int at)
     r.rowNo = q.integer(at);
     r.stock = round4(q.number(at + 1));
     r.auxStock = round4(q.number(at + 2));
-    r.goodsNo = q.text(at + 3);
-    r.name = q.text(at + 4);
     return r;
 }
 

@@ -136,12 +136,13 @@ public:
     // result row is a line's `columns` and then kLineRowColumns of a row (read by lineRow()): a
     // line once per row of its key, those rows one after another (the line's row is the one of
     // the lowest 流水号), or once with the row NULL when there is none. The row is read as far
-    // as a removal needs it: 流水号, 库存, 辅助库存, 编号, 名称 (no price, ratio or 助记码).
+    // as a removal needs it: 流水号, 库存 and 辅助库存 (its code and name are the key's, k_no and
+    // k_name; no price, ratio or 助记码).
     Statement &linesWithRows(const QString &lines, const QStringList &columns);
     // The key columns of a line (r_no, r_name, r_place: its texts as stored, NULL as ''; k_any:
     // looked up trimmed, as StockKey::trimmedOf), from SQL expressions of its code, name and place.
     QString lineKeyColumns(const QString &no, const QString &name, const QString &place, bool trimmed) const;
-    static constexpr int kLineRowColumns = 5;
+    static constexpr int kLineRowColumns = 3;
     // The row after a line's `at` columns; none where its key found no row.
     static std::optional<GoodsRowRef> lineRow(const StatementResult &q, int at);
 

@@ -412,13 +412,13 @@ private slots:
         for (const Line &l : read) {
             const GoodsLine g = line(l.texts[0], l.texts[1], l.texts[2], 1);
             const std::optional<GoodsRowRef> want = m.lockRows({l.any ? StockKey::trimmedOf(g) : StockKey::exact(g)}).first();
-            found << (l.row ? QString::number(l.row->rowNo) + l.row->goodsNo + l.row->name : "-");
-            expected << (want ? QString::number(want->rowNo) + want->goodsNo + want->name : "-");
+            found << (l.row ? QString::number(l.row->rowNo) : "-");
+            expected << (want ? QString::number(want->rowNo) : "-");
             keys << l.key;
         }
         QCOMPARE(found, expected);
-        QVERIFY(found.contains(QString::number(nullPlace) + "HP1螺丝")); // the trimmed empty place
-        QVERIFY(found.contains(QString::number(hp4) + "HP4甲 乙"));
+        QVERIFY(found.contains(QString::number(nullPlace))); // the trimmed empty place
+        QVERIFY(found.contains(QString::number(hp4)));
         if (!TestDb::isPostgres())
             return; // SQLite locks no rows
         QStringList sorted = keys;
