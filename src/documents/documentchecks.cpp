@@ -90,11 +90,13 @@ std::optional<CheckFailure> checkLineNumbers(const GoodsLineGrid &grid)
             const QString text = grid.cell(r, col.column);
             if (col.emptyIsZero && text.trimmed().isEmpty())
                 continue;
-            if (const auto problem = numberProblem(text, rowText(r, col.title)))
-                return CheckFailure{*problem, QString()};
-            if (col.column == c.discount)
-                if (const auto problem = discountProblem(*parseNumber(text), rowText(r, col.title)))
-                    return CheckFailure{*problem, QString()};
+            // The row's label made only for a message: a save checks every number cell.
+            const auto label = [&] { return rowText(r, col.title); };
+            double value = 0;
+            if (readNumber(text, &value) != NumberText::Number)
+                return CheckFailure{*numberProblem(text, label()), QString()};
+            if (col.column == c.discount && discountProblem(value, QString()))
+                return CheckFailure{*discountProblem(value, label()), QString()};
         }
     }
     return std::nullopt;
