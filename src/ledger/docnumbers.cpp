@@ -75,26 +75,20 @@ QString recordStamp(const QDateTime &utcIn)
     const QDateTime utc = utcIn.toUTC();
     const QDate d = utc.date();
     const QTime t = utc.time();
-    const QChar z('0');
-    return QString("%1%2%3%4%5%6")
-        .arg(d.year(), 4, 10, z)
-        .arg(d.month(), 2, 10, z)
-        .arg(d.day(), 2, 10, z)
-        .arg(t.hour() + 8, 2, 10, z)
-        .arg(t.minute(), 2, 10, z)
-        .arg(t.second(), 2, 10, z);
+    // Formatted at once: every record ID claimed makes its candidates from it.
+    return QString::asprintf("%04d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(), t.hour() + 8, t.minute(), t.second());
 }
 const int kShortRandomLimit = 2100; // exclusive
 } // namespace
 
 QString makeRecordID(const QDateTime &utc)
 {
-    return recordStamp(utc) + QString("%1").arg(Random::between(0, kRandomLimit - 1), 10, 10, QChar('0'));
+    return recordStamp(utc) + QString::asprintf("%010lld", Random::between(0, kRandomLimit - 1));
 }
 
 QString makeShortRecordID(const QDateTime &utc)
 {
-    return recordStamp(utc) + QString("%1").arg(Random::between(0, kShortRandomLimit - 1), 4, 10, QChar('0'));
+    return recordStamp(utc) + QString::asprintf("%04lld", Random::between(0, kShortRandomLimit - 1));
 }
 
 // ---- Record IDs kept new
@@ -136,7 +130,7 @@ QStringList RecordIDs::candidates(const QString &first) const
     const QString stamp = first.size() >= kStampLength ? first.left(kStampLength) : recordStamp(Clock::utcNow());
     QStringList out{first};
     for (int i = 1; i < kCandidates; ++i)
-        out << stamp + QString("%1").arg((base + i * step) % limit, digits, 10, QChar('0'));
+        out << stamp + QString::asprintf("%0*lld", digits, (base + i * step) % limit);
     return out;
 }
 
