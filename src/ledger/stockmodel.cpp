@@ -73,12 +73,20 @@ double StockModel::newRowRatio(double qty, double auxQty, double lineRatio)
 }
 
 namespace {
-GoodsRowRef rowOf(const StatementResult &q, int at = 0)
+// 流水号, 库存 and 辅助库存 of a row from the column `at` on.
+GoodsRowRef stockRowOf(const StatementResult &q, int at)
 {
     GoodsRowRef r;
     r.rowNo = q.integer(at);
     r.stock = round4(q.number(at + 1));
     r.auxStock = round4(q.number(at + 2));
+    return r;
+}
+
+// The same, then 进货价, 换算比率 and 助记码.
+GoodsRowRef rowOf(const StatementResult &q, int at = 0)
+{
+    GoodsRowRef r = stockRowOf(q, at);
     r.purchasePrice = q.number(at + 3);
     r.ratio = q.number(at + 4);
     r.mnemonic = q.text(at + 5);
@@ -475,11 +483,7 @@ std::optional<GoodsRowRef> StockModel::lineRow(const StatementResult &q, int at)
 {
     if (q.isNull(at))
         return std::nullopt;
-    GoodsRowRef r;
-    r.rowNo = q.integer(at);
-    r.stock = round4(q.number(at + 1));
-    r.auxStock = round4(q.number(at + 2));
-    return r;
+    return stockRowOf(q, at);
 }
 
 QVector<StockMove> StockModel::lowerLocked(const QVector<Take> &takes)
