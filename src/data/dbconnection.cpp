@@ -2,12 +2,14 @@
 #include "data/schema.h"
 #include "data/serverwatch.h"
 #include "data/sqlitelocks.h"
+#include "data/writeturn.h"
 #include "common/blanks.h"
 #include "common/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -27,6 +29,9 @@ Q_LOGGING_CATEGORY(lcDb, "orv.db")
 
 namespace {
 QString g_defaultDatabase = QStringLiteral("orv");
+
+// How long a writer of the embedded database waits for its turn, and then for the file's lock.
+constexpr int kSqliteWaitMs = 10000;
 
 QString driverText(const QSqlError &e)
 {
@@ -148,6 +153,7 @@ void Connection::close()
     if (gone)
         forgetStatements();
     m_statementsToFree.clear(); // they went with the session
+    m_turn.reset();
     m_depth = 0;
     ++m_generation;
 }
@@ -307,7 +313,7 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
         {
             QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", m_name);
             d.setDatabaseName(path);
-            d.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+            d.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteWaitMs));
             d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
             if (!d.open()) {
                 openError = driverText(d.lastError());
@@ -346,6 +352,7 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
         q.finish();
         if (!q.exec("PRAGMA synchronous = FULL"))
             qCWarning(lcDb) << "SQLite synchronous=FULL refused:" << driverText(q.lastError());
+        m_turn = std::make_unique<WriteTurn>(path);
         return;
     }
     m_backend = Backend::Postgres;
@@ -542,10 +549,16 @@ void Connection::begin()
         return;
     }
     try {
+        if (m_turn && !m_turn->take(std::chrono::milliseconds(kSqliteWaitMs))) {
+            qCWarning(lcDb) << sqlitePath(m_settings) << "the write turn did not come within" << kSqliteWaitMs << "ms";
+            throw DbError(kDbFailed, "write turn not reached");
+        }
         // IMMEDIATE takes the write lock at once, so two clients cannot interleave
         // read-then-write sequences (numbers, stock) inside their transactions.
         exec("BEGIN IMMEDIATE");
     } catch (...) {
+        if (m_turn)
+            m_turn->release();
         m_depth = 0;
         throw;
     }
@@ -557,6 +570,10 @@ void Connection::commit()
         return;
     if (--m_depth > 0)
         return;
+    const auto nextWriter = qScopeGuard([this] {
+        if (m_turn)
+            m_turn->release();
+    });
     if (m_beginPending) {
         // Nothing was sent: there is nothing to commit.
         m_beginPending = false;
@@ -598,6 +615,10 @@ void Connection::rollback()
         return;
     }
     m_failed = false;
+    const auto nextWriter = qScopeGuard([this] {
+        if (m_turn)
+            m_turn->release();
+    });
     if (m_beginPending) {
         m_beginPending = false;
         holdDriverBack(false);

@@ -73,6 +73,7 @@ struct ConnectionSettings {
 };
 
 class Statement;
+class WriteTurn;
 
 class Connection {
 public:
@@ -201,6 +202,7 @@ private:
     QList<QSqlQuery> m_failedQueries;
     QList<QByteArray> m_statementsToFree;
     Statement *m_lock = nullptr;
+    std::unique_ptr<WriteTurn> m_turn; // SQLite: the writers' line, held from BEGIN to its end
     int m_watchId = 0; // ServerWatch's id of the PostgreSQL connection
     std::shared_ptr<ServerWatch::Activity> m_activity = std::make_shared<ServerWatch::Activity>();
 };

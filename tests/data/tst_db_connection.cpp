@@ -10,7 +10,9 @@
 #include <QTcpServer>
 #include <QSqlQuery>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <limits>
 
 using namespace orv;
@@ -47,6 +49,55 @@ private slots:
         TestDb t;
         QCOMPARE(t.scalar("PRAGMA journal_mode").toString(), QString("wal"));
         QCOMPARE(t.scalar("PRAGMA synchronous").toInt(), 2); // FULL
+    }
+
+    // A client writing in a tight loop cannot keep another out: the second one's write goes in
+    // after at most a few of the first one's transactions, each time it asks.
+    void writersTakeTurns()
+    {
+        TestDb t;
+        t.conn().exec("create table tally (id integer primary key, n integer)");
+        t.conn().exec("insert into tally values (1, 0)");
+        t.conn().exec(TestDb::isPostgres() ? "create table turns (seq serial primary key, who text, i integer)"
+                                           : "create table turns (seq integer primary key, who text, i integer)");
+        constexpr int kAsks = 5;
+        std::atomic<int> loops{0};
+        std::atomic<bool> done{false};
+        QList<int> asked; // the loop's count as the second client asked
+        const auto write = [](Connection &c, const QString &who, int i) {
+            Transaction tx(c);
+            c.exec("update tally set n = n + 1 where id = 1");
+            c.exec("insert into turns (who, i) values (?, ?)", {who, i});
+            tx.commit();
+        };
+        const QString failure = runClients(t, 2, [&](int n, Connection &c) {
+            if (n == 0) {
+                const auto stop = qScopeGuard([&] { done = true; });
+                for (int i = 0; !done && i < 200000; ++i) {
+                    write(c, "loop", i);
+                    loops.store(i + 1);
+                }
+                return;
+            }
+            const auto stop = qScopeGuard([&] { done = true; });
+            for (int k = 0; k < kAsks; ++k) {
+                const int from = loops.load() + 3;
+                while (loops.load() < from && !done)
+                    std::this_thread::yield();
+                asked << loops.load();
+                write(c, "asker", k);
+            }
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(asked.size(), kAsks);
+        for (int k = 0; k < kAsks; ++k) {
+            // The loop's transactions committed after the ask and before the asker's own.
+            const int passed = t.scalar("select count(*) from turns l where l.who = 'loop' and l.i >= ? and l.seq < "
+                                        "(select seq from turns where who = 'asker' and i = ?)",
+                                        {asked[k], k})
+                                   .toInt();
+            QVERIFY2(passed <= 3, qPrintable(QString("ask %1: %2 of the loop's writes went first").arg(k).arg(passed)));
+        }
     }
 
     // A refused COMMIT ends the transaction: the error is reported, the connection stays usable.
