@@ -207,6 +207,8 @@ TfrInspForm::TfrInspForm(QWidget *designer) : QWidget(designer, Qt::Tool)
     resize(180, 320);
     m_normalHeight = height();
     LayOutRows();
+    // The scroll bar comes and goes after the rows change: the rows follow the viewport's width.
+    Box->viewport()->installEventFilter(this);
 }
 
 TfrInspForm::~TfrInspForm() = default;
@@ -560,6 +562,12 @@ void TfrInspForm::resizeEvent(QResizeEvent *e)
 
 bool TfrInspForm::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == Box->viewport() && e->type() == QEvent::Resize) {
+        LayOutRows();
+        if (RowIndex >= 0)
+            PlaceEditors();
+        return false;
+    }
     if (watched != Edit1)
         return QWidget::eventFilter(watched, e);
     if (e->type() == QEvent::MouseButtonDblClick
