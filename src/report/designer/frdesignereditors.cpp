@@ -449,14 +449,15 @@ void TfrDesignerForm::ApplyInspectorProperty(int index)
     TfrPage *page = Model.Page();
     const bool reportPage = CurPageType == ptReport;
     // However the change ends (a value that does not convert included), the rows show the
-    // objects as they are.
+    // objects as they are: drawn first, since an object may size itself as it draws (a
+    // barcode's length is its bars').
     struct Refill {
         TfrDesignerForm &f;
         ~Refill()
         {
+            f.RedrawPage();
             f.FillInspector();
             f.Inspector->RowsChanged();
-            f.RedrawPage();
             f.UpdatePageTabs();
             f.StatusObject->setText(f.StatusObjectText());
             f.UpdateCoordinates();

@@ -4,6 +4,7 @@
 #include "report/engine/frutils.h"
 #include "report/engine/frvalue.h"
 
+#include <algorithm>
 #include <cmath>
 
 const std::array<TfrNamedColor, 42> &NamedColors()
@@ -61,10 +62,15 @@ QString frFixedText(double v)
         if (integerDigits > 4) {
             out = QString::number(v, 'E', 3);
         } else {
-            // Four significant digits first, then two decimals.
-            const int decimals = 4 - integerDigits;
+            // Four significant digits first, then two decimals. Below a thousandth the digits
+            // lie past the two decimals shown, and the scale of a tiny value's digits would
+            // overflow: six decimals round alike there.
+            const int decimals = std::min(4 - integerDigits, 6);
             const double scale = std::pow(10.0, decimals);
-            out = QString::number(std::round(v * scale) / scale, 'f', 2);
+            double rounded = std::round(v * scale) / scale;
+            if (std::fabs(rounded) < 0.005)
+                rounded = 0;   // what shows as zero shows no sign
+            out = QString::number(rounded, 'f', 2);
         }
     }
     out.replace(QLatin1Char('.'), separator);

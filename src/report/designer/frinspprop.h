@@ -44,5 +44,6 @@ public:
 // Whole numbers as the inspector reads them: trimmed, "$" hexadecimal accepted.
 qint64 frInspectorInt(const QString &text);
 // A float in fixed notation with 4 significant digits and 2 decimals ("123.456" gives
-// "123.50"); more than 4 integer digits come out in exponent form.
+// "123.50"); more than 4 integer digits come out in exponent form, a value that rounds
+// to no hundredth as "0.00".
 QString frFixedText(double v);
