@@ -167,7 +167,8 @@ QString RefuseTypedValue(const std::vector<TfrView *> &selection, TfrPage *page,
         for (const QVariant &c : codes)
             if (ok && c.toLongLong() == code)
                 return QString();
-        return QStringLiteral("%1 不能设为 %2：应为 %3 之一").arg(name, typed, enumNames.join(QStringLiteral("、")));
+        return QStringLiteral("%1 不能设为 %2：应为 %3 之一")
+            .arg(name, frQuotedValue(typed), enumNames.join(QStringLiteral("、")));
     }
     if (!(rowFlags & (frdtInteger | frdtFloat)))
         return QString();

@@ -4,6 +4,7 @@
 #include "report/engine/frmemo.h"
 #include "report/engine/frobject.h"
 #include "report/engine/frpage.h"
+#include "report/engine/frvalue.h"
 #include "report/engine/frview.h"
 
 #include <limits>
@@ -156,7 +157,7 @@ double frTenthsToPageUnits(double tenths) { return tenths * 18.0 / 50.0; }
 
 QString frTypedRangeText(const QString &field, const QString &typed, const QString &min, const QString &max)
 {
-    return QStringLiteral("%1 不能设为 %2：应在 %3 到 %4 之间").arg(field, typed, min, max);
+    return QStringLiteral("%1 不能设为 %2：应在 %3 到 %4 之间").arg(field, frQuotedValue(typed), min, max);
 }
 
 QString frTypedRangeText(const QString &field, const QString &typed, const TfrLimit &l)

@@ -273,8 +273,28 @@ bool frTryStrToFloat(const QString &s, double &out)
     return true;
 }
 
-QString frNotNumberText(const QString &text) { return QStringLiteral("“%1”不是有效的数字").arg(text); }
-QString frNotIntegerText(const QString &text) { return QStringLiteral("“%1”不是有效的整数").arg(text); }
+QString frQuotedValue(const QString &text)
+{
+    constexpr qsizetype kWhole = 32, kTail = 15;
+    if (text.size() <= kWhole)
+        return text;
+    qsizetype head = kWhole - kTail - 1, tail = kTail;
+    // A character of two code units is kept whole or left out whole.
+    if (text[head - 1].isHighSurrogate())
+        --head;
+    if (text[text.size() - tail].isLowSurrogate())
+        --tail;
+    return text.left(head) + QChar(0x2026) + text.right(tail);
+}
+
+QString frNotNumberText(const QString &text)
+{
+    return QStringLiteral("“%1”不是有效的数字").arg(frQuotedValue(text));
+}
+QString frNotIntegerText(const QString &text)
+{
+    return QStringLiteral("“%1”不是有效的整数").arg(frQuotedValue(text));
+}
 
 double frStrToFloat(const QString &s)
 {
@@ -555,7 +575,7 @@ QDate frStrToDate(const QString &text)
     }
     const QDate date(y, m, d);
     if (!ok || !date.isValid())
-        throw EfrConversionError(QStringLiteral("“%1”不是有效的日期").arg(text));
+        throw EfrConversionError(QStringLiteral("“%1”不是有效的日期").arg(frQuotedValue(text)));
     return date;
 }
 
@@ -580,6 +600,6 @@ QTime frStrToTime(const QString &text)
     }
     const QTime t(h, mi, sec);
     if (!ok || !t.isValid())
-        throw EfrConversionError(QStringLiteral("“%1”不是有效的时间").arg(text));
+        throw EfrConversionError(QStringLiteral("“%1”不是有效的时间").arg(frQuotedValue(text)));
     return t;
 }

@@ -42,6 +42,9 @@ class EfrConversionError : public EfrParserError {
 public:
     using EfrParserError::EfrParserError;
 };
+// A text as a message quotes it: whole up to 32 characters, else its start and end around
+// "…", so that a message quoting whatever was typed still fits the screen.
+QString frQuotedValue(const QString &text);
 // The conversion errors' texts: a text that is not a number, not a whole number.
 QString frNotNumberText(const QString &text);
 QString frNotIntegerText(const QString &text);
