@@ -104,6 +104,14 @@ private slots:
                                             << QVariant(1.5);
         QTest::newRow("float 12.5") << int(frdtFloat) << false << QVariant(12.5) << "12.50" << "0.25"
                                     << QVariant(0.25);
+        QTest::newRow("float below a hundredth") << int(frdtFloat) << false << QVariant(1e-320) << "0.00"
+                                                 << "1e-320" << QVariant(1e-320);
+        QTest::newRow("float below a hundredth, negative") << int(frdtFloat) << false << QVariant(-0.004) << "0.00"
+                                                           << "-0,004" << QVariant(-0.004);
+        QTest::newRow("float at half a hundredth") << int(frdtFloat) << false << QVariant(0.005) << "0.01" << "0.005"
+                                                   << QVariant(0.005);
+        QTest::newRow("float of six integer digits") << int(frdtFloat) << false << QVariant(123456.0) << "1.235E+05"
+                                                     << "1e300" << QVariant(1e300);
         QTest::newRow("integer in hex") << int(frdtInteger) << false << QVariant(7) << "7" << "$10" << QVariant(16);
         QTest::newRow("string") << int(frdtString) << false << QVariant("甲") << "甲" << " 乙 " << QVariant(" 乙 ");
     }
@@ -133,6 +141,21 @@ private slots:
         TProp real(frdtFloat, {}, QVariant(), {});
         real.ValueText = "1.2.3x";
         QVERIFY_THROWS_EXCEPTION(EfrConversionError, real.GetValue());
+        // A long text is quoted shortened.
+        integer.ValueText = QString(300, '9');
+        try {
+            integer.GetValue();
+            QFAIL("300 digits read as a whole number");
+        } catch (const EfrConversionError &e) {
+            QCOMPARE(e.message(), "“" + QString(16, '9') + "…" + QString(15, '9') + "”不是有效的整数");
+        }
+        real.ValueText = QString(40, 'x');
+        try {
+            real.GetValue();
+            QFAIL("a word read as a number");
+        } catch (const EfrConversionError &e) {
+            QCOMPARE(e.message(), "“" + QString(16, 'x') + "…" + QString(15, 'x') + "”不是有效的数字");
+        }
     }
 
     // A double-click cycles booleans and enumerations, wrapping to the first entry.
@@ -294,6 +317,9 @@ private slots:
         QTest::newRow("page columns") << "page" << 0 << "Columns" << "-1" << "Columns 不能设为 -1：应在 0 到 1000 之间";
         QTest::newRow("dialog wider than a screen") << "dialog" << 1 << "Width" << "100000"
                                                     << "Width 不能设为 100000：应在 0 到 10000 之间";
+        QTest::newRow("frame width of 300 digits")
+            << "memo" << 0 << "FrameWidth" << QString(300, '7')
+            << "FrameWidth 不能设为 " + QString(16, '7') + "…" + QString(15, '7') + "：应在 0 到 1000 之间";
     }
     void typedValues()
     {
@@ -328,6 +354,60 @@ private slots:
         QCOMPARE(frStoredLimitBreach(page), QString());
         for (TfrView *v : selection)
             QCOMPARE(frStoredLimitBreach(*v), QString());
+    }
+
+    // A frame width far below a hundredth shows as the row's format shows any such value, in
+    // pixels and in millimetres alike.
+    void tinyMeasures_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("pixels") << 0 << 1e-320 << "0.00";
+        QTest::newRow("millimetres") << 1 << 1e-320 << "0.00";
+        QTest::newRow("millimetres, negative") << 1 << -1e-300 << "0.00";
+        QTest::newRow("pixels, large") << 0 << 1e300 << "1.000E+300";
+    }
+    void tinyMeasures()
+    {
+        QFETCH(int, units);
+        QFETCH(double, width);
+        QFETCH(QString, shown);
+        TfrReport report;
+        TemplateBuilder b(report);
+        TfrPage &page = b.page();
+        TfrMemoView *m = b.memo(0, "Memo1", {36, 100, 100, 20});
+        m->FrameWidth = width;
+        const TfrInspectorContent c = FillInspectorRows({m}, &page, 0, units);
+        const TfrInspectorRow *r = row(c, "FrameWidth");
+        QVERIFY(r);
+        TProp p(r->Flags, {}, QVariant(), {});
+        p.SetValue(r->Value);
+        QCOMPARE(p.ValueText, shown);
+    }
+
+    // A typed text quoted by a refusal: whole up to 32 characters, else its start and end around
+    // "…", a character of two code units kept whole or left out whole.
+    void quotedValues_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("quoted");
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("short") << "12345" << "12345";
+        QTest::newRow("32 characters") << QString(32, 'x') << QString(32, 'x');
+        QTest::newRow("33 characters") << QString(17, 'a') + QString(16, 'b')
+                                       << QString(16, 'a') + "…" + QString(15, 'b');
+        QTest::newRow("a pair at the start's end") << QString(15, 'a') + smile + QString(30, 'b')
+                                                   << QString(15, 'a') + "…" + QString(15, 'b');
+        QTest::newRow("a pair at the end's start") << QString(20, 'a') + smile + QString(14, 'b')
+                                                   << QString(16, 'a') + "…" + QString(14, 'b');
+        QTest::newRow("pairs kept whole") << smile.repeated(20) << smile.repeated(8) + "…" + smile.repeated(7);
+    }
+    void quotedValues()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, quoted);
+        QCOMPARE(frQuotedValue(typed), quoted);
     }
 
     // A name is taken only when free, renaming the bands that name it as their child; the

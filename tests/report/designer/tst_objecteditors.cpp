@@ -15,10 +15,12 @@
 #include "report/designer/frgeditorform.h"
 #include "report/designer/frgroupeditorform.h"
 #include "report/designer/frhilightform.h"
+#include "report/designer/frinspectorbinding.h"
 #include "report/designer/frinspform.h"
 #include "report/designer/frrestrictionsform.h"
 #include "report/designer/frsyntaxmemo.h"
 #include "report/designer/frvbandeditorform.h"
+#include "report/engine/frbarcodeview.h"
 #include "report/engine/frcomboedit.h"
 #include "report/engine/frglobals.h"
 #include "report/engine/frinterp.h"
@@ -36,6 +38,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QtTest>
 
@@ -74,6 +79,19 @@ void doubleClickOn(Harness &h, const TfrView *v)
     release(h.surface, p);
     mouse(h.surface, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
     release(h.surface, p);
+}
+// A text typed into an inspector row and Enter.
+void typeIntoRow(TfrInspForm &insp, const QString &name, const QString &text)
+{
+    insp.SelectRow(int(insp.RowNames.indexOf(name)));
+    insp.Edit1->setText(text);
+    insp.Edit1->setModified(true);
+    QTest::keyClick(insp.Edit1, Qt::Key_Return);
+}
+QString rowText(const TfrInspForm &insp, const QString &name)
+{
+    const TProp *row = insp.Row(int(insp.RowNames.indexOf(name)));
+    return row ? row->ValueText : QStringLiteral("(no row)");
 }
 } // namespace
 
@@ -722,6 +740,123 @@ private slots:
         QVERIFY(prompt.verifyDone());
         QCOMPARE(h.page().PageType, ptReport);
         QCOMPARE(h.page().Objects.size(), 1);
+    }
+
+    // In a designer just opened, every row's "…" and drop-down button lies within the rows'
+    // view from the first selection on, though the scroll bar the longer rows bring comes
+    // later; a click on Font's and Highlight's opens their editors.
+    void inspectorButtonsFromTheFirstSelection()
+    {
+        Harness h;
+        TfrMemoView *m = h.memo("Memo1", {100, 100, 80, 20});
+        h.open();
+        h.form->ShowInspector();
+        QCoreApplication::processEvents();
+        // As high as the page's rows and no more: the text's rows bring the scroll bar.
+        TfrInspForm &insp = *h.form->Inspector;
+        QCOMPARE(insp.InspectedName, QString("Page1"));
+        QVERIFY(FillInspectorRows({m}, &h.page(), 0, 0).Rows.size() > size_t(insp.RowCount()) + 2);
+        const int pageRowsHeight = (insp.RowCount() + 1) * insp.RowHeight;
+        insp.resize(insp.width(), insp.height() - insp.Box->viewport()->height() + pageRowsHeight);
+        QCoreApplication::processEvents();
+        QVERIFY(!insp.Box->verticalScrollBar()->isVisible());
+        clickOn(h, m);
+        QCoreApplication::processEvents();
+        QVERIFY(insp.Box->verticalScrollBar()->isVisible());
+        QWidget *view = insp.Box->viewport();
+        QStringList withButtons;
+        for (int i = 0; i < insp.RowCount(); ++i) {
+            insp.SelectRow(i);
+            QCoreApplication::processEvents();
+            for (QWidget *panel : {insp.EditPanel, insp.ComboPanel}) {
+                if (!panel->isVisible())
+                    continue;
+                withButtons << insp.RowNames[i];
+                const QRect placed(panel->mapTo(view, QPoint(0, 0)), panel->size());
+                QVERIFY2(view->rect().contains(placed), qPrintable(insp.RowNames[i]));
+                QCOMPARE(insp.childAt(panel->mapTo(&insp, panel->rect().center())),
+                         static_cast<QWidget *>(panel->findChild<TfrSpeedButton *>()));
+            }
+        }
+        QVERIFY(withButtons.contains("Font") && withButtons.contains("Highlight") && withButtons.contains("Visible"));
+
+        ScriptedPrompt prompt;
+        for (const QString &name : {QStringLiteral("Font"), QStringLiteral("Highlight")}) {
+            insp.SelectRow(int(insp.RowNames.indexOf(name)));
+            QCoreApplication::processEvents();
+            prompt.expectModal(dialogNamed(name == "Font" ? "FontDialog" : "frHilightForm", rejected));
+            QTest::mouseClick(insp.windowHandle(), Qt::LeftButton, {},
+                              insp.EditPanel->mapTo(&insp, insp.EditPanel->rect().center()));
+            QVERIFY2(prompt.verifyDone(), qPrintable(name));
+        }
+        QCOMPARE(h.form->Model.UndoCount(), 0);
+    }
+
+    // A frame width of 1e-320 is taken and its row shows it as any value below a hundredth;
+    // a number of 300 digits is refused in a message that names the row and the reason whole,
+    // quotes the number shortened and fits the screen.
+    void inspectorTinyAndLongNumbers()
+    {
+        Harness h;
+        TfrMemoView *m = h.memo("Memo1", {100, 100, 80, 20});
+        h.open();
+        h.form->ShowInspector();
+        clickOn(h, m);
+        TfrInspForm &insp = *h.form->Inspector;
+        typeIntoRow(insp, "FrameWidth", "1e-320");
+        QCOMPARE(m->FrameWidth, 1e-320);
+        QCOMPARE(rowText(insp, "FrameWidth"), QString("0.00"));
+        QCOMPARE(h.form->Model.UndoCount(), 1);
+
+        const QString digits(300, QLatin1Char('9'));
+        const QString shown = QString(16, QLatin1Char('9')) + "…" + QString(15, QLatin1Char('9'));
+        const QList<std::pair<QString, QString>> refusals{
+            {"LineSpacing", "LineSpacing：“" + shown + "”不是有效的整数"},
+            {"FrameWidth", "FrameWidth 不能设为 " + shown + "：应在 0 到 1000 之间"},
+        };
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        for (const auto &[name, refusal] : refusals) {
+            ScriptedPrompt prompt;
+            prompt.expectMessage(refusal, QMessageBox::Ok, "错误");
+            typeIntoRow(insp, name, digits);
+            QVERIFY2(prompt.verifyDone(), qPrintable(name));
+            // The width the desktop's box of that message asks for (the screen would cut it).
+            auto box = orv::messageBox(h.form.get(), "错误", refusal, QMessageBox::Warning, QMessageBox::Ok);
+            box->show();
+            QCoreApplication::processEvents();
+            QVERIFY2(box->sizeHint().width() <= screen.width(), qPrintable(QString::number(box->sizeHint().width())));
+        }
+        QCOMPARE(m->LineSpacing, 2);
+        QCOMPARE(m->FrameWidth, 1e-320);
+        QCOMPARE(h.form->Model.UndoCount(), 1);
+    }
+
+    // The length a barcode takes along its bars is its bars': a Width typed (a Height when
+    // the bars stand upright) shows as the length the barcode then has.
+    void barcodeLengthInTheInspector_data()
+    {
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("across") << 0 << "Width";
+        QTest::newRow("upright") << 90 << "Height";
+    }
+    void barcodeLengthInTheInspector()
+    {
+        QFETCH(int, rotation);
+        QFETCH(QString, row);
+        Harness h;
+        auto *bar = h.b.add<TfrBarCodeView>(0, 10, "TfrBarCodeView", "Bar1", {100, 100, 120, 60});
+        bar->Rotation = rotation;
+        h.open();
+        h.form->ShowInspector();
+        clickOn(h, bar);
+        TfrInspForm &insp = *h.form->Inspector;
+        int &length = rotation == 0 ? bar->Width : bar->Height;
+        QCOMPARE(length, 142);   // Code 39 of 12345678 and its check character
+        typeIntoRow(insp, row, "250");
+        QCOMPARE(length, 142);
+        QCOMPARE(rowText(insp, row), QString("142"));
+        QCOMPARE(rowText(insp, rotation == 0 ? "Height" : "Width"), QString(rotation == 0 ? "60" : "120"));
     }
 
     // The road of an operator: from the preview, a double click on a text opens the text
