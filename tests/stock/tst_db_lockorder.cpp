@@ -186,17 +186,9 @@ private slots:
                 const auto done = qScopeGuard([&] { takingDone.storeRelease(1); });
                 StockTaking taking(c);
                 for (int i = 0; i < kRounds; ++i) {
-                    {
-                        // SQLite's busy wait queues no one: eighty writes in a row could keep the
-                        // other client out past its timeout, so they go as one there.
-                        std::optional<Transaction> together;
-                        if (c.isSqlite())
-                            together.emplace(c);
-                        for (qint64 row : rowNos)
-                            taking.storeCount(row, QString::number(1000 + i));
-                        if (together)
-                            together->commit();
-                    }
+                    // Eighty writes in a row: the other client still gets its turns between them.
+                    for (qint64 row : rowNos)
+                        taking.storeCount(row, QString::number(1000 + i));
                     if (taking.post({}, "001.张三").status != TakeResult::Posted)
                         throw DbError("stock taking not posted");
                 }
