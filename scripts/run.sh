@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+# The program and what it reads beside it; the tests and benchmarks are left to the test command.
+ORV_TARGETS=orvane bash scripts/build.sh
 build=${ORV_BUILD_DIR:-build}
 # A first start on this machine: point config.ini at the embedded database.
 cfgdir="$build/src"
