@@ -78,6 +78,33 @@ QString badRowNumber(int previous)
                         : QString("所选的数据表已损坏：第一行的行号不正确");
 }
 
+// A sheet holds no more than kMaxRows rows: one that declares more, or numbers a row past it, is
+// refused as soon as that is seen, before the rows below are read.
+QString tooManyRows()
+{
+    return QString("所选的数据表超过了一张数据表最多所能有的%1行，请把数据分到几个较小的数据表中再导入")
+        .arg(SheetReader::kMaxRows);
+}
+
+// The row of a cell reference ("C12" or "12"): its digits, however many, as a number that stays
+// past kMaxRows when it overflows; nothing when it is no reference.
+std::optional<qint64> referenceRow(QStringView ref)
+{
+    qsizetype i = 0;
+    while (i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z')))
+        ++i;
+    const QStringView digits = ref.mid(i);
+    if (digits.isEmpty())
+        return std::nullopt;
+    qint64 row = 0;
+    for (const QChar c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        row = qMin<qint64>(row * 10 + (c.unicode() - '0'), qint64(SheetReader::kMaxRows) + 1);
+    }
+    return row;
+}
+
 QString badCellPosition(int row) { return QString("所选的数据表已损坏：第%1行的单元格位置不正确").arg(row); }
 
 // The next token of a part. A workbook's parts have no document type: one that declares its own
@@ -259,20 +286,28 @@ protected:
             next(x);
             if (x.tokenType() == QXmlStreamReader::EndDocument)
                 return false;
-            if (!x.isStartElement() || x.name() != QLatin1String("row"))
+            if (!x.isStartElement())
                 continue;
-            int number = m_lastRow + 1;
+            if (x.name() == QLatin1String("dimension")) {
+                checkDimension(x.attributes().value("ref"));
+                continue;
+            }
+            if (x.name() != QLatin1String("row"))
+                continue;
+            qint64 number = qint64(m_lastRow) + 1;
             const QStringView r = x.attributes().value("r");
             if (!r.isEmpty()) {
                 bool ok = false;
-                number = r.toInt(&ok);
-                if (!ok)
-                    number = 0;
+                number = r.toLongLong(&ok);
+                if (!ok) // too many digits for a number is a row past the last one too
+                    number = r.front().isDigit() ? referenceRow(r).value_or(0) : 0;
             }
-            if (number <= m_lastRow || number > kMaxRows)
+            if (number > kMaxRows)
+                throw WorkbookError(tooManyRows());
+            if (number <= m_lastRow)
                 throw WorkbookError(badRowNumber(m_lastRow));
-            m_lastRow = number;
-            out.number = number;
+            m_lastRow = int(number);
+            out.number = int(number);
             out.cells.clear();
             readCells(x, out);
             if (!out.cells.isEmpty())
@@ -281,6 +316,16 @@ protected:
     }
 
 private:
+    // The range the sheet says it uses ("A1:T5000"), given ahead of its rows: a sheet that says it
+    // goes past the last row is refused before its rows are read. The range is only a hint, so
+    // one that cannot be read is passed over.
+    static void checkDimension(QStringView ref)
+    {
+        for (const QStringView corner : ref.split(u':'))
+            if (referenceRow(corner).value_or(0) > kMaxRows)
+                throw WorkbookError(tooManyRows());
+    }
+
     // The next token, the XML reader's failure named for the operator.
     void next(QXmlStreamReader &x)
     {

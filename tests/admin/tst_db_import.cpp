@@ -1,7 +1,7 @@
 // Excel import: goods, customers and suppliers from .xlsx and .xls sheets; the mapping and its
 // defaults, generated codes, a bad number cell (nothing written), the stop at an empty first cell;
 // empty cells stored as the windows store them; progress and cancel; a damaged sheet found
-// halfway writes nothing.
+// halfway writes nothing, nor does a sheet of more rows than a sheet holds.
 #include "adminfixture.h"
 #include "scriptedprompt.h"
 #include "workbooks.h"
@@ -531,6 +531,45 @@ private slots:
         win.w.BitBtn1Click();
         QVERIFY(p.verifyDone());
         QVERIFY(p.lastProgress() < 0.5);
+        QCOMPARE(count(t, "货品目录"), 0);
+    }
+
+    // A sheet of more rows than a sheet holds is refused as too large, with the limit, as soon as
+    // its range says so (in the mapping already) or its first row past the last is reached;
+    // nothing is written.
+    void tooManyRows_data()
+    {
+        QTest::addColumn<QByteArray>("dimension");
+        QTest::addColumn<QByteArray>("past"); // after the titles and one goods row
+        QTest::addColumn<bool>("titlesRefused");
+        QTest::newRow("range") << QByteArray("A1:S1048577") << QByteArray() << true;
+        QTest::newRow("row number") << QByteArray() << "<row r=\"1048577\">" + inlineCell("G-2") + "</row>" << false;
+    }
+
+    void tooManyRows()
+    {
+        QFETCH(QByteArray, dimension);
+        QFETCH(QByteArray, past);
+        QFETCH(bool, titlesRefused);
+        const QString message = "所选的数据表超过了一张数据表最多所能有的1048576行，请把数据分到几个较小的数据表中再导入";
+        TestDb t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("rows.xlsx");
+        QList<ZipPart> parts =
+            sheetParts({{}, titleRow(ImportKind::Goods) + "<row>" + inlineCell("G-1") + inlineCell("钢管") + "</row>" + past});
+        if (!dimension.isEmpty())
+            parts[2].head.replace("<sheetData>", "<dimension ref=\"" + dimension + "\"/><sheetData>");
+        QVERIFY(writeZip(file, parts));
+        ScriptedPrompt p;
+        Window win(file, "RadioButton3");
+        if (titlesRefused)
+            p.expectMessage(message);
+        win.w.SpeedButton2Click();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(win.grid()->rowCount(), titlesRefused ? 0 : int(importColumns(ImportKind::Goods).size()));
+        p.expectMessage(message);
+        win.w.BitBtn1Click();
+        QVERIFY(p.verifyDone());
         QCOMPARE(count(t, "货品目录"), 0);
     }
 

@@ -19,6 +19,7 @@ using namespace orv::test;
 namespace {
 const QString kTooLarge = "所选的Excel文件中的数据超出了导入所能读取的范围，请把数据分到几个较小的工作簿中再导入";
 const QString kCrashed = "所选的Excel文件已损坏，无法读取";
+const QString kTooManyRows = "所选的数据表超过了一张数据表最多所能有的1048576行，请把数据分到几个较小的数据表中再导入";
 constexpr qint64 kMB = 1024 * 1024;
 
 // A body of about 1 MB made of `piece` over and over.
@@ -230,11 +231,11 @@ private slots:
         QTest::newRow("row 0 in a cell") << "<row r=\"1\">" + inlineCell("x", "A0") + "</row>"
                                          << QString("所选的数据表已损坏：第1行的单元格位置不正确");
         QTest::newRow("row at the int limit, then one more") << "<row r=\"2147483647\">" + x + "</row><row>" + x + "</row>"
-                                                             << QString("所选的数据表已损坏：第一行的行号不正确");
-        QTest::newRow("last row, then one more") << "<row r=\"1048576\">" + x + "</row><row>" + x + "</row>"
-                                                 << QString("所选的数据表已损坏：第1048576行之后的行号不正确");
-        QTest::newRow("row number too long") << "<row r=\"99999999999999999999\">" + x + "</row>"
-                                             << QString("所选的数据表已损坏：第一行的行号不正确");
+                                                             << kTooManyRows;
+        QTest::newRow("last row, then one more") << "<row r=\"1048576\">" + x + "</row><row>" + x + "</row>" << kTooManyRows;
+        QTest::newRow("row number too long") << "<row r=\"99999999999999999999\">" + x + "</row>" << kTooManyRows;
+        QTest::newRow("row number no number") << "<row r=\"1x\">" + x + "</row>"
+                                              << QString("所选的数据表已损坏：第一行的行号不正确");
         QTest::newRow("rows out of order") << "<row r=\"3\">" + x + "</row><row r=\"2\">" + x + "</row>"
                                            << QString("所选的数据表已损坏：第3行之后的行号不正确");
         QTest::newRow("sound") << "<row>" + x + "</row><row r=\"3\"><c r=\"C3\"><v>1</v></c>" + x + "</row>" << QString();
@@ -249,6 +250,54 @@ private slots:
         QCOMPARE(readThrough(writeBook(dir, sheetParts({{}, rows})), &read), message);
         if (message.isEmpty())
             QCOMPARE(read, (QList<QStringList>{{"x"}, {QString(), QString(), "1", "x"}}));
+    }
+
+    // More rows than a sheet holds: refused as too large as soon as the sheet's range says so, or
+    // at the first row numbered past the last, not after 500 MB of rows below. A range that is
+    // no range is only a hint and passed over.
+    void pastTheLastRow_data()
+    {
+        QTest::addColumn<QByteArray>("dimension");
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<int>("rowsRead"); // before the message
+        QTest::addColumn<QString>("message");
+        const QByteArray x = inlineCell("x");
+        const QByteArray two = "<row r=\"1\">" + x + "</row><row r=\"2\">" + x + "</row>";
+        QTest::newRow("range past the last row") << QByteArray("A1:T1048577") << two << 0 << kTooManyRows;
+        QTest::newRow("range starting past it") << QByteArray("B1048577:C1048578") << two << 0 << kTooManyRows;
+        QTest::newRow("range of a row too long") << QByteArray("A1:A99999999999999999999") << two << 0 << kTooManyRows;
+        QTest::newRow("range of one cell past it") << QByteArray("a1048577") << two << 0 << kTooManyRows;
+        QTest::newRow("range to the last row") << QByteArray("A1:XFD1048576") << two << 3 << QString();
+        QTest::newRow("range that is no range") << QByteArray("A1:B-7") << two << 3 << QString();
+        QTest::newRow("row past the last") << QByteArray() << two + "<row r=\"1048577\">" + x + "</row>" << 2 << kTooManyRows;
+    }
+
+    void pastTheLastRow()
+    {
+        QFETCH(QByteArray, dimension);
+        QFETCH(QByteArray, rows);
+        QFETCH(int, rowsRead);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        // 500 MB of rows follow the ones given.
+        QList<ZipPart> parts = sheetParts({{}, rows, megabyteOf("<row>" + inlineCell("HP") + "</row>"), 500, {}});
+        if (!dimension.isEmpty())
+            parts[2].head.replace("<sheetData>", "<dimension ref=\"" + dimension + "\"/><sheetData>");
+        const QString path = writeBook(dir, parts);
+        QVERIFY(!path.isEmpty());
+        const auto r = SheetReader::open(path);
+        r->selectSheet(0);
+        int read = 0;
+        QString got;
+        try {
+            for (int n = 1; n <= 3; ++n)
+                read += r->row(n).isEmpty() ? 0 : 1;
+        } catch (const WorkbookError &e) {
+            got = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(got, message);
+        QCOMPARE(read, rowsRead);
+        QVERIFY2(r->progress() < 0.001, qPrintable(QString::number(r->progress())));
     }
 
     // A cell that points at a shared text that is not there names its row and column.
