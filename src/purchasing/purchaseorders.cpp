@@ -62,7 +62,8 @@ PurchaseOrders::Saved PurchaseOrders::save(const OrderHeader &h, const QVector<S
 
 void PurchaseOrders::openPending(DataSet &ds, OrderSearch search, const QString &text)
 {
-    QString sql = "select * from 采购订单 where 当前状态 = ?";
+    // The audit's grid: an order's number, header and total; its state, clerks and approval are not shown.
+    QString sql = "select ID,单据编号,日期,负责人,供应商,金额合计,备注,流水号 from 采购订单 where 当前状态 = ?";
     ds.clear();
     const char *column = nullptr;
     if (!text.isEmpty()) {

@@ -47,7 +47,8 @@ public:
     // transaction; the number is taken last. Throws DbError (nothing written).
     Saved save(const OrderHeader &header, const QVector<SavedLine> &lines);
 
-    // The pending orders (select * of 采购订单 in state '待审核') by a search; an empty text lists all.
+    // The pending orders (ID, 单据编号, 日期, 负责人, 供应商, 金额合计, 备注, 流水号 of 采购订单 in
+    // state '待审核') by a search; an empty text lists all.
     void openPending(DataSet &ds, OrderSearch search, const QString &text);
     // The lines of an order as the audit lists them.
     void openLines(DataSet &ds, const QString &orderID);

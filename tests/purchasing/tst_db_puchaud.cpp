@@ -111,6 +111,12 @@ private slots:
         TfrmPuchAud w;
         w.show();
         QCOMPARE(w.orderModel()->dataRowCount(), 2);
+        // An order's number, header and total; its state, clerks and approval are not shown.
+        QStringList shown;
+        for (int c = 0; c < w.orderModel()->columnCount(); ++c)
+            if (!w.orderGrid()->isColumnHidden(c))
+                shown << w.orderModel()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(shown, (QStringList{"单据编号", "日期", "负责人", "供应商", "金额合计", "备注"}));
         QCOMPARE(w.currentOrderID(), one.id);
         QCOMPARE(G.gPuchDocID, one.id);
         QCOMPARE(edit(&w, "EditGongMan")->text(), QString("DW1.甲厂"));
