@@ -133,3 +133,27 @@ function(orv_forbid_links target)
     endif()
   endforeach()
 endfunction()
+
+# Builds a program of every object of `target` and nothing but what `target` itself links, whose Qt
+# libraries must be among QT. Qt's include root reaches every module's headers from any source, and a
+# static library is not linked until a program is, by then with the windows' libraries beside it: this
+# link is where a call into a library the target does not link, a widget's say, fails the build.
+function(orv_link_alone target)
+  cmake_parse_arguments(A "" "" "QT" ${ARGN})
+  orv_link_closure(${target} linked)
+  foreach(lib IN LISTS linked)
+    get_target_property(type ${lib} TYPE)
+    if(lib MATCHES "^Qt6::" AND NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT lib IN_LIST A_QT)
+      message(FATAL_ERROR "${target} links ${lib}: of Qt it may link only ${A_QT}")
+    endif()
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    return() # headers alone: nothing of its own to link; the users' checks link what they call
+  endif()
+  set(main ${CMAKE_BINARY_DIR}/orv_link_alone_main.cpp)
+  file(CONFIGURE OUTPUT ${main} CONTENT "int main()\n{\n    return 0;\n}\n")
+  add_executable(${target}_links_alone ${main})
+  target_link_libraries(${target}_links_alone PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+  set_target_properties(${target}_links_alone PROPERTIES AUTOMOC OFF)
+endfunction()

@@ -1,8 +1,9 @@
 // Rules of the sources that no compiler checks: goods rows are locked only through the ledger's
 // stock face (so every transaction takes them in its one order), no document family includes
 // another (what two of them share is declared below both), and the tiers without GUI include
-// only one another's headers (every header of src/ compiles anywhere, so only this keeps a
-// window's header out of the document core).
+// only one another's headers and, of Qt, only the modules they link (every header of src/ and
+// Qt's include root reach any source, so only this keeps a window's header out of the document
+// core; the link of each such tier on its own catches a call the header let through).
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -31,6 +32,68 @@ QList<SourceLine> linesMatching(const QRegularExpression &re)
                 out.append({rel, line.trimmed()});
     }
     return out;
+}
+
+// The Qt modules a header named in angle brackets may come from, read from Qt's header root: the
+// module of its folder ("QtWidgets/QMessageBox"), the module itself ("QtGui"), or every module
+// holding a file of that name ("QMessageBox", "qmessagebox.h"). None for a header not of Qt.
+class QtHeaders {
+public:
+    explicit QtHeaders(const QString &root)
+    {
+        const QDir dir(root);
+        for (const QString &module : dir.entryList({"Qt*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            m_modules.insert(module);
+            for (const QString &file : QDir(dir.filePath(module)).entryList(QDir::Files))
+                m_files.insert(file, module);
+        }
+    }
+
+    QStringList modulesOf(const QString &header) const
+    {
+        const QString first = header.section('/', 0, 0);
+        if (m_modules.contains(first))
+            return {first};
+        if (header.contains('/'))
+            return {};
+        QStringList modules = m_files.values(header);
+        modules.sort();
+        return modules;
+    }
+
+private:
+    QSet<QString> m_modules;
+    QMultiHash<QString, QString> m_files;
+};
+
+// The lines of `source` including a Qt header of none of the `allowed` modules.
+QStringList qtIncludesBeyond(const QString &source, const QtHeaders &qt, const QSet<QString> &allowed)
+{
+    static const QRegularExpression include("^\\s*#\\s*include\\s*<([^>]+)>");
+    QStringList out;
+    for (const QString &line : source.split('\n')) {
+        const QRegularExpressionMatch m = include.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QStringList modules = qt.modulesOf(m.captured(1).trimmed());
+        const bool fromAllowed = std::any_of(modules.begin(), modules.end(),
+                                             [&](const QString &module) { return allowed.contains(module); });
+        if (!modules.isEmpty() && !fromAllowed)
+            out << line.trimmed();
+    }
+    return out;
+}
+
+const QtHeaders &qtHeaders()
+{
+    static const QtHeaders headers(QStringLiteral(ORV_QT_HEADERS));
+    return headers;
+}
+
+QSet<QString> noGuiQtModules()
+{
+    const QStringList modules = QStringLiteral(ORV_NO_GUI_QT_MODULES).split(',');
+    return {modules.begin(), modules.end()};
 }
 
 } // namespace
@@ -82,7 +145,7 @@ private slots:
         const QStringList files = QStringLiteral(ORV_NO_GUI_FILES).split(',');
         const QSet<QString> noGui(files.begin(), files.end());
         QVERIFY(noGui.contains("documents/documentlist.h")); // the list is read from the build
-        static const QRegularExpression include("^\\s*#\\s*include\\s+\"([^\"]+)\"");
+        static const QRegularExpression include("^\\s*#\\s*include\\s*\"([^\"]+)\"");
         QStringList crossing;
         for (const QString &file : files) {
             QFile f(QStringLiteral(ORV_SOURCE_DIR) + '/' + file);
@@ -95,6 +158,79 @@ private slots:
         }
         QVERIFY2(crossing.isEmpty(),
                  qPrintable("tiers without GUI including another tier's headers:\n" + crossing.join('\n')));
+    }
+
+    // The reading of Qt's header root on which the rule below stands.
+    void qtModulesOfHeaders_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QStringList>("modules");
+        QTest::newRow("widgets, by folder") << "QtWidgets/QMessageBox" << QStringList{"QtWidgets"};
+        QTest::newRow("widgets, bare") << "QMessageBox" << QStringList{"QtWidgets"};
+        QTest::newRow("widgets, file") << "qmessagebox.h" << QStringList{"QtWidgets"};
+        QTest::newRow("widgets, module") << "QtWidgets" << QStringList{"QtWidgets"};
+        QTest::newRow("gui, by folder") << "QtGui/QPainter" << QStringList{"QtGui"};
+        QTest::newRow("gui, bare") << "QPainter" << QStringList{"QtGui"};
+        QTest::newRow("gui, module") << "QtGui" << QStringList{"QtGui"};
+        QTest::newRow("gui and widgets") << "qaction.h" << QStringList{"QtGui", "QtWidgets"};
+        QTest::newRow("print, by folder") << "QtPrintSupport/qprinter.h" << QStringList{"QtPrintSupport"};
+        QTest::newRow("print, bare") << "QPrinter" << QStringList{"QtPrintSupport"};
+        QTest::newRow("core, bare") << "QString" << QStringList{"QtCore"};
+        QTest::newRow("core, module") << "QtCore" << QStringList{"QtCore"};
+        QTest::newRow("sql, by folder") << "QtSql/QSqlQuery" << QStringList{"QtSql"};
+        QTest::newRow("sql, bare") << "QSqlQuery" << QStringList{"QtSql"};
+        QTest::newRow("standard") << "memory" << QStringList{};
+        QTest::newRow("system, by folder") << "sys/stat.h" << QStringList{};
+        QTest::newRow("library") << "sqlite3.h" << QStringList{};
+        QTest::newRow("not a Qt folder") << "QtNowhere/QString" << QStringList{};
+    }
+    void qtModulesOfHeaders()
+    {
+        QFETCH(QString, header);
+        QFETCH(QStringList, modules);
+        QCOMPARE(qtHeaders().modulesOf(header), modules);
+    }
+
+    void includesBeyondTheLinkedQtModulesAreFound()
+    {
+        const QtHeaders &qt = qtHeaders();
+        const QString source = QStringLiteral("#include \"documents/documentreversal.h\"\n"
+                                              "#include <QtWidgets/QMessageBox>\n"
+                                              "  #  include<QWidget>\n"
+                                              "#include <qpainter.h>\n"
+                                              "#include <QtPrintSupport>\n"
+                                              "#include <QtNetwork/QTcpSocket>\n"
+                                              "// #include <QDialog>\n"
+                                              "#include <QString>\n"
+                                              "#include <QtSql/QSqlQuery>\n"
+                                              "#include <qaction.h>\n"
+                                              "#include <memory>\n");
+        QCOMPARE(qtIncludesBeyond(source, qt, {"QtCore", "QtSql"}),
+                 (QStringList{"#include <QtWidgets/QMessageBox>", "#  include<QWidget>", "#include <qpainter.h>",
+                              "#include <QtPrintSupport>", "#include <QtNetwork/QTcpSocket>", "#include <qaction.h>"}));
+        QCOMPARE(qtIncludesBeyond(source, qt, {"QtCore", "QtSql", "QtGui", "QtWidgets", "QtPrintSupport"}),
+                 QStringList{"#include <QtNetwork/QTcpSocket>"});
+    }
+
+    // A header of a Qt module the tier does not link compiles all the same (Qt's include root is
+    // on every path), and a header's inline code may never reach the link that would refuse it.
+    void tiersWithoutGuiIncludeOnlyTheQtModulesTheyLink()
+    {
+        const QSet<QString> allowed = noGuiQtModules();
+        QVERIFY(allowed.contains("QtCore")); // the list is read from the build
+        QVERIFY(!allowed.intersects({"QtGui", "QtWidgets", "QtPrintSupport"}));
+        const QtHeaders &qt = qtHeaders();
+        QStringList beyond;
+        for (const QString &file : QStringLiteral(ORV_NO_GUI_FILES).split(',')) {
+            QFile f(QStringLiteral(ORV_SOURCE_DIR) + '/' + file);
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file));
+            for (const QString &line : qtIncludesBeyond(QString::fromUtf8(f.readAll()), qt, allowed))
+                beyond << file + ": " + line;
+        }
+        QStringList linked(allowed.begin(), allowed.end());
+        linked.sort();
+        QVERIFY2(beyond.isEmpty(), qPrintable("tiers without GUI including Qt headers of modules they do not link (only "
+                                              + linked.join(", ") + "):\n" + beyond.join('\n')));
     }
 };
 
