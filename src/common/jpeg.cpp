@@ -6,6 +6,7 @@
 
 extern "C" {
 #include <jpeglib.h>
+#include <jerror.h>
 }
 
 namespace orv {
@@ -15,6 +16,7 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    int code = 0; // libjpeg's message code of the failure
     bool tooManyScans = false;
 };
 
@@ -22,6 +24,7 @@ struct ErrorManager {
 extern "C" void errorExit(j_common_ptr cinfo)
 {
     auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+    err->code = cinfo->err->msg_code;
     (*cinfo->err->format_message)(cinfo, err->message);
     std::longjmp(err->jump, 1);
 }
@@ -54,7 +57,37 @@ extern "C" void checkScans(j_common_ptr cinfo)
     limit->err->tooManyScans = true;
     std::longjmp(limit->err->jump, 1);
 }
+
+JpegRefusal refusalOf(int code)
+{
+    switch (code) {
+    case JERR_NO_SOI:
+    case JERR_INPUT_EMPTY:
+        return JpegRefusal::NotJpeg;
+    case JWRN_JPEG_EOF:
+    case JERR_INPUT_EOF:
+        return JpegRefusal::Truncated;
+    case JERR_OUT_OF_MEMORY:
+    case JERR_IMAGE_TOO_BIG:
+        return JpegRefusal::TooLarge;
+    default:
+        return JpegRefusal::Damaged;
+    }
+}
 } // namespace
+
+QString jpegRefusalText(JpegRefusal why)
+{
+    switch (why) {
+    case JpegRefusal::None: return QString();
+    case JpegRefusal::NotJpeg: return QStringLiteral("文件不是 JPEG 图片");
+    case JpegRefusal::Truncated: return QStringLiteral("图片数据不完整");
+    case JpegRefusal::TooLarge: return QStringLiteral("图片太大（超过 %1 万像素）").arg(kJpegMaxPixels / 10000);
+    case JpegRefusal::TooComplex: return QStringLiteral("图片过于复杂（扫描次数超过 %1 次）").arg(kJpegMaxScans);
+    case JpegRefusal::Damaged: break;
+    }
+    return QStringLiteral("图片数据已损坏");
+}
 
 quint64 jpegPixelBudget(qint64 bytes)
 {
@@ -72,7 +105,7 @@ QImage decodeJpeg(const QByteArray &data, QString *error, JpegRefusal *why)
         if (error)
             *error = QStringLiteral("Empty JPEG data");
         if (why)
-            *why = JpegRefusal::Damaged;
+            *why = JpegRefusal::NotJpeg;
         return {};
     }
     jpeg_decompress_struct cinfo;
@@ -88,6 +121,7 @@ QImage decodeJpeg(const QByteArray &data, QString *error, JpegRefusal *why)
     // Everything that must survive the longjmp lives outside the protected region.
     QImage *volatile result = new QImage;
     const char *volatile failure = nullptr;
+    volatile JpegRefusal failureKind = JpegRefusal::Damaged;
     unsigned char *volatile row = nullptr;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
@@ -95,7 +129,7 @@ QImage decodeJpeg(const QByteArray &data, QString *error, JpegRefusal *why)
         if (error)
             *error = failure ? QString::fromLatin1(failure) : QString::fromLatin1(err.message);
         if (why)
-            *why = err.tooManyScans ? JpegRefusal::TooComplex : JpegRefusal::Damaged;
+            *why = err.tooManyScans ? JpegRefusal::TooComplex : failure ? JpegRefusal(failureKind) : refusalOf(err.code);
         delete result;
         return {};
     }
@@ -106,9 +140,13 @@ QImage decodeJpeg(const QByteArray &data, QString *error, JpegRefusal *why)
     jpeg_save_markers(&cinfo, JPEG_APP0 + 14, 0xFFFF); // Adobe marker: CMYK stored inverted
     jpeg_read_header(&cinfo, TRUE);
     const quint64 pixels = quint64(cinfo.image_width) * cinfo.image_height;
-    if (pixels == 0 || pixels > jpegPixelBudget(data.size()) || cinfo.image_width > 65535
-        || cinfo.image_height > 65535) {
+    const quint64 budget = jpegPixelBudget(data.size());
+    if (pixels == 0 || pixels > budget || cinfo.image_width > 65535 || cinfo.image_height > 65535) {
         failure = "JPEG frame too large for its data";
+        // Only a file big enough to hold the frame is a picture too large; a small one
+        // claiming a huge frame is damaged.
+        if (pixels != 0 && budget == kJpegMaxPixels)
+            failureKind = JpegRefusal::TooLarge;
         std::longjmp(err.jump, 1);
     }
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -126,6 +164,7 @@ QImage decodeJpeg(const QByteArray &data, QString *error, JpegRefusal *why)
     row = static_cast<unsigned char *>(std::malloc(size_t(w) * size_t(comps)));
     if (result->isNull() || !row) {
         failure = "JPEG image too large";
+        failureKind = JpegRefusal::TooLarge;
         std::longjmp(err.jump, 1);
     }
     while (cinfo.output_scanline < cinfo.output_height) {
@@ -133,6 +172,7 @@ QImage decodeJpeg(const QByteArray &data, QString *error, JpegRefusal *why)
         const int y = int(cinfo.output_scanline);
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
             failure = "JPEG data cut short";
+            failureKind = JpegRefusal::Truncated;
             std::longjmp(err.jump, 1);
         }
         auto *out = reinterpret_cast<QRgb *>(result->scanLine(y));

@@ -22,10 +22,17 @@ enum class JpegRefusal {
     None,
     Damaged,    // not a whole, sound JPEG (or a frame its data cannot hold)
     TooComplex, // sound perhaps, but more scans than kJpegMaxScans
+    NotJpeg,    // no data, or data that does not start as a JPEG does
+    Truncated,  // the data ends before the picture does
+    TooLarge,   // a frame beyond kJpegMaxPixels, or one no memory can be had for
 };
 
-// Null image and *error set (a technical text), *why the kind, when the bytes are not decoded.
+// Null image and *error set (a technical text, libjpeg's own, for the log), *why the kind,
+// when the bytes are not decoded.
 QImage decodeJpeg(const QByteArray &data, QString *error = nullptr, JpegRefusal *why = nullptr);
+
+// The operator's words for a refusal (empty for None).
+QString jpegRefusalText(JpegRefusal why);
 
 // Largest frame accepted whatever the file's size, and the budget a file of n bytes may claim.
 constexpr quint64 kJpegMaxPixels = 40ull * 1000 * 1000;
