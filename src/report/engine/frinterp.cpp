@@ -172,8 +172,7 @@ private:
     int addLine(const QString &line, int at)
     {
         if (m_out.size() >= TfrInterpretator::MaxCompiledLines - 1) {
-            fail(QStringLiteral("Script too long: more than %1 compiled lines")
-                     .arg(TfrInterpretator::MaxCompiledLines - 1), at);
+            fail(QStringLiteral("脚本过长：编译后超过 %1 行").arg(TfrInterpretator::MaxCompiledLines - 1), at);
             return -1;
         }
         m_out << line;
@@ -198,7 +197,7 @@ private:
         {
             if (c.m_depth <= MaxNesting)
                 return false;
-            c.fail(QStringLiteral("Script nested too deeply (more than %1 levels)").arg(MaxNesting), c.m_pos);
+            c.fail(QStringLiteral("脚本嵌套过深（超过 %1 层）").arg(MaxNesting), c.m_pos);
             return true;
         }
     };
@@ -640,7 +639,7 @@ private:
                     line = QString(QChar(cJump)) + encodeTarget(*it);
                 } else {
                     const QString message = lineColumn(m_where.value(i))
-                        + QStringLiteral("Label \"%1\" is not defined").arg(label);
+                        + QStringLiteral("标号“%1”没有定义").arg(label);
                     line = QString(QChar(cFailed)) + message;
                     if (!m_error) {
                         m_error = true;

@@ -65,6 +65,37 @@ int keywordCode(const QString &upper)
     return 0;
 }
 
+// An operator as the expression writes it, for a message.
+QString operatorText(QChar op)
+{
+    switch (op.unicode()) {
+    case cGE: return QStringLiteral(">=");
+    case cLE: return QStringLiteral("<=");
+    case cNE: return QStringLiteral("<>");
+    case cOR: return QStringLiteral("OR");
+    case cAND: return QStringLiteral("AND");
+    case cINT: return QStringLiteral("INT");
+    case cFRAC: return QStringLiteral("FRAC");
+    case cNEG: return QStringLiteral("-");
+    case cPLUS: return QStringLiteral("+");
+    case cSTR: return QStringLiteral("STR");
+    case cNOT: return QStringLiteral("NOT");
+    case cMOD: return QStringLiteral("MOD");
+    case cROUND: return QStringLiteral("ROUND");
+    default: return QString(op);
+    }
+}
+
+QString missingOperand(QChar op)
+{
+    return QStringLiteral("运算符“%1”缺少运算对象").arg(operatorText(op));
+}
+
+QString tooDeep()
+{
+    return QStringLiteral("表达式嵌套过深（超过 %1 层）").arg(TfrParser::MaxNesting);
+}
+
 QString undefinedSymbol(const QString &name)
 {
     return GetLocalizedString(frRes::UndefinedSymbol) + QLatin1String(" \"") + name + QLatin1Char('"');
@@ -76,8 +107,7 @@ struct DepthGuard {
     {
         if (++d > TfrParser::MaxNesting) {
             --d;
-            throw EfrParserError(QStringLiteral("Expression nesting too deep (more than %1 levels)")
-                                     .arg(TfrParser::MaxNesting));
+            throw EfrParserError(tooDeep());
         }
     }
     ~DepthGuard() { --d; }
@@ -165,7 +195,7 @@ QString TfrParser::ReadQuoted(const QString &text, int &pos)
         while (p <= len && text[p - 1] != QLatin1Char('\''))
             ++p;
         if (p > len)
-            throw EfrParserError(QStringLiteral("Unterminated quoted text: %1").arg(text.mid(start - 1)));
+            throw EfrParserError(QStringLiteral("文本缺少结尾的单引号：%1").arg(text.mid(start - 1)));
         if (at(text, p + 1) == QLatin1Char('\'')) {
             p += 2;   // a doubled quote
             continue;
@@ -205,14 +235,13 @@ void TfrParser::SplitArguments(const QString &text, int &pos, QString &arg1, QSt
                 else if (commas == 2)
                     arg2 = part;
                 else
-                    throw EfrParserError(QStringLiteral("Too many arguments (at most three) in: %1")
-                                             .arg(text.mid(pos - 1)));
+                    throw EfrParserError(QStringLiteral("函数的参数超过三个：%1").arg(text.mid(pos - 1)));
                 argStart = p + 1;
             }
         }
     }
     if (depth != 0)
-        throw EfrParserError(QStringLiteral("Missing \")\" in: %1").arg(text.mid(pos - 1)));
+        throw EfrParserError(QStringLiteral("缺少“)”：%1").arg(text.mid(pos - 1)));
     const QString rest = text.mid(argStart - 1, p - argStart);
     if (commas == 0)
         arg1 = rest;
@@ -309,7 +338,7 @@ QString TfrParser::Translate(const QString &expression)
             int fin = pos;
             const QString inner = ExtractBracketed(s, pos, fin);
             if (fin > len)
-                throw EfrParserError(QStringLiteral("Missing \"]\" in: %1").arg(s.mid(pos - 1)));
+                throw EfrParserError(QStringLiteral("缺少“]”：%1").arg(s.mid(pos - 1)));
             text += QLatin1Char('[') + inner + QLatin1Char(']');
             pos = fin + 1;
         } else {
@@ -321,7 +350,7 @@ QString TfrParser::Translate(const QString &expression)
                 int fin = pos;
                 const QString inner = ExtractBracketed(s, pos, fin);
                 if (fin > len)
-                    throw EfrParserError(QStringLiteral("Missing \"]\" in: %1").arg(s.mid(pos - 1)));
+                    throw EfrParserError(QStringLiteral("缺少“]”：%1").arg(s.mid(pos - 1)));
                 w += QLatin1Char('[') + inner + QLatin1Char(']');
                 pos = fin + 1;
             }
@@ -340,10 +369,10 @@ QString TfrParser::Translate(const QString &expression)
             out += text + QLatin1Char(' ');
         }
         if (pos <= before)
-            throw EfrParserError(QStringLiteral("Unexpected character in expression: %1").arg(s.mid(before - 1)));
+            throw EfrParserError(QStringLiteral("表达式中有不能识别的字符：%1").arg(s.mid(before - 1)));
     }
     if (st.contains(QLatin1Char('(')))
-        throw EfrParserError(QStringLiteral("Missing \")\" in expression: %1").arg(expression));
+        throw EfrParserError(QStringLiteral("表达式缺少“)”：%1").arg(expression));
     out += st;
     return out;
 }
@@ -368,19 +397,16 @@ QVariant TfrParser::evaluate(const QString &s)
 
     auto push = [&](const QVariant &v) {
         if (sp > StackSize)
-            throw EfrParserError(QStringLiteral("Expression too complex: more than %1 pending values")
-                                     .arg(StackSize));
+            throw EfrParserError(QStringLiteral("表达式过于复杂：待计算的值超过 %1 个").arg(StackSize));
         nm[sp++] = v;
     };
     auto needBinary = [&](QChar op) {
         if (sp < 3)
-            throw EfrParserError(QStringLiteral("Missing operand for \"%1\" in expression").arg(
-                op.unicode() < 32 ? QStringLiteral("#%1").arg(op.unicode()) : QString(op)));
+            throw EfrParserError(missingOperand(op));
     };
     auto needUnary = [&](QChar op) {
         if (sp < 2)
-            throw EfrParserError(QStringLiteral("Missing operand for \"%1\" in expression").arg(
-                op.unicode() < 32 ? QStringLiteral("#%1").arg(op.unicode()) : QString(op)));
+            throw EfrParserError(missingOperand(op));
     };
     auto one = [](bool b) { return QVariant(b ? 1 : 0); };
 
@@ -450,7 +476,7 @@ QVariant TfrParser::evaluate(const QString &s)
             int fin = pos;
             const QString name = ExtractBracketed(s, pos, fin);
             if (fin > len)
-                throw EfrParserError(QStringLiteral("Missing \"]\" in: %1").arg(s.mid(pos - 1)));
+                throw EfrParserError(QStringLiteral("缺少“]”：%1").arg(s.mid(pos - 1)));
             QVariant v = frNull();
             if (ValueHandler)
                 ValueHandler(name, v);
@@ -470,7 +496,7 @@ QVariant TfrParser::evaluate(const QString &s)
         if (word.isEmpty()) {
             if (pos > len)
                 break;   // trailing control characters
-            throw EfrParserError(QStringLiteral("Unexpected \"%1\" in expression").arg(s.mid(before - 1)));
+            throw EfrParserError(QStringLiteral("表达式中有不能识别的内容：%1").arg(s.mid(before - 1)));
         }
         if (startsNumber(word)) {
             QString t = word;
@@ -495,7 +521,7 @@ QVariant TfrParser::evaluate(const QString &s)
             int fin = pos;
             const QString idx = ExtractBracketed(s, pos, fin);
             if (fin > len)
-                throw EfrParserError(QStringLiteral("Missing \"]\" in: %1").arg(s.mid(pos - 1)));
+                throw EfrParserError(QStringLiteral("缺少“]”：%1").arg(s.mid(pos - 1)));
             pos = fin + 1;
             push(Calculate(QStringLiteral("GETARRAY(") + word + QStringLiteral(", ") + idx + QLatin1Char(')')));
             continue;
@@ -576,8 +602,7 @@ void TfrFunctionSplitter::splitVariable(const QString &name, int depth)
 void TfrFunctionSplitter::split(const QString &expression, int depth)
 {
     if (depth > TfrParser::MaxNesting)
-        throw EfrParserError(QStringLiteral("Expression nesting too deep (more than %1 levels)")
-                                 .arg(TfrParser::MaxNesting));
+        throw EfrParserError(tooDeep());
     const QString s = expression.trimmed();
     if (s.isEmpty() || s[0] == QLatin1Char('\''))
         return;

@@ -217,34 +217,41 @@ void TestExpr::errors_data()
 {
     QTest::addColumn<QString>("expr");
     QTest::addColumn<bool>("conversion");
-    QTest::newRow("text is not a number") << "'abc' * 2" << true;
-    QTest::newRow("malformed number") << "1.2.3 + 1" << true;
-    QTest::newRow("bad date") << "STRTODATE('31-02-2020')" << true;
-    QTest::newRow("unmatched open") << "(2 + 3" << false;
-    QTest::newRow("unbalanced call") << "COPY('abc', 1, 2" << false;
-    QTest::newRow("unterminated quote") << "'abc" << false;
-    QTest::newRow("unclosed bracket") << "[abc + 1" << false;
-    QTest::newRow("missing operand") << "2 +" << false;
-    QTest::newRow("lone operator") << "*" << false;
-    QTest::newRow("lone not") << "NOT" << false;
-    QTest::newRow("operator after operator") << "2 * -3" << false;
-    QTest::newRow("four arguments") << "COPY('abc', 1, 2, 3)" << false;
-    QTest::newRow("mod by zero") << "5 MOD 0" << false;
+    // The operator reads the message under "计算时发生错误": Chinese, naming the faulty part.
+    // Empty: the text is the value layer's type conversion, not checked here.
+    QTest::addColumn<QString>("message");
+    QTest::newRow("text is not a number") << "'abc' * 2" << true << "";
+    QTest::newRow("malformed number") << "1.2.3 + 1" << true << "“1.2.3”不是有效的数字";
+    QTest::newRow("bad date") << "STRTODATE('31-02-2020')" << true << "“31-02-2020”不是有效的日期";
+    QTest::newRow("unmatched open") << "(2 + 3" << false << "表达式缺少“)”：(2 + 3";
+    QTest::newRow("unbalanced call") << "COPY('abc', 1, 2" << false << "缺少“)”：('abc', 1, 2";
+    QTest::newRow("unterminated quote") << "'abc" << false << "文本缺少结尾的单引号：'abc";
+    QTest::newRow("unclosed bracket") << "[abc + 1" << false << "缺少“]”：[abc + 1";
+    QTest::newRow("missing operand") << "2 +" << false << "运算符“+”缺少运算对象";
+    QTest::newRow("lone operator") << "*" << false << "运算符“*”缺少运算对象";
+    QTest::newRow("lone not") << "NOT" << false << "运算符“NOT”缺少运算对象";
+    QTest::newRow("lone comparison") << "<>" << false << "运算符“<>”缺少运算对象";
+    QTest::newRow("operator after operator") << "2 * -3" << false << "运算符“*”缺少运算对象";
+    QTest::newRow("four arguments") << "COPY('abc', 1, 2, 3)" << false << "函数的参数超过三个：('abc', 1, 2, 3)";
+    QTest::newRow("mod by zero") << "5 MOD 0" << false << "除数为零";
 }
 
 void TestExpr::errors()
 {
     QFETCH(QString, expr);
     QFETCH(bool, conversion);
+    QFETCH(QString, message);
     Env env;
     try {
         env.p.Calculate(expr);
         QFAIL("no error raised");
     } catch (const EfrConversionError &e) {
         QVERIFY2(conversion, e.what());
+        if (!message.isEmpty())
+            QCOMPARE(e.message(), message);
     } catch (const EfrParserError &e) {
         QVERIFY2(!conversion, e.what());
-        QVERIFY(!e.message().isEmpty());
+        QCOMPARE(e.message(), message);
     }
 }
 
@@ -287,7 +294,12 @@ void TestExpr::selfReferenceStopsAtNestingLimit()
     // A handler that evaluates the name again would recurse without end.
     TfrParser p;
     p.ValueHandler = [&p](const QString &name, QVariant &v) { v = p.Calculate(name); };
-    QVERIFY_THROWS_EXCEPTION(EfrParserError, p.Calculate(QStringLiteral("[Loop]")));
+    try {
+        p.Calculate(QStringLiteral("[Loop]"));
+        QFAIL("no error");
+    } catch (const EfrParserError &e) {
+        QCOMPARE(e.message(), QStringLiteral("表达式嵌套过深（超过 %1 层）").arg(TfrParser::MaxNesting));
+    }
     // The parser is still usable afterwards.
     QCOMPARE(frVarToStr(p.Calculate(QStringLiteral("1 + 1"))), QStringLiteral("2"));
 }
@@ -305,7 +317,7 @@ void TestExpr::stackLimit()
         p.Calculate(tooMany);
         QFAIL("no error");
     } catch (const EfrParserError &e) {
-        QVERIFY(e.message().contains(QLatin1String("32")));
+        QCOMPARE(e.message(), QStringLiteral("表达式过于复杂：待计算的值超过 32 个"));
     }
 }
 

@@ -175,7 +175,7 @@ void TestInterp::errors_data()
         << "{ one }\n// two\n  a b" << "Line 3/5: Need \":=\" here";
     QTest::newRow("comment before the error on its line")
         << "begin { note } a := 1 {x} b end" << "Line 1/27: Need \";\" or \"end\" here";
-    QTest::newRow("undefined label") << "begin goto 7 end" << "Line 1/12: Label \"7\" is not defined";
+    QTest::newRow("undefined label") << "begin goto 7 end" << "Line 1/12: 标号“7”没有定义";
     QTest::newRow("first error only") << "begin a b; c d end" << "Line 1/9: Need \":=\" here";
 }
 
@@ -228,12 +228,12 @@ void TestInterp::unresolvedGotoStopsTheRun()
     Probe p;
     QStringList errors;
     const QStringList c = p.compile(QStringLiteral("begin a := 1;\n  goto 99;\n  b := 2 end"), &errors);
-    QCOMPARE(errors, QStringList{QStringLiteral("Line 2/8: Label \"99\" is not defined")});
+    QCOMPARE(errors, QStringList{QStringLiteral("Line 2/8: 标号“99”没有定义")});
     try {
         p.RunScript(c);
         QFAIL("the run went on past an unresolved goto");
     } catch (const EfrParserError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Line 2/8: Label \"99\" is not defined"));
+        QCOMPARE(e.message(), QStringLiteral("Line 2/8: 标号“99”没有定义"));
     }
     QCOMPARE(p.assigned, QStringList{QStringLiteral("a")});
 }
@@ -264,11 +264,13 @@ void TestInterp::longScriptsAndDeepNesting()
     const QString deep = QStringLiteral("begin ").repeated(100000) + QStringLiteral("end ").repeated(100000);
     p.compile(deep, &errors);
     QCOMPARE(errors.size(), 1);
-    QVERIFY(errors[0].contains(QLatin1String("nested too deeply")));
+    QVERIFY2(errors[0].endsWith(QStringLiteral(": 脚本嵌套过深（超过 500 层）")),
+             qPrintable(errors[0]));
     const QString parens = QStringLiteral("x := ") + QStringLiteral("(").repeated(100000) + QLatin1Char('1');
     p.compile(parens, &errors);
     QCOMPARE(errors.size(), 1);
-    QVERIFY(errors[0].contains(QLatin1String("nested too deeply")));
+    QVERIFY2(errors[0].endsWith(QStringLiteral(": 脚本嵌套过深（超过 500 层）")),
+             qPrintable(errors[0]));
 
     // More lines than a jump can address.
     QString huge = QStringLiteral("begin ");
@@ -277,7 +279,9 @@ void TestInterp::longScriptsAndDeepNesting()
     huge += QStringLiteral("end");
     const QStringList h = p.compile(huge, &errors);
     QCOMPARE(errors.size(), 1);
-    QVERIFY(errors[0].contains(QLatin1String("Script too long")));
+    QVERIFY2(errors[0].endsWith(
+                 QStringLiteral(": 脚本过长：编译后超过 %1 行").arg(TfrInterpretator::MaxCompiledLines - 1)),
+             qPrintable(errors[0]));
     QVERIFY(h.size() < TfrInterpretator::MaxCompiledLines);
 }
 

@@ -295,7 +295,7 @@ private slots:
         TfrMemoView *m = b.memo(0, QStringLiteral("Memo1"), {54, 0, 100, 20}, {QStringLiteral("x")});
         m->Script = QStringList{QStringLiteral("begin a := 1;"), QStringLiteral("  goto 5"), QStringLiteral("end")};
         prompt.expectMessage(QStringLiteral("计算时发生错误\rx\r\r报表: frReport1\r对象: Memo1\r\r"
-                                            "Line 2/8: Label \"5\" is not defined"),
+                                            "Line 2/8: 标号“5”没有定义"),
                              QMessageBox::Ok, QStringLiteral("错误"));
         QVERIFY(!r.PrepareReport());
         QCOMPARE(r.EMFPages().Count(), 0);
