@@ -186,19 +186,19 @@ void TfrDataDictionary::LoadFromFile(const QString &fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EfrStreamError(QStringLiteral("不能打开报表字典文件 %1：%2")
-                                 .arg(fileName, f.errorString()).toStdString());
+        throw EfrStreamError(frFileReadError(f).toStdString());
     QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EfrStreamError(frFileReadError(f).toStdString());
     QBuffer buf(&data);
     buf.open(QIODevice::ReadOnly);
     try {
         const quint8 version = ReadStreamByte(buf);
         if (version < 21 || version > 25)
-            throw EfrStreamError(QStringLiteral("不支持的版本 %1").arg(version).toStdString());
+            throw EfrReadRefusal(QStringLiteral("不支持的报表字典版本 %1").arg(version));
         LoadFromStream(buf, version);
     } catch (const EfrStreamError &e) {
-        throw EfrStreamError(QStringLiteral("报表字典文件 %1 已损坏：%2")
-                                 .arg(fileName, QString::fromStdString(e.what())).toStdString());
+        throw EfrStreamError(frDamagedFileText(fileName, QStringLiteral("报表字典"), e).toStdString());
     }
 }
 
@@ -210,8 +210,7 @@ void TfrDataDictionary::SaveToFile(const QString &fileName) const
     SaveToStream(buf);
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(buf.data()) != buf.data().size() || !f.commit())
-        throw EfrStreamError(QStringLiteral("不能写入报表字典文件 %1：%2")
-                                 .arg(fileName, f.errorString()).toStdString());
+        throw EfrStreamError(frFileWriteError(f).toStdString());
 }
 
 // ---------------------------------------------------------------------------

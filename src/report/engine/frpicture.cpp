@@ -15,7 +15,10 @@ namespace {
 // Largest decoded bitmap or icon accepted (a hostile header may announce a huge frame).
 constexpr qint64 kMaxPixels = 40ll * 1000 * 1000;
 
-QImage decodeWithQt(const QByteArray &data, const char *format, QString *error)
+// The operator is told why in words of their own; the reader's text goes to the log. Data
+// that does not start with the format's mark is no such picture at all.
+QImage decodeWithQt(const QByteArray &data, const char *format, const QByteArray &mark, const QString &kind,
+                    QString *error)
 {
     QBuffer buf;
     buf.setData(data);
@@ -23,12 +26,27 @@ QImage decodeWithQt(const QByteArray &data, const char *format, QString *error)
     QImageReader reader(&buf, format);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) {
-        *error = QStringLiteral("Image too large");
+        qCWarning(lcReportFiles) << "picture not decoded:" << format << size << "is beyond" << kMaxPixels << "pixels";
+        *error = QStringLiteral("图片太大（超过 %1 万像素）").arg(kMaxPixels / 10000);
         return {};
     }
     QImage img = reader.read();
-    if (img.isNull())
-        *error = reader.errorString();
+    if (img.isNull()) {
+        qCWarning(lcReportFiles).noquote() << "picture not decoded:" << format << reader.errorString();
+        *error = data.startsWith(mark) ? QStringLiteral("图片数据已损坏") : QStringLiteral("文件不是%1").arg(kind);
+    }
+    return img;
+}
+
+QImage decodeJpegPicture(const QByteArray &data, QString *error)
+{
+    QString technical;
+    orv::JpegRefusal why = orv::JpegRefusal::None;
+    QImage img = orv::decodeJpeg(data, &technical, &why);
+    if (img.isNull()) {
+        qCWarning(lcReportFiles).noquote() << "picture not decoded: JPEG" << technical;
+        *error = orv::jpegRefusalText(why);
+    }
     return img;
 }
 
@@ -89,9 +107,9 @@ const QImage &TfrPicture::Image() const
     m_decoded = true;
     m_error.clear();
     switch (Kind) {
-    case gkBitmap: m_image = decodeWithQt(Data, "BMP", &m_error); break;
-    case gkIcon: m_image = decodeWithQt(Data, "ICO", &m_error); break;
-    case gkJpeg: m_image = orv::decodeJpeg(Data, &m_error); break;
+    case gkBitmap: m_image = decodeWithQt(Data, "BMP", "BM", QStringLiteral(" BMP 图片"), &m_error); break;
+    case gkIcon: m_image = decodeWithQt(Data, "ICO", QByteArray("\0\0\1\0", 4), QStringLiteral("图标"), &m_error); break;
+    case gkJpeg: m_image = decodeJpegPicture(Data, &m_error); break;
     default: m_image = QImage(); break;
     }
     return m_image;

@@ -23,6 +23,7 @@ public:
     const QImage &Image() const;
     // Natural size in pixels; metafiles report the frame of their header when readable.
     QSize NaturalSize() const;
+    // Why the image is null, in the operator's words (empty when it decoded).
     QString DecodeError() const { Image(); return m_error; }
 private:
     mutable bool m_decoded = false;

@@ -4,6 +4,7 @@
 #include "report/engine/frpdftext.h"
 #include "report/engine/frprepared.h"
 #include "report/engine/frreport.h"
+#include "report/engine/frstream.h"
 
 #include "common/prompt.h"
 
@@ -138,7 +139,7 @@ bool TfrPdfTarget::BeginDoc(const TfrPageInfo &)
     m_error.clear();
     m_file = std::make_unique<QSaveFile>(m_fileName);
     if (!m_file->open(QIODevice::WriteOnly)) {
-        m_error = m_file->errorString();
+        m_error = frFileWriteError(*m_file);
         m_file.reset();
         return false;
     }
@@ -150,7 +151,7 @@ bool TfrPdfTarget::BeginDoc(const TfrPageInfo &)
     m_writer->setCreator(QStringLiteral("Orvane"));
     SetPageSize();
     if (!m_painter.begin(m_writer.get())) {
-        m_error = QStringLiteral("PDF");
+        m_error = QStringLiteral("不能生成 PDF 文件");
         Abort();
         return false;
     }
@@ -183,7 +184,7 @@ bool TfrPdfTarget::EndDoc()
     m_pdf.reset();
     const bool ok = m_file->write(pdf) == pdf.size() && m_file->commit();
     if (!ok)
-        m_error = m_file->errorString();
+        m_error = frFileWriteError(*m_file);
     m_file.reset();
     return ok;
 }

@@ -5,12 +5,14 @@
 #include "report/engine/frlocale.h"
 #include "report/engine/frprepared.h"
 #include "report/engine/frshape.h"
+#include "report/engine/frstream.h"
 #include "report/engine/frstrings.h"
 
 #include "common/clock.h"
 #include "common/prompt.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <cmath>
@@ -86,8 +88,10 @@ bool TfrReport::LoadFromFile(const QString &fileName)
     if (!f.exists())
         return false;
     if (!f.open(QIODevice::ReadOnly)) {
+        const QString why = frFileReadError(f);
         orv::prompt().message(nullptr, GetLocalizedString(frRes::Error),
-                              f.errorString(), QMessageBox::Critical);
+                              QStringLiteral("不能读取报表文件 %1\n%2").arg(QDir::toNativeSeparators(fileName), why),
+                              QMessageBox::Critical);
         return false;
     }
     if (!LoadFromStream(f))
@@ -101,7 +105,7 @@ bool TfrReport::SaveToFile(const QString &fileName, QString *error)
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = f.errorString();
+            *error = frFileWriteError(f);
         return false;
     }
     try {
@@ -116,7 +120,7 @@ bool TfrReport::SaveToFile(const QString &fileName, QString *error)
     if (f.commit())
         return true;
     if (error)
-        *error = f.errorString();
+        *error = frFileWriteError(f);
     return false;
 }
 

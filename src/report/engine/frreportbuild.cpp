@@ -475,7 +475,7 @@ void TfrReport::ExportTo(TfrExportFilter &filter, const QString &fileName)
         return;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw EfrStreamError(file.errorString().toStdString());
+        throw EfrStreamError(frFileWriteError(file).toStdString());
     filter.Stream = &file;
     CurrentReport = MasterReport = this;
     TotalPages = m_emfPages->Count();
@@ -517,7 +517,7 @@ void TfrReport::ExportTo(TfrExportFilter &filter, const QString &fileName)
         work();
     }
     if (!file.commit())
-        throw EfrStreamError(file.errorString().toStdString());
+        throw EfrStreamError(frFileWriteError(file).toStdString());
     if (filter.OnEndExport)
         filter.OnEndExport(fileName);
 }
@@ -530,14 +530,14 @@ bool TfrReport::LoadPreparedReport(const QString &fileName, QString *error)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = f.errorString();
+            *error = frFileReadError(f);
         return false;
     }
     QBuffer data;
     data.setData(f.readAll());
     if (f.error() != QFileDevice::NoError) {
         if (error)
-            *error = f.errorString();
+            *error = frFileReadError(f);
         return false;
     }
     data.open(QIODevice::ReadOnly);
@@ -545,7 +545,7 @@ bool TfrReport::LoadPreparedReport(const QString &fileName, QString *error)
         m_emfPages->LoadFromStream(data);
     } catch (const std::exception &e) {
         if (error)
-            *error = QString::fromUtf8(e.what());
+            *error = frDamagedFileText(fileName, QStringLiteral("报表文件"), e);
         return false;
     }
     Rebuildable = false;
@@ -566,7 +566,7 @@ bool TfrReport::SavePreparedReport(const QString &fileName, QString *error)
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(data.data()) != data.data().size() || !f.commit()) {
         if (error)
-            *error = f.errorString();
+            *error = frFileWriteError(f);
         f.cancelWriting();
         return false;
     }

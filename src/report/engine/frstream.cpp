@@ -2,12 +2,54 @@
 #include "common/codec.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <typeinfo>
 #include <vector>
+
+Q_LOGGING_CATEGORY(lcReportFiles, "orv.report.files")
+
+QString frFileReadError(const QFileDevice &file)
+{
+    qCWarning(lcReportFiles).noquote() << "cannot read" << file.fileName() << "-" << file.errorString();
+    const QFileInfo info(file.fileName());
+    if (!info.exists())
+        return QStringLiteral("文件不存在");
+    if (info.isDir())
+        return QStringLiteral("这是一个文件夹，不是文件");
+    if (!info.isReadable())
+        return QStringLiteral("没有读取这个文件的权限");
+    return QStringLiteral("文件不能读取");
+}
+
+QString frFileWriteError(const QFileDevice &file)
+{
+    qCWarning(lcReportFiles).noquote() << "cannot write" << file.fileName() << "-" << file.errorString();
+    const QFileInfo info(file.fileName());
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (info.isDir())
+        return QStringLiteral("这是一个文件夹，不是文件");
+    if ((info.exists() && !info.isWritable()) || !folder.isWritable())
+        return QStringLiteral("没有写入这个文件的权限");
+    if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)
+        return QStringLiteral("写入文件时出错（磁盘可能已满）");
+    return QStringLiteral("文件不能写入");
+}
+
+QString frDamagedFileText(const QString &fileName, const QString &kind, const std::exception &e)
+{
+    if (dynamic_cast<const EfrReadRefusal *>(&e))
+        return QString::fromUtf8(e.what());
+    qCWarning(lcReportFiles).noquote() << "cannot read" << fileName << "as" << kind << "-" << e.what();
+    return QStringLiteral("文件已损坏，或不是%1").arg(kind);
+}
 
 namespace {
 // A buffer opened for reading (not as text) is read in place: a record's fields are a few

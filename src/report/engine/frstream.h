@@ -7,14 +7,38 @@
 // leave memory take them (TfrLongTexts).
 #include <QByteArray>
 #include <QIODevice>
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+
+class QFileDevice;
 
 class EfrStreamError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A stream refused on reading for a reason the operator can act on (a number beyond what a
+// file may hold); the message is for the operator. Any other read error is technical: the
+// operator is told the file is damaged (frDamagedFileText) and the reason goes to the log.
+class EfrReadRefusal : public EfrStreamError {
+public:
+    explicit EfrReadRefusal(const QString &message) : EfrStreamError(message.toStdString()) {}
+};
+
+// The report files' log: the system's and the readers' own texts, which the operator's
+// messages leave out.
+Q_DECLARE_LOGGING_CATEGORY(lcReportFiles)
+
+// Why a report file could not be opened or read, or opened or written, in the operator's
+// words; the system's text is logged.
+QString frFileReadError(const QFileDevice &file);
+QString frFileWriteError(const QFileDevice &file);
+// The operator's words for a file whose contents could not be read as `kind` (报表模版,
+// 报表文件, ...): an EfrReadRefusal's own message, else that the file is damaged, the
+// reader's reason logged.
+QString frDamagedFileText(const QString &fileName, const QString &kind, const std::exception &e);
 
 // What a file format cannot hold (a text beyond the 16-bit length fields, an
 // object on page 257 or later): writing refuses it instead of cutting it. The

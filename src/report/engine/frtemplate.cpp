@@ -116,7 +116,7 @@ QString storedLimitBreach(const TfrPages &pages)
 void checkStoredLimits(const TfrPages &pages)
 {
     if (const QString why = storedLimitBreach(pages); !why.isEmpty())
-        throw EfrStreamError(why.toStdString());
+        throw EfrReadRefusal(why);
 }
 
 QString resourceText(int id)
@@ -454,7 +454,8 @@ TfrLoadResult TfrReport::ReadFromStream(QIODevice &s, QString *message)
         }
         checkSubReports(*fresh->m_pages);
         checkStoredLimits(*fresh->m_pages);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qCWarning(lcReportFiles).noquote() << "report stream not read:" << e.what();
         return fail(TfrLoadResult::Malformed);
     }
 
@@ -518,7 +519,7 @@ void TfrReport::SaveTemplate(const QString &fileName, const QStringList &descrip
 {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
-        throw EfrStreamError(f.errorString().toStdString());
+        throw EfrStreamError(frFileWriteError(f).toStdString());
     StreamVersion = frCurrentVersion;
     CurrentReport = this;
     WriteStreamStrings(f, description);
@@ -535,48 +536,53 @@ void TfrReport::SaveTemplate(const QString &fileName, const QStringList &descrip
         throw EfrStreamError("写入文件时出错");
     m_pages->SaveToStream(f);
     if (!f.commit())
-        throw EfrStreamError(f.errorString().toStdString());
+        throw EfrStreamError(frFileWriteError(f).toStdString());
 }
 
 void TfrReport::LoadTemplate(const QString &fileName, QStringList *description, QImage *picture, bool load)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EfrStreamError(f.errorString().toStdString());
-    StreamVersion = frCurrentVersion;
-    const QStringList lines = ReadStreamStrings(f);
-    const qint64 body = quint32(ReadStreamInt(f));
-    if (body < f.pos() || body > f.size())
-        malformed("Template body outside the file");
-    if (!load) {
-        if (description)
-            *description = lines;
-        if (picture)
-            *picture = QImage();
-        if (ReadStreamByte(f) == 1) {
-            // A BMP file stores its own length after the "BM" mark.
-            const QByteArray head = f.peek(6);
-            if (head.size() < 6 || !head.startsWith("BM"))
-                malformed("Template picture is not a bitmap");
-            const quint32 length = qFromLittleEndian<quint32>(head.constData() + 2);
-            const QByteArray bmp = ReadStreamBytes(f, qint64(length));
+        throw EfrStreamError(frFileReadError(f).toStdString());
+    // The reader's own reasons are technical: the operator is told the file is damaged.
+    try {
+        StreamVersion = frCurrentVersion;
+        const QStringList lines = ReadStreamStrings(f);
+        const qint64 body = quint32(ReadStreamInt(f));
+        if (body < f.pos() || body > f.size())
+            malformed("Template body outside the file");
+        if (!load) {
+            if (description)
+                *description = lines;
             if (picture)
-                picture->loadFromData(bmp, "BMP");
+                *picture = QImage();
+            if (ReadStreamByte(f) == 1) {
+                // A BMP file stores its own length after the "BM" mark.
+                const QByteArray head = f.peek(6);
+                if (head.size() < 6 || !head.startsWith("BM"))
+                    malformed("Template picture is not a bitmap");
+                const quint32 length = qFromLittleEndian<quint32>(head.constData() + 2);
+                const QByteArray bmp = ReadStreamBytes(f, qint64(length));
+                if (picture)
+                    picture->loadFromData(bmp, "BMP");
+            }
+            return;
         }
-        return;
+        if (!f.seek(body))
+            malformed("Template body outside the file");
+        LoadScope scope(this);
+        auto fresh = std::make_unique<TfrReport>();
+        CurrentReport = fresh.get();
+        TfrNameScope names;
+        fresh->m_pages->LoadFromStream(f);
+        checkSubReports(*fresh->m_pages);
+        checkStoredLimits(*fresh->m_pages);
+        SwapContents(*fresh);
+        fresh.reset();
+        CurrentReport = this;
+        SetPrinterTo(PrinterName);
+        callLoaded(*this);
+    } catch (const std::exception &e) {
+        throw EfrStreamError(frDamagedFileText(fileName, QStringLiteral("报表模版"), e).toStdString());
     }
-    if (!f.seek(body))
-        malformed("Template body outside the file");
-    LoadScope scope(this);
-    auto fresh = std::make_unique<TfrReport>();
-    CurrentReport = fresh.get();
-    TfrNameScope names;
-    fresh->m_pages->LoadFromStream(f);
-    checkSubReports(*fresh->m_pages);
-    checkStoredLimits(*fresh->m_pages);
-    SwapContents(*fresh);
-    fresh.reset();
-    CurrentReport = this;
-    SetPrinterTo(PrinterName);
-    callLoaded(*this);
 }

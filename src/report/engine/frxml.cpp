@@ -397,7 +397,7 @@ bool TfrReport::SaveToXMLFile(const QString &fileName, QString *error)
     QSaveFile f(target);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = f.errorString();
+            *error = frFileWriteError(f);
         return false;
     }
     try {
@@ -411,7 +411,7 @@ bool TfrReport::SaveToXMLFile(const QString &fileName, QString *error)
     if (f.commit())
         return true;
     if (error)
-        *error = f.errorString();
+        *error = frFileWriteError(f);
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "report/designer/freditorform1.h"
 #include "report/designer/frexprform.h"
 #include "report/designer/frfieldsform.h"
+#include "report/designer/frgeditorform.h"
 #include "report/designer/frhilightform.h"
 #include "report/designer/frinsertfieldsform.h"
 #include "report/designer/frinsfieldsform.h"
@@ -284,7 +285,8 @@ private slots:
         QSaveFile probe(nowhere);
         QVERIFY(!probe.open(QIODevice::WriteOnly));
         prompt.expectSaveFileAndFilter(nowhere, sfReport);
-        prompt.expectMessage("不能保存报表文件 " + QDir::toNativeSeparators(nowhere) + "\n" + probe.errorString(),
+        prompt.expectMessage("不能保存报表文件 " + QDir::toNativeSeparators(nowhere) + "\n文件夹“"
+                                 + QDir::toNativeSeparators(h.dir.filePath("missing")) + "”不存在",
                              QMessageBox::Ok, "错误");
         h.form->Action("N17")->trigger();
         QVERIFY(prompt.verifyDone());
@@ -908,6 +910,102 @@ private slots:
         TfrReport saved;
         QVERIFY(saved.LoadFromFile(other));
         QCOMPARE(saved.Pages()[0]->Objects[0]->Left, 320);
+    }
+
+    // A file the designer cannot read is told in the operator's words, the file named; the
+    // reader's own reason goes to the log. What the designer shows stays.
+    void unreadableFiles_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTemporaryDir scratch;
+        const QString frt = scratch.filePath("t.frt");
+        {
+            TfrReport t;
+            TemplateBuilder tb(t);
+            tb.page();
+            tb.memo(0, "Title", {50, 50, 100, 20}, {"模版"});
+            t.SaveTemplate(frt, {"发货单"}, QImage());
+        }
+        const QByteArray whole = fileBytes(frt);
+        QVERIFY(!whole.isEmpty());
+        QByteArray dictionary = dictionaryBytes(TfrDataDictionary());
+        dictionary.prepend(char(25));
+        QByteArray newer = dictionary;
+        newer[0] = char(30);
+        QImage green(32, 32, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QBuffer jpeg;
+        jpeg.open(QIODevice::WriteOnly);
+        QVERIFY(green.save(&jpeg, "JPG"));
+        const QByteArray jpg = jpeg.data();
+
+        QTest::newRow("template cut short") << "template" << "发货单.frt" << whole.left(whole.size() - 10)
+                                            << "文件已损坏，或不是报表模版";
+        QTest::newRow("text named a template") << "template" << "说明.frt" << QByteArray("not a template")
+                                               << "文件已损坏，或不是报表模版";
+        QTest::newRow("dictionary cut short") << "dictionary" << "d.frd" << dictionary.left(4)
+                                              << "文件已损坏，或不是报表字典";
+        QTest::newRow("dictionary of a newer version") << "dictionary" << "d.frd" << newer
+                                                       << "不支持的报表字典版本 30";
+        QTest::newRow("text named a picture") << "picture" << "bad.jpg" << QByteArray("this is text")
+                                              << "文件不是 JPEG 图片";
+        QTest::newRow("picture cut short") << "picture" << "half.jpg" << jpg.left(jpg.size() / 2)
+                                           << "图片数据不完整";
+        QTest::newRow("text named a bitmap") << "picture" << "bad.bmp" << QByteArray("this is text")
+                                             << "文件不是 BMP 图片";
+        QTest::newRow("bitmap of a broken header") << "picture" << "broken.bmp" << QByteArray("BM and no more")
+                                                   << "图片数据已损坏";
+    }
+    void unreadableFiles()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir files;
+        const QString path = files.filePath(name);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        Harness h;
+        h.memo("Memo1", {100, 100, 80, 20});
+        h.open(true);
+        ScriptedPrompt prompt;
+        if (command == "picture") {
+            TfrGEditorForm editor;
+            prompt.expectOpenFile(path);
+            prompt.expectMessage("不能装入图片 " + name + "：" + reason, QMessageBox::Ok, "错误");
+            editor.Button3Click();
+            QVERIFY(prompt.verifyDone());
+            QVERIFY(editor.Image1.IsEmpty());
+            return;
+        }
+        if (command == "template") {
+            frDesignerSession().TemplateDir = files.path();
+            prompt.expectModal([](QDialog *d) {
+                auto *f = qobject_cast<TfrTemplForm *>(d);
+                if (!f || f->LB1->count() != 1)
+                    return int(QDialog::Rejected);
+                f->LB1->item(0)->setSelected(true);
+                f->Button1->click();
+                return f->result();
+            });
+            prompt.expectMessage("不能读取报表模版 " + QDir::toNativeSeparators(path) + "\n" + reason, QMessageBox::Ok,
+                                 "错误");
+            h.form->Action("N23")->trigger();
+        } else {
+            prompt.expectOpenFile(path);
+            prompt.expectMessage("不能读取报表字典 " + QDir::toNativeSeparators(path) + "\n" + reason, QMessageBox::Ok,
+                                 "错误");
+            emit h.form->Button("FileBtn2")->clicked();
+        }
+        QVERIFY(prompt.verifyDone());
+        QCOMPARE(objectLines(h.page()), QStringList{"Memo1 100,100,80,20 Memo1"});
     }
 
     // The preview of a main session rebuilds the report: afterwards no step and no object

@@ -502,7 +502,7 @@ private slots:
         TfrPictureView stored;
         stored.Picture.Set(gkJpeg, busy);
         QVERIFY(stored.Picture.Image().isNull());
-        QVERIFY(stored.Picture.DecodeError().contains(QStringLiteral("scans")));
+        QCOMPARE(stored.Picture.DecodeError(), QStringLiteral("图片过于复杂（扫描次数超过 100 次）"));
 
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("picture.png"));

@@ -3,6 +3,7 @@
 #include "templatebuilder.h"
 #include "templatebytes.h"
 
+#include "report/engine/frdictionary.h"
 #include "report/engine/frlimits.h"
 #include "report/engine/frprepared.h"
 #include "report/engine/frstrings.h"
@@ -445,6 +446,88 @@ private slots:
         const QByteArray before = templateBytes(r);
         QVERIFY(!r.LoadFromFile(QStringLiteral("/nonexistent/x.frf")));
         QCOMPARE(templateBytes(r), before);
+    }
+
+    // Why a report file was not read or written, as the operator reads it: the system's and
+    // the reader's own texts stay in the log.
+    void fileReasons_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("template missing") << "read template none.frt" << "文件不存在";
+        QTest::newRow("template a folder") << "read template folder.frt" << "这是一个文件夹，不是文件";
+        QTest::newRow("template of text") << "read template text.frt" << "文件已损坏，或不是报表模版";
+        QTest::newRow("template beyond the limits") << "read template big.frt" << "";
+        QTest::newRow("prepared report of text") << "read prepared text.frt" << "文件已损坏，或不是报表文件";
+        QTest::newRow("prepared report missing") << "read prepared none.frp" << "文件不存在";
+        QTest::newRow("dictionary missing") << "read dictionary none.frd" << "文件不存在";
+        QTest::newRow("template into no folder") << "write template missing/t.frt"
+                                                 << "文件夹“%1”不存在";
+        QTest::newRow("report onto a folder") << "write report folder.frt" << "这是一个文件夹，不是文件";
+        QTest::newRow("prepared report into no folder") << "write prepared missing/t.frp" << "文件夹“%1”不存在";
+        QTest::newRow("dictionary into no folder") << "write dictionary missing/d.frd" << "文件夹“%1”不存在";
+    }
+    void fileReasons()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.frt")));
+        {
+            QFile text(dir.filePath(QStringLiteral("text.frt")));
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("not a report file at all");
+        }
+        // A template whose object stands further left than a file may hold: the limit is
+        // named, as when such a report is saved.
+        TfrReport src;
+        TemplateBuilder b(src);
+        b.page();
+        TfrMemoView *m = b.memo(0, QStringLiteral("Memo1"), {0x12345, 10, 80, 20}, {QStringLiteral("x")});
+        src.SaveTemplate(dir.filePath(QStringLiteral("big.frt")), {}, QImage());
+        {
+            QFile f(dir.filePath(QStringLiteral("big.frt")));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            const QByteArray left("\x45\x23\x01\x00", 4);
+            QCOMPARE(bytes.count(left), 1);
+            bytes.replace(left, QByteArray("\x80\x84\x1E\x00", 4)); // 2000000
+            f.seek(0);
+            f.write(bytes);
+        }
+        m->Left = 2000000;
+        if (reason.isEmpty())
+            reason = frStoredLimitBreach(*m);
+        QVERIFY(!reason.isEmpty());
+        m->Left = 0;
+
+        const QStringList words = what.split(QLatin1Char(' '));
+        const QString file = dir.filePath(words[2]);
+        if (reason.contains(QStringLiteral("%1")))
+            reason = reason.arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+        TfrReport r;
+        TemplateBuilder(r).page();
+        QString got;
+        try {
+            if (words[0] == QStringLiteral("read") && words[1] == QStringLiteral("template")) {
+                r.LoadTemplate(file, nullptr, nullptr, true);
+            } else if (words[0] == QStringLiteral("read") && words[1] == QStringLiteral("prepared")) {
+                QVERIFY(!r.LoadPreparedReport(file, &got));
+            } else if (words[0] == QStringLiteral("read")) {
+                r.Dictionary().LoadFromFile(file);
+            } else if (words[1] == QStringLiteral("template")) {
+                r.SaveTemplate(file, {}, QImage());
+            } else if (words[1] == QStringLiteral("report")) {
+                QVERIFY(!r.SaveToFile(file, &got));
+            } else if (words[1] == QStringLiteral("prepared")) {
+                QVERIFY(!r.SavePreparedReport(file, &got));
+            } else {
+                r.Dictionary().SaveToFile(file);
+            }
+        } catch (const EfrStreamError &e) {
+            got = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(got, reason);
     }
 
     void newReportTemplateFile()
