@@ -16,6 +16,7 @@
 #include "common/settings.h"
 #include "goods/frmnewcang.h"
 #include "goods/goodsschema.h"
+#include "report/engine/frformstate.h"
 #include "report/engine/frglobals.h"
 #include "report/engine/frpage.h"
 #include "report/engine/frpreviewform.h"
@@ -222,15 +223,18 @@ private slots:
             FolderReadingPrompt p;
             if (dialog == Dialog::ReportOpen) {
                 p.expectOpenFile(file);
-                p.expectMessage(QString("不能读取报表文件 %1\nPage count beyond the file").arg(file));
+                p.expectMessage(QString("不能读取报表文件 %1\n文件已损坏，或不是报表文件").arg(file));
                 f.LoadBtnClick();
             } else if (dialog == Dialog::ReportSave) {
                 p.expectSaveFile(QString());
                 f.SaveBtnClick();
             } else {
+                // The PDF's dialog opens where the last PDF went: here, the database's folder.
+                frKeepFolder("Pdf", file);
                 p.expectModal([](QDialog *d) { return qobject_cast<TfrPrintForm *>(d) ? 1 : 0; });
                 p.expectSaveFile(QString());
                 f.PrintBtnClick();
+                QCOMPARE(p.lastFileFolder(), t.dir());
             }
             QVERIFY(p.verifyDone() && p.folders == 1);
             break;

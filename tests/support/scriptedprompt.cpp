@@ -155,16 +155,18 @@ Prompt::Button ScriptedPrompt::message(QWidget *, const QString &caption, const 
     return take("message", caption, text).answer;
 }
 
-QString ScriptedPrompt::openFileName(QWidget *, const QString &caption, const QString &, const QString &filter,
+QString ScriptedPrompt::openFileName(QWidget *, const QString &caption, const QString &dir, const QString &filter,
                                      const QString &defaultSuffix)
 {
+    m_lastFileFolder = dir;
     m_lastOpenFilter = filter;
     m_lastOpenSuffix = defaultSuffix;
     return take("open", caption, QString()).fileAnswer;
 }
 
-QString ScriptedPrompt::saveFileName(QWidget *, const QString &caption, const QString &, const QString &)
+QString ScriptedPrompt::saveFileName(QWidget *, const QString &caption, const QString &dir, const QString &)
 {
+    m_lastFileFolder = dir;
     return take("save", caption, QString()).fileAnswer;
 }
 
@@ -206,9 +208,10 @@ std::unique_ptr<Progress> ScriptedPrompt::progress(QWidget *, const QString &cap
     return std::make_unique<ScriptedProgress>(*this, cancelAt);
 }
 
-QString ScriptedPrompt::saveFileNameAndFilter(QWidget *, const QString &caption, const QString &,
+QString ScriptedPrompt::saveFileNameAndFilter(QWidget *, const QString &caption, const QString &dir,
                                               const QString &filter, int *chosenFilter)
 {
+    m_lastFileFolder = dir;
     m_lastSaveFilter = filter;
     const Step s = take("save", caption, QString());
     if (chosenFilter)

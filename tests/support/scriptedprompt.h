@@ -70,6 +70,8 @@ public:
     // The colour and font last offered to a dialog.
     QColor lastOfferedColor() const { return m_lastColor; }
     QString lastSaveFilter() const { return m_lastSaveFilter; }
+    // The folder the last open or save dialog was asked to open in.
+    QString lastFileFolder() const { return m_lastFileFolder; }
 
 private:
     struct Step {
@@ -98,6 +100,7 @@ private:
     int m_advances = 0;
     double m_lastProgress = 0;
     QString m_lastSaveFilter;
+    QString m_lastFileFolder;
     QColor m_lastColor;
 };
 

@@ -3,6 +3,8 @@
 
 #include "common/settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -51,6 +53,25 @@ QString frFormStateGroup(const QString &className)
 {
     QString key = frRegistryRoot() + QStringLiteral("\\Form\\") + className;
     return key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+namespace {
+QString folderKey(const QString &purpose)
+{
+    QString key = frRegistryRoot() + QStringLiteral("\\Folders\\") + purpose;
+    return key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+} // namespace
+
+QString frLastFolder(const QString &purpose)
+{
+    const QString kept = orv::userSettings()->value(folderKey(purpose)).toString();
+    return !kept.isEmpty() && QFileInfo(kept).isDir() ? kept : QDir::homePath();
+}
+
+void frKeepFolder(const QString &purpose, const QString &chosenFile)
+{
+    orv::userSettings()->setValue(folderKey(purpose), QFileInfo(chosenFile).absolutePath());
 }
 
 void SaveFormState(QWidget *form)

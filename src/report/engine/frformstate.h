@@ -23,6 +23,13 @@ void frCentreOnScreen(QWidget *form);
 // The settings group of a window class ("Software/OrvReport/Form/TfrPreviewForm").
 QString frFormStateGroup(const QString &className);
 
+// The folder a file dialog for `purpose` ("Pdf") opens in: the one its last file was chosen
+// in, kept in the user's settings under RegistryRootKey + "\Folders\" + purpose, or the
+// user's home while none is kept or the kept one is gone.
+QString frLastFolder(const QString &purpose);
+// Keeps the folder of the file just chosen for `purpose`.
+void frKeepFolder(const QString &purpose, const QString &chosenFile);
+
 // Writes the window's bounds (its normal bounds while maximised) and whether it is maximised.
 void SaveFormState(QWidget *form);
 // Restores what SaveFormState wrote. A stored "Maximized" of false makes the

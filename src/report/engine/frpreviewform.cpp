@@ -1098,10 +1098,13 @@ void TfrPreviewForm::PrintBtnClick()
     }
     QString pdf;
     if (prn.IsVirtual()) {
-        pdf = orv::prompt().saveFileName(this, QStringLiteral("打印到 PDF 文件"), QString(),
+        // Opens where the last PDF went, else in the home folder, never in the program's
+        // working folder.
+        pdf = orv::prompt().saveFileName(this, QStringLiteral("打印到 PDF 文件"), frLastFolder(QStringLiteral("Pdf")),
                                          QStringLiteral("PDF 文件 (*.pdf)"));
         if (pdf.isEmpty() || orv::refuseWildcardName(this, pdf))
             return;
+        frKeepFolder(QStringLiteral("Pdf"), pdf);
         if (QFileInfo(pdf).suffix().isEmpty())
             pdf += QStringLiteral(".pdf");
     }

@@ -513,6 +513,42 @@ private slots:
         QCOMPARE(p.form.PageCount(), 3);
     }
 
+    // The PDF file's dialog opens in the home folder, then where the last PDF went (kept in
+    // the user's settings); never in the program's working folder.
+    void pdfDialogFolder()
+    {
+        const QString key = QStringLiteral("Software/OrvReport/Folders/Pdf");
+        orv::userSettings()->remove(key);
+        const QString home = QDir::homePath();
+        const QString folder = m_dir.filePath(QStringLiteral("发票"));
+        QVERIFY(QDir().mkpath(folder));
+        Preview p;
+        p.report.ShowPrintDialog = false;
+        ScriptedPrompt prompt;
+        auto print = [&](const QString &answer) {
+            prompt.expectSaveFile(answer);
+            emit p.form.PrintBtn->clicked();
+            return prompt.lastFileFolder();
+        };
+        QCOMPARE(print(QString()), home);
+        // Cancelled: nothing kept.
+        QVERIFY(!orv::userSettings()->contains(key));
+        QCOMPARE(print(folder + QStringLiteral("/a")), home);
+        QVERIFY(QFile::exists(folder + QStringLiteral("/a.pdf")));
+        QCOMPARE(orv::userSettings()->value(key).toString(), folder);
+        QCOMPARE(print(QString()), folder);
+        // A refused name keeps the folder of the last PDF.
+        prompt.expectSaveFile(m_dir.filePath(QStringLiteral("b*")));
+        prompt.expectMessage(QStringLiteral("文件名“b*”含有通配符（* ? [ ]），请换一个文件名"));
+        emit p.form.PrintBtn->clicked();
+        QCOMPARE(prompt.lastFileFolder(), folder);
+        QCOMPARE(print(QString()), folder);
+        // A folder that is gone: home again.
+        QVERIFY(QDir(folder).removeRecursively());
+        QCOMPARE(print(QString()), home);
+        QVERIFY(prompt.verifyDone());
+    }
+
     // A name with wildcard characters is a pattern the save dialog handed back: refused, and
     // no "*.pdf" or "*.frp" is written.
     void wildcardNamesRefused()
