@@ -117,7 +117,7 @@ bool priceForSale(Connection &c, repairFit &fit)
     const QString cost = fit.Price;
     const auto price = parseNumber(q.fieldByName("出货价").asString());
     fit.Price = price ? generalNumber(*price) : QStringLiteral("0");
-    fit.Amount = generalNumber(price.value_or(0) * parseNumber(fit.Qty).value_or(0));
+    fit.Amount = storedNumberText(storedProduct(price.value_or(0), parseNumber(fit.Qty).value_or(0)));
     const QString purchase = q.fieldByName("进货价").asString();
     fit.PurchasePrice = parseNumber(purchase) ? purchase : cost;
     fit.GoodsID = q.fieldByName("ID").asString();

@@ -98,6 +98,10 @@ std::optional<CheckFailure> checkLineNumbers(const GoodsLineGrid &grid)
             if (col.column == c.discount && discountProblem(value, QString()))
                 return CheckFailure{*discountProblem(value, label()), QString()};
         }
+        // The 金额 a save stores is computed from the stored factors, whatever the cell shows (a
+        // 折后金额 is no more than it: its discount is at most 1).
+        if (!withinLimit(grid.storedAmount(r)))
+            return CheckFailure{rowText(r, "金额超出范围"), QString()};
     }
     return std::nullopt;
 }
@@ -125,7 +129,9 @@ QVector<SavedLine> savedLines(const GoodsLineGrid &grid)
         l.auxQty = aux.trimmed().isEmpty() ? 0 : round4(toNumber(aux));
         l.qty = round4(toNumber(grid.cell(r, c.qty)));
         l.price = round4(toNumber(grid.cell(r, c.price)));
-        l.amount = round4(toNumber(grid.cell(r, c.amount)));
+        // From the quantity and price as stored, not the cell's text: the stored line keeps
+        // 金额 = 数量 × 单价.
+        l.amount = grid.storedAmount(r);
         l.ratio = parseNumber(grid.cell(r, c.ratio));
         out.append(l);
     }

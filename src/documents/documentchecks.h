@@ -25,7 +25,8 @@ std::optional<QString> storedDate(const QString &text);
 struct SavedLine {
     int gridRow = 0;
     QString goodsNo, name, spec, unit, auxUnit, goodsID, barcode, place, supplier, category;
-    double auxQty = 0, qty = 0, price = 0, amount = 0; // four decimals; an empty 辅助数量 is 0
+    // Four decimals; an empty 辅助数量 is 0; 金额 is 数量 × 单价 as stored (storedAmount).
+    double auxQty = 0, qty = 0, price = 0, amount = 0;
     std::optional<double> ratio;                       // 换算比率; none when empty or no number
 };
 

@@ -6,12 +6,18 @@
 #include "goods/goodslines.h"
 #include "goods/goodslineview.h"
 #include "ledger/docnumbers.h"
+#include "ledger/vouchers.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include "goods/numberfield.h"
 
 namespace orv {
+
+namespace {
+// One amount less another, both as stored: the result is what a save stores.
+QString storedDifference(double a, double b) { return storedNumberText(round4(a) - round4(b)); }
+} // namespace
 
 bool takeChosenLine(GoodsLineGrid &lines, GoodsLineView *view, const std::function<void()> &openEditor,
                     const std::function<void(int gridRow)> &newLine)
@@ -53,7 +59,7 @@ void subtractFrom(QWidget *field, const QString &value)
     const auto v = parseNumber(value.trimmed().isEmpty() ? QStringLiteral("0") : value);
     if (!total || !v)
         return;
-    const QString result = generalNumber(*total - *v);
+    const QString result = storedDifference(*total, *v);
     if (label)
         label->setText(result);
     else
@@ -72,14 +78,14 @@ void followPaid(const QLineEdit *total, QLineEdit *paid, QLineEdit *onAccount)
     }
     const auto a = parseNumber(t), b = parseNumber(p);
     if (a && b)
-        onAccount->setText(generalNumber(*a - *b));
+        onAccount->setText(storedDifference(*a, *b));
 }
 
 void followOnAccount(const QLineEdit *total, const QLineEdit *onAccount, QLineEdit *paid)
 {
     const auto a = parseNumber(total->text()), b = parseNumber(onAccount->text());
     if (a && b)
-        paid->setText(generalNumber(*a - *b));
+        paid->setText(storedDifference(*a, *b));
 }
 
 std::optional<double> readAmountField(QWidget *window, QLineEdit *field, const char *name)

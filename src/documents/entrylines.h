@@ -32,14 +32,16 @@ void takeEnteredCode(QWidget *window, QLineEdit *codeEdit, const GoodsLineGrid &
 // connection) the field is emptied and the operator told. True when a number was shown.
 bool proposeNumberInto(QWidget *window, QLineEdit *field, DocNumbers &numbers);
 
-// A number field or label less `value` (an empty value is 0); left alone when either is no number.
+// A number field or label less `value` (an empty value is 0), both as stored; left alone when
+// either is no number.
 void subtractFrom(QWidget *field, const QString &value);
 
-// After a key in the paid field: 挂账 := total − paid when both are filled; an emptied paid field
-// becomes "0" with the whole total on account.
+// After a key in the paid field: 挂账 := total − paid (as stored) when both are filled; an emptied
+// paid field becomes "0" with the whole total on account.
 void followPaid(const QLineEdit *total, QLineEdit *paid, QLineEdit *onAccount);
 
-// After a key in the on-account field: paid := total − on account, when both hold numbers.
+// After a key in the on-account field: paid := total − on account (as stored), when both hold
+// numbers.
 void followOnAccount(const QLineEdit *total, const QLineEdit *onAccount, QLineEdit *paid);
 
 // An amount field as a save reads it: an empty one becomes "0"; one that is no number, or beyond

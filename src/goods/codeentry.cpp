@@ -28,7 +28,7 @@ bool fitFromCode(Connection &c, const QString &code, repairFit &fit, int fitPric
     fit.Qty = QStringLiteral("1");
     fit.AuxQty = ratio && *ratio != 0 ? generalNumber(1 / *ratio) : QStringLiteral("1");
     fit.Price = priceValue ? price : QStringLiteral("0");
-    fit.Amount = generalNumber(priceValue.value_or(0));
+    fit.Amount = storedNumberText(storedProduct(1, priceValue.value_or(0)));
     fit.PurchasePrice = text("进货价");
     fit.GoodsID = text("ID");
     fit.GoodsRowNo = text("流水号");

@@ -139,6 +139,18 @@ std::optional<QString> discountProblem(double discount, const QString &what)
     return what + QStringLiteral("必须大于0且不大于1");
 }
 
+double storedProduct(double a, double b) { return round4(round4(a) * round4(b)); }
+
+QString storedNumberText(double v)
+{
+    if (!std::isfinite(v))
+        return generalNumber(v);
+    const double stored = round4(v);
+    if (std::fabs(stored) < kNumberLimit)
+        return generalNumber(stored);
+    return QString::number(stored, 'f', 0);
+}
+
 const GoodsLineColumns &GoodsLineColumns::of(GoodsLineLayout layout)
 {
     //                         count no name spec unit disc aux qty price amt dised id  bar place sup cat auxU pp ratio
@@ -273,6 +285,19 @@ void GoodsLineGrid::writeEdited(int gridRow, const Edited &v)
     emit dataChanged(index(gridRow - 1, 0), index(gridRow - 1, c.count - 1));
 }
 
+double GoodsLineGrid::storedAmount(int gridRow) const
+{
+    const GoodsLineColumns &c = columns();
+    return storedProduct(toNumber(cell(gridRow, c.qty)), toNumber(cell(gridRow, c.price)));
+}
+
+double GoodsLineGrid::storedDiscounted(int gridRow) const
+{
+    const double amount = storedAmount(gridRow);
+    const int discount = columns().discount;
+    return discount >= 0 ? storedProduct(amount, toNumber(cell(gridRow, discount))) : amount;
+}
+
 GoodsLineGrid::Totals GoodsLineGrid::totals() const
 {
     const GoodsLineColumns &c = columns();
@@ -281,17 +306,17 @@ GoodsLineGrid::Totals GoodsLineGrid::totals() const
     for (int r = 1; r < gridRowCount(); ++r) {
         if (!isCounted(r))
             continue;
-        qty += toNumber(cell(r, c.qty));
+        qty = round4(qty + round4(toNumber(cell(r, c.qty))));
         // An auxiliary quantity left empty (a document line without one) counts as none.
         const QString a = cell(r, c.auxQty);
-        aux += a.trimmed().isEmpty() ? 0 : toNumber(a);
-        amount += toNumber(cell(r, c.amount));
+        aux = round4(aux + (a.trimmed().isEmpty() ? 0 : round4(toNumber(a))));
+        amount = round4(amount + storedAmount(r));
         ++t.counted;
     }
     if (t.counted > 0) {
-        t.amount = generalNumber(amount);
-        t.qty = generalNumber(qty);
-        t.auxQty = generalNumber(aux);
+        t.amount = storedNumberText(amount);
+        t.qty = storedNumberText(qty);
+        t.auxQty = storedNumberText(aux);
     }
     return t;
 }
@@ -359,10 +384,11 @@ bool GoodsLineGrid::setData(const QModelIndex &index, const QVariant &value, int
     const auto price = parseNumber(cell(row, c.price));
     // The amount follows while both are numbers; an emptied or lone "." cell leaves it as it was.
     if (qty && price) {
-        setCell(row, c.amount, generalNumber(*qty * *price));
+        const double amount = storedProduct(*qty, *price);
+        setCell(row, c.amount, storedNumberText(amount));
         // The sales grid's discounted amount follows as well.
         if (const auto discount = parseNumber(cell(row, c.discount)); discount && c.discounted >= 0)
-            setCell(row, c.discounted, generalNumber(*qty * *price * *discount));
+            setCell(row, c.discounted, storedNumberText(storedProduct(amount, *discount)));
     }
     return true;
 }

@@ -63,6 +63,15 @@ std::optional<QString> numberProblem(const QString &text, const QString &what);
 // charged (nullopt when inside): `what` + "必须大于0且不大于1".
 std::optional<QString> discountProblem(double discount, const QString &what);
 
+// Amounts are computed from the numbers as a document stores them, at four decimals, and rounded
+// as they are stored: 金额 = 数量 × 单价 and 折后金额 = 金额 × 折扣 hold for every stored line, on
+// either database (12.34565 × 3 is stored as 12.3456 × 3 = 37.0368, not 37.037).
+double storedProduct(double a, double b);
+// A computed number as a cell or field shows it: the value stored, at four decimals, in the
+// general format (within kNumberLimit that takes no exponent); beyond the limit its whole digits,
+// which a save refuses as out of range; "inf" past what a double holds.
+QString storedNumberText(double v);
+
 enum class GoodsLineLayout { Standard16, Sales19 };
 
 // Column of each field in a layout; -1 where the layout has none.
@@ -117,12 +126,19 @@ public:
     };
     void writeEdited(int gridRow, const Edited &values);
 
+    // A line's amounts as a save stores them, by storedProduct: 金额 from its 数量 and 单价,
+    // 折后金额 from that 金额 and its 折扣 (金额 again where the layout has no discount). Throw
+    // ConversionError (naming the text) for a number that does not read.
+    double storedAmount(int gridRow) const;
+    double storedDiscounted(int gridRow) const;
+
     struct Totals {
         QString amount = QStringLiteral("0"), qty = QStringLiteral("0"), auxQty = QStringLiteral("0");
         int counted = 0; // lines that entered the sums
     };
-    // Sums of the counted lines in the general format (an empty 辅助数量 counts as 0); throws
-    // ConversionError (naming the text) when a counted line's 数量, 辅助数量 or 金额 is not a number.
+    // Sums of the counted lines as stored (storedNumberText; an empty 辅助数量 counts as 0), 金额
+    // by storedAmount; throws ConversionError (naming the text) when a counted line's 数量,
+    // 辅助数量 or 单价 is not a number.
     Totals totals() const;
 
     // Deleting a line blanks it: its row and number stay, it is no longer counted or saved.
@@ -133,7 +149,8 @@ public:
     void renumber();
 
     // The cells a view may edit in place (numbers only): 数量 and 单价 unless set; the sales bill
-    // edits 折扣 alone. An edit makes 金额 (and 折后金额) of the line follow.
+    // edits 折扣 alone. An edit makes 金额 (and 折后金额) of the line follow, as storedAmount and
+    // storedDiscounted compute them.
     void setEditableColumns(const QVector<int> &columns) { m_editable = columns; }
     QVector<int> editableColumns() const;
 

@@ -113,7 +113,7 @@ QStringList stageLine(repairFit &fit, const PickedRow &picked, const GoodsRowTex
     staged[SAuxQty] = fit.AuxQty;
     staged[SQty] = fit.Qty;
     staged[SPrice] = price;
-    staged[SAmount] = generalNumber(toNumber(price) * toNumber(fit.Qty));
+    staged[SAmount] = storedNumberText(storedProduct(toNumber(price), toNumber(fit.Qty)));
     staged[SCategory] = row.category;
     staged[SSupplier] = row.supplier;
     staged[SBarcode] = row.barcode;
@@ -274,7 +274,7 @@ qint64 insertAuditLine(Connection &c, int auditKind, const repairFit &fit, const
         // The order's customer discount, as the order entry gives its lines.
         const double discount = orderDiscount(c, docID);
         columns += ",折扣,折后金额";
-        binds << discount << round4(parseNumber(fit.Amount).value_or(0) * discount);
+        binds << round4(discount) << storedProduct(parseNumber(fit.Amount).value_or(0), discount);
     }
     QStringList marks;
     for (int i = 0; i < binds.size(); ++i)

@@ -4,13 +4,18 @@
 #include "goods/goodspick.h"
 #include "ledger/vouchers.h"
 
-#include <QtNumeric>
+#include <cmath>
 
 namespace orv::lineediting {
 
 namespace {
-// A factor beyond the numbers a document stores makes the product so too ("inf"), for the save
-// to name the factor.
+// Computed fields show what will be stored (storedNumberText), never an exponent or "inf" that
+// the field would take for the operator's own input; a value past what a double holds shows as
+// nothing.
+QString shown(double v) { return std::isfinite(v) ? storedNumberText(v) : QString(); }
+
+// The product of two fields as stored (storedProduct). A factor beyond the numbers a document
+// stores leaves the product empty: the save names that factor.
 QString times(const QString &a, const QString &b)
 {
     double x = 0, y = 0;
@@ -20,14 +25,17 @@ QString times(const QString &a, const QString &b)
     if (rb == NumberText::NotNumber)
         throw ConversionError(b);
     if (ra == NumberText::OutOfRange || rb == NumberText::OutOfRange)
-        return generalNumber(qInf());
-    return generalNumber(x * y);
+        return QString();
+    return shown(storedProduct(x, y));
 }
+
+// 折后金额 := 折扣 × 金额; none while 金额 is none.
+QString discountedOf(const LineValues &v) { return v.amount.isEmpty() ? QString() : times(v.discount, v.amount); }
 
 void discountFollows(LineValues &v)
 {
     if (!v.discount.isEmpty())
-        v.discounted = times(v.discount, v.amount);
+        v.discounted = discountedOf(v);
 }
 } // namespace
 
@@ -39,7 +47,7 @@ LineValues afterQty(LineValues v, const std::optional<QString> &ratio)
         v.auxQty = QStringLiteral("0");
     } else {
         const double r = toNumber(*ratio);
-        v.auxQty = r == 0 ? v.qty : generalNumber(toNumber(v.qty) / r);
+        v.auxQty = r == 0 ? v.qty : shown(round4(toNumber(v.qty)) / r);
         v.amount = times(v.qty, v.price);
     }
     discountFollows(v);
@@ -54,7 +62,7 @@ LineValues afterAuxQty(LineValues v, const std::optional<QString> &ratio)
         v.qty = QStringLiteral("0");
     } else {
         const double r = toNumber(*ratio);
-        v.qty = r == 0 ? v.auxQty : generalNumber(toNumber(v.auxQty) * r);
+        v.qty = r == 0 ? v.auxQty : shown(round4(toNumber(v.auxQty)) * r);
     }
     v.amount = times(v.qty, v.price);
     discountFollows(v);
@@ -90,26 +98,37 @@ LineValues forGridSave(LineValues v, bool withDiscount)
     if (withDiscount) {
         if (v.discount.isEmpty())
             v.discount = QStringLiteral("1");
-        v.discounted = times(v.discount, v.amount);
+        v.discounted = discountedOf(v);
     }
     return v;
 }
 
 std::optional<QString> valuesProblem(const LineValues &v)
 {
-    const std::pair<const QString *, const char *> numbers[] = {
-        {&v.qty, "数量"}, {&v.auxQty, "辅助数量"}, {&v.price, "单价"},
-        {&v.amount, "金额"}, {&v.discount, "折扣"}, {&v.discounted, "折后金额"}};
-    for (const auto &[text, what] : numbers) {
-        const bool optional = text == &v.auxQty || text == &v.discount || text == &v.discounted;
-        if (optional && text->trimmed().isEmpty())
-            continue;
-        if (auto problem = numberProblem(*text, QString::fromUtf8(what)))
-            return problem;
-        if (text == &v.discount)
-            if (auto problem = discountProblem(*parseNumber(*text), QString::fromUtf8(what)))
+    struct Field {
+        const QString *text;
+        const char *what;
+        bool optional; // an empty one is none
+    };
+    // The fields the operator types first: one holding what is no number, or a number beyond the
+    // range, before an empty one (a quantity that a conversion could not compute), then the
+    // computed amounts (金额 saved as shown in an audit row).
+    const Field typed[] = {{&v.qty, "数量", false}, {&v.auxQty, "辅助数量", true}, {&v.price, "单价", false},
+                           {&v.discount, "折扣", true}};
+    for (const bool empty : {false, true})
+        for (const Field &f : typed) {
+            if (f.text->trimmed().isEmpty() != empty || (empty && f.optional))
+                continue;
+            if (auto problem = numberProblem(*f.text, QString::fromUtf8(f.what)))
                 return problem;
-    }
+        }
+    if (!v.discount.trimmed().isEmpty())
+        if (auto problem = discountProblem(*parseNumber(v.discount), QStringLiteral("折扣")))
+            return problem;
+    if (auto problem = numberProblem(v.amount, QStringLiteral("金额")))
+        return problem;
+    if (!v.discounted.trimmed().isEmpty())
+        return numberProblem(v.discounted, QStringLiteral("折后金额"));
     return std::nullopt;
 }
 

@@ -4,7 +4,9 @@
 // and update of a pending document's detail row.
 //
 // Every rule works on a copy of the values and returns the new ones whole; a value that is not
-// a number throws ConversionError and nothing changes.
+// a number throws ConversionError and nothing changes. What a rule computes is shown as it will be
+// stored, from the typed values as stored (storedProduct, storedNumberText): 数量 2 × 单价 500000
+// at 折扣 1.00004 (stored 1) gives 折后金额 1000000; a factor beyond the range leaves it empty.
 #include "goods/goodslines.h"
 
 #include <QString>
@@ -33,7 +35,7 @@ LineValues forGridSave(LineValues v, bool withDiscount);
 
 // What the editor refuses to write back (nullopt: nothing), by the rule of numbers a document
 // stores: "数量超出范围", "单价必须是数字", "折扣必须大于0且不大于1" ... An empty 辅助数量 or 折扣
-// is none.
+// is none. The typed fields come first, a filled one before an empty one, then 金额 and 折后金额.
 std::optional<QString> valuesProblem(const LineValues &v);
 
 // The goods' 换算比率 by 编号, 名称 and 仓位 (first row), as text; nullopt when unknown.

@@ -30,13 +30,17 @@ public:
     State validate(QString &input, int &pos) const override
     {
         const State state = QRegularExpressionValidator::validate(input, pos);
-        if (state == Invalid)
+        if (state == Invalid) {
             m_refusedWhole = insertedPart(input).size() > 1;
+            m_refused = input;
+        }
         return state;
     }
 
     // Set by the last refusal: the input came in whole.
     bool takeRefusedWhole() { return std::exchange(m_refusedWhole, false); }
+    // The text last refused.
+    QString refused() const { return m_refused; }
 
 private:
     QString insertedPart(const QString &input) const
@@ -53,6 +57,7 @@ private:
 
     QString m_before;
     mutable bool m_refusedWhole = false;
+    mutable QString m_refused;
 };
 
 QString labelText(const QLabel *label)
@@ -101,8 +106,11 @@ void acceptNumbersOnly(QLineEdit *edit, const QString &caption, bool signedNumbe
     QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, validator, caption] {
         if (!validator->takeRefusedWhole())
             return;
-        // Told once the edit has put its text back, outside its own change.
-        QTimer::singleShot(0, edit, [edit, caption] {
+        // Told once the edit has put its text back, outside its own change. A text the program
+        // sets is checked too but kept: it is not the operator's input, and nothing is told.
+        QTimer::singleShot(0, edit, [edit, caption, refused = validator->refused()] {
+            if (edit->text() == refused)
+                return;
             notice(edit->window(), (caption.isEmpty() ? captionOf(edit) : caption) + QStringLiteral("必须是数字"));
         });
     });

@@ -5,7 +5,7 @@
 // an exponent as in "1e308") is refused whole and the operator told, through the prompt layer,
 // "<caption>必须是数字" with the field's caption: the given one, else the label the layout puts
 // before the field (a label that names it as its buddy, a form's label, the label before it in
-// its row).
+// its row). A text the program sets is the program's own: kept as set, and nothing is told.
 #include <QString>
 
 class QLineEdit;

@@ -45,7 +45,7 @@ void setLineDiscount(GoodsLineGrid &grid, int gridRow, const QString &discount)
     const auto price = parseNumber(grid.cell(gridRow, c.price));
     const auto d = parseNumber(discount);
     if (qty && price && d)
-        grid.setCell(gridRow, c.discounted, generalNumber(round4(*price * *qty * *d)));
+        grid.setCell(gridRow, c.discounted, storedNumberText(storedProduct(storedProduct(*qty, *price), *d)));
 }
 
 void applyDiscount(GoodsLineGrid &grid, const QString &discount)
@@ -70,8 +70,8 @@ std::optional<SaleTotals> saleTotals(const GoodsLineGrid &grid, SaleMode mode)
     double discounted = 0;
     for (int r = 1; r < grid.gridRowCount(); ++r)
         if (grid.isCounted(r))
-            discounted += toNumber(grid.cell(r, grid.columns().discounted));
-    s.due = generalNumber(round4(discounted));
+            discounted = round4(discounted + grid.storedDiscounted(r));
+    s.due = storedNumberText(discounted);
     return s;
 }
 
@@ -133,7 +133,7 @@ QVector<SaleLine> saleLines(GoodsLineGrid &grid)
         SaleLine s;
         s.goods = l;
         s.discount = round4(toNumber(grid.cell(l.gridRow, c.discount)));
-        s.discounted = round4(toNumber(grid.cell(l.gridRow, c.discounted)));
+        s.discounted = grid.storedDiscounted(l.gridRow);
         s.cost = round4(toNumber(grid.cell(l.gridRow, c.purchasePrice)));
         out.append(s);
     }

@@ -34,7 +34,7 @@ bool appliesNow(const QString &discountText);
 // A discount field's text when the cursor leaves it: empty or zero becomes "1".
 QString discountOnLeave(const QString &discountText);
 
-// 折扣 := discount and 折后金额 := 单价 × 数量 × 折扣 of one line (when 单价 and 数量 read).
+// 折扣 := discount and 折后金额 := 金额 × 折扣 of one line, as stored (when 单价 and 数量 read).
 void setLineDiscount(GoodsLineGrid &grid, int gridRow, const QString &discount);
 // The same for every counted line.
 void applyDiscount(GoodsLineGrid &grid, const QString &discount);
@@ -67,7 +67,8 @@ struct SaleCheck {
 // and date the save writes. Nothing is written before all of them pass.
 std::optional<SaleCheck> checkSaleBill(SaleMode mode, const GoodsLineGrid &grid, const SaleFields &fields);
 
-// A line a save writes: the goods line, its discount and 成本价 (进货价, or else 单价).
+// A line a save writes: the goods line, its discount and 成本价 (进货价, or else 单价); 折后金额 is
+// 金额 × 折扣 as stored (storedDiscounted).
 struct SaleLine {
     SavedLine goods;
     double discount = 1, discounted = 0, cost = 0;

@@ -1,26 +1,40 @@
 // One rule for every number a document stores, over the families that store them: a number
 // beyond what both databases hold exactly (also a product of two that are within, and a digit
 // string too long for a double) is refused before anything is written, naming the row and column
-// or the field; a discount outside 0 < x <= 1 likewise; the edge of the range is stored.
+// or the field; a discount outside 0 < x <= 1 likewise; the edge of the range is stored. What is
+// stored keeps its amounts computed from the values as stored, at four decimals.
 #include "documentfixture.h"
 
 #include "data/dataset.h"
 #include "goods/lineediting.h"
+#include "ledger/vouchers.h"
 #include "purchasing/purchasechecks.h"
+#include "purchasing/purchasereturns.h"
+#include "purchasing/purchasingfamilies.h"
+#include "purchasing/receiptposting.h"
 #include "sales/salesbill.h"
+#include "sales/salesfamilies.h"
 #include "sales/salesorders.h"
+#include "sales/salesposting.h"
 #include "sales/salesschema.h"
 #include "stock/stockschema.h"
 #include "stock/stocktaking.h"
+#include "warehouse/internalkinds.h"
 #include "warehouse/internalposting.h"
+#include "warehouse/transferfamilies.h"
 #include "warehouse/transfers.h"
 #include "goods/goodslineview.h"
+#include "purchasing/frmpuch.h"
 #include "sales/frmsalebilling.h"
 #include "scriptedprompt.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
 
 using namespace orv;
 using namespace orv::test;
@@ -40,7 +54,7 @@ QHash<QString, QString> editsOf(const QStringList &edits)
 }
 
 // One line of 甲 (2 × 3) with the edits in its cells; 金额 and 折后金额 follow 数量, 单价 and 折扣
-// as the grid's own editing makes them follow, unless they are edited themselves.
+// by the grid's own rule (as stored), unless they are edited themselves.
 void lineWith(GoodsLineGrid &grid, const QHash<QString, QString> &edits)
 {
     G.gRepFit.TargetRow = 0;
@@ -51,12 +65,11 @@ void lineWith(GoodsLineGrid &grid, const QHash<QString, QString> &edits)
     for (auto it = edits.cbegin(); it != edits.cend(); ++it)
         if (const int col = int(c.titles.indexOf(it.key())); col > 0)
             grid.setCell(1, col, it.value());
-    const auto qty = parseNumber(grid.cell(1, c.qty)), price = parseNumber(grid.cell(1, c.price));
-    if (!edits.contains("金额") && qty && price)
-        grid.setCell(1, c.amount, generalNumber(*qty * *price));
-    const auto amount = parseNumber(grid.cell(1, c.amount)), discount = parseNumber(grid.cell(1, c.discount));
-    if (c.discounted >= 0 && !edits.contains("折后金额") && amount && discount)
-        grid.setCell(1, c.discounted, generalNumber(*amount * *discount));
+    const bool factors = parseNumber(grid.cell(1, c.qty)) && parseNumber(grid.cell(1, c.price));
+    if (!edits.contains("金额") && factors)
+        grid.setCell(1, c.amount, storedNumberText(grid.storedAmount(1)));
+    if (c.discounted >= 0 && !edits.contains("折后金额") && factors && parseNumber(grid.cell(1, c.discount)))
+        grid.setCell(1, c.discounted, storedNumberText(grid.storedDiscounted(1)));
 }
 
 QString messageOf(const std::optional<CheckFailure> &f) { return f ? f->message : QString(); }
@@ -119,6 +132,128 @@ QString postedCount(TestDb &t, const QHash<QString, QString> &e)
     return message;
 }
 
+// The family whose tables a case writes.
+const DocumentFamily &familyOf(Family family)
+{
+    switch (family) {
+    case SalesBill:
+        return kSalesBillFamily;
+    case SalesReturn:
+        return kSalesReturnFamily;
+    case Internal:
+        return internalKind(2).family;
+    case Transfer:
+        return kWarehouseTransferFamily;
+    case Receipt:
+        return kReceiptFamily;
+    case PurchaseReturn:
+        return kPurchaseReturnFamily;
+    case PurchaseOrder:
+        return kPurchaseOrderFamily;
+    default:
+        return kSalesOrderFamily; // the audit line's
+    }
+}
+
+// The line saved by its family's posting as the window saves it, the header's amounts from the
+// grid's totals unless edited (the transfer and the sale take the goods from a row of 100).
+// "" when it was stored.
+QString savedGrid(TestDb &t, Family family, const QHash<QString, QString> &e)
+{
+    const bool sales = family == SalesBill || family == SalesReturn;
+    GoodsLineGrid grid(sales ? GoodsLineLayout::Sales19 : GoodsLineLayout::Standard16);
+    lineWith(grid, e);
+    addGoods(t, {{"编号", "A"}, {"名称", "甲"}, {"仓位", "一号库"}, {"库存", 100}, {"辅助库存", 100}, {"换算比率", 1}});
+    const QString total = grid.totals().amount;
+    auto amount = [&e, &total](const char *name) { return toNumber(e.value(QString::fromUtf8(name), total)); };
+    const QString date = "2026-03-07";
+    switch (family) {
+    case SalesBill:
+    case SalesReturn: {
+        const SaleMode mode = family == SalesReturn ? SaleMode::Return : SaleMode::Direct;
+        const QString due = saleTotals(grid, mode)->due;
+        SaleHeader h;
+        h.date = date;
+        h.clerk = "001.张三";
+        h.customer = "KH1.客户";
+        h.customerCode = "KH1";
+        h.due = toNumber(e.value(mode == SaleMode::Return ? "应退款" : "应收款", due));
+        h.received = toNumber(e.value(mode == SaleMode::Return ? "实退款" : "实收款", due));
+        h.customerDiscount = toNumber(e.value("客户折扣", "1"));
+        return SalesPosting(t.conn()).save(mode, h, saleLines(grid)).ok() ? QString() : "short";
+    }
+    case Internal: {
+        InternalHeader h;
+        h.date = date;
+        h.clerk = "001.张三";
+        h.party = "BM01.一车间";
+        h.partyCode = "BM01";
+        return InternalPosting(t.conn()).save(internalKind(2), h, savedLines(grid)).ok() ? QString() : "short";
+    }
+    case Transfer: {
+        const WarehouseTransferHeader h{"CKDB-260307-001", date, "001.张三", "一号库", "二号库", ""};
+        return Transfers(t.conn()).saveWarehouse(h, savedLines(grid)).ok() ? QString() : "short";
+    }
+    case Receipt: {
+        ReceiptHeader h;
+        h.date = date;
+        h.clerk = "001.张三";
+        h.supplier = "DW1.甲厂";
+        h.payable = amount("合计应付");
+        h.paid = amount("实际付款");
+        return ReceiptPosting(t.conn()).post(h, DirectIssue{}, savedLines(grid)).ok() ? QString() : "short";
+    }
+    case PurchaseReturn: {
+        ReturnHeader h;
+        h.date = date;
+        h.supplier = "DW1.甲厂";
+        h.receivable = amount("合计应收");
+        h.received = amount("实际收款");
+        PurchaseReturns(t.conn()).save(h, savedLines(grid));
+        return QString();
+    }
+    case PurchaseOrder: {
+        OrderHeader h;
+        h.date = date;
+        h.supplier = "DW1.甲厂";
+        PurchaseOrders(t.conn()).save(h, savedLines(grid));
+        return QString();
+    }
+    default:
+        return "no posting";
+    }
+}
+
+// A stored number as the case names it, at four decimals.
+QString fourDecimals(const QVariant &v) { return generalNumber(round4(v.toDouble())); }
+
+// The stored lines of the family that break 金额 = 数量 × 单价 or 折后金额 = 金额 × 折扣 (at four
+// decimals), then "列=value" of each column asked for: the first line's, else the header's.
+QStringList storedAmounts(TestDb &t, Family family, const QStringList &asked)
+{
+    const DocumentFamily &f = familyOf(family);
+    QStringList out;
+    DataSet lines(&t.conn());
+    lines.setSql("select * from " + f.lineTable() + " order by 流水号");
+    lines.open();
+    const bool discounted = lines.fieldExists("折后金额");
+    for (int n = 1; !lines.eof(); lines.next(), ++n) {
+        const double amount = lines.fieldByName("金额").value().toDouble();
+        if (fourDecimals(amount) != fourDecimals(storedProduct(lines.fieldByName("数量").value().toDouble(),
+                                                               lines.fieldByName("单价").value().toDouble())))
+            out << QString("line %1: 金额 %2 is not 数量 × 单价").arg(n).arg(amount);
+        if (discounted &&
+            fourDecimals(lines.fieldByName("折后金额").value()) !=
+                fourDecimals(storedProduct(amount, lines.fieldByName("折扣").value().toDouble())))
+            out << QString("line %1: 折后金额 is not 金额 × 折扣").arg(n);
+    }
+    for (const QString &column : asked) {
+        const QString table = lines.fieldExists(column) ? f.lineTable() : f.headerTable();
+        out << column + '=' + fourDecimals(t.scalar("select " + column + " from " + table + " order by 流水号"));
+    }
+    return out;
+}
+
 // A pending sales order's line changed by the line editor: its refusal, and the line unchanged.
 QString editedLine(TestDb &t, const QHash<QString, QString> &e)
 {
@@ -159,71 +294,180 @@ private slots:
         QTest::addColumn<int>("family");
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<QString>("message"); // "" is stored
+        // Stored, every line keeps 金额 = 数量 × 单价 and 折后金额 = 金额 × 折扣; these values too.
+        QTest::addColumn<QStringList>("stored");
+        const auto row = [](const char *name, Family family, const QStringList &edits, const char *message,
+                            const QStringList &stored = {}) {
+            QTest::newRow(name) << int(family) << edits << QString::fromUtf8(message) << stored;
+        };
         const QString digits400(400, QChar('9'));
         const QString digits40(40, QChar('9'));
-        QTest::newRow("sale: 单价 1e308") << int(SalesBill) << QStringList{"单价=1e308"} << "第1行单价超出范围";
-        QTest::newRow("sale: a product past the range")
-            << int(SalesBill) << QStringList{"数量=100000000", "单价=10000"} << "第1行金额超出范围";
-        QTest::newRow("sale: the edge of the range")
-            << int(SalesBill) << QStringList{"数量=1", "单价=99999999999.9999", "应收款=99999999999.9999",
-                                             "实收款=99999999999.9999"} << "";
-        QTest::newRow("sale: 实收款 past the edge") << int(SalesBill) << QStringList{"实收款=100000000000"}
-                                                   << "实收款超出范围";
-        QTest::newRow("sale: 折扣 9 for 九折") << int(SalesBill) << QStringList{"折扣=9"} << "第1行折扣必须大于0且不大于1";
-        QTest::newRow("sale: 折扣 0") << int(SalesBill) << QStringList{"折扣=0"} << "第1行折扣必须大于0且不大于1";
-        QTest::newRow("sale: 客户折扣 1e308") << int(SalesBill) << QStringList{"客户折扣=1e308"} << "客户折扣超出范围";
-        QTest::newRow("sale: 客户折扣 9") << int(SalesBill) << QStringList{"客户折扣=9"} << "客户折扣必须大于0且不大于1";
-        QTest::newRow("sale: 挂账金额 inf") << int(SalesBill) << QStringList{"挂账金额=inf"} << "挂账金额超出范围";
-        QTest::newRow("sale: 挂账金额 a word") << int(SalesBill) << QStringList{"挂账金额=nan"} << "挂账金额必须是数字";
-        QTest::newRow("return: 数量 1e20") << int(SalesReturn) << QStringList{"数量=1e20"} << "第1行数量超出范围";
-        QTest::newRow("return: 辅助数量 1e308") << int(SalesReturn) << QStringList{"辅助数量=1e308"}
-                                              << "第1行辅助数量超出范围";
-        QTest::newRow("internal: 数量 1e20") << int(Internal) << QStringList{"数量=1e20"} << "第1行数量超出范围";
-        QTest::newRow("internal: 辅助数量 -1e308") << int(Internal) << QStringList{"辅助数量=-1e308"}
-                                                 << "第1行辅助数量超出范围";
-        QTest::newRow("transfer: 400 digits") << int(Transfer) << QStringList{"数量=" + digits400} << "第1行数量超出范围";
-        QTest::newRow("transfer: a word") << int(Transfer) << QStringList{"单价=abc"} << "第1行单价必须是数字";
-        QTest::newRow("receipt: a product past a double")
-            << int(Receipt) << QStringList{"数量=1e200", "单价=1e200"} << "第1行数量超出范围";
-        QTest::newRow("receipt: 实际付款 1e308") << int(Receipt) << QStringList{"实际付款=1e308"} << "实际付款超出范围";
-        QTest::newRow("purchase return: 挂账金额 1e16") << int(PurchaseReturn) << QStringList{"挂账金额=1e16"}
-                                                       << "挂账金额超出范围";
-        QTest::newRow("take: 40 digits") << int(StockTake) << QStringList{"实盘数量=" + digits40}
-                                             << "货品编号为T1实盘数量超出范围操作被取消";
-        QTest::newRow("take: its value past the range")
-            << int(StockTake) << QStringList{"实盘数量=99999999999", "进货价=10"} << "货品编号为T1实盘数量超出范围操作被取消";
-        QTest::newRow("take: within") << int(StockTake) << QStringList{"实盘数量=7"} << "";
-        QTest::newRow("order audit line: 单价 1e308") << int(AuditLine) << QStringList{"单价=1e308"} << "单价超出范围";
-        QTest::newRow("order audit line: 折扣 9") << int(AuditLine) << QStringList{"折扣=9"} << "折扣必须大于0且不大于1";
-        QTest::newRow("order audit line: within") << int(AuditLine) << QStringList{"折扣=0.9"} << "";
+        row("sale: 单价 1e308", SalesBill, {"单价=1e308"}, "第1行单价超出范围");
+        row("sale: a product past the range", SalesBill, {"数量=100000000", "单价=10000"}, "第1行金额超出范围");
+        row("sale: the edge of the range", SalesBill,
+            {"数量=1", "单价=99999999999.9999", "应收款=99999999999.9999", "实收款=99999999999.9999"}, "");
+        row("sale: 实收款 past the edge", SalesBill, {"实收款=100000000000"}, "实收款超出范围");
+        row("sale: 折扣 9 for 九折", SalesBill, {"折扣=9"}, "第1行折扣必须大于0且不大于1");
+        row("sale: 折扣 0", SalesBill, {"折扣=0"}, "第1行折扣必须大于0且不大于1");
+        row("sale: 客户折扣 1e308", SalesBill, {"客户折扣=1e308"}, "客户折扣超出范围");
+        row("sale: 客户折扣 9", SalesBill, {"客户折扣=9"}, "客户折扣必须大于0且不大于1");
+        row("sale: 挂账金额 inf", SalesBill, {"挂账金额=inf"}, "挂账金额超出范围");
+        row("sale: 挂账金额 a word", SalesBill, {"挂账金额=nan"}, "挂账金额必须是数字");
+        row("return: 数量 1e20", SalesReturn, {"数量=1e20"}, "第1行数量超出范围");
+        row("return: 辅助数量 1e308", SalesReturn, {"辅助数量=1e308"}, "第1行辅助数量超出范围");
+        row("internal: 数量 1e20", Internal, {"数量=1e20"}, "第1行数量超出范围");
+        row("internal: 辅助数量 -1e308", Internal, {"辅助数量=-1e308"}, "第1行辅助数量超出范围");
+        row("transfer: 400 digits", Transfer, {"数量=" + digits400}, "第1行数量超出范围");
+        row("transfer: a word", Transfer, {"单价=abc"}, "第1行单价必须是数字");
+        row("receipt: a product past a double", Receipt, {"数量=1e200", "单价=1e200"}, "第1行数量超出范围");
+        row("receipt: 实际付款 1e308", Receipt, {"实际付款=1e308"}, "实际付款超出范围");
+        row("purchase return: 挂账金额 1e16", PurchaseReturn, {"挂账金额=1e16"}, "挂账金额超出范围");
+        row("take: 40 digits", StockTake, {"实盘数量=" + digits40}, "货品编号为T1实盘数量超出范围操作被取消");
+        row("take: its value past the range", StockTake, {"实盘数量=99999999999", "进货价=10"},
+            "货品编号为T1实盘数量超出范围操作被取消");
+        row("take: within", StockTake, {"实盘数量=7"}, "");
+        row("order audit line: 单价 1e308", AuditLine, {"单价=1e308"}, "单价超出范围");
+        row("order audit line: 折扣 9", AuditLine, {"折扣=9"}, "折扣必须大于0且不大于1");
+        row("order audit line: within", AuditLine, {"折扣=0.9"}, "");
         // Checked as stored, at four decimals.
-        QTest::newRow("sale: 折扣 0.00001 is stored as 0")
-            << int(SalesBill) << QStringList{"折扣=0.00001"} << "第1行折扣必须大于0且不大于1";
-        QTest::newRow("sale: 折扣 0.00005 is stored as 0.0001") << int(SalesBill) << QStringList{"折扣=0.00005"} << "";
-        QTest::newRow("sale: 折扣 1.00004 is stored as 1") << int(SalesBill) << QStringList{"折扣=1.00004"} << "";
-        QTest::newRow("sale: 客户折扣 0.00001") << int(SalesBill) << QStringList{"客户折扣=0.00001"}
-                                              << "客户折扣必须大于0且不大于1";
-        QTest::newRow("order: 数量 99999999999.99999 is stored as 100000000000")
-            << int(PurchaseOrder) << QStringList{"数量=99999999999.99999", "单价=1"} << "第1行数量超出范围";
-        QTest::newRow("order: 数量 99999999999.99994 at the edge")
-            << int(PurchaseOrder) << QStringList{"数量=99999999999.99994", "单价=1"} << "";
-        QTest::newRow("receipt: 实际付款 99999999999.99995") << int(Receipt) << QStringList{"实际付款=99999999999.99995"}
-                                                            << "实际付款超出范围";
-        QTest::newRow("order audit line: 折扣 0.00001") << int(AuditLine) << QStringList{"折扣=0.00001"}
-                                                       << "折扣必须大于0且不大于1";
+        row("sale: 折扣 0.00001 is stored as 0", SalesBill, {"折扣=0.00001"}, "第1行折扣必须大于0且不大于1");
+        row("sale: 折扣 0.00005 is stored as 0.0001", SalesBill, {"数量=2", "单价=500000", "折扣=0.00005"}, "",
+            {"折扣=0.0001", "金额=1000000", "折后金额=100", "应收款=100"});
+        row("sale: 折扣 1.00004 is stored as 1", SalesBill, {"数量=2", "单价=500000", "折扣=1.00004"}, "",
+            {"折扣=1", "金额=1000000", "折后金额=1000000", "应收款=1000000"});
+        row("sale: 客户折扣 0.00001", SalesBill, {"客户折扣=0.00001"}, "客户折扣必须大于0且不大于1");
+        row("order: 数量 99999999999.99999 is stored as 100000000000", PurchaseOrder,
+            {"数量=99999999999.99999", "单价=1"}, "第1行数量超出范围");
+        row("order: 数量 99999999999.99994 at the edge", PurchaseOrder, {"数量=99999999999.99994", "单价=1"}, "");
+        row("receipt: 实际付款 99999999999.99995", Receipt, {"实际付款=99999999999.99995"}, "实际付款超出范围");
+        row("order audit line: 折扣 0.00001", AuditLine, {"折扣=0.00001"}, "折扣必须大于0且不大于1");
+        // Amounts from the values as stored: 1.23456789 × 3 is stored as 1.2346 × 3 = 3.7038, where
+        // the typed value gives 3.7037.
+        row("sale: the line takes 客户折扣 1.00004", SalesBill, {"数量=2", "单价=1", "客户折扣=1.00004", "折扣=1.00004"},
+            "", {"折扣=1", "金额=2", "折后金额=2", "应收款=2", "客户折扣=1"});
+        row("receipt: 数量 12.34565 × 3", Receipt, {"数量=12.34565", "单价=3"}, "",
+            {"数量=12.3456", "金额=37.0368", "合计应付=37.0368"});
+        row("return: 数量 1.23456789 × 3", SalesReturn, {"数量=1.23456789"}, "", {"金额=3.7038", "应退款=3.7038"});
+        row("internal: 数量 1.23456789 × 3", Internal, {"数量=1.23456789"}, "", {"金额=3.7038", "金额合计=3.7038"});
+        row("transfer: 数量 1.23456789 × 3", Transfer, {"数量=1.23456789"}, "", {"金额=3.7038", "金额合计=3.7038"});
+        row("purchase return: 单价 1.23456789", PurchaseReturn, {"单价=1.23456789", "数量=3"}, "",
+            {"单价=1.2346", "金额=3.7038", "合计应收=3.7038"});
+        row("order: 数量 1.23456789 × 3", PurchaseOrder, {"数量=1.23456789"}, "", {"金额=3.7038", "金额合计=3.7038"});
+        row("order audit line: 1.23456789 × 3 at 0.33333333", AuditLine, {"数量=1.23456789", "折扣=0.33333333"}, "",
+            {"金额=3.7038", "折扣=0.3333", "折后金额=1.2345"});
     }
     void oneRule()
     {
         QFETCH(int, family);
         QFETCH(QStringList, edits);
         QFETCH(QString, message);
+        QFETCH(QStringList, stored);
         const QHash<QString, QString> e = editsOf(edits);
-        if (family == StockTake || family == AuditLine) {
-            TestDb t;
-            QCOMPARE(family == StockTake ? postedCount(t, e) : editedLine(t, e), message);
+        TestDb t;
+        if (family == StockTake) {
+            QCOMPARE(postedCount(t, e), message);
             return;
         }
-        QCOMPARE(checkedGrid(Family(family), e), message);
+        if (family == AuditLine) {
+            QCOMPARE(editedLine(t, e), message);
+        } else {
+            QCOMPARE(checkedGrid(Family(family), e), message);
+            if (message.isEmpty())
+                QCOMPARE(savedGrid(t, Family(family), e), QString());
+        }
+        if (!message.isEmpty())
+            return;
+        QStringList columns = stored;
+        columns.replaceInStrings(QRegularExpression("=.*"), QString());
+        QCOMPARE(storedAmounts(t, Family(family), columns).join("; "), stored.join("; "));
+    }
+
+    // The line editor (货品信息) shows what it computes as it will be stored, in the program's
+    // number format, and refuses a value it may not write once, naming the field typed: no field
+    // of its own is told it holds no number.
+    void lineEditorShowsWhatIsStored()
+    {
+        TestDb t;
+        addGoods(t, {{"编号", "A"}, {"名称", "甲"}, {"仓位", "一号库"}, {"换算比率", 1}});
+        ScriptedPrompt p;
+        const auto field = [](QDialog *d, const char *name) { return d->findChild<QLineEdit *>(name)->text(); };
+        const auto typeInto = [](QDialog *d, const char *name, const QString &text) {
+            auto *e = d->findChild<QLineEdit *>(name);
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, text);
+            QCoreApplication::processEvents();
+        };
+        const auto ok = [](QDialog *d) {
+            QTest::mouseClick(d->findChild<QPushButton *>("Button1"), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        };
+
+        // 销售开单 with 客户折扣 0.00001: the new line's discount is stored as 0, and so is its 折后金额.
+        G.gSaleBillMode = 3;
+        TfrmsaleBilling bill;
+        bill.layOutForMode(3);
+        bill.show();
+        bill.findChild<QLineEdit *>("Edit15")->setText("0.00001");
+        stage(kA);
+        p.expectModal([&](QDialog *d) {
+            QCoreApplication::processEvents();
+            MCOMPARE(field(d, "Edit5"), QString("0.00001"));
+            MCOMPARE(field(d, "Edit6"), QString("0"));
+            typeInto(d, "Edit3", "500000");
+            typeInto(d, "Edit5", "1.00004");
+            MCOMPARE(field(d, "Edit4"), QString("1000000"));
+            MCOMPARE(field(d, "Edit6"), QString("1000000")); // 折扣 stored 1, not 1000040
+            typeInto(d, "Edit5", "0.00005");
+            MCOMPARE(field(d, "Edit6"), QString("100")); // 折扣 stored 0.0001, not 50
+            // A price past the range leaves the amounts empty; 确定 names the price, once.
+            typeInto(d, "Edit3", "1000000000000000");
+            MCOMPARE(field(d, "Edit4"), QString());
+            MCOMPARE(field(d, "Edit6"), QString());
+            ok(d);
+            MVERIFY(d->isVisible());
+            MCOMPARE(p.messageTexts(), QStringList{"单价超出范围"});
+            typeInto(d, "Edit3", "500000");
+            ok(d);
+            return d->result();
+        });
+        p.expectMessage("单价超出范围");
+        QVERIFY(SendMessage(&bill, WM_FIT_CHOSEN));
+        QCoreApplication::processEvents();
+        QVERIFY(p.verifyDone());
+        const GoodsLineGrid &sale = *bill.goodsLines();
+        const GoodsLineColumns &sc = sale.columns();
+        QCOMPARE(QStringList({sale.cell(1, sc.discount), sale.cell(1, sc.amount), sale.cell(1, sc.discounted)}),
+                 QStringList({"0.00005", "1000000", "100"}));
+        QCOMPARE(bill.findChild<QLineEdit *>("Edit9")->text(), QString("100"));
+
+        // 采购订货: 数量 0.00001 is stored as 0; 辅助数量 and 金额 show 0 (never "1e-05", "2e-05"), and
+        // the first 确定 writes the line, then the window's first 确定 saves the order.
+        TfrmPuch order;
+        order.show();
+        stage(kA);
+        p.expectModal([&](QDialog *d) {
+            typeInto(d, "Edit1", "0.00001");
+            MCOMPARE(field(d, "Edit2"), QString("0"));
+            typeInto(d, "Edit3", "2");
+            MCOMPARE(field(d, "Edit4"), QString("0"));
+            ok(d);
+            MVERIFY(!d->isVisible());
+            return d->result();
+        });
+        QVERIFY(SendMessage(&order, WM_FIT_CHOSEN));
+        QCoreApplication::processEvents();
+        QVERIFY(p.verifyDone());
+        const GoodsLineGrid &lines = *order.goodsLines();
+        QCOMPARE(QStringList({lines.cell(1, 6), lines.cell(1, 7), lines.cell(1, 8), lines.cell(1, 9)}),
+                 QStringList({"0", "0.00001", "2", "0"}));
+        order.findChild<QComboBox *>("ComboBox1")->setEditText("DW1.甲厂");
+        p.expectMessage("您确实开单吗?", QMessageBox::Yes, "系统提示");
+        p.expectMessage("采购单保存成功");
+        QTest::mouseClick(order.findChild<QToolButton *>("SpeedButton10"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(t.scalar("select count(*) from 采购订单明细 where 数量 = 0 and 金额 = 0").toInt(), 1);
     }
 
     // A text pasted or dropped into a number field that is no number is refused whole, naming the
@@ -267,6 +511,11 @@ private slots:
         QCoreApplication::sendEvent(discount, &drop);
         QCoreApplication::processEvents();
         QCOMPARE(discount->text(), QString("0.851"));
+
+        // A text the program writes is not the operator's: kept, and nothing told.
+        discount->setText("2e-05");
+        QCoreApplication::processEvents();
+        QCOMPARE(discount->text(), QString("2e-05"));
 
         // A cell of the purchase order's grid, edited in place.
         GoodsLineGrid grid;

@@ -72,6 +72,8 @@ private slots:
         QTest::addColumn<QString>("place");          // 仓位 of the goods row and of the line
         QTest::newRow("ratio 4") << QVariant(4) << QStringList{"2", "20"} << QStringList{"12", "30"} << "一号库";
         QTest::newRow("ratio 0") << QVariant(0) << QStringList{"8", "20"} << QStringList{"3", "7.5"} << "一号库";
+        // A converted quantity shows what is stored, at four decimals.
+        QTest::newRow("ratio 3") << QVariant(3) << QStringList{"2.6667", "20"} << QStringList{"9", "22.5"} << "一号库";
         QTest::newRow("ratio NULL") << QVariant(QMetaType::fromType<double>()) << QStringList{"0.25", "2.5"}
                                     << QStringList{"8", "2.5"} << "一号库";
         QTest::newRow("no goods row") << QVariant() << QStringList{"0.25", "2.5"} << QStringList{"8", "2.5"} << "一号库";

@@ -59,6 +59,37 @@ private slots:
         QCOMPARE(generalNumber(value), text);
     }
 
+    // A computed number shows what is stored: four decimals, no exponent within the range, its
+    // digits beyond it (refused by a save as out of range), "inf" past a double.
+    void storedNumbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("third") << 1.0 / 3 << "0.3333";
+        QTest::newRow("2e-05") << 2e-05 << "0";
+        QTest::newRow("6e-05") << 6e-05 << "0.0001";
+        QTest::newRow("negative") << -0.00004 << "0";
+        QTest::newRow("the edge") << 99999999999.9999 << "99999999999.9999";
+        QTest::newRow("past the edge") << 1e15 << "1000000000000000";
+        QTest::newRow("past a double") << HUGE_VAL << "inf";
+    }
+    void storedNumbers()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(storedNumberText(value), text);
+        QCOMPARE(readNumber(text) == NumberText::Number, withinLimit(value));
+    }
+
+    // Products from the factors as stored: 12.34565 is stored as 12.3456.
+    void storedProducts()
+    {
+        QCOMPARE(storedProduct(12.34565, 3), 37.0368);
+        QCOMPARE(storedProduct(1000000, 1.00004), 1000000.0);
+        QCOMPARE(storedProduct(1000000, 0.00005), 100.0);
+        QCOMPARE(storedProduct(1.23456789, 3), 3.7038);
+    }
+
     void parsing()
     {
         QCOMPARE(parseNumber("12.5"), std::optional<double>(12.5));
@@ -213,6 +244,14 @@ private slots:
         QCOMPARE(grid.cell(1, c.amount), QString("20"));
         QVERIFY(grid.setData(grid.index(0, c.price), "0.5"));
         QCOMPARE(grid.cell(1, c.amount), QString("4"));
+        // The amount of the quantity and price as stored, in the same format.
+        QVERIFY(grid.setData(grid.index(0, c.qty), "12.34565"));
+        QVERIFY(grid.setData(grid.index(0, c.price), "3"));
+        QCOMPARE(grid.cell(1, c.amount), QString("37.0368"));
+        QVERIFY(grid.setData(grid.index(0, c.qty), "0.00001"));
+        QCOMPARE(grid.cell(1, c.amount), QString("0"));
+        QCOMPARE(grid.totals().amount, QString("0"));
+        QCOMPARE(grid.totals().qty, QString("0"));
     }
 
     void salesLayout()
