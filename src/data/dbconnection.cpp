@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -505,6 +506,10 @@ void Connection::run(QSqlQuery &q, const QString &what)
     }
     sendPendingBegin();
     const Busy busy(*this);
+    const auto turn = qScopeGuard([this, took = takeTurnForStatement(q.lastQuery())] {
+        if (took)
+            m_turn->release();
+    });
     if (!q.exec()) {
         // PostgreSQL refuses the DEALLOCATE of a prepared statement until the failed
         // transaction is rolled back: the statement is kept until then.
@@ -520,6 +525,10 @@ void Connection::exec(const QString &sql, const QVariantList &binds)
     const Busy busy(*this);
     QSqlQuery q(db());
     if (binds.isEmpty()) {
+        const auto turn = qScopeGuard([this, took = takeTurnForStatement(sql)] {
+            if (took)
+                m_turn->release();
+        });
         if (!q.exec(sql))
             fail(q.lastError(), sql);
         return;
@@ -529,6 +538,27 @@ void Connection::exec(const QString &sql, const QVariantList &binds)
     for (const auto &v : binds)
         q.addBindValue(v);
     run(q, sql);
+}
+
+void Connection::takeWriteTurn()
+{
+    if (m_turn && !m_turn->take(std::chrono::milliseconds(kSqliteWaitMs))) {
+        qCWarning(lcDb) << sqlitePath(m_settings) << "the write turn did not come within" << kSqliteWaitMs << "ms";
+        throw DbError(kDbFailed, "write turn not reached");
+    }
+}
+
+bool Connection::takeTurnForStatement(const QString &sql)
+{
+    if (!m_turn || m_depth > 0)
+        return false;
+    // Reads go beside the writer (WAL); anything else may write.
+    static const QRegularExpression reads(QStringLiteral("^\\s*(select|pragma|explain)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (reads.match(sql).hasMatch())
+        return false;
+    takeWriteTurn();
+    return true;
 }
 
 void Connection::requireTransaction(const char *what) const
@@ -549,10 +579,7 @@ void Connection::begin()
         return;
     }
     try {
-        if (m_turn && !m_turn->take(std::chrono::milliseconds(kSqliteWaitMs))) {
-            qCWarning(lcDb) << sqlitePath(m_settings) << "the write turn did not come within" << kSqliteWaitMs << "ms";
-            throw DbError(kDbFailed, "write turn not reached");
-        }
+        takeWriteTurn(); // held until the transaction ends
         // IMMEDIATE takes the write lock at once, so two clients cannot interleave
         // read-then-write sequences (numbers, stock) inside their transactions.
         exec("BEGIN IMMEDIATE");

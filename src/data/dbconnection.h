@@ -179,6 +179,11 @@ private:
     void freeStatement(const QByteArray &name);
     void freeDeferredStatements();
     void openDriver(const ConnectionSettings &settings, SchemaMode schema);
+    // SQLite: waits for the writers' turn; throws DbError when it does not come in time.
+    void takeWriteTurn();
+    // SQLite: a statement that writes outside a transaction waits for the writers' turn, as a
+    // transaction does; true when it took the turn, to be passed on after the statement.
+    bool takeTurnForStatement(const QString &sql);
     bool serverGone() const;
     void watchServer();
     void reconnectAfterLoss();

@@ -51,10 +51,21 @@ private slots:
         QCOMPARE(t.scalar("PRAGMA synchronous").toInt(), 2); // FULL
     }
 
-    // A client writing in a tight loop cannot keep another out: the second one's write goes in
-    // after at most a few of the first one's transactions, each time it asks.
+    // A client writing in a tight loop, in transactions or statements of their own, cannot keep
+    // another out: the second one's write goes in after at most a few of the first one's, each
+    // time it asks.
+    void writersTakeTurns_data()
+    {
+        QTest::addColumn<bool>("inTransactions");
+        QTest::newRow("transactions") << true;
+        QTest::newRow("statements") << false;
+    }
+
     void writersTakeTurns()
     {
+        QFETCH(bool, inTransactions);
+        if (!inTransactions && TestDb::isPostgres())
+            QSKIP("PostgreSQL keeps statements apart by the rows they lock, and writes beside them");
         TestDb t;
         t.conn().exec("create table tally (id integer primary key, n integer)");
         t.conn().exec("insert into tally values (1, 0)");
@@ -70,11 +81,15 @@ private slots:
             c.exec("insert into turns (who, i) values (?, ?)", {who, i});
             tx.commit();
         };
+        const auto writeAlone = [](Connection &c, int i) { c.exec("insert into turns (who, i) values (?, ?)", {"loop", i}); };
         const QString failure = runClients(t, 2, [&](int n, Connection &c) {
             if (n == 0) {
                 const auto stop = qScopeGuard([&] { done = true; });
                 for (int i = 0; !done && i < 200000; ++i) {
-                    write(c, "loop", i);
+                    if (inTransactions)
+                        write(c, "loop", i);
+                    else
+                        writeAlone(c, i);
                     loops.store(i + 1);
                 }
                 return;
