@@ -237,7 +237,9 @@ void followAuditLines(Connection &c, int auditKind, const QString &docID)
 void storeAuditTotals(Connection &c, int auditKind, const QString &docID, const AuditTotals &how)
 {
     const QString header = knownAuditHeaderTable(auditKind);
-    const QString sum = "(select coalesce(sum(" + how.summed + "), 0) from " + auditDetailTable(auditKind) + " where ID = ?)";
+    // Kept at four decimals like every stored amount: SQLite adds its doubles with their binary noise.
+    const QString sum =
+        "(select round(coalesce(sum(" + how.summed + "), 0), 4) from " + auditDetailTable(auditKind) + " where ID = ?)";
     QStringList sets;
     QVariantList binds;
     for (const QString &column : how.totals) {
