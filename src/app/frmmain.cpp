@@ -7,6 +7,7 @@
 #include "app/lifecycle.h"
 #include "data/login.h"
 #include "app/menutree.h"
+#include "app/modalreturn.h"
 #include "data/serverconfig.h"
 #include "common/clock.h"
 #include "common/paths.h"
@@ -68,6 +69,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     connect(clockTimer, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     clockTimer->start();
     setChildHost(this);
+    keepModalsReachable(this);
     resize(1024, 720);
 }
 
