@@ -61,6 +61,17 @@ EntryWindow::EntryWindow(QWidget *parent, GoodsLineLayout layout)
 
 EntryWindow::~EntryWindow() = default;
 
+void EntryWindow::showEvent(QShowEvent *e)
+{
+    TFormDialog::showEvent(e);
+    if (minimumSize() == maximumSize())
+        return;
+    // What FormShow showed or filled has its room before the size is taken.
+    if (QLayout *l = layout())
+        l->activate();
+    setFixedSize(size());
+}
+
 int EntryWindow::currentGoodsLine() const { return goodsGrid ? goodsGrid->currentGridRow() : 0; }
 
 void EntryWindow::makeGoodsGrid(const QVector<int> &widths, bool inPlace)

@@ -130,6 +130,10 @@ public:
     bool setField(FieldRole role, const QString &which, const QString &value) override;
 
 protected:
+    // An entry window is a dialog of fixed size: the size it opens with, once its FormShow has
+    // filled it and its layout has made room for every control, and not resizable after.
+    void showEvent(QShowEvent *e) override;
+
     // The goods grid over the window's lines, in columns `widths`, edited in place or not.
     void makeGoodsGrid(const QVector<int> &widths = kGoodsGridWidths, bool inPlace = false);
     // 增加新的货品, 修改 and 删除 under the window's names, wired to addGoodsLine, editGoodsLine

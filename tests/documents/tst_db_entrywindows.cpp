@@ -7,6 +7,10 @@
 #include "textroom.h"
 
 #include "app/appglobals.h"
+#include "app/frmlogin.h"
+#include "app/frmmain.h"
+#include "common/configini.h"
+#include "common/paths.h"
 #include "purchasing/frmcaigoutui.h"
 #include "purchasing/frmpuch.h"
 #include "purchasing/frmpustore.h"
@@ -17,14 +21,18 @@
 #include "warehouse/frmhuopindiao.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QStyle>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -157,12 +165,48 @@ QString controlsAndKeys(const MakeWindow &make)
     return out.join('\n') + '\n';
 }
 
+// The main window started on the test database, the administrator logged in, on screen.
+bool startMainWindow(TestDb &t, ScriptedPrompt &p, TfrmMain &main)
+{
+    if (!writeConfigIni(Paths::configFile(), t.serverName(), t.settings().user, t.settings().password))
+        return false;
+    p.expectModal([](QDialog *d) {
+        auto *login = qobject_cast<TfrmLogin *>(d);
+        login->nameCombo->setEditText("admin");
+        login->passwordEdit->setText("admin");
+        login->loginButton->click();
+        return login->result();
+    });
+    if (main.startUp() != TfrmMain::StartOutcome::Running)
+        return false;
+    main.show();
+    main.activateWindow();
+    return QTest::qWaitForWindowActive(&main);
+}
+
+// A click on a window as the window system gives it: the pointer's press and release, and the
+// window asked to become active (X11 asks before it finds that the window is blocked and drops
+// the click).
+void clickOn(QWidget *window)
+{
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->rect().center());
+    window->activateWindow();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(MakeWindow)
 
 class TestEntryWindows : public QObject {
     Q_OBJECT
+    // Every entry window, as its menu entry opens it.
+    static void everyWindow()
+    {
+        QTest::addColumn<MakeWindow>("make");
+        for (const auto &[name, make] : entryWindows())
+            QTest::newRow(qPrintable(name)) << make;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -218,14 +262,99 @@ private slots:
                  qPrintable(QString("%1 in %2 px").arg(party->text()).arg(textRoom(party))));
     }
 
-    // The controls' names, texts and Tab order, and what the keys of each field do, as written
-    // down in screens/: a window built from the kit keeps what its operator knows.
-    void controlsAndKeys_data()
+    void fixedAtOpeningSize_data()
     {
         QTest::addColumn<MakeWindow>("make");
+        QTest::addColumn<QSize>("designed"); // widened where its layout needs more
+        const QList<std::pair<QString, QSize>> designed{
+            {"receipt", {861, 578}},      {"purchase-return", {861, 560}}, {"purchase-order", {860, 560}},
+            {"sales-bill", {980, 640}},   {"internal", {960, 560}},        {"workshop-transfer", {900, 560}},
+            {"warehouse-transfer", {900, 560}}};
         for (const auto &[name, make] : entryWindows())
-            QTest::newRow(qPrintable(name)) << make;
+            for (const auto &[prefix, size] : designed)
+                if (name.startsWith(prefix))
+                    QTest::newRow(qPrintable(name)) << make << size;
     }
+    // An entry window is a dialog of fixed size: it keeps the size it opens with (its designed
+    // size, wider or higher where its layout needs it), and that size holds every control it
+    // shows (the receipt's direct issue ticked too).
+    void fixedAtOpeningSize()
+    {
+        QFETCH(MakeWindow, make);
+        QFETCH(QSize, designed);
+        TestDb t;
+        ScriptedPrompt p;
+        std::unique_ptr<QWidget> w(make());
+        centreOnDesktop(w.get());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QSize opened = w->size();
+        QCOMPARE(opened, designed.expandedTo(w->layout()->totalMinimumSize()));
+        QCOMPARE(w->minimumSize(), opened);
+        QCOMPARE(w->maximumSize(), opened);
+        w->resize(opened + QSize(240, 160));
+        QCOMPARE(w->size(), opened);
+        if (auto *issue = w->findChild<QCheckBox *>("CheckBox1"); issue && issue->text() == "直拨车间")
+            issue->setChecked(true);
+        const QSize need = w->layout()->totalMinimumSize();
+        QVERIFY2(need.width() <= opened.width() && need.height() <= opened.height(),
+                 qPrintable(QString("needs %1 x %2, fixed at %3 x %4")
+                                .arg(need.width()).arg(need.height()).arg(opened.width()).arg(opened.height())));
+        QVERIFY(p.verifyDone());
+    }
+
+    void comesBackWithTheMainWindow_data() { everyWindow(); }
+    // Shown modally over the main window, an entry window is owned by it: the window manager
+    // keeps it above the main window and minimises the two together. Minimised alone all the
+    // same, it takes the main window with it; a click on the main window's task bar entry brings
+    // both back, the entry window in front and active. Behind the main window, a click on the
+    // main window brings it to the front.
+    void comesBackWithTheMainWindow()
+    {
+        QFETCH(MakeWindow, make);
+        TestDb t;
+        ScriptedPrompt p;
+        TfrmMain main;
+        QVERIFY(startMainWindow(t, p, main));
+        std::unique_ptr<QWidget> w(make());
+        // As a modal run shows it.
+        w->setWindowModality(Qt::ApplicationModal);
+        centreOnDesktop(w.get());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QCOMPARE(w->windowHandle()->transientParent(), main.windowHandle());
+        QCOMPARE(QApplication::activeModalWidget(), w.get());
+
+        // The windows that get the focus, in turn, from the main window's on.
+        QList<QWindow *> focused;
+        QObject watching;
+        connect(qApp, &QGuiApplication::focusWindowChanged, &watching, [&focused](QWindow *f) { focused << f; });
+        const auto sinceClick = [&focused, &main] { return focused.mid(focused.indexOf(main.windowHandle())); };
+        const QList<QWindow *> clickedThenBack{main.windowHandle(), w->windowHandle()};
+
+        w->showMinimized();
+        QTRY_VERIFY(main.isMinimized());
+        QVERIFY(w->isMinimized());
+        // The task bar entry clicked: the window manager shows the main window and activates it.
+        main.setWindowState(main.windowState() & ~Qt::WindowMinimized);
+        clickOn(&main);
+        QTRY_COMPARE(sinceClick(), clickedThenBack);
+        QVERIFY(!w->isMinimized());
+        QVERIFY(w->isVisible());
+        QVERIFY(!main.isMinimized());
+        QCOMPARE(QApplication::activeWindow(), w.get());
+
+        focused.clear();
+        main.raise();
+        clickOn(&main);
+        QTRY_COMPARE(sinceClick(), clickedThenBack);
+        QCOMPARE(QApplication::activeWindow(), w.get());
+        QVERIFY(p.verifyDone());
+    }
+
+    // The controls' names, texts and Tab order, and what the keys of each field do, as written
+    // down in screens/: a window built from the kit keeps what its operator knows.
+    void controlsAndKeys_data() { everyWindow(); }
     void controlsAndKeys()
     {
         QFETCH(MakeWindow, make);
