@@ -179,12 +179,15 @@ std::optional<DetailRow> readDetailRow(Connection &c, int auditKind, qint64 rowN
     return r;
 }
 
-bool updateDetailRow(Connection &c, int auditKind, qint64 rowNo, const LineValues &v)
+bool updateDetailRow(Connection &c, int auditKind, qint64 rowNo, const LineValues &shown)
 {
     const QString table = knownAuditDetailTable(auditKind);
+    // The stored row keeps 金额 = 数量 × 单价 (and 折后金额 = 金额 × 折扣), whatever amount the
+    // dialog showed last: a quantity typed for goods without a ratio leaves it as it was.
+    const LineValues v = forGridSave(shown, auditKind == 2);
     if (const auto problem = valuesProblem(v))
         throw std::runtime_error(problem->toStdString());
-    // Every value is a number as typed (金额 as shown); an empty one is no number.
+    // Every value is a number as typed; an empty one is no number.
     QVariantList binds{round4(toNumber(v.price)), round4(toNumber(v.qty)), round4(toNumber(v.amount)),
                        round4(toNumber(v.auxQty))};
     QString sql = "update " + table + " set 单价 = ?, 数量 = ?, 金额 = ?, 辅助数量 = ?";

@@ -47,7 +47,8 @@ struct DetailRow {
     LineValues values;
 };
 std::optional<DetailRow> readDetailRow(Connection &c, int auditKind, qint64 rowNo);
-// Updates 单价, 数量, 金额, 辅助数量 (kind 2 also 折后金额 and 折扣) of the row; false (nothing
+// Updates 单价, 数量, 辅助数量 (kind 2 also 折扣) of the row as given, and 金额 (kind 2 also
+// 折后金额) computed from them as stored, whatever the dialog showed; false (nothing
 // written) when its document is no longer pending. Throws ConversionError for a value that is
 // not a number, std::runtime_error with valuesProblem's text for one it refuses, DbError when the
 // row is gone.

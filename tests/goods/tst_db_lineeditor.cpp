@@ -300,7 +300,7 @@ private slots:
             type(d, "Edit3", "");
             press(d);
             MVERIFY(d->isVisible());
-            // 金额 is saved as shown: 数量 first, then the price that moves the amount.
+            // 数量 first, then the price that moves the amount.
             type(d, "Edit1", "3");
             type(d, "Edit3", "5");
             if (kind == 2)
@@ -319,6 +319,24 @@ private slots:
             QCOMPARE(t.scalar("select 折扣 from 销售订单明细 where 流水号 = ?", {row}).toDouble(), 0.8);
             QCOMPARE(t.scalar("select 折后金额 from 销售订单明细 where 流水号 = ?", {row}).toDouble(), 12.0);
         }
+    }
+
+    // A quantity typed for goods without a ratio leaves the dialog's 金额 as it was; the stored
+    // row still keeps 金额 = 数量 × 单价 and 折后金额 = 金额 × 折扣.
+    void auditRowKeepsItsProducts_data() { auditRows_data(); }
+
+    void auditRowKeepsItsProducts()
+    {
+        QFETCH(int, kind);
+        TestDb t;
+        const QString table = kind == 1 ? "采购订单明细" : kind == 2 ? "销售订单明细" : kind == 3 ? "采购退货明细" : "货品报损明细";
+        t.exec("insert into " + auditHeaderTable(kind) + " (ID, 当前状态) values ('D', '待审核')");
+        t.exec("insert into " + table + " (编号,名称,仓位,单价,数量,金额,辅助数量,ID) values('B','乙','库',4,2,8,2,'D')");
+        const qint64 row = t.scalar("select max(流水号) from " + table).toLongLong();
+        QVERIFY(lineediting::updateDetailRow(t.conn(), kind, row, {"3", "3", "4", "8", "0.5", "4"}));
+        QCOMPARE(t.scalar("select 金额 from " + table + " where 流水号 = ?", {row}).toDouble(), 12.0);
+        if (kind == 2)
+            QCOMPARE(t.scalar("select 折后金额 from 销售订单明细 where 流水号 = ?", {row}).toDouble(), 6.0);
     }
 };
 
