@@ -664,7 +664,7 @@ void TfrBand::DrawSplit()
         const int room = Parent->BottomLimit - reserve - y - 2;
         lastBottom = 0;
         if (room <= 0 || ++guard > 100000) {
-            recordBuildError(QStringLiteral("No room left to print band %1").arg(Name));
+            recordBuildError(QStringLiteral("页面上没有空间打印栏“%1”").arg(Name));
             break;
         }
         for (Item &it : items) {

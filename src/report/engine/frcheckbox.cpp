@@ -88,7 +88,7 @@ void TfrCheckBoxView::LoadFromStream(QIODevice &s)
 qint64 TruncateCheckValue(double v)
 {
     if (std::isnan(v))
-        throw std::runtime_error("Invalid floating point operation");
+        throw EfrConversionError(QStringLiteral("无效的浮点运算：值不是数字"));
     // Values beyond the 64-bit range are still non-zero: they saturate and stay checked.
     constexpr double limit = 9223372036854775807.0;   // rounds to 2^63
     if (v >= limit)
@@ -147,12 +147,13 @@ void TfrCheckBoxView::Print(QIODevice &stream)
             const QVariant value = EngineHooks.Evaluate(PrintText.first());
             bool ok = false;
             v = value.toDouble(&ok);
-            if (!ok)
+            // "nan" reads as a number but is none.
+            if (!ok || std::isnan(v))
                 throw EfrConversionError(frNotNumberText(value.toString()));
         } else {
             bool ok = false;
             v = PrintText.first().trimmed().toDouble(&ok);
-            if (!ok)
+            if (!ok || std::isnan(v))
                 throw EfrConversionError(frNotNumberText(PrintText.first()));
         }
         PrintText[0] = QString::number(TruncateCheckValue(v));

@@ -1,4 +1,5 @@
 #include "report/engine/frdataset.h"
+#include "report/engine/frstream.h"
 
 #include <QBuffer>
 #include <QFileDevice>
@@ -101,7 +102,7 @@ bool TfrMemoryTable::IsNull(int field) const
 QVariant TfrMemoryTable::Value(int field) const
 {
     if (field < 0 || field >= m_fields.size())
-        throw EfrDataError(QStringLiteral("%1: Field index out of range").arg(objectName()));
+        throw EfrDataError(QStringLiteral("%1：没有第 %2 个字段（共 %3 个）").arg(objectName()).arg(field + 1).arg(m_fields.size()));
     if (IsNull(field))
         return QVariant();
     return m_rows[m_cur][field];
@@ -398,8 +399,14 @@ void AssignBlobTo(const IfrDataSource *ds, int field, QIODevice &target)
         else if (auto *buf = qobject_cast<QBuffer *>(&target))
             buf->buffer().clear();
     }
-    if (target.write(bytes) != bytes.size())
-        throw EfrDataError(QStringLiteral("不能写入二进制数据：") + target.errorString());
+    if (target.write(bytes) != bytes.size()) {
+        // A file is told by its cause in Chinese (the system's text goes to the log); any
+        // other device's own text goes to the log alone.
+        if (auto *file = qobject_cast<QFileDevice *>(&target))
+            throw EfrDataError(QStringLiteral("不能写入二进制数据：") + frFileWriteError(*file));
+        qCWarning(lcReportFiles).noquote() << "cannot write a blob:" << target.errorString();
+        throw EfrDataError(QStringLiteral("不能写入二进制数据"));
+    }
     if (!target.isSequential())
         target.seek(0);
 }

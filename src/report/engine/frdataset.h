@@ -185,7 +185,7 @@ public:
     void SetDataSource(TfrDataLink *link);   // non-null clears DataSet
     TfrDataLink *DataSource() const { return m_link.data(); }
     // The data set worked on: DataSource's when set, else DataSet; raises
-    // EfrDataError "Unable to open dataset " + name when there is none.
+    // EfrDataError "不能打开数据集 " + name when there is none.
     IfrDataSource *GetDataSet() const;
 
     void Init() override;

@@ -691,7 +691,10 @@ TfrObject *templatePage(int pageNo)
     if (!CurrentReport)
         return nullptr;
     if (pageNo < 1 || pageNo > CurrentReport->Pages().Count())
-        throw std::out_of_range(QStringLiteral("List index out of bounds (%1)").arg(pageNo - 1).toStdString());
+        throw std::out_of_range(QStringLiteral("报表模版没有第 %1 页（共 %2 页）")
+                                    .arg(pageNo)
+                                    .arg(CurrentReport->Pages().Count())
+                                    .toStdString());
     return CurrentReport->Pages().GetPage(pageNo - 1);
 }
 

@@ -3,6 +3,7 @@
 #include "report/engine/frband.h"
 #include "report/engine/frbarcodeview.h"
 #include "report/engine/frcheckbox.h"
+#include "report/engine/frdataset.h"
 #include "report/engine/frline.h"
 #include "report/engine/frmemo.h"
 #include "report/engine/frlocale.h"
@@ -316,7 +317,7 @@ void ResolveDataSet(const QString &name, TfrDataset *&dataSet, bool &created)
             return;
         dataSet = qobject_cast<TfrDataset *>(c);
         if (!dataSet)
-            throw std::bad_cast();
+            throw EfrDataError(QStringLiteral("“%1”不是数据集").arg(name));
     }
     dataSet->Init();
 }

@@ -214,7 +214,7 @@ void ReportCalcError(const std::exception &e, const QString &reportName = QStrin
 // Band data source by name: "1".."9..." makes a counting TfrUserDataset of that
 // many records (created = true, the caller owns it); any other name is a
 // TfrDataset found from the report's owner (null when none; another class of
-// component raises std::bad_cast). A data set found or made is initialised.
+// component raises EfrDataError). A data set found or made is initialised.
 void ResolveDataSet(const QString &name, TfrDataset *&dataSet, bool &created);
 
 // Name lookup for scripts: "Obj.Prop" / "Prop". PAGEn parts are handed to the

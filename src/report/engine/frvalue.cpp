@@ -15,23 +15,33 @@ const QDateTime &epoch()
     return e;
 }
 
-QString typeName(const QVariant &v)
+// A value's kind as the operator reads it in a message.
+QString kindName(const QVariant &v)
 {
     switch (frVarKind(v)) {
-    case TfrVarKind::Unassigned: return QStringLiteral("Empty");
-    case TfrVarKind::Null: return QStringLiteral("Null");
-    case TfrVarKind::Boolean: return QStringLiteral("Boolean");
-    case TfrVarKind::Integer: return QStringLiteral("Integer");
-    case TfrVarKind::Float: return QStringLiteral("Double");
-    case TfrVarKind::DateTime: return QStringLiteral("Date");
-    case TfrVarKind::Text: return QStringLiteral("String");
-    default: return QString::fromLatin1(v.typeName());
+    case TfrVarKind::Unassigned: return QStringLiteral("未赋值的值");
+    case TfrVarKind::Null: return QStringLiteral("空值");
+    case TfrVarKind::Boolean: return QStringLiteral("逻辑值");
+    case TfrVarKind::Integer: return QStringLiteral("整数");
+    case TfrVarKind::Float: return QStringLiteral("小数");
+    case TfrVarKind::DateTime: return QStringLiteral("日期");
+    case TfrVarKind::Text: return QStringLiteral("文本");
+    default: return QStringLiteral("其他类型的值");
     }
 }
 
-[[noreturn]] void castError(const QVariant &v, const char *to)
+// A value that is no number where a number is needed. A text is quoted, so the operator
+// sees which one; any other value is named by its kind.
+[[noreturn]] void notNumberError(const QVariant &v)
 {
-    throw EfrConversionError(QStringLiteral("不能把 %1 类型的值转换为 %2 类型").arg(typeName(v), QString::fromLatin1(to)));
+    if (frVarKind(v) == TfrVarKind::Text)
+        throw EfrConversionError(frNotNumberText(v.toString()));
+    throw EfrConversionError(QStringLiteral("%1不能当作数字计算").arg(kindName(v)));
+}
+
+[[noreturn]] void beyondIntegerError(const QVariant &v)
+{
+    throw EfrConversionError(QStringLiteral("“%1”超出整数的范围").arg(frQuotedValue(frVarToStr(v))));
 }
 
 bool isNumberKind(TfrVarKind k)
@@ -349,7 +359,7 @@ double frVarToFloat(const QVariant &v)
     case TfrVarKind::Unassigned:
         return 0;
     case TfrVarKind::Null:
-        castError(v, "Double");
+        notNumberError(v);
     case TfrVarKind::Boolean:
         return v.toBool() ? -1.0 : 0.0;
     case TfrVarKind::Integer:
@@ -361,14 +371,14 @@ double frVarToFloat(const QVariant &v)
     case TfrVarKind::Text: {
         double d = 0;
         if (!frTryStrToFloat(v.toString(), d))
-            castError(v, "Double");
+            notNumberError(v);
         return d;
     }
     default: {
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok)
-            castError(v, "Double");
+            notNumberError(v);
         return d;
     }
     }
@@ -384,7 +394,7 @@ qint64 frVarToInt(const QVariant &v)
     default: {
         const double d = frRoundHalfEven(frVarToFloat(v));
         if (!(d >= -9.2e18 && d <= 9.2e18))
-            castError(v, "Int64");
+            beyondIntegerError(v);
         return qint64(d);
     }
     }
@@ -486,9 +496,9 @@ int frVarCompare(const QVariant &a, const QVariant &b)
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (!isNumberKind(ka) && ka != TfrVarKind::Text)
-        castError(a, "Double");
+        notNumberError(a);
     if (!isNumberKind(kb) && kb != TfrVarKind::Text)
-        castError(b, "Double");
+        notNumberError(b);
     const double x = frVarToFloat(a), y = frVarToFloat(b);
     return x < y ? -1 : (x > y ? 1 : 0);
 }

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QtEndian>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -235,6 +236,13 @@ void TestDataset::fieldValues()
     QCOMPARE(FieldValue(&t, QStringLiteral("L")), QVariant(QStringLiteral("12345678901")));
     QCOMPARE(FieldValue(&t, QStringLiteral("M")), QVariant(QStringLiteral("¥3.00")));
     QVERIFY_THROWS_EXCEPTION(EfrDataError, FieldValue(&t, QStringLiteral("Nope")));
+    // A field number past the last: the operator reads which one and how many there are.
+    try {
+        t.Value(7);
+        QFAIL("no error");
+    } catch (const EfrDataError &e) {
+        QCOMPARE(e.message(), QStringLiteral("T：没有第 8 个字段（共 7 个）"));
+    }
 }
 
 void TestDataset::lookups()
@@ -350,6 +358,17 @@ void TestDataset::blobHeader()
     AssignBlobTo(&t, 0, target);
     QCOMPARE(target.pos(), qint64(0));
     QCOMPARE(target.data(), header + payload);   // raw bytes, header kept
+    // A device that takes nothing: the operator's text is Chinese, the device's own goes to the log.
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ReadOnly device")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^cannot write a blob: ")));
+    try {
+        AssignBlobTo(&t, 0, readOnly);
+        QFAIL("no error");
+    } catch (const EfrDataError &e) {
+        QCOMPARE(e.message(), QStringLiteral("不能写入二进制数据"));
+    }
 }
 
 void TestDataset::textRoutines()

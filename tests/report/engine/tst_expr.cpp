@@ -218,9 +218,10 @@ void TestExpr::errors_data()
     QTest::addColumn<QString>("expr");
     QTest::addColumn<bool>("conversion");
     // The operator reads the message under "计算时发生错误": Chinese, naming the faulty part.
-    // Empty: the text is the value layer's type conversion, not checked here.
     QTest::addColumn<QString>("message");
-    QTest::newRow("text is not a number") << "'abc' * 2" << true << "";
+    QTest::newRow("text is not a number") << "'abc' * 2" << true << "“abc”不是有效的数字";
+    QTest::newRow("null is not a number") << "INT([N])" << true << "空值不能当作数字计算";
+    QTest::newRow("beyond a whole number") << "1E30 MOD 7" << true << "“1E30”超出整数的范围";
     QTest::newRow("malformed number") << "1.2.3 + 1" << true << "“1.2.3”不是有效的数字";
     QTest::newRow("bad date") << "STRTODATE('31-02-2020')" << true << "“31-02-2020”不是有效的日期";
     QTest::newRow("unmatched open") << "(2 + 3" << false << "表达式缺少“)”：(2 + 3";
@@ -247,8 +248,7 @@ void TestExpr::errors()
         QFAIL("no error raised");
     } catch (const EfrConversionError &e) {
         QVERIFY2(conversion, e.what());
-        if (!message.isEmpty())
-            QCOMPARE(e.message(), message);
+        QCOMPARE(e.message(), message);
     } catch (const EfrParserError &e) {
         QVERIFY2(!conversion, e.what());
         QCOMPARE(e.message(), message);

@@ -390,6 +390,13 @@ void TestInterp::specialNames()
     // Page2.Visible names the second template page.
     run(QStringLiteral("Page2.Visible := False"));
     QVERIFY(!report.Pages()[1]->Visible);
+    // A page past the last: the operator reads which page, and how many the template has.
+    try {
+        run(QStringLiteral("Page3.Visible := False"));
+        QFAIL("no error");
+    } catch (const std::out_of_range &e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("报表模版没有第 3 页（共 2 页）"));
+    }
 
     CurrentPage = nullptr;
     CurrentReport = nullptr;

@@ -798,9 +798,15 @@ private slots:
             c.Memo = {QString::fromLatin1(value)};
             QBuffer buf;
             buf.open(QIODevice::ReadWrite);
-            QVERIFY_THROWS_EXCEPTION(std::runtime_error, c.Print(buf));
+            try {
+                c.Print(buf);
+                QFAIL("no error");
+            } catch (const EfrConversionError &e) {
+                QCOMPARE(e.message(), QStringLiteral("“%1”不是有效的数字").arg(QLatin1String(value)));
+            }
             QCOMPARE(buf.size(), 0);
         }
+        QVERIFY_THROWS_EXCEPTION(EfrConversionError, TruncateCheckValue(std::nan("")));
     }
 
     void resolveDataSet()
@@ -815,6 +821,19 @@ private slots:
         ResolveDataSet(QStringLiteral("0"), ds, created); // a component name, none here
         QVERIFY(!created);
         QCOMPARE(ds, nullptr);
+        // A component that is no data set is named to the operator.
+        QObject owner;
+        QObject label(&owner);
+        label.setObjectName(QStringLiteral("Label1"));
+        QObject *const ownerBefore = frReportOwner();
+        frSetReportOwner(&owner);
+        try {
+            ResolveDataSet(QStringLiteral("Label1"), ds, created);
+            QFAIL("no error");
+        } catch (const EfrDataError &e) {
+            QCOMPARE(e.message(), QStringLiteral("“Label1”不是数据集"));
+        }
+        frSetReportOwner(ownerBefore);
     }
 
     void findObjectAndProperty()
