@@ -822,7 +822,7 @@ QStringList SheetReader::row(int number)
     if (!m_selected || number < 1)
         return {};
     if (number < m_asked)
-        throw std::logic_error("sheet rows are read forwards");
+        throw std::logic_error(QStringLiteral("表格只能向后读取：第 %1 行之前的行不能再读").arg(m_asked).toStdString());
     m_asked = number;
     for (;;) {
         if (!m_haveAhead) {

@@ -24,7 +24,7 @@ DataSet &TfrmDataModule::dataset(const QString &name)
 {
     auto it = m_sets.find(name);
     if (it == m_sets.end())
-        throw DbError(("No dataset named " + name).toStdString());
+        throw DbError(QStringLiteral("没有名为“%1”的数据集").arg(name));
     return **it;
 }
 

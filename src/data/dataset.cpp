@@ -315,14 +315,14 @@ Field DataSet::fieldByName(const QString &name) const
 {
     const int idx = indexOf(name);
     if (idx < 0)
-        throw DbError(("Field '" + name + "' not found").toStdString());
+        throw DbError(QStringLiteral("找不到字段“%1”").arg(name));
     return fields(idx);
 }
 
 Field DataSet::fields(int index) const
 {
     if (index < 0 || index >= m_names.size())
-        throw DbError("Field index out of range");
+        throw DbError(QStringLiteral("没有第 %1 个字段（共 %2 个）").arg(index + 1).arg(m_names.size()));
     if (m_pos < 0 || m_pos >= m_count)
         return Field(nullptr, m_flags[index]);
     return Field(&value(m_pos, index), m_flags[index]);

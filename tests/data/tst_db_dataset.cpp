@@ -68,7 +68,19 @@ private slots:
         for (q.first(); !q.eof(); q.next())
             seen << q.fieldByName("用户").asString();
         QCOMPARE(seen, QStringList({"u0", "u1", "u2", "u3", "u4"}));
-        QVERIFY_THROWS_EXCEPTION(DbError, q.fieldByName("nope"));
+        // A field the statement does not give reaches the operator as a message.
+        try {
+            q.fieldByName("nope");
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), QString("找不到字段“nope”"));
+        }
+        try {
+            q.fields(1);
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), QString("没有第 2 个字段（共 1 个）"));
+        }
 
         q.setSql("select 用户 from 日志 where 1=0");
         q.open();
