@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -257,42 +258,53 @@ QString findPgTool(Connection &c, const QString &tool, QString *path)
     return QString();
 }
 
-// What the operator reads for a tool's failure; the tool's own words go to the log.
+// What the operator reads for a tool's failure: its cause in Chinese where the tool's text
+// tells it. The tool's own words, in English or in the server's language, go to the log alone.
 QString pgToolProblem(const QString &tool, const ToolRun &r)
 {
     const QString err = QString::fromUtf8(r.err).trimmed();
     qCWarning(lcBackup).noquote() << tool << "failed, exit" << r.exitCode << err;
     if (!r.started)
         return QString("PostgreSQL客户端工具%1无法运行").arg(tool);
-    if (err.contains("server version mismatch"))
+    auto says = [&err](std::initializer_list<const char *> texts) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&err](const char *t) { return err.contains(QLatin1String(t), Qt::CaseInsensitive); });
+    };
+    // A name the tool quotes in its message ("role "x" does not exist").
+    auto quoted = [&err](const char *pattern) {
+        return QRegularExpression(QLatin1String(pattern)).match(err).captured(1);
+    };
+    if (says({"server version mismatch"}))
         return QString("本机的PostgreSQL客户端工具%1比数据库服务器旧，请安装与服务器相同或更新版本的PostgreSQL客户端")
             .arg(tool);
-    if (err.contains("password authentication failed") || err.contains("no password supplied"))
+    if (says({"unsupported version"}))
+        return "该备份由较新版本的PostgreSQL客户端建立，请在本机安装更新版本的PostgreSQL客户端";
+    if (says({"password authentication failed", "no password supplied", "authentication failed"}))
         return "数据库服务器拒绝了用户名或密码";
-    if (err.contains("could not connect") || err.contains("Connection refused") || err.contains("timeout expired"))
+    if (const QString role = quoted("role \"([^\"]*)\" does not exist"); !role.isEmpty())
+        return QString("数据库服务器上没有用户“%1”").arg(role);
+    if (const QString database = quoted("database \"([^\"]*)\" does not exist"); !database.isEmpty())
+        return QString("数据库服务器上没有数据库“%1”").arg(database);
+    if (says({"too many connections", "the database system is starting up", "the database system is shutting down",
+              "the database system is in recovery mode"}))
+        return "数据库服务器暂时不接受连接，请稍后再试";
+    if (says({"could not connect", "Connection refused", "timeout expired", "could not translate host name",
+              "No route to host", "Network is unreachable", "server closed the connection unexpectedly"}))
         return "无法连接数据库服务器";
-    if (err.contains("could not open output file") || err.contains("could not open input file"))
+    if (says({"lock timeout", "deadlock detected"}))
+        return "数据库正被其他客户端使用，请关闭其他客户端后再恢复";
+    if (says({"No space left on device", "Disk quota exceeded"}))
+        return "磁盘空间不足，无法写入所选文件";
+    if (says({"could not open output file", "could not open input file", "could not write to output file"}))
         return "无法读写所选文件，请检查文件及其文件夹的权限";
-    // Anything else is named by the tool's own first error, on one line.
-    QString line;
-    for (const QString &l : err.split('\n', Qt::SkipEmptyParts)) {
-        const qsizetype at = l.indexOf(QLatin1String("error: "));
-        if (at >= 0) {
-            line = l.mid(at + 7).trimmed();
-            break;
-        }
-        if (line.isEmpty())
-            line = l.trimmed();
-    }
-    if (line.startsWith(tool + ": "))
-        line = line.mid(tool.size() + 2);
-    if (line.size() > 200)
-        line = line.left(200) + "…";
-    if (line.isEmpty())
-        return QString();
-    if (line.contains("end of file") || line.contains("corrupt") || line.contains("uncompress"))
-        return QString("所选的备份文件不完整或已损坏（%1）").arg(line);
-    return QString("PostgreSQL客户端工具%1报告错误：%2").arg(tool, line);
+    if (says({"does not appear to be a valid archive", "did not find magic string", "input file is too short"}))
+        return kNotOurs;
+    if (says({"end of file", "corrupt", "uncompress", "could not read from input file"}))
+        return "所选的备份文件不完整或已损坏";
+    // After the files' own troubles, whose texts say "Permission denied" too.
+    if (says({"permission denied", "must be owner of"}))
+        return "数据库用户的权限不足，请以数据库的所有者连接后再试";
+    return QString("PostgreSQL客户端工具%1执行失败，原因已写入日志").arg(tool);
 }
 
 } // namespace
@@ -451,8 +463,10 @@ BackupOutcome DatabaseBackup::restorePostgres(const QString &file)
     const ToolRun list = runTool(tool, {"--list", file});
     if (!list.started)
         return failed(pgToolProblem("pg_restore", list));
-    if (list.exitCode != 0)
+    if (list.exitCode != 0) {
+        qCWarning(lcBackup).noquote() << "pg_restore --list refused" << file << QString::fromUtf8(list.err).trimmed();
         return failed(kNotOurs);
+    }
     const QString toc = QString::fromUtf8(list.out);
     auto listsTable = [&toc](const QString &name) {
         return toc.contains(QRegularExpression("\\bTABLE (DATA )?\\S+ " + QRegularExpression::escape(name) + " "));

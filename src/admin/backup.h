@@ -10,7 +10,8 @@
 //
 // PostgreSQL: pg_dump and pg_restore (custom format) run from this machine, the password handed
 // over in the environment, never on the command line; the restore is one transaction
-// (--clean --single-transaction). A client tool older than the server is named plainly.
+// (--clean --single-transaction). A client tool older than the server is named plainly; a
+// tool's failure is told by its cause in Chinese, the tool's own text going to the log.
 #include <QString>
 
 namespace orv {

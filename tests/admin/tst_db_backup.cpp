@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -269,7 +270,7 @@ private slots:
         p.expectMessage("您确定要恢复数据库吗?一旦恢复将覆盖现在的数据您要继续吗", QMessageBox::Yes)
             .expectOpenFile(file)
             .expectMessage(TestDb::isPostgres()
-                               ? QString("数据库恢复失败!\n所选的备份文件不完整或已损坏（could not read from input file: end of file）")
+                               ? QString("数据库恢复失败!\n所选的备份文件不完整或已损坏")
                                : QString("数据库恢复失败!\n所选的备份文件已损坏"),
                            QMessageBox::Ok, "数据库恢复");
         restoreDatabase(nullptr);
@@ -332,6 +333,59 @@ private slots:
         QVERIFY(a.contains("--format=custom"));
         QVERIFY(!a.contains("s3cret-word"));
         QCOMPARE(env.readAll().trimmed(), QByteArray("s3cret-word"));
+    }
+
+    // pg_dump refuses: the operator reads the cause in Chinese, never the tool's own text,
+    // which goes to the log. The real tool is pointed elsewhere where it can be; texts the
+    // test server cannot give are the tool's words as it prints them.
+    void pgToolFailuresNamed_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("logged");
+        const QByteArray real = "exec /usr/bin/pg_dump \"$@\" ";
+        auto said = [](const QByteArray &text) {
+            return "case \"$1\" in --version) exec /usr/bin/pg_dump --version;; esac\necho '" + text + "' >&2\nexit 1\n";
+        };
+        QTest::newRow("server unreachable") << real + "--port=1\n" << "无法连接数据库服务器" << "Connection refused";
+        QTest::newRow("unknown user") << real + "--username=orv_no_such_role\n"
+                                      << "数据库服务器上没有用户“orv_no_such_role”"
+                                      << "role \"orv_no_such_role\" does not exist";
+        QTest::newRow("unknown database") << real + "--dbname=orv_no_such_db\n"
+                                          << "数据库服务器上没有数据库“orv_no_such_db”"
+                                          << "database \"orv_no_such_db\" does not exist";
+        QTest::newRow("wrong password")
+            << said("pg_dump: error: connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  "
+                    "password authentication failed for user \"orv\"")
+            << "数据库服务器拒绝了用户名或密码" << "password authentication failed";
+        QTest::newRow("disk full")
+            << said("pg_dump: error: could not write to output file: No space left on device")
+            << "磁盘空间不足，无法写入所选文件" << "No space left on device";
+        QTest::newRow("not allowed")
+            << said("pg_dump: error: query failed: ERROR:  permission denied for table 日志")
+            << "数据库用户的权限不足，请以数据库的所有者连接后再试" << "permission denied for table";
+        QTest::newRow("anything else")
+            << said("pg_dump: error: query failed: ERROR:  cache lookup failed for relation 16384")
+            << "PostgreSQL客户端工具pg_dump执行失败，原因已写入日志" << "cache lookup failed";
+    }
+
+    void pgToolFailuresNamed()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, reason);
+        QFETCH(QString, logged);
+        if (!TestDb::isPostgres())
+            QSKIP("PostgreSQL only");
+        TestDb t;
+        FakeTool tool("pg_dump", script);
+        QTemporaryDir files;
+        const QString file = files.filePath("b.data");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^pg_dump failed, exit 1 .*" + QRegularExpression::escape(logged),
+                                                              QRegularExpression::DotMatchesEverythingOption));
+        const BackupOutcome r = DatabaseBackup(t.conn()).backup(file);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.reason, reason);
+        QVERIFY(QDir(files.path()).entryList(QDir::Files).isEmpty());
     }
 
     void pgToolOlderThanServer()
