@@ -222,12 +222,18 @@ private slots:
             f.Attach(report);
             FolderReadingPrompt p;
             if (dialog == Dialog::ReportOpen) {
+                // The prepared report's dialogs open where the last one was: here, the
+                // database's folder.
+                frKeepFolder("Prepared", file);
                 p.expectOpenFile(file);
                 p.expectMessage(QString("不能读取报表文件 %1\n文件已损坏，或不是报表文件").arg(file));
                 f.LoadBtnClick();
+                QCOMPARE(p.lastFileFolder(), t.dir());
             } else if (dialog == Dialog::ReportSave) {
+                frKeepFolder("Prepared", file);
                 p.expectSaveFile(QString());
                 f.SaveBtnClick();
+                QCOMPARE(p.lastFileFolder(), t.dir());
             } else {
                 // The PDF's dialog opens where the last PDF went: here, the database's folder.
                 frKeepFolder("Pdf", file);

@@ -1,6 +1,7 @@
 #include "report/designer/frgeditorform.h"
 #include "report/designer/frdialogparts.h"
 
+#include "report/engine/frformstate.h"
 #include "report/engine/frlocale.h"
 
 #include "common/prompt.h"
@@ -112,9 +113,13 @@ void TfrGEditorForm::Button3Click()
 {
     const QString filter = frCaption(55216) + QStringLiteral(" (*.bmp *.jpg *.ico *.wmf *.emf);;") + frCaption(55221)
                            + QStringLiteral(" (*)");
-    const QString file = orv::prompt().openFileName(this, frCaption(53462).remove(QLatin1Char('&')), QString(), filter);
-    if (!file.isEmpty())
-        LoadFile(file);
+    // Opens where the last picture came from, else in the home folder.
+    const QString file = orv::prompt().openFileName(this, frCaption(53462).remove(QLatin1Char('&')),
+                                                    frLastFolder(QStringLiteral("Picture")), filter);
+    if (file.isEmpty())
+        return;
+    frKeepFolder(QStringLiteral("Picture"), file);
+    LoadFile(file);
 }
 
 void TfrGEditorForm::LoadFile(const QString &fileName)

@@ -1,6 +1,7 @@
 #include "report/designer/frtemplnewform.h"
 #include "report/designer/frdialogparts.h"
 
+#include "report/engine/frformstate.h"
 #include "report/engine/frlocale.h"
 
 #include "common/prompt.h"
@@ -72,8 +73,11 @@ bool TfrTemplNewForm::LoadPicture(const QString &fileName)
 
 void TfrTemplNewForm::Button1Click()
 {
-    const QString name = orv::prompt().openFileName(this, QString(), QString(),
+    // Opens where the last template picture came from, else in the home folder.
+    const QString name = orv::prompt().openFileName(this, QString(), frLastFolder(QStringLiteral("TemplatePicture")),
                                                     GetLocalizedString(55217) + QStringLiteral(" (*.bmp)"));
-    if (!name.isEmpty())
-        LoadPicture(name);
+    if (name.isEmpty())
+        return;
+    frKeepFolder(QStringLiteral("TemplatePicture"), name);
+    LoadPicture(name);
 }

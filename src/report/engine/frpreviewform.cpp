@@ -1174,10 +1174,14 @@ void TfrPreviewForm::LoadBtnClick()
 {
     if (PageCount() == 0 || !m_report)
         return;
-    const QString name = orv::prompt().openFileName(this, GetLocalizedString(53025), QString(),
+    // Prepared reports are opened and saved where the last one was, else in the home folder.
+    const QString name = orv::prompt().openFileName(this, GetLocalizedString(53025),
+                                                    frLastFolder(QStringLiteral("Prepared")),
                                                     GetLocalizedString(55211) + QStringLiteral(" (*.frp)"));
-    if (!name.isEmpty())
-        LoadPreparedFile(name);
+    if (name.isEmpty())
+        return;
+    frKeepFolder(QStringLiteral("Prepared"), name);
+    LoadPreparedFile(name);
 }
 
 bool TfrPreviewForm::LoadPreparedFile(const QString &fileName)
@@ -1208,10 +1212,13 @@ void TfrPreviewForm::SaveBtnClick()
 {
     if (PageCount() == 0 || !m_report)
         return;
-    const QString name = orv::prompt().saveFileName(this, GetLocalizedString(53026), QString(),
+    const QString name = orv::prompt().saveFileName(this, GetLocalizedString(53026),
+                                                    frLastFolder(QStringLiteral("Prepared")),
                                                     GetLocalizedString(55211) + QStringLiteral(" (*.frp)"));
-    if (!name.isEmpty() && !orv::refuseWildcardName(this, name))
-        SavePreparedFile(name);
+    if (name.isEmpty() || orv::refuseWildcardName(this, name))
+        return;
+    frKeepFolder(QStringLiteral("Prepared"), name);
+    SavePreparedFile(name);
 }
 
 bool TfrPreviewForm::SavePreparedFile(const QString &fileName)

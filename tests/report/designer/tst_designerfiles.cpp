@@ -914,6 +914,50 @@ private slots:
 
     // A file the designer cannot read is told in the operator's words, the file named; the
     // reader's own reason goes to the log. What the designer shows stays.
+    // The picture editor and the new template's picture open where their last picture came
+    // from, each dialog its own folder, else in the home folder; never in the working folder.
+    void pictureDialogFolders_data()
+    {
+        QTest::addColumn<QString>("purpose");
+        QTest::newRow("picture editor") << "Picture";
+        QTest::newRow("template picture") << "TemplatePicture";
+    }
+    void pictureDialogFolders()
+    {
+        QFETCH(QString, purpose);
+        QTemporaryDir files;
+        orv::setUserSettingsPath(files.filePath("user.ini"));
+        const QString home = QDir::homePath();
+        const QString folder = files.filePath("图片");
+        QVERIFY(QDir().mkpath(folder));
+        const QString bitmap = folder + "/icon.bmp";
+        QImage icon(4, 4, QImage::Format_RGB32);
+        icon.fill(Qt::red);
+        QVERIFY(icon.save(bitmap, "BMP"));
+        TfrGEditorForm editor;
+        TfrTemplNewForm templ;
+        ScriptedPrompt prompt;
+        auto open = [&](const QString &which, const QString &answer) {
+            prompt.expectOpenFile(answer);
+            if (which == "Picture")
+                editor.Button3Click();
+            else
+                templ.Button1->click();
+            return prompt.lastFileFolder();
+        };
+        const QString other = purpose == "Picture" ? "TemplatePicture" : "Picture";
+        QCOMPARE(open(purpose, QString()), home);
+        QCOMPARE(open(purpose, bitmap), home);
+        QCOMPARE(open(purpose, QString()), folder);
+        QCOMPARE(open(other, QString()), home);
+        // A folder that is gone: home again.
+        QVERIFY(QDir(folder).removeRecursively());
+        QCOMPARE(open(purpose, QString()), home);
+        QVERIFY(prompt.verifyDone());
+        QVERIFY(purpose == "Picture" ? !editor.Image1.IsEmpty() : !templ.Info().Picture.isNull());
+        orv::setUserSettingsPath(QString());
+    }
+
     void unreadableFiles_data()
     {
         QTest::addColumn<QString>("command");

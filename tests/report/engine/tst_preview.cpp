@@ -549,6 +549,47 @@ private slots:
         QVERIFY(prompt.verifyDone());
     }
 
+    // Prepared reports are opened and saved in the folder of the last one either way, kept in
+    // the user's settings, else in the home folder; never in the program's working folder.
+    void preparedDialogsFolder()
+    {
+        const QString key = QStringLiteral("Software/OrvReport/Folders/Prepared");
+        orv::userSettings()->remove(key);
+        const QString home = QDir::homePath();
+        const QString folder = m_dir.filePath(QStringLiteral("报表"));
+        QVERIFY(QDir().mkpath(folder));
+        Preview p;
+        ScriptedPrompt prompt;
+        auto open = [&](const QString &answer) {
+            prompt.expectOpenFile(answer);
+            p.form.LoadBtnClick();
+            return prompt.lastFileFolder();
+        };
+        auto save = [&](const QString &answer) {
+            prompt.expectSaveFile(answer);
+            p.form.SaveBtnClick();
+            return prompt.lastFileFolder();
+        };
+        QCOMPARE(open(QString()), home);
+        QCOMPARE(save(QString()), home);
+        // Cancelled: nothing kept.
+        QVERIFY(!orv::userSettings()->contains(key));
+        QCOMPARE(save(folder + QStringLiteral("/a")), home);
+        QVERIFY(QFile::exists(folder + QStringLiteral("/a.frp")));
+        QCOMPARE(open(QString()), folder);
+        // A file opened from elsewhere moves the save dialog there.
+        const QString elsewhere = m_dir.filePath(QStringLiteral("b.frp"));
+        QVERIFY(QFile::copy(folder + QStringLiteral("/a.frp"), elsewhere));
+        QCOMPARE(open(elsewhere), folder);
+        QCOMPARE(save(QString()), m_dir.path());
+        // A folder that is gone: home again.
+        QCOMPARE(save(folder + QStringLiteral("/c.frp")), m_dir.path());
+        QVERIFY(QDir(folder).removeRecursively());
+        QCOMPARE(open(QString()), home);
+        QVERIFY(prompt.verifyDone());
+        QCOMPARE(p.form.PageCount(), 3);
+    }
+
     // A name with wildcard characters is a pattern the save dialog handed back: refused, and
     // no "*.pdf" or "*.frp" is written.
     void wildcardNamesRefused()
