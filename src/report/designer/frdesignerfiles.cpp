@@ -16,6 +16,7 @@
 #include "report/designer/frtemplnewform.h"
 
 #include "report/engine/frdictionary.h"
+#include "report/engine/frformstate.h"
 #include "report/engine/frlocale.h"
 #include "report/engine/frpasswform.h"
 #include "report/engine/frprint.h"
@@ -138,9 +139,15 @@ void TfrDesignerForm::N20Click()
         return;
     LastCommandDone = false;
     int format = -1;
-    QString name = orv::prompt().saveFileNameAndFilter(this, QString(), DocumentName, SaveFilter(), &format);
+    // A report without a file yet ("未命名") is offered in the folder of the last report, else
+    // in the home folder, never in the program's working folder.
+    const QString offered = QFileInfo(DocumentName).isRelative()
+                                ? QDir(frLastFolder(QStringLiteral("Report"))).filePath(DocumentName)
+                                : DocumentName;
+    QString name = orv::prompt().saveFileNameAndFilter(this, QString(), offered, SaveFilter(), &format);
     if (name.isEmpty())
         return;
+    frKeepFolder(QStringLiteral("Report"), name);
     if (format < sfReport || format > sfDictionary) {
         const QString suffix = QLatin1Char('.') + QFileInfo(name).suffix().toLower();
         format = sfReport;
@@ -235,11 +242,14 @@ void TfrDesignerForm::FileBtn2Click()
     if ((Model.DesignerRestrictions & frdrDontLoadReport) || !CurrentReport || !AskDocumentQuestion())
         return;
     DesignSurface->DrawingSuspended = true;
-    const QString name = orv::prompt().openFileName(this, QString(), QFileInfo(CurrentReport->FileName).path(),
-                                                    OpenFilter());
+    // A report read from a file opens beside it; a new one ("未命名") where the last report was.
+    const QFileInfo current(CurrentReport->FileName);
+    const QString folder = current.isRelative() ? frLastFolder(QStringLiteral("Report")) : current.absolutePath();
+    const QString name = orv::prompt().openFileName(this, QString(), folder, OpenFilter());
     DesignSurface->DrawingSuspended = false;
     if (name.isEmpty())
         return;
+    frKeepFolder(QStringLiteral("Report"), name);
     if (!QFileInfo::exists(name)) {
         showFileError(this, QStringLiteral("找不到文件 %1").arg(QDir::toNativeSeparators(name)));
         return;

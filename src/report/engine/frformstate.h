@@ -23,7 +23,7 @@ void frCentreOnScreen(QWidget *form);
 // The settings group of a window class ("Software/OrvReport/Form/TfrPreviewForm").
 QString frFormStateGroup(const QString &className);
 
-// The folder a file dialog for `purpose` ("Pdf", "Prepared", "Picture", "TemplatePicture")
+// The folder a file dialog for `purpose` ("Pdf", "Prepared", "Report", "Picture", "TemplatePicture")
 // opens in: the one its last file was chosen in, kept in the user's settings under
 // RegistryRootKey + "\Folders\" + purpose, or the user's home while none is kept or the
 // kept one is gone.

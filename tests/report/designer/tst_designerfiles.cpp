@@ -23,12 +23,14 @@
 #include "report/engine/frcomboedit.h"
 #include "report/engine/frdictionary.h"
 #include "report/engine/frglobals.h"
+#include "report/engine/frlocale.h"
 #include "report/engine/frpasswform.h"
 #include "report/engine/frprepared.h"
 #include "report/engine/frpreviewform.h"
 #include "report/engine/frprinter.h"
 #include "report/engine/frspeedbutton.h"
 #include "report/engine/frstream.h"
+#include "report/engine/frstrings.h"
 #include "report/engine/frtbitems.h"
 #include "report/engine/frutils.h"
 
@@ -914,6 +916,43 @@ private slots:
 
     // A file the designer cannot read is told in the operator's words, the file named; the
     // reader's own reason goes to the log. What the designer shows stays.
+    // A new report is opened and saved in the folder of the last report, else in the home
+    // folder, never in the working folder; a report read from a file, beside it.
+    void reportDialogsFolder()
+    {
+        Harness h;
+        h.memo("Memo1", {100, 100, 80, 20});
+        h.open(true);
+        const QString home = QDir::homePath();
+        const QString folder = h.dir.filePath("报表");
+        QVERIFY(QDir().mkpath(folder));
+        ScriptedPrompt prompt;
+        auto open = [&](const QString &answer) {
+            prompt.expectOpenFile(answer);
+            emit h.form->Button("FileBtn2")->clicked();
+            return prompt.lastFileFolder();
+        };
+        auto saveAs = [&](const QString &answer) {
+            prompt.expectSaveFileAndFilter(answer, sfReport);
+            h.form->Action("N17")->trigger();
+            return prompt.lastFileFolder();
+        };
+        QVERIFY(QFileInfo(h.report.FileName).isRelative());
+        QCOMPARE(open(QString()), home);
+        QCOMPARE(QFileInfo(saveAs(QString())).absolutePath(), home);
+        saveAs(folder + "/r.frf");
+        QVERIFY(QFileInfo::exists(folder + "/r.frf"));
+        QCOMPARE(saveAs(QString()), folder + "/r.frf");
+        // Read from a file: beside it.
+        open(folder + "/r.frf");
+        QCOMPARE(h.report.FileName, folder + "/r.frf");
+        QCOMPARE(open(QString()), folder);
+        // A new report: where the last one was.
+        h.report.FileName = GetLocalizedString(frRes::Untitled);
+        QCOMPARE(open(QString()), folder);
+        QVERIFY(prompt.verifyDone());
+    }
+
     // The picture editor and the new template's picture open where their last picture came
     // from, each dialog its own folder, else in the home folder; never in the working folder.
     void pictureDialogFolders_data()
