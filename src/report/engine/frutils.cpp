@@ -138,7 +138,7 @@ QObject *FindComponentByPath(const QObject *owner, const QString &path)
             return nullptr;
         return findOwned(middle, rest.mid(dot2 + 1));
     } catch (const std::exception &) {
-        throw EfrClassNotFound(QStringLiteral("查找组件“%1”时出错").arg(path));
+        throw EfrClassNotFound(QStringLiteral("Missing ") + path);
     }
 }
 

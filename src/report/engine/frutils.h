@@ -48,7 +48,7 @@ QObject *frReportOwner();
 // FindComponentByPath (Owner, Path): "Name" among Owner's components; "Form.Name"
 // through a global component; "Form.Module.Name" one level deeper (everything after
 // the second dot is the last name). nullptr when unknown. Any error during the lookup
-// becomes EfrClassNotFound "查找组件“<Path>”时出错".
+// becomes EfrClassNotFound "Missing " + Path.
 QObject *FindComponentByPath(const QObject *owner, const QString &path);
 // From the owner of CurrentReport.
 QObject *FindReportComponent(const QString &path);
