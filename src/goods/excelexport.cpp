@@ -94,8 +94,13 @@ bool writeXlsx(const QString &path, const ExportSheet &sheet, QString *error)
 
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
+        // The library's own words go to the log; the operator reads the cause.
+        qWarning("xlsx export to %s: %s", qPrintable(path), lxw_strerror(rc));
         if (error)
-            *error = QStringLiteral("无法写入文件 %1：%2").arg(path, QString::fromUtf8(lxw_strerror(rc)));
+            *error = QStringLiteral("无法写入文件 %1：%2")
+                         .arg(path, rc == LXW_ERROR_CREATING_XLSX_FILE
+                                        ? QStringLiteral("文件夹不存在、没有写入权限，或文件正被其他程序打开")
+                                        : QStringLiteral("写入时出错，磁盘可能已满"));
         return false;
     }
     return true;

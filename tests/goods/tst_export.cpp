@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -210,8 +211,10 @@ private slots:
     {
         QTemporaryDir dir;
         QString error;
-        QVERIFY(!writeXlsx(dir.filePath("no/such/folder/x.xlsx"), sample(), &error));
-        QVERIFY(!error.isEmpty());
+        const QString path = dir.filePath("no/such/folder/x.xlsx");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("xlsx export to .*x\\.xlsx: .+"));
+        QVERIFY(!writeXlsx(path, sample(), &error));
+        QCOMPARE(error, "无法写入文件 " + path + "：文件夹不存在、没有写入权限，或文件正被其他程序打开");
     }
 };
 
