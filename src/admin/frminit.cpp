@@ -46,6 +46,8 @@ TfrmInit::TfrmInit(QWidget *parent) : TFormDialog(parent)
     fax = addEdit("传真：", "Edit3", 1, 1);
     address = addEdit(" 公司地址：", "Edit4", 2, 0);
     postcode = addEdit("邮编：", "Edit5", 2, 1);
+    // A company's full name as long as real ones run; the address below shares its width.
+    fitWidthTo(companyName, QStringLiteral("上海华东五金机电设备制造有限公司"));
     userCount = new QLineEdit(company);
     userCount->setObjectName("Edit6");
     userCount->hide();
@@ -132,13 +134,13 @@ void TfrmInit::FormShow()
     }
     G.gCompanyRowID = r ? QString::number(r->rowNo) : QString();
     const CompanyRecord shown = r.value_or(CompanyRecord{});
-    companyName->setText(shown.name);
-    phone->setText(shown.phone);
-    fax->setText(shown.fax);
-    address->setText(shown.address);
-    postcode->setText(shown.postcode);
+    setTextFromStart(companyName, shown.name);
+    setTextFromStart(phone, shown.phone);
+    setTextFromStart(fax, shown.fax);
+    setTextFromStart(address, shown.address);
+    setTextFromStart(postcode, shown.postcode);
     userCount->setText(shown.users);
-    shortName->setText(shown.shortName);
+    setTextFromStart(shortName, shown.shortName);
     business->setPlainText(shown.business);
     // The box shows what is stored, so a save keeps it unless the operator changes it.
     m_boxes.value(22)->setChecked(shown.printSignature);

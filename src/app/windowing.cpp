@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <cmath>
@@ -136,6 +137,104 @@ void fitToEntries(QComboBox *combo, const QStringList &entries)
             longest = e;
     fitWidthTo(combo, longest);
     fitListToEntries(combo);
+}
+
+namespace {
+// The width a line edit draws its text in: the style's contents less the text margins and the
+// edit's own 2 px a side.
+int textRoom(const QLineEdit *field)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(field);
+    opt.rect = field->rect();
+    opt.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, field) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &opt, field);
+    const QMargins m = field->textMargins();
+    return contents.width() - m.left() - m.right() - 4;
+}
+
+// Keeps a filled field's beginning in view and its tooltip to its text while the text is cut.
+class FromStart final : public QObject {
+public:
+    static FromStart &of(QLineEdit *field)
+    {
+        auto *kept = field->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly);
+        return kept ? *static_cast<FromStart *>(kept) : *new FromStart(field);
+    }
+    void showTip()
+    {
+        const QString text = m_field->text();
+        const bool cut = m_field->fontMetrics().horizontalAdvance(text) > textRoom(m_field);
+        m_field->setToolTip(cut ? text : QString());
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            m_entering = true;
+            break;
+        case QEvent::FocusOut:
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            m_entering = false;
+            break;
+        case QEvent::Resize:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            showTip();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    explicit FromStart(QLineEdit *field) : QObject(field), m_field(field)
+    {
+        setObjectName(name());
+        field->installEventFilter(this);
+        // A drop-down hands its focus to its edit itself, past the edit's filters.
+        if (auto *combo = qobject_cast<QComboBox *>(field->parentWidget()); combo && combo->lineEdit() == field)
+            combo->installEventFilter(this);
+        connect(field, &QLineEdit::textChanged, this, &FromStart::showTip);
+        connect(field, &QLineEdit::selectionChanged, this, &FromStart::selected);
+    }
+    // Entered by Tab, the edit selects its whole text with the cursor at the end, which scrolls
+    // a long text to its tail: the same selection then, the cursor at the start.
+    void selected()
+    {
+        const int n = int(m_field->text().size());
+        if (!m_entering || n == 0 || m_field->selectionLength() != n || m_field->cursorPosition() != n)
+            return;
+        m_entering = false;
+        m_field->setSelection(n, -n);
+    }
+    static QString name() { return QStringLiteral("orvFromStart"); }
+    QLineEdit *m_field;
+    bool m_entering = false;
+};
+} // namespace
+
+void setTextFromStart(QLineEdit *field, const QString &text)
+{
+    FromStart &keeper = FromStart::of(field);
+    field->setText(text);
+    field->setCursorPosition(0);
+    keeper.showTip();
+}
+
+void setTextFromStart(QComboBox *field, const QString &text)
+{
+    if (QLineEdit *edit = field->lineEdit())
+        setTextFromStart(edit, text);
+    else
+        field->setEditText(text);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QComboBox;
+class QLineEdit;
 class QTableView;
 
 namespace orv {
@@ -60,6 +61,13 @@ inline const QString kDateSample = QStringLiteral("0000-00-00");
 void fitListToEntries(QComboBox *combo);
 // The drop-down wide enough for the longest of `entries`, its list too.
 void fitToEntries(QComboBox *combo, const QStringList &entries);
+
+// A field the program fills, from a pick or a record: `text` shown from its beginning, the
+// cursor at the start (there again when the operator tabs in and the whole text is selected);
+// while the field is too narrow for its text, the whole text is its tooltip.
+void setTextFromStart(QLineEdit *field, const QString &text);
+// An editable drop-down's text alike.
+void setTextFromStart(QComboBox *field, const QString &text);
 
 // Widens each shown column of the grid to what its caption and the rows in view need; a column
 // already wider keeps its width. Texts are then not cut.

@@ -26,13 +26,14 @@ namespace orv {
 namespace {
 void setText(QWidget *field, const QString &value)
 {
-    // A staff drop-down takes the text without telling its own listeners.
+    // A staff drop-down takes the text without telling its own listeners; a picked partner or
+    // department shows from its beginning.
     if (auto *staff = qobject_cast<StaffCombo *>(field))
         staff->setText(value);
     else if (auto *combo = qobject_cast<QComboBox *>(field))
-        combo->setEditText(value);
+        setTextFromStart(combo, value);
     else if (auto *edit = qobject_cast<QLineEdit *>(field))
-        edit->setText(value);
+        setTextFromStart(edit, value);
     else
         qWarning("PickedField: %s holds no text", qPrintable(field->objectName()));
 }

@@ -151,11 +151,13 @@ GoodsForm::GoodsForm(QDialog *d, const PickerModes &modes, const QString &suppli
     add(1, label("单位：", false), unitCombo, unitButton);
     ++row;
     {
+        // The caption in the captions' column, so the ratio's box lines up with the fields above.
+        grid->addWidget(new QLabel(QStringLiteral("1辅助单位="), d), row, 0);
         auto *ratio = new QHBoxLayout;
-        ratio->addWidget(new QLabel(QStringLiteral("1辅助单位="), d));
+        ratio->setContentsMargins(0, 0, 0, 0);
         ratio->addWidget(ratioEdit, 1);
         ratio->addWidget(new QLabel(QStringLiteral("单位"), d));
-        grid->addLayout(ratio, row, 0, 1, 2);
+        grid->addLayout(ratio, row, 1);
     }
     add(1, label("辅助库存：", true), auxStockEdit);
     ++row;
@@ -254,24 +256,24 @@ GoodsRecord GoodsForm::record() const
 
 void GoodsForm::fill(const GoodsRecord &r)
 {
-    codeEdit->setText(r.code);
+    setTextFromStart(codeEdit, r.code);
     // The name first: the mnemonic field then shows the stored code, not one made from the name.
-    nameEdit->setText(r.name);
-    mnemonicEdit->setText(r.mnemonic);
-    categoryEdit->setText(r.category);
-    specEdit->setText(r.spec);
-    purchasePriceEdit->setText(r.purchasePrice);
-    auxUnitCombo->setEditText(r.auxUnit);
-    unitCombo->setEditText(r.unit);
-    ratioEdit->setText(r.ratio);
-    auxStockEdit->setText(r.auxStock);
-    stockEdit->setText(r.stock);
-    warningStockEdit->setText(r.warningStock);
-    warrantyCombo->setEditText(r.warranty);
-    placeCombo->setEditText(r.place);
-    supplierCombo->setEditText(r.supplier);
-    barcodeEdit->setText(r.barcode);
-    salePriceEdit->setText(r.salePrice);
+    setTextFromStart(nameEdit, r.name);
+    setTextFromStart(mnemonicEdit, r.mnemonic);
+    setTextFromStart(categoryEdit, r.category);
+    setTextFromStart(specEdit, r.spec);
+    setTextFromStart(purchasePriceEdit, r.purchasePrice);
+    setTextFromStart(auxUnitCombo, r.auxUnit);
+    setTextFromStart(unitCombo, r.unit);
+    setTextFromStart(ratioEdit, r.ratio);
+    setTextFromStart(auxStockEdit, r.auxStock);
+    setTextFromStart(stockEdit, r.stock);
+    setTextFromStart(warningStockEdit, r.warningStock);
+    setTextFromStart(warrantyCombo, r.warranty);
+    setTextFromStart(placeCombo, r.place);
+    setTextFromStart(supplierCombo, r.supplier);
+    setTextFromStart(barcodeEdit, r.barcode);
+    setTextFromStart(salePriceEdit, r.salePrice);
     remarkMemo->setPlainText(r.remark);
 }
 
@@ -422,14 +424,14 @@ void GoodsForm::pickSupplier() { openSupplierPicker(m_dialog, m_modes.supplier);
 void GoodsForm::unitChosen(const QString &name)
 {
     if (G.gDirMode == m_modes.auxUnit)
-        auxUnitCombo->setEditText(name);
+        setTextFromStart(auxUnitCombo, name);
     else if (G.gDirMode == m_modes.unit)
-        unitCombo->setEditText(name);
+        setTextFromStart(unitCombo, name);
 }
 
-void GoodsForm::placeChosen(const QString &name) { placeCombo->setEditText(name); }
-void GoodsForm::supplierChosen(const QString &text) { supplierCombo->setEditText(text); }
-void GoodsForm::categoryChosen(const QString &name) { categoryEdit->setText(name); }
+void GoodsForm::placeChosen(const QString &name) { setTextFromStart(placeCombo, name); }
+void GoodsForm::supplierChosen(const QString &text) { setTextFromStart(supplierCombo, text); }
+void GoodsForm::categoryChosen(const QString &name) { setTextFromStart(categoryEdit, name); }
 
 bool GoodsForm::takeField(FieldRole role, const QString &value)
 {

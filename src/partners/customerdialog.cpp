@@ -124,24 +124,24 @@ Customer TCustomerDialog::typed() const
 void TCustomerDialog::fill(const Customer &c)
 {
     // The name first: its change proposes a 拼音码, which the stored one then replaces.
-    nameEdit->setText(c.name);
-    memberNoEdit->setText(c.memberNo);
-    discountEdit->setText(c.discount);
-    codeEdit->setText(c.code);
-    regionBox->setEditText(c.region);
-    contactEdit->setText(c.contact);
-    phoneEdit->setText(c.phone);
-    faxEdit->setText(c.fax);
-    phone2Edit->setText(c.phone2);
-    mobileEdit->setText(c.mobile);
-    emailEdit->setText(c.email);
-    postcodeEdit->setText(c.postcode);
-    addressEdit->setText(c.address);
-    routeEdit->setText(c.route);
-    accountEdit->setText(c.account);
-    taxNoEdit->setText(c.taxNo);
+    setTextFromStart(nameEdit, c.name);
+    setTextFromStart(memberNoEdit, c.memberNo);
+    setTextFromStart(discountEdit, c.discount);
+    setTextFromStart(codeEdit, c.code);
+    setTextFromStart(regionBox, c.region);
+    setTextFromStart(contactEdit, c.contact);
+    setTextFromStart(phoneEdit, c.phone);
+    setTextFromStart(faxEdit, c.fax);
+    setTextFromStart(phone2Edit, c.phone2);
+    setTextFromStart(mobileEdit, c.mobile);
+    setTextFromStart(emailEdit, c.email);
+    setTextFromStart(postcodeEdit, c.postcode);
+    setTextFromStart(addressEdit, c.address);
+    setTextFromStart(routeEdit, c.route);
+    setTextFromStart(accountEdit, c.account);
+    setTextFromStart(taxNoEdit, c.taxNo);
     remarkMemo->setPlainText(c.remark);
-    mnemonicEdit->setText(c.mnemonic);
+    setTextFromStart(mnemonicEdit, c.mnemonic);
 }
 
 void TCustomerDialog::refuse(const Refusal &r)

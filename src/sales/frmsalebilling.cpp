@@ -334,11 +334,11 @@ void TfrmsaleBilling::takeCustomer()
 {
     const Custom &c = G.gCustom;
     customerDiscountEdit->setText(c.Discount);
-    customerEdit->setText(c.CustomerNo + '.' + c.CustomerName);
-    contactEdit->setText(c.Contact);
-    phoneEdit->setText(c.Phone);
-    addressEdit->setText(c.Address);
-    customerCodeEdit->setText(c.CustomerNo);
+    setTextFromStart(customerEdit, c.CustomerNo + '.' + c.CustomerName);
+    setTextFromStart(contactEdit, c.Contact);
+    setTextFromStart(phoneEdit, c.Phone);
+    setTextFromStart(addressEdit, c.Address);
+    setTextFromStart(customerCodeEdit, c.CustomerNo);
     // The customer's discount goes onto every line, whichever discount new lines take.
     customerDiscountEdit->setText(discountOnLeave(customerDiscountEdit->text()));
     applyDiscount(m_lines, customerDiscountEdit->text());
