@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
@@ -33,18 +36,16 @@ public:
     QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter, const QString &defaultSuffix) override
     {
-        if (defaultSuffix.isEmpty())
-            return QFileDialog::getOpenFileName(parent, caption, dir, filter);
-        QFileDialog dialog(parent, caption, dir, filter);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(defaultSuffix);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        const auto dialog = fileDialog(parent, caption, dir, filter, FileChoice::Open);
+        if (!defaultSuffix.isEmpty())
+            dialog->setDefaultSuffix(defaultSuffix);
+        return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
     }
     QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+        const auto dialog = fileDialog(parent, caption, dir, filter, FileChoice::Save);
+        return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
     }
     int runModal(QDialog *dialog) override { return dialog->exec(); }
     bool openExternal(const QString &pathOrUrl) override
@@ -180,6 +181,78 @@ std::unique_ptr<QMessageBox> messageBox(QWidget *parent, const QString &caption,
     return box;
 }
 
+namespace {
+// Widens the file list's columns to their captions and rows as a folder's rows come in, and the
+// list to show every column, up to the screen's width.
+class FileListColumns final : public QObject {
+public:
+    explicit FileListColumns(QTreeView *list) : QObject(list), m_list(list)
+    {
+        const QAbstractItemModel *model = list->model();
+        connect(model, &QAbstractItemModel::modelReset, this, &FileListColumns::schedule);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &FileListColumns::schedule);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &FileListColumns::schedule);
+        connect(model, &QAbstractItemModel::dataChanged, this, &FileListColumns::schedule);
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show || e->type() == QEvent::FontChange)
+            schedule();
+        return false;
+    }
+
+private:
+    void schedule()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_pending = false;
+            fit();
+        }, Qt::QueuedConnection);
+    }
+    void fit()
+    {
+        QHeaderView *header = m_list->header();
+        const QAbstractItemView *view = m_list; // the tree keeps its hint protected
+        // The names keep the width the dialog gives them; a long name is elided as file lists do.
+        int need = 2 * m_list->frameWidth() + header->sectionSize(0);
+        for (int c = 1; c < header->count(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            const int want = qMax(header->sectionSizeHint(c), view->sizeHintForColumn(c));
+            // A last column stretched to the edge is as wide as the room the list leaves it.
+            const bool stretched = c + 1 == header->count() && header->stretchLastSection();
+            if (!stretched && want > header->sectionSize(c))
+                header->resizeSection(c, want);
+            need += stretched ? want : header->sectionSize(c);
+        }
+        need += m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+        if (const QScreen *s = m_list->screen())
+            need = qMin(need, s->availableGeometry().width());
+        if (need > m_list->minimumWidth())
+            m_list->setMinimumWidth(need);
+    }
+    QTreeView *m_list;
+    bool m_pending = false;
+};
+} // namespace
+
+std::unique_ptr<QFileDialog> fileDialog(QWidget *parent, const QString &caption, const QString &dir,
+                                        const QString &filter, FileChoice choice)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, dir, filter);
+    dialog->setAcceptMode(choice == FileChoice::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(choice == FileChoice::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView")); list && list->model())
+        new FileListColumns(list);
+    return dialog;
+}
+
 std::unique_ptr<Progress> Prompt::progress(QWidget *, const QString &, const QString &)
 {
     class Silent final : public Progress {
@@ -192,11 +265,12 @@ std::unique_ptr<Progress> Prompt::progress(QWidget *, const QString &, const QSt
 QString Prompt::saveFileNameAndFilter(QWidget *parent, const QString &caption, const QString &dir,
                                       const QString &filter, int *chosenFilter)
 {
-    QString selected;
-    const QString name = QFileDialog::getSaveFileName(parent, caption, dir, filter, &selected);
+    const auto dialog = fileDialog(parent, caption, dir, filter, FileChoice::Save);
+    const bool chosen = dialog->exec() == QDialog::Accepted;
+    const QString selected = chosen ? dialog->selectedNameFilter() : QString();
     if (chosenFilter)
         *chosenFilter = selected.isEmpty() ? -1 : int(filter.split(QStringLiteral(";;")).indexOf(selected));
-    return name;
+    return chosen ? dialog->selectedFiles().value(0) : QString();
 }
 
 bool Prompt::chooseColor(QWidget *parent, const QColor &initial, QColor &chosen)

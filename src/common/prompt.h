@@ -10,6 +10,7 @@
 
 class QColor;
 class QDialog;
+class QFileDialog;
 class QFont;
 class QWidget;
 
@@ -81,6 +82,13 @@ int captionWidth(const QWidget *window);
 std::unique_ptr<QMessageBox> messageBox(QWidget *parent, const QString &caption, const QString &text,
                                         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// The file dialog the desktop prompt shows, to choose a file to open or a name to save under:
+// Qt's own, its list's columns (sizes, types, dates) widened to the Chinese texts they show, for
+// which Qt's English samples leave too little room, and the list as wide as its columns.
+enum class FileChoice { Open, Save };
+std::unique_ptr<QFileDialog> fileDialog(QWidget *parent, const QString &caption, const QString &dir,
+                                        const QString &filter, FileChoice choice);
 
 // A plain notice (no icon unless one is named) captioned with the application title.
 void notice(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::NoIcon);
