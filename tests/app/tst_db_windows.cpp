@@ -4,8 +4,11 @@
 // no caption crowds its neighbour or stands with no room for its field, no button is blank,
 // drop-downs show their longest entry, fields show their text whole, grids show their cells whole
 // (and every column, where the last one stretches to the edge), and a dialog's frame offers no
-// minimise or maximise box. ORV_WINDOW_PICTURES=<folder> keeps a picture of each window;
-// ORV_WINDOW_FONT=<family> lays them out in that font instead.
+// minimise or maximise box. Names of 30 characters picked or read into the windows that show
+// them, in the fonts of both sessions, show from their beginning, whole as the tooltip of a field
+// too narrow for them; the file dialog's columns show their texts whole.
+// ORV_WINDOW_PICTURES=<folder> keeps a picture of each window; ORV_WINDOW_FONT=<family> lays
+// them out in that font instead.
 #include "scriptedprompt.h"
 #include "testdb.h"
 #include "textroom.h"
@@ -20,6 +23,7 @@
 #include "documentfixture.h"
 #include "documents/entrywindow.h"
 #include "documents/frmhongfan.h"
+#include "partners/frmchoosecustom.h"
 #include "report/designer/freditorform.h"
 #include "program.h"
 #include "report/engine/frprinter.h"
@@ -30,6 +34,10 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QScopeGuard>
+#include <QTreeView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -410,6 +418,13 @@ void fill(QWidget *window, WalkPrompt &p)
     }
 }
 
+// Names as long as a shop's records hold them: a customer, its address and a goods item of 30
+// characters, a company of 14.
+const QString kLongCustomer = QStringLiteral("北京华信建设工程机械设备租赁服务有限责任公司华北大区分公司一");
+const QString kLongAddress = QStringLiteral("北京市朝阳区建国路八十八号现代城写字楼A座二十三层2301室");
+const QString kLongGoods = QStringLiteral("内六角扳手套装九件不锈钢加长球头公制英制两用组合工具箱红色");
+const QString kLongCompany = QStringLiteral("杭州西湖五金机电设备有限公司");
+
 // Long names as real shops have them, in every table the windows list.
 void fillWithLongNames(TestDb &t)
 {
@@ -425,6 +440,7 @@ void fillWithLongNames(TestDb &t)
     for (const char *place : {"正常仓", "二号库（东区）"})
         t.exec("insert into 仓位目录(仓位) values(?)", {QString::fromUtf8(place)});
     t.exec("insert into 单位(单位名称) values('套')");
+    t.exec("update 基本信息 set 公司名称=?", {kLongCompany});
     t.exec("insert into 客户地域(地域) values('华东地区（江浙沪）')");
     t.exec("insert into 类别目录(流水号,类别,父项,级别) values('0001','五金工具','全部','1')");
     t.exec("insert into 货品目录(ID,编号,名称,规格,类别,单位,辅助单位,进货价,出货价,仓位,条码,库存,供应商,换算比率) "
@@ -458,16 +474,123 @@ void keepPicture(QWidget *window, const QString &name)
     window->grab().save(QDir(g_pictures).filePath(QString(name).replace('/', '_') + ".png"));
 }
 
-// The font a C session and a Chinese session pick for the interface: the wider of them on the
-// texts the windows show.
-QFont widerInterfaceFont()
+// The fonts a C session and a Chinese session pick for the interface.
+QFont cSessionFont()
 {
     QFont c = QApplication::font();
     c.setFamilies({"DejaVu Sans", "WenQuanYi Micro Hei"});
+    return c;
+}
+QFont chineseSessionFont()
+{
     QFont zh = QApplication::font();
     zh.setFamilies({"Noto Sans CJK SC"});
+    return zh;
+}
+
+// The wider of the two on the texts the windows show.
+QFont widerInterfaceFont()
+{
+    const QFont c = cSessionFont();
+    const QFont zh = chineseSessionFont();
     const QString sample = "001.张三丰 2026-03-07 S1.上海五金机电设备有限公司 6901234567892 WWWW-260307-001";
     return QFontMetrics(c).horizontalAdvance(sample) >= QFontMetrics(zh).horizontalAdvance(sample) ? c : zh;
+}
+
+void fillWithLongestNames(TestDb &t)
+{
+    t.exec("insert into 客户目录(客户编号,客户名称,联系人,联系电话,地址,客户折扣) values('KH0002',?,'欧阳娜娜',"
+           "'010-87654321',?,'1')",
+           {kLongCustomer, kLongAddress});
+    t.exec("insert into 货品目录(ID,编号,名称,规格,类别,单位,辅助单位,进货价,出货价,仓位,库存,换算比率) "
+           "values('G2','HP000456',?,'1.5-10mm','五金工具','套','箱',128.5,168,'正常仓',36,10)",
+           {kLongGoods});
+    t.exec("update 基本信息 set 公司名称=?", {kLongCompany});
+}
+
+// The long customer and goods line picked into an entry window: the customer through the
+// customer picker of the sales bill, the line as the goods picker hands it over.
+void pickLongNames(QWidget *window)
+{
+    auto *entry = dynamic_cast<EntryWindow *>(window);
+    if (!entry)
+        return;
+    if (window->objectName() == "frmSaleBilling") {
+        TfrmChooseCustom picker(window);
+        picker.FormShow();
+        picker.dbGrid1DblClick();
+    }
+    documenttest::stage({"HP000456", kLongGoods, "正常仓", "2", "128.5", "1", "10", "套", "箱", "1.5-10mm"});
+    entry->onWindowMessage(WM_FIT_CHOSEN);
+}
+
+bool holdsLongName(const QString &text)
+{
+    for (const QString &name : {kLongCustomer, kLongAddress, kLongGoods, kLongCompany})
+        if (text.contains(name))
+            return true;
+    return false;
+}
+
+// How `window` shows the long names: a field shows its text from the beginning and, where its
+// text is cut, its whole text as tooltip and as much width as the window gives (it grows with
+// a window that may grow); captions and grid cells show them whole.
+QStringList longNameFaults(QWidget *window)
+{
+    QCoreApplication::processEvents();
+    // Drawn once, as the operator sees it: a field scrolls its text as it paints.
+    (void)window->grab();
+    QStringList out;
+    QHash<QLineEdit *, int> cut;
+    for (QLineEdit *e : window->findChildren<QLineEdit *>()) {
+        if (!e->isVisibleTo(window) || !holdsLongName(e->text()))
+            continue;
+        QWidget *field = qobject_cast<QComboBox *>(e->parentWidget()) ? e->parentWidget() : e;
+        const QString text = e->text();
+        if (e->cursorPosition() != 0 || e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() < 0)
+            out << QString("%1 shows \"%2\" from character %3").arg(nameOf(field), text).arg(e->cursorPosition());
+        if (e->fontMetrics().horizontalAdvance(text) <= textRoom(e))
+            continue;
+        cut.insert(e, field->width());
+        if (e->toolTip() != text)
+            out << QString("%1 cuts \"%2\" with the tooltip \"%3\"").arg(nameOf(field), text, e->toolTip());
+        if (field->width() >= field->maximumWidth() || !(field->sizePolicy().horizontalPolicy() & QSizePolicy::GrowFlag))
+            out << QString("%1 cuts \"%2\" held to %3 px").arg(nameOf(field), text).arg(field->width());
+    }
+    for (QLabel *l : window->findChildren<QLabel *>())
+        if (l->isVisibleTo(window) && holdsLongName(l->text()) && l->width() < l->minimumSizeHint().width())
+            out << QString("%1 has %2 px for %3").arg(nameOf(l)).arg(l->width()).arg(l->minimumSizeHint().width());
+    for (QTableView *grid : window->findChildren<QTableView *>()) {
+        if (!grid->isVisibleTo(window) || !grid->model())
+            continue;
+        const QAbstractItemView *view = grid;
+        const QAbstractItemModel *m = grid->model();
+        for (int row = 0; row < m->rowCount(); ++row)
+            for (int col = 0; col < m->columnCount(); ++col)
+                if (!grid->isColumnHidden(col) && holdsLongName(m->index(row, col).data().toString()) &&
+                    grid->columnWidth(col) < view->sizeHintForColumn(col))
+                    out << QString("%1 column %2 has %3 px for \"%4\"")
+                               .arg(nameOf(grid))
+                               .arg(col)
+                               .arg(grid->columnWidth(col))
+                               .arg(m->index(row, col).data().toString());
+    }
+    // A window the operator may widen gives a cut field the room it gains.
+    if (!cut.isEmpty() && window->minimumSize() != window->maximumSize() && window->maximumWidth() > window->width() + 200) {
+        const QSize was = window->size();
+        window->resize(was.width() + 200, was.height());
+        QCoreApplication::processEvents();
+        for (auto it = cut.cbegin(); it != cut.cend(); ++it) {
+            QWidget *field = qobject_cast<QComboBox *>(it.key()->parentWidget()) ? it.key()->parentWidget() : it.key();
+            if (field->width() <= it.value())
+                out << QString("%1 stays %2 px in a window 200 px wider").arg(nameOf(field)).arg(it.value());
+            else if (it.key()->fontMetrics().horizontalAdvance(it.key()->text()) <= textRoom(it.key()) && !it.key()->toolTip().isEmpty())
+                out << QString("%1 keeps its tooltip with its text whole").arg(nameOf(field));
+        }
+        window->resize(was);
+        QCoreApplication::processEvents();
+    }
+    return out;
 }
 
 } // namespace
@@ -555,6 +678,180 @@ private slots:
             sub->close();
         QVERIFY2(seen + p.fileDialogs + p.messages.size() > 0, "no window opened");
         QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+    }
+
+    // The longest names, picked or read into the windows that show them, in the fonts of a C
+    // and of a Chinese session: the entry windows (and the line editor a picked line opens),
+    // 客户目录 › 修改, 货品库存 › 修改 and 系统初始化.
+    void longNamesFromTheirStart_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("windows");
+        const QStringList line{"frmMdf"};
+        const struct {
+            const char *item, *button, *window;
+            bool picksLine;
+        } rows[] = {
+            {"N54", "", "frmSaleBilling", true},
+            {"N32", "", "frmSaleBilling", true},
+            {"N34", "", "frmSaleBilling", true},
+            {"WindowCascadeItem", "", "frmPuch", true},
+            {"WindowTileItem2", "", "frmPuStore", true},
+            {"WindowMinimizeItem", "", "frmCaiGouTui", true},
+            {"N18", "", "frmDiaobo", true},
+            {"N55", "", "frmHuoPinDiao", true},
+            {"N20", "", "frmHuoDiao", true},
+            {"N7", "SpeedButton8", "frmMdfCustomer", false},
+            {"HelpAboutItem", "修改", "frmMdfCang", false},
+            {"FileNewItem", "", "frmInit", false},
+        };
+        for (const auto &[name, font] : {std::pair<const char *, QFont>{"C", cSessionFont()}, {"zh", chineseSessionFont()}})
+            for (const auto &r : rows) {
+                QStringList windows{r.window};
+                if (r.picksLine)
+                    windows += line;
+                QTest::newRow(qPrintable(QString("%1 %2 %3").arg(name, r.item, r.button)))
+                    << font << QString(r.item) << QString(r.button) << windows;
+            }
+    }
+
+    void longNamesFromTheirStart()
+    {
+        QFETCH(QFont, font);
+        QFETCH(QString, item);
+        QFETCH(QString, button);
+        QFETCH(QStringList, windows);
+        const auto restore = qScopeGuard([before = QApplication::font()] { QApplication::setFont(before); });
+        QApplication::setFont(font);
+        TestDb t;
+        fillWithLongestNames(t);
+        G = AppGlobals{};
+        G.gPrivileges.fill("True");
+        G.gCurrentUser = "admin";
+        TfrmMain main;
+        main.show();
+        QCoreApplication::removePostedEvents(&main, QEvent::MetaCall);
+        WalkPrompt p;
+        QStringList faults, seen;
+        const auto check = [&](QWidget *window) {
+            seen << window->objectName();
+            const QString path = item + '/' + window->objectName();
+            for (const QString &f : longNameFaults(window))
+                faults << path + ": " + f;
+            // The goods dialog's ratio box lines up with the fields of its column.
+            if (window->objectName() == "frmMdfCang") {
+                const auto left = [window](const char *name) {
+                    const QWidget *w = window->findChild<QWidget *>(name);
+                    return w ? w->mapTo(window, QPoint(0, 0)).x() : -1;
+                };
+                if (left("Edit6") != left("EditNo") || left("Edit6") != left("Edit3"))
+                    faults << path + QString(": Edit6 starts at x %1, EditNo at %2, Edit3 at %3")
+                                         .arg(left("Edit6"))
+                                         .arg(left("EditNo"))
+                                         .arg(left("Edit3"));
+            }
+            keepPicture(window, "long/" + font.family() + '/' + path);
+        };
+        // A dialog is checked as it opens, a line picked into an entry window first; the
+        // button then opens the dialog that shows the names.
+        p.opened = [&](QDialog *d) {
+            pickLongNames(d);
+            check(d);
+            if (QAbstractButton *b = button.isEmpty() ? nullptr : buttonOf(d, button))
+                b->click();
+        };
+        menuHandler(item)();
+        if (QMdiSubWindow *sub = main.workspace()->activeSubWindow()) {
+            QWidget *w = sub->widget();
+            check(w);
+            const QWidgetList shown = QApplication::topLevelWidgets();
+            if (QAbstractButton *b = buttonOf(w, button))
+                b->click();
+            // A window the button shows beside its own.
+            for (QWidget *n : QApplication::topLevelWidgets())
+                if (n->isVisible() && !shown.contains(n) && !qobject_cast<QMenu *>(n)) {
+                    check(n);
+                    n->close();
+                }
+        }
+        for (QMdiSubWindow *sub : main.workspace()->subWindowList())
+            sub->close();
+        for (const QString &w : windows)
+            QVERIFY2(seen.contains(w), qPrintable(w + " not reached; reached: " + seen.join(", ")));
+        QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+    }
+
+    // The file dialog the backup (and every file choice) shows, over a folder of a backup and a
+    // subfolder: its size, type and date columns as wide as their captions and texts, every
+    // column in view, in the fonts of a C and of a Chinese session.
+    void fileDialogColumns_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::newRow("C") << cSessionFont();
+        QTest::newRow("zh") << chineseSessionFont();
+    }
+
+    void fileDialogColumns()
+    {
+        QFETCH(QFont, font);
+        const auto restore = qScopeGuard([before = QApplication::font()] { QApplication::setFont(before); });
+        QApplication::setFont(font);
+        QTemporaryDir dir;
+        QFile backup(dir.filePath("仓库数据备份（二〇二六年三月）.data"));
+        QVERIFY(backup.open(QIODevice::WriteOnly));
+        QVERIFY(backup.write(QByteArray(123456, 'x')) == 123456);
+        backup.close();
+        QVERIFY(QDir(dir.path()).mkdir("上月的备份"));
+        const auto dialog = fileDialog(nullptr, QString(), dir.path(), QString(), FileChoice::Save);
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        auto *list = dialog->findChild<QTreeView *>("treeView");
+        QVERIFY(model && list);
+        dialog->setViewMode(QFileDialog::Detail);
+        // The columns as Qt sizes them for a dialog that kept no widths of its own: by English samples.
+        const QFontMetrics fm(list->font());
+        const char *const samples[] = {"wwwwwwwwwwwwwwwwwwwwwwwwww", "128.88 GB", "mp3Folder", "10/29/81 02:02PM"};
+        for (int c = 0; c < list->header()->count() && c < int(std::size(samples)); ++c)
+            list->header()->resizeSection(c, fm.horizontalAdvance(QLatin1String(samples[c])));
+        dialog->show();
+        // The folder is read on a thread of the model's: its rows and their sizes, types and
+        // dates come in as events.
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(list->rootIndex()), 2, 120000);
+        const QModelIndex file = model->index(backup.fileName());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->index(file.row(), 1, file.parent()).data().toString().isEmpty() &&
+                                     !model->index(file.row(), 3, file.parent()).data().toString().isEmpty(),
+                                 120000);
+        const QHeaderView *header = list->header();
+        const QAbstractItemView *view = list;
+        const auto faults = [&] {
+            QStringList out;
+            for (int c = 1; c < header->count(); ++c) {
+                const int want = qMax(header->sectionSizeHint(c), view->sizeHintForColumn(c));
+                if (header->sectionSize(c) < want)
+                    out << QString("column %1 \"%2\" has %3 px for %4")
+                               .arg(c)
+                               .arg(model->headerData(c, Qt::Horizontal).toString())
+                               .arg(header->sectionSize(c))
+                               .arg(want);
+            }
+            if (header->length() > list->viewport()->width())
+                out << QString("the columns take %1 px of the list's %2").arg(header->length()).arg(list->viewport()->width());
+            const QRect at(list->mapTo(dialog.get(), QPoint(0, 0)), list->size());
+            if (!dialog->rect().contains(at))
+                out << QString("the list at %1,%2 %3x%4 lies outside the dialog (%5x%6)")
+                           .arg(at.x())
+                           .arg(at.y())
+                           .arg(at.width())
+                           .arg(at.height())
+                           .arg(dialog->width())
+                           .arg(dialog->height());
+            return out;
+        };
+        // The columns widen as the rows' texts come in, the dialog as its list asks for more room.
+        QTRY_VERIFY2_WITH_TIMEOUT(faults().isEmpty(), qPrintable("\n" + faults().join('\n')), 60000);
+        keepPicture(dialog.get(), "files/" + font.family());
+        dialog->hide();
     }
 
     // Frames of dialogs the walk does not reach, as the window manager is asked for them: the
