@@ -185,7 +185,7 @@ void Ledger::writeTogether(int kind, const VoucherHeader &header, const QString 
     r.voucher = voucherNo.isEmpty() ? m_vouchers.writeHeader(kind, named, voucherID) : VoucherRef{voucherNo, voucherID};
 }
 
-Ledger::Removed Ledger::removeGuarded(const Removal &removal)
+Ledger::Removed Ledger::removeGuarded(const GuardedRemoval &removal)
 {
     m_conn.requireTransaction("库存修改");
     const QVector<GoodsLine> &lines = removal.lines;

@@ -107,7 +107,7 @@ public:
     // is lowered from its row by 流水号, in line order, lines of one row one after the other; a
     // line whose row holds no stock at its turn (or that has no row) is passed over. Writes a
     // voucher only when asked. Needs the caller's transaction.
-    struct Removal {
+    struct GuardedRemoval {
         QVector<GoodsLine> lines; // texts as the document stores them
         // The rows of the lines' trimmed keys as this transaction's lockRows() read them, in line
         // order, nothing moved since; empty: read and locked here.
@@ -125,7 +125,7 @@ public:
         bool ok() const { return shortLine < 0; }
         bool taken(int line) const { return moves[line].status == MoveStatus::Moved; }
     };
-    Removed removeGuarded(const Removal &removal);
+    Removed removeGuarded(const GuardedRemoval &removal);
 
     // Whether every lowering line could be taken from stock now, without moving anything:
     // the index of the first short or missing line, or -1. Inside a transaction the rows stay
