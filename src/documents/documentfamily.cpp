@@ -17,6 +17,34 @@ VoucherHeader familyVoucher(const DocumentFamily &f)
     return v;
 }
 
+namespace {
+QList<RegisteredFamily> &registry()
+{
+    static QList<RegisteredFamily> families;
+    return families;
+}
+} // namespace
+
+void registerFamily(const DocumentFamily &f, int docKind)
+{
+    for (RegisteredFamily &r : registry())
+        if (qstrcmp(r.family->name, f.name) == 0) {
+            r = {&f, docKind};
+            return;
+        }
+    registry().append({&f, docKind});
+}
+
+const QList<RegisteredFamily> &registeredFamilies() { return registry(); }
+
+const DocumentFamily *reversibleFamily(int kind, int docKind)
+{
+    for (const RegisteredFamily &r : registry())
+        if (r.family->reversible() && r.family->reversal.kind == kind && r.docKind == (kind == 3 ? docKind : 0))
+            return r.family;
+    return nullptr;
+}
+
 QStringList reversalHeaders(const DocumentFamily &f)
 {
     const QStringList headers = familyTexts(f.reversal.headers);

@@ -8,8 +8,12 @@
 // family's postings, which move the stock themselves, each tuned to its family (the internal
 // kinds read theirs to tell in from out; the reversal reads `approve` and its own steps).
 // tests/documents/tst_db_documentfamilies.cpp holds every posting to it: a document of each
-// family saved and approved moves each goods row's 库存 and 辅助库存 as the plan of that step
-// declares, and a plan no posting carries out fails it.
+// registered family saved, approved and reversed moves each goods row's 库存 and 辅助库存 as the
+// plan of that step declares; short of stock, a guarded removal refuses with nothing written and
+// an unguarded one leaves the stock below zero; a plan no posting carries out fails it.
+//
+// Each subsystem registers its families as the program starts (registerFamily); the reversal
+// dialog finds the reversible ones among them.
 //
 //   constexpr DocumentFamily kReturns = {
 //       .name = "采购退货单", .header = "采购退货单", .lines = "采购退货明细", .prefix = "CGTH-",
@@ -38,11 +42,11 @@ class GoodsLineGrid;
 
 // How a step moves the stock of a document's lines.
 enum class StockPlan {
-    None,           // no stock moves (the empty entry of a plan)
-    AddBack,        // the goods go into stock; a goods row missing at the place is created
-    GuardedRemoval, // every line checked against the stock first; one short line refuses all
-    Removal,        // taken out without a check: the place may go below zero
-    Count,          // the stock set to the counted quantity (实盘数量), 辅助库存 to it over 换算比率
+    None,             // no stock moves (the empty entry of a plan)
+    AddBack,          // the goods go into stock; a goods row missing at the place is created
+    GuardedRemoval,   // every line checked against the stock first; one short line refuses all
+    UnguardedRemoval, // taken out without a check: the place may go below zero
+    Count,            // the stock set to the counted quantity (实盘数量), 辅助库存 to it over 换算比率
 };
 
 // One move of a step: which lines, how, and where their goods rows are. The place is the line's
@@ -109,6 +113,19 @@ struct DocumentFamily {
     QStringList amountColumns() const;
     bool reversible() const { return reversal.kind != 0; }
 };
+
+// A registered family: an internal document's with its kind (1 to 7), the others' with 0.
+struct RegisteredFamily {
+    const DocumentFamily *family = nullptr;
+    int docKind = 0;
+};
+// Every family the program keeps, registered by the subsystem that writes it as the program starts;
+// a family registered again under its name takes its entry's place.
+void registerFamily(const DocumentFamily &f, int docKind = 0);
+const QList<RegisteredFamily> &registeredFamilies();
+// The registered family that the lists' reversal kind (1 to 7) and, for kind 3, the internal kind
+// reverse; nullptr: none.
+const DocumentFamily *reversibleFamily(int kind, int docKind = 0);
 
 // A family declared below the subsystems that write it, with the list and print of the one that
 // lists its documents.

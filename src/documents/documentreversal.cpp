@@ -18,16 +18,6 @@ struct StepLines {
     int firstKey = 0; // its keys' start in the lock pass
 };
 
-struct Registered {
-    int kind, docKind;
-    const DocumentFamily *family;
-};
-std::vector<Registered> &registry()
-{
-    static std::vector<Registered> families;
-    return families;
-}
-
 } // namespace
 
 DocumentReversal::DocumentReversal(Connection &c) : m_conn(c), m_ledger(c) {}
@@ -79,7 +69,7 @@ struct ReadLineColumns : StoredGoodsColumns {
 };
 
 // A family's statements, made once: its flags, its lines, its vouchers.
-struct DocumentReversal::Plan {
+struct DocumentReversal::FamilyStatements {
     QString header;
     QStringList placeColumns; // the header's columns the steps take their places from
     int steps = 0;            // its stock steps, and the line tables read, one a step
@@ -100,12 +90,12 @@ struct DocumentReversal::Plan {
     Statement *vouchers = nullptr;     // of several headers: every voucher of the record ID
 };
 
-const DocumentReversal::Plan &DocumentReversal::plan(const DocumentFamily &f)
+const DocumentReversal::FamilyStatements &DocumentReversal::familyStatements(const DocumentFamily &f)
 {
-    std::unique_ptr<Plan> &slot = m_plans[&f];
+    std::unique_ptr<FamilyStatements> &slot = m_families[&f];
     if (slot)
         return *slot;
-    auto p = std::make_unique<Plan>();
+    auto p = std::make_unique<FamilyStatements>();
     p->header = f.headerTable();
     const QStringList headers = reversalHeaders(f);
     QString sets = "是否红冲 = ?, 红冲操作员 = ?, " + reversalRemarkColumn(f) + " = ?";
@@ -172,7 +162,7 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
         res.message = QStringLiteral("红冲操作员不能超过%1个字符,操作被取消").arg(kOperatorWidth);
         return res;
     }
-    const Plan &p = plan(f);
+    const FamilyStatements &p = familyStatements(f);
     const QVariantList flagBinds{true, storedText(r.operatorName), storedText(r.remark), r.docID, false};
     const QVariantList voucherBinds{true, storedText(r.operatorName), storedText(r.remark), r.docID};
     const auto exists = [&](const QString &table) {
@@ -233,7 +223,7 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
             g.place = familyText(s.place);
         else if (s.placeColumn)
             g.place = headerPlaces.value(familyText(s.placeColumn));
-        if (s.plan == StockPlan::Removal) {
+        if (s.plan == StockPlan::UnguardedRemoval) {
             // Looked up as the loss approval raised it: the texts trimmed.
             g.goodsNo = trimBlanks(g.goodsNo);
             g.name = trimBlanks(g.name);
@@ -316,7 +306,7 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
             }
             break;
         }
-        case StockPlan::Removal: {
+        case StockPlan::UnguardedRemoval: {
             if (moved) {
                 QVector<StockKey> again;
                 for (const GoodsLine &g : s.goods)
@@ -356,23 +346,5 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
 }
 
 QString deletedDocumentMessage() { return QStringLiteral("此单据已被删除,操作被取消"); }
-
-void registerReversibleFamily(const DocumentFamily &f, int docKind)
-{
-    for (Registered &r : registry())
-        if (r.kind == f.reversal.kind && r.docKind == docKind) {
-            r.family = &f;
-            return;
-        }
-    registry().push_back({f.reversal.kind, docKind, &f});
-}
-
-const DocumentFamily *reversibleFamily(int kind, int docKind)
-{
-    for (const Registered &r : registry())
-        if (r.kind == kind && r.docKind == (kind == 3 ? docKind : 0))
-            return r.family;
-    return nullptr;
-}
 
 } // namespace orv

@@ -60,21 +60,16 @@ public:
     Result reverse(const DocumentFamily &f, const Request &request);
 
 private:
-    struct Plan;
-    const Plan &plan(const DocumentFamily &f);
+    struct FamilyStatements;
+    const FamilyStatements &familyStatements(const DocumentFamily &f);
     Statement &statement(const QString &sql);
     Connection &m_conn;
     Ledger m_ledger;
     std::map<QString, std::unique_ptr<Statement>> m_statements;
-    std::map<const DocumentFamily *, std::unique_ptr<Plan>> m_plans;
+    std::map<const DocumentFamily *, std::unique_ptr<FamilyStatements>> m_families;
 };
 
 // The refusal of a document deleted by another client meanwhile.
 QString deletedDocumentMessage();
-
-// The reversible families by the lists' reversal kind (1 to 7) and, for kind 3, the internal
-// kind: each subsystem registers its own; the reversal dialog looks them up.
-void registerReversibleFamily(const DocumentFamily &f, int docKind = 0);
-const DocumentFamily *reversibleFamily(int kind, int docKind = 0);
 
 } // namespace orv

@@ -1,7 +1,6 @@
 #include "purchasing/purchasingmenu.h"
 #include "app/appglobals.h"
 #include "app/windowing.h"
-#include "documents/documentreversal.h"
 #include "purchasing/purchasingfamilies.h"
 #include "purchasing/frmalpuch.h"
 #include "purchasing/frmalpuchlist.h"
@@ -37,8 +36,8 @@ void openReceiptWindow()
 void registerPurchasingWindows()
 {
     registerPurchasingSchema();
-    registerReversibleFamily(kReceiptFamily);
-    registerReversibleFamily(kPurchaseReturnFamily);
+    for (const DocumentFamily *f : {&kPurchaseOrderFamily, &kPurchaseBillFamily, &kReceiptFamily, &kPurchaseReturnFamily})
+        registerFamily(*f);
     setMenuHandler("WindowCascadeItem", [] {
         openModal(frmPuch);
         delete frmPuch.data();

@@ -2,7 +2,6 @@
 #include "app/appglobals.h"
 #include "app/windowing.h"
 #include "common/prompt.h"
-#include "documents/documentreversal.h"
 #include "sales/frmsalebilling.h"
 #include "sales/salesfamilies.h"
 #include "sales/salesschema.h"
@@ -30,8 +29,8 @@ void openSaleBilling(int mode)
 void registerSalesWindows()
 {
     registerSalesSchema();
-    registerReversibleFamily(kSalesBillFamily);
-    registerReversibleFamily(kSalesReturnFamily);
+    for (const DocumentFamily *f : {&kSalesOrderFamily, &kSalesBillFamily, &kSalesReturnFamily})
+        registerFamily(*f);
     setMenuHandler("N32", [] { openSaleBilling(1); });
     setMenuHandler("N34", [] { openSaleBilling(2); });
     setMenuHandler("N54", [] { openSaleBilling(3); });

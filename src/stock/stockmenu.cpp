@@ -7,12 +7,14 @@
 #include "stock/frmtiaojia.h"
 #include "stock/frmtongji.h"
 #include "stock/stockschema.h"
+#include "stock/takelist.h"
 
 namespace orv {
 
 void registerStockWindows()
 {
     registerStockSchema();
+    registerFamily(kStockTakeFamily);
     setMenuHandler("N52", [] { ShowChildForm(frmtongji); });
     setMenuHandler("N53", [] { ShowChildForm(frmMingOutIn); });
     setMenuHandler("N23", [] { ShowChildForm(frmTake); });

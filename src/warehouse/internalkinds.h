@@ -126,7 +126,7 @@ inline constexpr InternalKind kInternalKinds[] = {
     {4, {.name = "货品报损单", .header = "货品报损单", .lines = "货品报损明细", .prefix = "HPBS-", .pendingState = "待审核", .postedState = "已审核",
       .voucher = VoucherOut, .reason = "货品报损", .remarkColumn = "摘要", .partyColumn = "报损部门", .partyCaption = "报损部门:",
       .amounts = {"金额合计"}, .approve = {{StockPlan::GuardedRemoval}, {StockPlan::AddBack, nullptr, "报损仓"}},
-      .reversal = {.kind = 3, .steps = {{StockPlan::AddBack, nullptr, "正常仓"}, {StockPlan::Removal, nullptr, "报损仓"}}, .zeroed = {"金额合计"},
+      .reversal = {.kind = 3, .steps = {{StockPlan::AddBack, nullptr, "正常仓"}, {StockPlan::UnguardedRemoval, nullptr, "报损仓"}}, .zeroed = {"金额合计"},
                    .reversedText = "此项单据已经红字反冲操作被取消"},
       .printTemplate = "tongyong.frf", .printTitle = "货品报损单", .list = &internalKindList<4>, .print = &internalKindPrint<4>},
      "货品报损", "开单员", "部门编号",

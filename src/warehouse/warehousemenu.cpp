@@ -1,7 +1,6 @@
 #include "warehouse/warehousemenu.h"
 #include "app/appglobals.h"
 #include "app/windowing.h"
-#include "documents/documentreversal.h"
 #include "warehouse/frmbaosunaud.h"
 #include "warehouse/frmdiaobo.h"
 #include "warehouse/frmdiao.h"
@@ -16,10 +15,10 @@ namespace orv {
 void registerWarehouseWindows()
 {
     registerWarehouseSchema();
-    registerReversibleFamily(kWorkshopTransferFamily);
-    registerReversibleFamily(kWarehouseTransferFamily);
+    registerFamily(kWorkshopTransferFamily);
+    registerFamily(kWarehouseTransferFamily);
     for (const InternalKind &k : kInternalKinds) {
-        registerReversibleFamily(k.family, k.kind);
+        registerFamily(k.family, k.kind);
         setMenuHandler(QString::fromUtf8(k.entryItem), [kind = k.kind] {
             G.gDocKind = kind;
             openModal(frmDiaobo, true, kind);

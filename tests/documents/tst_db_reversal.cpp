@@ -573,7 +573,7 @@ private slots:
     // remark as they stand; Esc writes nothing.
     void dialog()
     {
-        registerReversibleFamily(kReceiptFamily);
+        registerFamily(kReceiptFamily);
         TestDb t;
         addRow(t, "A", "一号库", 2);
         addDocument(t, kReceiptFamily, "R1", "CGJH-1", {{"A", "一号库", 3}});
@@ -615,7 +615,7 @@ private slots:
     // operator (工号.姓名) and is recorded as 红冲操作员; the list shows the document reversed.
     void fromTheReceiptList()
     {
-        registerReversibleFamily(kReceiptFamily);
+        registerFamily(kReceiptFamily);
         TestDb t;
         t.exec("insert into 员工目录 (工号, 姓名) values ('001', '张三')");
         t.exec("insert into 员工目录 (工号, 姓名) values ('007', '李四')");

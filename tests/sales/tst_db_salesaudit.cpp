@@ -550,7 +550,7 @@ private slots:
     // the bill.
     void billList()
     {
-        registerReversibleFamily(kSalesBillFamily);
+        registerFamily(kSalesBillFamily);
         TestDb t;
         G.gPrivileges.fill("True");
         addRow(t, "A", "甲", "一号库", 10);
