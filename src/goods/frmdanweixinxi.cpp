@@ -169,21 +169,21 @@ bool TfrmDanWeiXinXi::getTaskNo()
 void TfrmDanWeiXinXi::fillFrom(const Supplier &s)
 {
     rowNoLabel->setText(QString::number(s.rowNo));
-    nameEdit->setText(s.name);
+    setTextFromStart(nameEdit, s.name);
     // The stored mnemonic, not the one the name change just made.
-    mnemonicEdit->setText(s.mnemonic);
-    codeEdit->setText(s.code);
-    contactEdit->setText(s.contact);
-    phoneEdit->setText(s.phone);
-    faxEdit->setText(s.fax);
-    postcodeEdit->setText(s.postcode);
-    emailEdit->setText(s.email);
-    qqEdit->setText(s.qq);
-    accountEdit->setText(s.account);
-    taxNoEdit->setText(s.taxNo);
-    scopeEdit->setText(s.scope);
-    webEdit->setText(s.web);
-    addressEdit->setText(s.address);
+    setTextFromStart(mnemonicEdit, s.mnemonic);
+    setTextFromStart(codeEdit, s.code);
+    setTextFromStart(contactEdit, s.contact);
+    setTextFromStart(phoneEdit, s.phone);
+    setTextFromStart(faxEdit, s.fax);
+    setTextFromStart(postcodeEdit, s.postcode);
+    setTextFromStart(emailEdit, s.email);
+    setTextFromStart(qqEdit, s.qq);
+    setTextFromStart(accountEdit, s.account);
+    setTextFromStart(taxNoEdit, s.taxNo);
+    setTextFromStart(scopeEdit, s.scope);
+    setTextFromStart(webEdit, s.web);
+    setTextFromStart(addressEdit, s.address);
     remarkMemo->setPlainText(s.remark);
     purchasingCheck->setChecked(s.purchasing);
     warrantyCheck->setChecked(s.warranty);

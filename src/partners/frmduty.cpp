@@ -126,11 +126,11 @@ void TfrmDuty::showRow(int row)
     }
     const Department &d = m_rows[row];
     m_key = d.key;
-    codeEdit->setText(d.code);
-    nameEdit->setText(d.name);
-    phoneEdit->setText(d.phone);
-    functionEdit->setText(d.function);
-    managerEdit->setText(d.manager);
+    setTextFromStart(codeEdit, d.code);
+    setTextFromStart(nameEdit, d.name);
+    setTextFromStart(phoneEdit, d.phone);
+    setTextFromStart(functionEdit, d.function);
+    setTextFromStart(managerEdit, d.manager);
     remarkMemo->setPlainText(d.remark);
 }
 

@@ -188,18 +188,18 @@ void TfrmYuanGongMuLu::showRow(int row)
     // Every move loads the new row in every state: fields, department and all role flags.
     m_shown = row >= 0 && row < m_rows.size() ? m_rows[row] : StaffMember{};
     const StaffMember &m = m_shown;
-    noEdit->setText(m.no);
+    setTextFromStart(noEdit, m.no);
     departmentBox->setEditText(m.department);
-    nameEdit->setText(m.name);
-    sexEdit->setText(m.sex);
-    birthEdit->setText(m.birth);
-    nativePlaceEdit->setText(m.nativePlace);
-    idCardEdit->setText(m.idCard);
-    phoneEdit->setText(m.phone);
-    mobileEdit->setText(m.mobile);
-    basePayEdit->setText(m.basePay);
-    allowanceEdit->setText(m.allowance);
-    addressEdit->setText(m.address);
+    setTextFromStart(nameEdit, m.name);
+    setTextFromStart(sexEdit, m.sex);
+    setTextFromStart(birthEdit, m.birth);
+    setTextFromStart(nativePlaceEdit, m.nativePlace);
+    setTextFromStart(idCardEdit, m.idCard);
+    setTextFromStart(phoneEdit, m.phone);
+    setTextFromStart(mobileEdit, m.mobile);
+    setTextFromStart(basePayEdit, m.basePay);
+    setTextFromStart(allowanceEdit, m.allowance);
+    setTextFromStart(addressEdit, m.address);
     remarkMemo->setPlainText(m.remark);
     for (const auto &[box, role] : std::as_const(m_roleBoxes))
         box->setChecked(m.hasRole(role));

@@ -101,7 +101,7 @@ void TfrmPuchAud::showOrder(int row)
 {
     dateEdit->setText(m_documentModel->text(row, "日期"));
     managerCombo->setText(m_documentModel->text(row, "负责人"));
-    supplierEdit->setText(m_documentModel->text(row, "供应商"));
+    setTextFromStart(supplierEdit, m_documentModel->text(row, "供应商"));
     memoEdit->setText(m_documentModel->text(row, "备注"));
 }
 
@@ -125,7 +125,7 @@ bool TfrmPuchAud::setField(FieldRole role, const QString &, const QString &value
 {
     if (role != FieldRole::Supplier)
         return false;
-    supplierEdit->setText(value);
+    setTextFromStart(supplierEdit, value);
     return true;
 }
 
