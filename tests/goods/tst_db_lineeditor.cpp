@@ -279,7 +279,7 @@ private slots:
     {
         QFETCH(int, kind);
         TestDb t;
-        const QString table = kind == 1 ? "采购订单明细" : kind == 2 ? "销售订单明细" : kind == 3 ? "采购退货明细" : "货品报损明细";
+        const QString table = auditDetailTable(kind);
         t.exec("insert into " + auditHeaderTable(kind) + " (ID, 当前状态) values ('D', '待审核')");
         t.exec("insert into " + table + " (编号,名称,仓位,单价,数量,金额,辅助数量,ID) values('A','甲','库',10,1,10,1,'D')");
         const qint64 other = t.scalar("select max(流水号) from " + table).toLongLong();
@@ -329,7 +329,7 @@ private slots:
     {
         QFETCH(int, kind);
         TestDb t;
-        const QString table = kind == 1 ? "采购订单明细" : kind == 2 ? "销售订单明细" : kind == 3 ? "采购退货明细" : "货品报损明细";
+        const QString table = auditDetailTable(kind);
         t.exec("insert into " + auditHeaderTable(kind) + " (ID, 当前状态) values ('D', '待审核')");
         t.exec("insert into " + table + " (编号,名称,仓位,单价,数量,金额,辅助数量,ID) values('B','乙','库',4,2,8,2,'D')");
         const qint64 row = t.scalar("select max(流水号) from " + table).toLongLong();
