@@ -115,7 +115,10 @@ const int kDuplicatesShown = 10;
 QString idColumn(const Connection &c) { return c.isSqlite() ? QStringLiteral("ID") : QStringLiteral("id"); }
 } // namespace
 
-RecordIDs::RecordIDs(Connection &c, QStringList tables, Form form) : m_conn(c), m_tables(std::move(tables)), m_form(form) {}
+RecordIDs::RecordIDs(Connection &c, QStringList tables, Form form)
+    : m_conn(c), m_tables(std::move(tables)), m_form(form), m_statements(c)
+{
+}
 
 RecordIDs::~RecordIDs() = default;
 
@@ -134,35 +137,29 @@ QStringList RecordIDs::candidates(const QString &first) const
     return out;
 }
 
-QString RecordIDs::choiceSql() const
+SqlPart RecordIDs::choice(const QString &first) const
 {
-    QStringList rows(kCandidates, QStringLiteral("select cast(? as varchar(50)) as id"));
-    QStringList free;
-    // On PostgreSQL claimed first, then looked up: a claim is let go only once its save shows.
-    if (!m_conn.isSqlite())
-        free << claimLock(kRecordIdLock, QStringLiteral("c.id"));
-    for (const QString &table : m_tables)
-        free << "not " + storedTest(m_conn, table, idColumn(m_conn), QStringLiteral("c.id"),
-                                    registeredTables().contains(table));
-    return "select c.id from (" + rows.join(" union all ") + ") c where " + free.join(" and ") + " limit 1";
-}
-
-QVariantList RecordIDs::choiceBinds(const QString &first) const
-{
-    QVariantList binds;
-    for (const QString &id : candidates(first))
-        binds << id;
-    return binds;
+    if (m_choiceSql.isEmpty()) {
+        QStringList free;
+        // On PostgreSQL claimed first, then looked up: a claim is let go only once its save shows.
+        if (!m_conn.isSqlite())
+            free << claimLock(kRecordIdLock, QStringLiteral("c.id"));
+        for (const QString &table : m_tables)
+            free << "not " + storedTest(m_conn, table, idColumn(m_conn), QStringLiteral("c.id"),
+                                        registeredTables().contains(table));
+        const QStringList rows(kCandidates, QStringLiteral("select cast(? as varchar(50)) as id"));
+        m_choiceSql = "select c.id from (" + rows.join(" union all ") + ") c where " + free.join(" and ") + " limit 1";
+    }
+    const QStringList ids = candidates(first);
+    return {m_choiceSql, QVariantList(ids.begin(), ids.end())};
 }
 
 QString RecordIDs::claim(const QString &first)
 {
     m_conn.requireTransaction("记录编号");
-    if (!m_choice)
-        m_choice = std::make_unique<Statement>(m_conn, choiceSql());
     QString next = first;
     for (int round = 0; round < kClaimRounds; ++round) {
-        StatementResult &q = m_choice->exec(choiceBinds(next));
+        StatementResult &q = m_statements.exec(choice(next));
         const QString id = q.next() ? q.value(0).toString() : QString();
         q.finish();
         if (!id.isEmpty())
@@ -400,17 +397,13 @@ QString DocNumbers::insertNumbered(const std::function<void(const QString &)> &i
     }
 }
 
-QString DocNumbers::claimCondition() const
-{
-    // The two-key form keeps these locks apart from the one-key locks of codes and goods rows.
-    return m_conn.isSqlite() ? QString() : claimLock(QStringLiteral("?"), QStringLiteral("?"));
-}
+QString DocNumbers::claimKey() const { return "docno:" + m_rule.table + '\x1f' + m_rule.column; }
 
-QVariantList DocNumbers::claimBinds(const QString &number) const
+SqlPart DocNumbers::claim(const QString &number) const
 {
     if (m_conn.isSqlite())
         return {};
-    return {QString("docno:" + m_rule.table + '\x1f' + m_rule.column), number};
+    return {claimLock(QStringLiteral("?"), QStringLiteral("?")), {claimKey(), number}};
 }
 
 QString DocNumbers::insertNumberedQuiet(const std::function<bool(const QString &)> &tryInsert, const QString &wanted,
@@ -448,10 +441,10 @@ QString DocNumbers::serialsAfterLastSql() const
         .arg(kLastSerial);
 }
 
-QString DocNumbers::firstClaimableSql() const
+SqlPart DocNumbers::firstClaimable(const QString &wanted, const QDateTime &utc) const
 {
     if (m_conn.isSqlite())
-        return QString();
+        return {};
     // The wanted number, then the serials after the day's last stored number: the first that no
     // other save has claimed, claimed by the lock it takes, and that is not stored as of now
     // (orv_number_stored: numbers another save committed after this statement began, or stored
@@ -459,11 +452,19 @@ QString DocNumbers::firstClaimableSql() const
     // only after its save is visible, so the claimed number is looked up after the other save's
     // rows show. The candidates come one by one and are not sorted, so only the chosen one
     // stays locked.
-    return QString("(select w.no from (select cast(? as text) as head, cast(? as text) as day, "
-                   "cast(? as text) as lockkey, cast(? as text) as wanted) p "
-                   "cross join lateral (select p.wanted as no where p.wanted is not null union all %1) w "
-                   "where %2 and not %3 limit 1) c")
-        .arg(serialsAfterLastSql(), claimLock(QStringLiteral("p.lockkey"), QStringLiteral("w.no")), storedCall());
+    if (m_claimableSql.isEmpty())
+        m_claimableSql = QString("(select w.no from (select cast(? as text) as head, cast(? as text) as day, "
+                                 "cast(? as text) as lockkey, cast(? as text) as wanted) p "
+                                 "cross join lateral (select p.wanted as no where p.wanted is not null union all %1) w "
+                                 "where %2 and not %3 limit 1) c")
+                             .arg(serialsAfterLastSql(), claimLock(QStringLiteral("p.lockkey"), QStringLiteral("w.no")),
+                                  storedCall());
+    const QString day = m_rule.prefix + numberDate(utc);
+    const QString head = m_rule.dash ? day + '-' : day;
+    // A shown number without a serial at its end is not wanted (as firstTry() passes it over).
+    const bool usable = !wanted.isEmpty() && trailingSerial(wanted, headOf(wanted)) >= 0;
+    return {m_claimableSql,
+            {head, day, claimKey(), usable ? QVariant(wanted) : QVariant(QMetaType::fromType<QString>())}};
 }
 
 QString DocNumbers::storedCall() const
@@ -471,15 +472,6 @@ QString DocNumbers::storedCall() const
     // The routine of its own runs a statement planned once a session; the general one plans its
     // statement on every call.
     return storedTest(m_conn, m_rule.table, m_rule.column, QStringLiteral("w.no"), true);
-}
-
-QVariantList DocNumbers::firstClaimableBinds(const QString &wanted, const QDateTime &utc) const
-{
-    const QString day = m_rule.prefix + numberDate(utc);
-    const QString head = m_rule.dash ? day + '-' : day;
-    // A shown number without a serial at its end is not wanted (as firstTry() passes it over).
-    const bool usable = !wanted.isEmpty() && trailingSerial(wanted, headOf(wanted)) >= 0;
-    return {head, day, claimBinds(QString()).value(0), usable ? QVariant(wanted) : QVariant(QMetaType::fromType<QString>())};
 }
 
 // ---- Numbered headers
@@ -492,7 +484,9 @@ quint64 NumberedInsert::retries() { return g_retries.load(); }
 void NumberedInsert::noteRetry() { ++g_retries; }
 
 NumberedInsert::NumberedInsert(Connection &c, NumberRule rule, QStringList columns)
-    : m_conn(c), m_numbers(c, rule), m_columns(std::move(columns)), m_numberAt(int(m_columns.indexOf(rule.column)))
+    : m_conn(c), m_numbers(c, rule), m_columns(std::move(columns)), m_numberAt(int(m_columns.indexOf(rule.column))),
+      m_insertInto("insert into " + quotedIdentifier(rule.table) + " (" + m_columns.join(',') + ") "),
+      m_onConflict(" on conflict (" + quotedIdentifier(rule.column) + ") do nothing"), m_statements(c)
 {
     if (m_numberAt < 0)
         throw DbError(QString("内部错误：%1的插入没有编号列").arg(rule.table));
@@ -500,35 +494,29 @@ NumberedInsert::NumberedInsert(Connection &c, NumberRule rule, QStringList colum
 
 NumberedInsert::~NumberedInsert() = default;
 
-QString NumberedInsert::claimingSql(const QHash<int, QString> &expressions) const
+SqlPart NumberedInsert::claiming(const QVariantList &values, const QString &wanted,
+                                 const QHash<int, QString> &expressions) const
 {
-    QStringList values;
-    for (int i = 0; i < m_columns.size(); ++i)
-        values << (i == m_numberAt ? QStringLiteral("c.no") : expressions.value(i, QStringLiteral("?")));
-    const NumberRule &r = m_numbers.rule();
-    return "insert into " + quotedIdentifier(r.table) + " (" + m_columns.join(',') + ") select " + values.join(',') + " from " +
-           m_numbers.firstClaimableSql() + " on conflict (" + quotedIdentifier(r.column) + ") do nothing returning " +
-           quotedIdentifier(r.column);
-}
-
-QVariantList NumberedInsert::claimingBinds(const QVariantList &values, const QString &wanted) const
-{
+    QStringList marks(m_columns.size(), QStringLiteral("?"));
+    for (auto it = expressions.begin(); it != expressions.end(); ++it)
+        marks[it.key()] = it.value();
+    marks[m_numberAt] = QStringLiteral("c.no");
     QVariantList binds = values;
+    binds.resize(m_columns.size());
     binds.removeAt(m_numberAt);
-    return binds + m_numbers.firstClaimableBinds(wanted);
+    return SqlPart{m_insertInto + "select " + marks.join(',') + " from ", binds} + m_numbers.firstClaimable(wanted) +
+           m_onConflict + " returning " + quotedIdentifier(m_numbers.rule().column);
 }
 
 QString NumberedInsert::insert(const QVariantList &values, const QString &wanted)
 {
     m_conn.requireTransaction("单据编号分配");
     if (!m_conn.isSqlite()) {
-        if (!m_claiming)
-            m_claiming = std::make_unique<Statement>(m_conn, claimingSql());
-        const QVariantList binds = claimingBinds(values, wanted);
+        const SqlPart claiming = this->claiming(values, wanted);
         // No row mostly means a save stored the number after the statement began: the next
         // statement sees it.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            StatementResult &q = m_claiming->exec(binds);
+            StatementResult &q = m_statements.exec(claiming);
             const QString number = q.next() ? q.value(0).toString() : QString();
             q.finish();
             if (!number.isEmpty())
@@ -538,21 +526,16 @@ QString NumberedInsert::insert(const QVariantList &values, const QString &wanted
     }
     // A number another client stored or is storing inserts nothing (and fails nothing): the
     // next is tried.
-    const NumberRule &r = m_numbers.rule();
-    if (!m_quiet) {
-        const QString claim = m_numbers.claimCondition();
-        QString sql = "insert into " + quotedIdentifier(r.table) + " (" + m_columns.join(',') + ") ";
-        const QString marks = "?" + QString(",?").repeated(m_columns.size() - 1);
-        sql += claim.isEmpty() ? "values (" + marks + ")" : "select " + marks + " where " + claim;
-        m_quiet = std::make_unique<Statement>(m_conn, sql + " on conflict (" + quotedIdentifier(r.column) + ") do nothing");
-    }
-    QVariantList binds = values;
+    SqlPart row{"?" + QString(",?").repeated(m_columns.size() - 1), values};
+    row.binds.resize(m_columns.size());
     return m_numbers.insertNumberedQuiet(
         [&](const QString &number) {
-            binds[m_numberAt] = number;
-            binds.resize(m_columns.size());
-            binds += m_numbers.claimBinds(number);
-            StatementResult &q = m_quiet->exec(binds);
+            row.binds[m_numberAt] = number;
+            const SqlPart claim = m_numbers.claim(number);
+            const SqlPart quiet = m_insertInto +
+                                  (claim.isEmpty() ? "values (" + row + ")" : "select " + row + " where " + claim) +
+                                  m_onConflict;
+            StatementResult &q = m_statements.exec(quiet);
             const bool inserted = q.numRowsAffected() > 0;
             q.finish();
             return inserted;

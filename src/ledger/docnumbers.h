@@ -15,12 +15,13 @@
 //                                is tried again with the next free one. Holds no lock.
 //       n.insertNumberedQuiet(tryInsert)  the same for an "on conflict do nothing" insert
 //                                that reports whether its row went in: no savepoint; with
-//                                claimCondition() a number another client is saving is
+//                                claim() a number another client is saving is
 //                                passed at once (a rolled-back save may then leave a gap)
 //       n.next()                 inside the transaction, under the table's number lock, for
 //                                numbers and codes a save needs before its rows exist (codes
 //                                of master rows have no unique index to retry on)
 #include "data/dbconnection.h"
+#include "data/sqlpart.h"
 #include "common/clock.h"
 
 #include <QDateTime>
@@ -50,9 +51,9 @@ QString makeShortRecordID(const QDateTime &utc = Clock::utcNow());
 //                       this save until its transaction ends. One statement for up to four
 //                       candidates; no random number is drawn unless all four are taken.
 //   ids.draw(utc)       claim(makeRecordID(utc)) (short IDs: makeShortRecordID())
-//   ids.choiceSql() / choiceBinds(first)   PostgreSQL: the same choice as a query that yields the
+//   ids.choice(first)   PostgreSQL: the same choice as a query (with its values) that yields the
 //                       ID, or no row when the four candidates are taken, for a statement that
-//                       writes the rows itself (its binds go where the query stands).
+//                       writes the rows itself.
 // claim() throws DbError when no candidate is left; it needs the saving transaction.
 class RecordIDs {
 public:
@@ -62,8 +63,7 @@ public:
 
     QString claim(const QString &first);
     QString draw(const QDateTime &utc = Clock::utcNow());
-    QString choiceSql() const;
-    QVariantList choiceBinds(const QString &first) const;
+    SqlPart choice(const QString &first) const;
     const QStringList &tables() const { return m_tables; }
 
     // The candidates of one statement: `first`, then others of its second derived from it.
@@ -74,7 +74,8 @@ private:
     Connection &m_conn;
     QStringList m_tables;
     Form m_form;
-    std::unique_ptr<Statement> m_choice;
+    mutable QString m_choiceSql; // choice()'s text, the same for every claim
+    KeptStatements m_statements;
 };
 
 // The draw of a sales save: 18 characters, new to `usedIn` (tables with an ID column).
@@ -127,27 +128,23 @@ public:
     QString insertNumbered(const std::function<void(const QString &number)> &insert,
                            const QString &wanted = QString(), const QDateTime &utc = Clock::utcNow());
     // The same for an insert that inserts nothing when the number is taken or claimed ("on
-    // conflict (number column) do nothing", see claimCondition()) and returns whether its row
+    // conflict (number column) do nothing", see claim()) and returns whether its row
     // went in: a clash then costs no failed statement and the save no savepoint.
     QString insertNumberedQuiet(const std::function<bool(const QString &number)> &tryInsert,
                                 const QString &wanted = QString(), const QDateTime &utc = Clock::utcNow());
-    // For that insert on PostgreSQL, written "insert … select <values> where <claimCondition()>
-    // on conflict (number column) do nothing" with claimBinds(number) after the row's values:
-    // it claims the number for the saving transaction, and a client that finds the number
-    // claimed moves on to the next at once instead of waiting for the other's commit. Empty on
-    // SQLite, where one client writes at a time.
-    QString claimCondition() const;
-    QVariantList claimBinds(const QString &number) const;
+    // For that insert on PostgreSQL, written "insert … select <values> where <claim(number)>
+    // on conflict (number column) do nothing": it claims the number for the saving transaction,
+    // and a client that finds the number claimed moves on to the next at once instead of waiting
+    // for the other's commit. Empty on SQLite, where one client writes at a time.
+    SqlPart claim(const QString &number) const;
     // PostgreSQL: the rows "(…) c" with one column no: the wanted number when it is free, else the
     // first number of the UTC day after the day's last stored one that is neither stored nor
     // claimed by another save, claimed for this transaction; no row when every serial to 999 is
     // taken. Read and claimed in the statement that inserts, so a save under contention costs one
     // statement, not one per number tried. An insert "… select …, c.no, … from <this> on conflict
     // (number column) do nothing returning" that gives no row (a number stored after the statement
-    // began) is tried once more, then falls back to insertNumberedQuiet(). firstClaimableBinds()
-    // go after the row's values. Empty on SQLite.
-    QString firstClaimableSql() const;
-    QVariantList firstClaimableBinds(const QString &wanted, const QDateTime &utc = Clock::utcNow()) const;
+    // began) is tried once more, then falls back to insertNumberedQuiet(). Empty on SQLite.
+    SqlPart firstClaimable(const QString &wanted, const QDateTime &utc = Clock::utcNow()) const;
 
     // Next free number of the UTC day, under the table's number lock held to the commit.
     QString next(const QDateTime &utc = Clock::utcNow());
@@ -158,6 +155,7 @@ private:
     QString firstFree(const QString &head, int serial);
     QString serialsAfterLastSql() const;
     QString storedCall() const;
+    QString claimKey() const;
     int serialAfterLast(const QString &day, const QString &head);
     QString nextUnlocked(const QDateTime &utc);
     QString firstTry(const QString &wanted, const QDateTime &utc);
@@ -169,27 +167,29 @@ private:
     std::unique_ptr<Statement> m_exists;
     std::unique_ptr<Statement> m_propose;
     int m_lastLength = -1;
+    mutable QString m_claimableSql; // firstClaimable()'s text, the same for every number
 };
 
 // A numbered document header written by statements kept prepared for the window's life.
 //   NumberedInsert header(conn, rule, {"单据编号", "日期", …});
 //   header.insert(values, shown)   inside the saving transaction, as its last step: the row with
 //                                  the shown number when it is free, else the next free one
-//                                  (see DocNumbers::firstClaimableSql()); returns the number.
+//                                  (see DocNumbers::firstClaimable()); returns the number.
 //                                  The number column's entry of values is not used.
-//   header.claimingSql(expressions) / claimingBinds(values, shown)   PostgreSQL: that insert as
-//                                  one statement ("… returning <number column>", no row when the
+//   header.claiming(values, shown, expressions)   PostgreSQL: that insert as one statement with
+//                                  its values ("… returning <number column>", no row when the
 //                                  number went to another save meanwhile: insert() then), for a
 //                                  caller that sends it with other statements; an expression
-//                                  given for a column takes the place of its "?".
+//                                  given for a column is written in place of its "?", a "?" of
+//                                  its own standing for the column's value.
 class NumberedInsert {
 public:
     NumberedInsert(Connection &c, NumberRule rule, QStringList columns);
     ~NumberedInsert();
 
     QString insert(const QVariantList &values, const QString &wanted = QString());
-    QString claimingSql(const QHash<int, QString> &expressions = {}) const;
-    QVariantList claimingBinds(const QVariantList &values, const QString &wanted) const;
+    SqlPart claiming(const QVariantList &values, const QString &wanted,
+                     const QHash<int, QString> &expressions = {}) const;
 
     DocNumbers &numbers() { return m_numbers; }
     const QStringList &columns() const { return m_columns; }
@@ -204,7 +204,8 @@ private:
     DocNumbers m_numbers;
     QStringList m_columns;
     int m_numberAt = -1;
-    std::unique_ptr<Statement> m_claiming, m_quiet;
+    QString m_insertInto, m_onConflict; // "insert into <table> (<columns>) ", " on conflict (<number>) do nothing"
+    KeptStatements m_statements;
 };
 
 // "create index ... (substr(column, 1, n), 流水号)" for the rule's prefix length: with it the

@@ -17,7 +17,7 @@ QStringList DocumentLineWriter::stockColumns()
 }
 
 DocumentLineWriter::DocumentLineWriter(Connection &c, const QString &table, const QStringList &tail)
-    : m_conn(c), m_table(table), m_tail(tail)
+    : m_conn(c), m_table(table), m_tail(tail), m_statements(c)
 {
     static const QHash<QString, Tail> known = {{"结存", Tail::StockAfter},     {"原有库存数量", Tail::StockBefore},
                                                {"换算比率", Tail::Ratio},      {"辅助库存结存", Tail::AuxAfter},
@@ -73,33 +73,34 @@ QVariantList DocumentLineWriter::row(const QString &docID, const GoodsLine &g, c
     return out;
 }
 
-QString DocumentLineWriter::insertSql(int rows, const QString &idExpression) const
+SqlPart DocumentLineWriter::insertOf(const QVector<QVariantList> &rows, const QString &idExpression) const
 {
-    QStringList marks(kGoodsValues + m_tail.size(), QStringLiteral("?"));
-    if (!idExpression.isEmpty())
-        marks[kIdColumn] = idExpression;
-    const QStringList all(rows, "(" + marks.join(',') + ")");
-    QString columns = QString::fromUtf8(kGoodsColumns);
-    if (!m_tail.isEmpty())
-        columns += ',' + m_tail.join(',');
-    return "insert into " + m_table + " (" + columns + ") values " + all.join(',');
+    const qsizetype values = kGoodsValues + m_tail.size();
+    QString &sql = m_insertSql[{rows.size(), idExpression}];
+    if (sql.isEmpty()) {
+        QStringList marks(values, QStringLiteral("?"));
+        if (!idExpression.isEmpty())
+            marks[kIdColumn] = idExpression;
+        QString columns = QString::fromUtf8(kGoodsColumns);
+        if (!m_tail.isEmpty())
+            columns += ',' + m_tail.join(',');
+        sql = "insert into " + m_table + " (" + columns + ") values " +
+              QStringList(rows.size(), "(" + marks.join(',') + ")").join(',');
+    }
+    SqlPart out{sql, {}};
+    out.binds.reserve(rows.size() * values);
+    for (const QVariantList &row : rows) {
+        Q_ASSERT(row.size() == values);
+        out.binds << row;
+    }
+    return out;
 }
 
 void DocumentLineWriter::insert(const QVector<QVariantList> &rows)
 {
     m_conn.requireTransaction("明细写入");
-    const int values = kGoodsValues + int(m_tail.size());
-    for (qsizetype at = 0; at < rows.size(); at += kChunk) {
-        const int n = int(qMin<qsizetype>(kChunk, rows.size() - at));
-        auto &stmt = m_byRows[n];
-        if (!stmt)
-            stmt = std::make_shared<Statement>(m_conn, insertSql(n));
-        QVariantList binds;
-        binds.reserve(n * values);
-        for (int i = 0; i < n; ++i)
-            binds << rows[at + i];
-        stmt->exec(binds).finish();
-    }
+    for (qsizetype at = 0; at < rows.size(); at += kChunk)
+        m_statements.exec(insertOf(rows.mid(at, kChunk))).finish();
 }
 
 GoodsLine storedGoodsLine(const StoredGoodsColumns &c)

@@ -11,6 +11,7 @@
 //   QVector<QVariantList> rows;
 //   for (i ...) rows << sale.row(docID, posting.lines[i].goods, r.moves[i], {discount, discounted, cost});
 //   sale.insert(rows);                                           inside the posting's transaction
+#include "data/sqlpart.h"
 #include "ledger/stockmodel.h"
 
 #include <QHash>
@@ -18,7 +19,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
-#include <memory>
+#include <map>
 
 namespace orv {
 
@@ -39,11 +40,11 @@ public:
                      const QVariantList &extras = {}) const;
     // Writes the rows, a statement for up to 32 of them. Needs the caller's transaction.
     void insert(const QVector<QVariantList> &rows);
-    // The insert of `rows` rows (at most kRowsPerStatement), bound with the rows' values in order:
-    // for a caller that sends it with other statements.
+    // The insert of `rows` (at most kRowsPerStatement) with their values: for a caller that sends
+    // it with other statements. `idExpression` is written in place of each row's record ID "?", a
+    // "?" of its own standing for the row's ID.
     static constexpr int kRowsPerStatement = 32;
-    // `idExpression` takes the place of the record ID's "?" (its bind stays).
-    QString insertSql(int rows, const QString &idExpression = QString()) const;
+    SqlPart insertOf(const QVector<QVariantList> &rows, const QString &idExpression = QString()) const;
     // Where row() puts the document's record ID.
     static constexpr int kIdColumn = 9;
 
@@ -56,7 +57,9 @@ private:
     QStringList m_tail;
     QVector<Tail> m_kinds;
     int m_extras = 0;
-    QHash<int, std::shared_ptr<Statement>> m_byRows;
+    // insertOf()'s texts, by rows and ID expression
+    mutable std::map<std::pair<qsizetype, QString>, QString> m_insertSql;
+    KeptStatements m_statements;
 };
 
 // The goods columns of a stored line, in the order storedGoodsLine() reads them.

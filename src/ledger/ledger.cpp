@@ -4,7 +4,7 @@
 
 namespace orv {
 
-Ledger::Ledger(Connection &c) : m_conn(c), m_stock(c), m_vouchers(c) {}
+Ledger::Ledger(Connection &c) : m_conn(c), m_stock(c), m_vouchers(c), m_together(c) {}
 
 Ledger::~Ledger() = default;
 
@@ -37,7 +37,7 @@ QVariantList withID(QVariantList values, qsizetype column, const QString &id)
 int idColumnOf(const NumberedInsert &header) { return int(header.columns().indexOf(QStringLiteral("ID"))); }
 
 // What a statement that claims its own record IDs writes in their place: the ID it took, or
-// (never stored: the save is refused when none was left) the one wanted, whose bind stays.
+// (never stored: the save is refused when none was left) the one wanted, "?" standing for it.
 QString chosen(const char *cte) { return QString("coalesce((select id from %1), ?)").arg(QLatin1String(cte)); }
 } // namespace
 
@@ -57,7 +57,7 @@ Ledger::Result Ledger::post(const Posting &p, const Document &doc)
     // client that needs one of those rows.
     const bool together = !m_conn.isSqlite() && p.lines.size() <= VoucherWriter::kLinesPerStatement &&
                           p.lines.size() <= DocumentLineWriter::kRowsPerStatement;
-    StockModel::RowWrites rowWrites;
+    SqlPart rowWrites;
     r.moves = m_stock.apply(requests, together ? &rowWrites : nullptr);
     for (int i = 0; i < r.moves.size(); ++i)
         if (!r.moves[i].ok()) {
@@ -104,55 +104,38 @@ Ledger::Result Ledger::post(const Posting &p, const Document &doc)
 }
 
 void Ledger::writeTogether(int kind, const VoucherHeader &header, const QString &id, const QVector<VoucherLine> &lines,
-                           const StockModel::RowWrites &rows, const Document &doc,
-                           const QVector<QVariantList> &docRows, Result &r)
+                           const SqlPart &rows, const Document &doc, const QVector<QVariantList> &docRows, Result &r)
 {
     NumberedInsert &voucherHeader = m_vouchers.headerInsert(kind);
     RecordIDs *docIDs = doc.idTables.isEmpty() ? nullptr : &recordIDs(doc.idTables);
-    auto &stmt = m_together[{kind, rows.rows, int(lines.size()), int(docRows.size()), doc.lines, doc.header, docIDs}];
-    if (!stmt) {
-        // The record IDs are taken by the statement that writes them: the first of their
-        // candidates that no document holds and no other save has claimed.
-        QStringList parts{"vid as materialized (" + m_vouchers.ids().choiceSql() + ")"};
-        if (docIDs)
-            parts << "did as materialized (" + docIDs->choiceSql() + ")";
-        if (rows.rows > 0) {
-            const StockModel::RowWritesSql update = StockModel::rowWrites(rows.rows);
-            parts << update.values << "u as (" + update.update + ")";
-        }
-        if (!lines.isEmpty())
-            parts << "l as (" + VoucherWriter::linesSql(int(lines.size()), chosen("vid")) + ")";
-        if (!docRows.isEmpty())
-            parts << "d as (" + doc.lines->insertSql(int(docRows.size()), docIDs ? chosen("did") : QString()) + ")";
-        QHash<int, QString> voucherExpressions{{0, chosen("vid")}};
-        if (doc.header) {
-            QHash<int, QString> headerExpressions;
-            if (docIDs)
-                headerExpressions.insert(idColumnOf(*doc.header), chosen("did"));
-            parts << "h as (" + doc.header->claimingSql(headerExpressions) + ")";
-            // The voucher names the document by the number it is given here.
-            voucherExpressions.insert(VoucherWriter::kRefNoColumn, QStringLiteral("coalesce((select * from h), ?)"));
-        }
-        if (docIDs)
-            voucherExpressions.insert(VoucherWriter::kRefIDColumn, chosen("did"));
-        parts << "vh as (" + voucherHeader.claimingSql(voucherExpressions) + ")";
-        stmt = std::make_unique<Statement>(m_conn, "with " + parts.join(", ") + " select (select * from vh), " +
-                                                       (doc.header ? "(select * from h)" : "null") +
-                                                       ", (select id from vid), " +
-                                                       (docIDs ? "(select id from did)" : "null"));
-    }
-    QVariantList binds = m_vouchers.ids().choiceBinds(id);
+    // The record IDs are taken by the statement that writes them: the first of their candidates
+    // that no document holds and no other save has claimed.
+    QList<SqlPart> parts{"vid as materialized (" + m_vouchers.ids().choice(id) + ")"};
     if (docIDs)
-        binds += docIDs->choiceBinds(doc.id);
-    binds += rows.binds;
-    for (const VoucherLine &l : lines)
-        VoucherWriter::appendLineBinds(binds, id, l);
-    for (const QVariantList &row : docRows)
-        binds += row;
-    if (doc.header)
-        binds += doc.header->claimingBinds(doc.headerValues, doc.shownNo);
-    binds += voucherHeader.claimingBinds(VoucherWriter::headerValues(header, id), QString());
-    StatementResult &q = stmt->exec(binds);
+        parts << "did as materialized (" + docIDs->choice(doc.id) + ")";
+    if (!rows.isEmpty())
+        parts << "u as (" + rows + ")";
+    if (!lines.isEmpty())
+        parts << "l as (" + m_vouchers.linesInsert(id, lines, chosen("vid")) + ")";
+    if (!docRows.isEmpty())
+        parts << "d as (" + doc.lines->insertOf(docRows, docIDs ? chosen("did") : QString()) + ")";
+    QHash<int, QString> voucherExpressions{{0, chosen("vid")}};
+    if (doc.header) {
+        QHash<int, QString> headerExpressions;
+        if (docIDs)
+            headerExpressions.insert(idColumnOf(*doc.header), chosen("did"));
+        parts << "h as (" + doc.header->claiming(doc.headerValues, doc.shownNo, headerExpressions) + ")";
+        // The voucher names the document by the number it is given here.
+        voucherExpressions.insert(VoucherWriter::kRefNoColumn, QStringLiteral("coalesce((select * from h), ?)"));
+    }
+    if (docIDs)
+        voucherExpressions.insert(VoucherWriter::kRefIDColumn, chosen("did"));
+    parts << "vh as (" +
+                 voucherHeader.claiming(VoucherWriter::headerValues(header, id), QString(), voucherExpressions) + ")";
+    const SqlPart statement = "with " + SqlPart::joined(std::move(parts), QStringLiteral(", ")) +
+                              " select (select * from vh), " + (doc.header ? "(select * from h)" : "null") +
+                              ", (select id from vid), " + (docIDs ? "(select id from did)" : "null");
+    StatementResult &q = m_together.exec(statement);
     QString voucherNo, documentNo, voucherID, documentID;
     if (q.next()) {
         voucherNo = q.value(0).toString();

@@ -29,10 +29,8 @@
 
 #include <QHash>
 #include <functional>
-#include <map>
 #include <optional>
 #include <memory>
-#include <tuple>
 
 namespace orv {
 
@@ -145,16 +143,13 @@ public:
 private:
     Shortage shortage(const QVector<Line> &lines, bool aloneFirst);
     void writeTogether(int kind, const VoucherHeader &header, const QString &id, const QVector<VoucherLine> &lines,
-                       const StockModel::RowWrites &rows, const Document &doc, const QVector<QVariantList> &docRows,
-                       Result &r);
+                       const SqlPart &rows, const Document &doc, const QVector<QVariantList> &docRows, Result &r);
     Connection &m_conn;
     StockModel m_stock;
     VoucherWriter m_vouchers;
     QHash<QString, std::shared_ptr<DocNumbers>> m_numbers;
     QHash<QString, std::shared_ptr<RecordIDs>> m_recordIDs;
-    // by kind, rows, voucher lines, document lines, document line writer, document header, the
-    // record IDs the document's ID is claimed by there (none: given)
-    std::map<std::tuple<int, int, int, int, const void *, const void *, const void *>, std::unique_ptr<Statement>> m_together;
+    KeptStatements m_together; // the postings' one statements, by their texts
 };
 
 // "货品编号:"+编号 (trimmed)+"名称:"+名称+"库存不足,操作被取消": the refusal of a guarded removal.

@@ -14,12 +14,6 @@ const char *kFind = "select 流水号, coalesce(库存,0), coalesce(辅助库存
 
 QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
 
-// The row numbers of a multi-row write once more, for 流水号 in (...): the planner then reaches
-// the few rows by the key index, where a join on the values alone may read the whole table. Bound
-// one by one, not as one array: a kept statement's generic plan counts them as its custom plans
-// do, where it guesses an array at ten and may then plan every run of it anew.
-QString rowNumbersSql(int rows) { return QStringList(rows, QStringLiteral("cast(? as bigint)")).join(','); }
-
 // The columns of a goods row a lock reads (lockedRowOf reads them), prefixed by `g`.
 QString lockedRowColumns(const QString &g = {})
 {
@@ -40,9 +34,7 @@ QString lineRowColumns(const QString &g = {})
 StockModel::StockModel(Connection &c)
     : m_conn(c), m_find(c, kFind),
       // SQLite has no row locks: its write transaction already excludes every other writer.
-      m_findLocked(c, c.isSqlite() ? QString(kFind) : QString(kFind) + " for update"),
-      m_counted(c, "update 货品目录 set 库存 = ?, 辅助库存 = round(cast(case when 换算比率 > 0 then ? / 换算比率 "
-                   "else ? end as numeric), 4), 盘点库存 = '' where 流水号 = ?")
+      m_findLocked(c, c.isSqlite() ? QString(kFind) : QString(kFind) + " for update")
 {
 }
 
@@ -523,80 +515,149 @@ QVector<StockMove> StockModel::lowerLocked(const QVector<Take> &takes)
     return out;
 }
 
-StockModel::RowWritesSql StockModel::rowWrites(int rows, bool stockOnly)
+namespace {
+// A value of a goods row as a multi-row update reads it from v: its name there and its type.
+struct RowValue {
+    QString name, type;
+};
+
+// The update of one goods row, its values in slots, 流水号 the first.
+SqlPart rowUpdate(const SqlPart &set) { return "update 货品目录 set " + set + " where 流水号 = " + SqlPart::slot(0); }
+
+// The update of `rows` goods rows by one statement, the values of each row (流水号 first) in slots
+// one row after another, read from v as `columns`, from which `set` reads them. The row numbers go
+// once more, for 流水号 in (...): the planner then reaches the few rows by the key index, where a
+// join on the values alone may read the whole table. Bound one by one, not as one array: a kept
+// statement's generic plan counts them as its custom plans do, where it guesses an array at ten
+// and may then plan every run of it anew.
+SqlPart rowsUpdate(int rows, const QList<RowValue> &columns, const SqlPart &set)
 {
-    const QString row = stockOnly ? QStringLiteral("(cast(? as bigint), cast(? as numeric), cast(? as numeric))")
-                                  : QStringLiteral("(cast(? as bigint), cast(? as numeric), cast(? as numeric), "
-                                                   "cast(? as integer), cast(? as numeric), cast(? as varchar(1300)))");
-    QStringList values;
-    for (int i = 0; i < rows; ++i)
-        values << row;
-    return {(stockOnly ? "v(r, dq, da) as (values " : "v(r, dq, da, received, price, supplier) as (values ") +
-                values.join(",") + ")",
-            QStringLiteral("update 货品目录 set 库存 = round(coalesce(库存,0) + v.dq, 4), "
-                           "辅助库存 = round(coalesce(辅助库存,0) + v.da, 4)") +
-                (stockOnly ? QString()
-                           : QStringLiteral(", 进货价 = case when v.received = 1 then v.price else 进货价 end, "
-                                            "供应商 = case when v.received = 1 then v.supplier else 供应商 end")) +
-                " from v where 货品目录.流水号 = v.r and 货品目录.流水号 in (" + rowNumbersSql(rows) + ")"};
+    const int width = int(columns.size());
+    QStringList names;
+    for (const RowValue &c : columns)
+        names << c.name;
+    QList<SqlPart> values, numbers;
+    for (int row = 0; row < rows; ++row) {
+        QList<SqlPart> cells;
+        for (int c = 0; c < width; ++c)
+            cells << SqlPart::slot(row * width + c, "cast(? as " + columns[c].type + ")");
+        values << "(" + SqlPart::joined(cells, QStringLiteral(", ")) + ")";
+        numbers << cells.first();
+    }
+    return "with v(" + names.join(", ") + ") as (values " + SqlPart::joined(values, QStringLiteral(",")) +
+           ") update 货品目录 set " + set + " from v where 货品目录.流水号 = v.r and 货品目录.流水号 in (" +
+           SqlPart::joined(numbers, QStringLiteral(",")) + ")";
 }
 
-void StockModel::writeRows(const QVector<RowState *> &changed, RowWrites *deferred)
+// The values of a moved row, in this order: 流水号, the 库存 and 辅助库存 moved, and of a call that
+// received, whether this row received (1), its 进货价 and its 供应商 (written only when it did).
+enum Moved { MovedRow, MovedStock, MovedAux, MovedReceived, MovedPrice, MovedSupplier };
+const QList<RowValue> kMovedValues = {{"r", "bigint"},      {"dq", "numeric"},    {"da", "numeric"},
+                                      {"received", "integer"}, {"price", "numeric"}, {"supplier", "varchar(1300)"}};
+
+// What a move sets, value(m) the expression of the row's value m.
+SqlPart movedSet(const std::function<SqlPart(Moved)> &value, bool stockOnly)
+{
+    SqlPart set = "库存 = round(coalesce(库存,0) + " + value(MovedStock) + ", 4), 辅助库存 = round(coalesce(辅助库存,0) + " +
+                  value(MovedAux) + ", 4)";
+    if (!stockOnly)
+        set += ", 进货价 = case when " + value(MovedReceived) + " = 1 then " + value(MovedPrice) +
+               " else 进货价 end, 供应商 = case when " + value(MovedReceived) + " = 1 then " + value(MovedSupplier) +
+               " else 供应商 end";
+    return set;
+}
+
+// What a count sets, `counted` the expression of the count. A 换算比率 not above 0 counts as 1.
+SqlPart countedSet(const SqlPart &counted)
+{
+    return "库存 = " + counted + ", 辅助库存 = round(cast(case when 换算比率 > 0 then " + counted + " / 换算比率 else " + counted +
+           " end as numeric), 4), 盘点库存 = ''";
+}
+// A count's values: 流水号 and the count.
+const QList<RowValue> kCountedValues = {{"r", "bigint"}, {"c", "numeric"}};
+
+// A value of a multi-row update's rows, as its SET reads it.
+SqlPart fromV(const RowValue &v) { return {"v." + v.name, {}}; }
+
+// The goods rows' writes, each of one row or of many.
+enum class RowWrite { Moves, StockMoves, Counts };
+
+// The write of one row, its slots the row's values.
+const SqlPart &oneRow(RowWrite write)
+{
+    static const SqlPart moves = rowUpdate(movedSet([](Moved m) { return SqlPart::slot(m); }, false));
+    static const SqlPart stockMoves = rowUpdate(movedSet([](Moved m) { return SqlPart::slot(m); }, true));
+    static const SqlPart counts = rowUpdate(countedSet(SqlPart::slot(1)));
+    return write == RowWrite::Moves ? moves : write == RowWrite::StockMoves ? stockMoves : counts;
+}
+
+// The write of `rows` rows by one statement, its slots the rows' values one row after another.
+SqlPart manyRows(RowWrite write, int rows)
+{
+    if (write == RowWrite::Counts)
+        return rowsUpdate(rows, kCountedValues, countedSet(fromV(kCountedValues[1])));
+    const bool stockOnly = write == RowWrite::StockMoves;
+    const QList<RowValue> columns = stockOnly ? kMovedValues.mid(0, MovedReceived) : kMovedValues;
+    return rowsUpdate(rows, columns, movedSet([&columns](Moved m) { return fromV(columns[m]); }, stockOnly));
+}
+
+// The same with its values, those of each row one row after another; made once a kind and number
+// of rows, kept in `made`.
+SqlPart manyRows(std::map<std::pair<int, int>, SqlPart> &made, RowWrite write, int rows, const QVariantList &values)
+{
+    SqlPart &shape = made[{int(write), rows}];
+    if (shape.isEmpty())
+        shape = manyRows(write, rows);
+    return shape.filled(values);
+}
+} // namespace
+
+StatementResult &StockModel::run(std::unique_ptr<Statement> &kept, const SqlPart &part)
+{
+    if (!kept)
+        kept = std::make_unique<Statement>(m_conn, part.sql);
+    Q_ASSERT(kept->sql() == part.sql);
+    return kept->exec(part.binds);
+}
+
+void StockModel::writeRows(const QVector<RowState *> &changed, SqlPart *deferred)
 {
     // Moves that received nothing change 库存 and 辅助库存 alone: written by a statement of
     // those two, half the values to bind and to read on the server.
-    const bool stockOnly =
-        !deferred && std::none_of(changed.begin(), changed.end(), [](const RowState *s) { return s->received; });
-    const auto appendBinds = [stockOnly](QVariantList &binds, const RowState &s) {
-        binds << s.row.rowNo << round4(s.addStock) << round4(s.addAux);
+    const bool stockOnly = std::none_of(changed.begin(), changed.end(), [](const RowState *s) { return s->received; });
+    const RowWrite write = stockOnly ? RowWrite::StockMoves : RowWrite::Moves;
+    const auto valuesOf = [stockOnly](const RowState &s) {
+        QVariantList v{s.row.rowNo, round4(s.addStock), round4(s.addAux)};
         if (!stockOnly)
-            binds << (s.received ? 1 : 0) << s.row.purchasePrice << (s.received ? s.supplier : nullText());
+            v << (s.received ? 1 : 0) << s.row.purchasePrice << (s.received ? s.supplier : nullText());
+        return v;
     };
     if (m_conn.isSqlite()) {
         // In-process, a statement a row costs nothing; the joined form would build a temporary
         // table (and its page cache) on every call.
-        std::unique_ptr<Statement> &stmt = stockOnly ? m_writeStockRow : m_writeRow;
-        if (!stmt)
-            stmt = std::make_unique<Statement>(
-                m_conn, QStringLiteral("update 货品目录 set 库存 = round(coalesce(库存,0) + ?, 4), "
-                                       "辅助库存 = round(coalesce(辅助库存,0) + ?, 4)") +
-                            (stockOnly ? QString()
-                                       : QStringLiteral(", 进货价 = case when ? = 1 then ? else 进货价 end, "
-                                                        "供应商 = case when ? = 1 then ? else 供应商 end")) +
-                            " where 流水号 = ?");
-        for (const RowState *s : changed) {
-            QVariantList b;
-            appendBinds(b, *s);
-            stmt->exec(stockOnly ? QVariantList{b[1], b[2], b[0]} : QVariantList{b[1], b[2], b[3], b[4], b[3], b[5], b[0]})
-                .finish();
-        }
+        for (const RowState *s : changed)
+            run(stockOnly ? m_writeStockRow : m_writeRow, oneRow(write).filled(valuesOf(*s))).finish();
         return;
     }
+    const auto chunk = [&](qsizetype start, int n) {
+        QVariantList values;
+        for (qsizetype i = start; i < start + n; ++i)
+            values << valuesOf(*changed[i]);
+        return manyRows(m_rowsWrites, write, n, values);
+    };
+    // A caller that sends the writing itself takes the one statement of up to a chunk of rows.
     if (deferred && changed.size() <= kChunk) {
-        deferred->rows = int(changed.size());
-        for (const RowState *s : changed)
-            appendBinds(deferred->binds, *s);
-        for (const RowState *s : changed)
-            deferred->binds << s->row.rowNo;
+        if (!changed.isEmpty())
+            *deferred = chunk(0, int(changed.size()));
         return;
     }
     for (qsizetype start = 0; start < changed.size(); start += kChunk) {
         const int n = int(qMin<qsizetype>(kChunk, changed.size() - start));
-        Statement &stmt = chunkStatement(stockOnly ? m_writeStock : m_writeRows, n, [stockOnly](int count) {
-            const RowWritesSql sql = rowWrites(count, stockOnly);
-            return "with " + sql.values + " " + sql.update;
-        });
-        QVariantList binds;
-        binds.reserve((stockOnly ? 4 : 7) * n);
-        for (int i = 0; i < n; ++i)
-            appendBinds(binds, *changed[start + i]);
-        for (int i = 0; i < n; ++i)
-            binds << changed[start + i]->row.rowNo;
-        stmt.exec(binds).finish();
+        run((stockOnly ? m_writeStock : m_writeRows)[n], chunk(start, n)).finish();
     }
 }
 
-QVector<StockMove> StockModel::apply(const QVector<Request> &requests, RowWrites *deferred)
+QVector<StockMove> StockModel::apply(const QVector<Request> &requests, SqlPart *deferred)
 {
     m_conn.requireTransaction("库存修改");
     // One order for every client (code, then place, then name) so two documents never wait on
@@ -686,8 +747,7 @@ QVector<StockMove> StockModel::apply(const QVector<Request> &requests, RowWrites
 bool StockModel::setCounted(qint64 rowNo, double counted)
 {
     m_conn.requireTransaction("库存修改");
-    counted = round4(counted);
-    StatementResult &q = m_counted.exec({counted, counted, counted, rowNo});
+    StatementResult &q = run(m_counted, oneRow(RowWrite::Counts).filled({rowNo, round4(counted)}));
     const bool changed = q.numRowsAffected() > 0;
     q.finish();
     return changed;
@@ -705,20 +765,10 @@ int StockModel::setCounted(const QVector<Count> &counts)
     }
     for (qsizetype start = 0; start < counts.size();) {
         const int n = nextChunk(counts.size() - start, kChunk, kCountsPerStatement);
-        // The values as setCounted() binds them, so the two store alike.
-        Statement &stmt = chunkStatement(m_countedRows, n, [](int rows) {
-            return "update 货品目录 set 库存 = v.c, 辅助库存 = round(cast(case when 换算比率 > 0 then v.c / 换算比率 "
-                   "else v.c end as numeric), 4), 盘点库存 = '' from (values " +
-                   QStringList(rows, QStringLiteral("(cast(? as bigint), cast(? as numeric))")).join(',') +
-                   ") v(r, c) where 货品目录.流水号 = v.r and 货品目录.流水号 in (" + rowNumbersSql(rows) + ")";
-        });
-        QVariantList binds;
-        binds.reserve(3 * n);
+        QVariantList values;
         for (qsizetype i = start; i < start + n; ++i)
-            binds << counts[i].rowNo << round4(counts[i].counted);
-        for (qsizetype i = start; i < start + n; ++i)
-            binds << counts[i].rowNo;
-        StatementResult &q = stmt.exec(binds);
+            values << counts[i].rowNo << round4(counts[i].counted);
+        StatementResult &q = run(m_countedRows[n], manyRows(m_rowsWrites, RowWrite::Counts, n, values));
         changed += q.numRowsAffected();
         q.finish();
         start += n;

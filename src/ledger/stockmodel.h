@@ -42,6 +42,7 @@
 // goods rows.
 #include "common/blanks.h" // trimBlanks(): the approvals' lookup and their messages
 #include "data/dbconnection.h"
+#include "data/sqlpart.h"
 #include "ledger/vouchers.h"
 
 #include <functional>
@@ -164,23 +165,12 @@ public:
         NewRowOptions opts = {};
         bool allowNegative = false;
     };
-    // The changed rows of an apply() whose writing its caller sends with statements of its own
-    // (PostgreSQL): rows × six binds and then the rows' numbers, as rowWrites(rows) takes them.
-    struct RowWrites {
-        int rows = 0;
-        QVariantList binds;
-    };
-    // "v(...) as (values ...)" and the update that writes its rows: with a "with " before the
-    // first and the second after it, one statement.
-    struct RowWritesSql {
-        QString values, update;
-    };
-    // `stockOnly`: 库存 and 辅助库存 alone, three binds a row.
-    static RowWritesSql rowWrites(int rows, bool stockOnly = false);
     // Every request is tried (so the caller can name the first failing line in its own
     // order); a failed one changes nothing, and the caller rolls the document back.
-    // With `deferred` on PostgreSQL the changed rows (up to 32) are left to the caller.
-    QVector<StockMove> apply(const QVector<Request> &requests, RowWrites *deferred = nullptr);
+    // With `deferred` on PostgreSQL the changed rows (up to 32) are left to the caller: *deferred
+    // is the one update, with its values, that apply() would send (empty when no row changed),
+    // for the caller to send with statements of its own.
+    QVector<StockMove> apply(const QVector<Request> &requests, SqlPart *deferred = nullptr);
 
     // Stock taking. A 换算比率 that is not above 0 counts as 1. Returns false when no such row.
     bool setCounted(qint64 rowNo, double counted);
@@ -208,11 +198,15 @@ private:
     StockMove insertRow(const GoodsLine &line, const NewRowOptions &opts);
     void lockIdentity(const GoodsLine &line);
     QVector<LockedRow> readLocked(const QVector<StockKey> &identities);
-    void writeRows(const QVector<RowState *> &changed, RowWrites *deferred);
+    void writeRows(const QVector<RowState *> &changed, SqlPart *deferred);
     Statement &chunkStatement(std::map<int, std::unique_ptr<Statement>> &cache, int rows,
                               const std::function<QString(int)> &sqlFor);
+    // The part run by the statement `kept` holds, made from its text the first time.
+    StatementResult &run(std::unique_ptr<Statement> &kept, const SqlPart &part);
     Connection &m_conn;
-    Statement m_find, m_findLocked, m_counted;
+    Statement m_find, m_findLocked;
+    std::unique_ptr<Statement> m_counted;
+    std::map<std::pair<int, int>, SqlPart> m_rowsWrites; // multi-row writes with slots, by kind and rows
     // by rows per statement: locks by exact places, locks where an empty place matches NULL, writes
     std::map<int, std::unique_ptr<Statement>> m_lockExact, m_lockAnyPlace, m_writeRows, m_writeStock, m_countedRows;
     std::map<QString, std::unique_ptr<Statement>> m_lockWhere, m_linesWithRows; // by statement text

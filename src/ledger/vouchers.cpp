@@ -48,33 +48,21 @@ const char *VoucherWriter::lineSql()
 }
 
 namespace {
-const char *const kHeaderParams[] = {"jinchuID", "jinchuyinyongdanhao", "jinchuyinyongID", "jinchuyinyongleibie",
-                                     "jinchudanjubianhao", "jinchuruqi", "jinchuzhidanren", "zhuangtai", "yuanyin",
-                                     "danjuleibie", "beizhu", "shenheren", "shenheriqi", "danwei", "danweibianhao",
-                                     "lianxiren", "lianxidianhua", "shijian", "bumen"};
-const char *const kLineParams[] = {"pjNo", "pjName", "pjGg", "pjUnit", "pjPrice", "pjAmount", "pjMoney",
-                                   "onlyID", "cangwei", "fuzhushuliang", "fuzhudanwei", "leibie", "gongyingshang",
-                                   "tiaoma", "jiecun", "yuanyoukucun", "leixing", "huansuanbilv",
-                                   "fuzhukucunjiecun", "yuanyoufuzhushuliang", "pinyinma"};
 const QString kAudited = QStringLiteral("已审核");
 
-// Positional form of a named statement, for the prepared statements the writer keeps.
-QString positional(QString sql, const char *const *names, int count)
+// The columns of one of the writer's inserts, in its order.
+QStringList columnsOf(const char *insert)
 {
-    // Longest names first so ":jinchuyinyongID" is not cut by a shorter one.
-    QList<QString> sorted;
-    for (int i = 0; i < count; ++i)
-        sorted << QString(":") + names[i];
-    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    for (const auto &n : sorted)
-        sql.replace(n, "?");
-    return sql;
+    const QString sql = QString::fromUtf8(insert);
+    const qsizetype open = sql.indexOf('(') + 1;
+    return sql.mid(open, sql.indexOf(')') - open).split(',');
 }
 } // namespace
 
 VoucherWriter::VoucherWriter(Connection &c)
-    : m_conn(c), m_refNo(c, "update 出入库单 set 引用单号 = ? where ID = ?"), m_numbers{DocNumbers(c, voucherNumberRule(1)), DocNumbers(c, voucherNumberRule(2)),
-                           DocNumbers(c, voucherNumberRule(3))},
+    : m_conn(c), m_refNo(c, "update 出入库单 set 引用单号 = ? where ID = ?"), m_statements(c),
+      m_numbers{DocNumbers(c, voucherNumberRule(1)), DocNumbers(c, voucherNumberRule(2)),
+                DocNumbers(c, voucherNumberRule(3))},
       m_ids(c, {QStringLiteral("出入库单")})
 {
 }
@@ -158,10 +146,7 @@ NumberedInsert &VoucherWriter::headerInsert(int kind)
     voucherPrefix(kind); // refuses unknown kinds
     auto &slot = m_headers[kind - 1];
     if (!slot) {
-        const QString sql = QString::fromUtf8(headerSql());
-        const qsizetype open = sql.indexOf('(') + 1;
-        slot = std::make_unique<NumberedInsert>(m_conn, voucherNumberRule(kind),
-                                                sql.mid(open, sql.indexOf(')') - open).split(','));
+        slot = std::make_unique<NumberedInsert>(m_conn, voucherNumberRule(kind), columnsOf(headerSql()));
     }
     return *slot;
 }
@@ -183,73 +168,81 @@ QVariant VoucherWriter::quantity(const QVariant &v)
     return round4(n.toDouble());
 }
 
-QString VoucherWriter::linesSql(int rows, const QString &idExpression)
+QVariantList VoucherWriter::lineValues(const QString &voucherID, const VoucherLine &l)
 {
-    const QString sql = positional(lineSql(), kLineParams, 21);
-    QStringList marks(21, QStringLiteral("?"));
-    if (!idExpression.isEmpty())
-        marks[7] = idExpression; // :onlyID
-    return sql.left(sql.indexOf(" values ")) + " values " +
-           QStringList(rows, "(" + marks.join(',') + ")").join(',');
+    return {textOrNull(l.goodsNo), textOrNull(l.name), textOrNull(l.spec), textOrNull(l.unit), quantity(l.price),
+            quantity(l.qty), quantity(l.amount), voucherID, textOrNull(l.place), quantity(l.auxQty),
+            textOrNull(l.auxUnit), textOrNull(l.category), textOrNull(l.supplier), textOrNull(l.barcode),
+            quantity(l.stockAfter), quantity(l.stockBefore), textOrNull(l.kind), number(l.ratio), quantity(l.auxAfter),
+            quantity(l.auxBefore), textOrNull(l.mnemonic)};
 }
 
-void VoucherWriter::appendLineBinds(QVariantList &binds, const QString &voucherID, const VoucherLine &l)
+namespace {
+constexpr int kLineValues = 21;
+constexpr quint32 kEveryLineColumn = (1u << kLineValues) - 1;
+constexpr int kLineID = 7; // :onlyID
+} // namespace
+
+SqlPart VoucherWriter::linesOf(const QVector<QVariantList> &lines, quint32 written, quint32 empty,
+                               const QString &idExpression)
 {
-    binds << textOrNull(l.goodsNo) << textOrNull(l.name) << textOrNull(l.spec) << textOrNull(l.unit)
-          << quantity(l.price) << quantity(l.qty) << quantity(l.amount) << voucherID << textOrNull(l.place)
-          << quantity(l.auxQty) << textOrNull(l.auxUnit) << textOrNull(l.category) << textOrNull(l.supplier)
-          << textOrNull(l.barcode) << quantity(l.stockAfter) << quantity(l.stockBefore) << textOrNull(l.kind)
-          << number(l.ratio) << quantity(l.auxAfter) << quantity(l.auxBefore) << textOrNull(l.mnemonic);
+    QString &sql = m_linesSql[{lines.size(), written, empty, idExpression}];
+    if (sql.isEmpty()) {
+        const QStringList columns = columnsOf(lineSql());
+        QStringList names, marks;
+        for (int k = 0; k < kLineValues; ++k)
+            if (written & (1u << k)) {
+                names << columns[k];
+                marks << ((empty & (1u << k)) ? QStringLiteral("''")
+                          : k == kLineID && !idExpression.isEmpty() ? idExpression
+                                                                    : QStringLiteral("?"));
+            }
+        sql = "insert into 出入库明细 (" + names.join(',') + ") values " +
+              QStringList(lines.size(), "(" + marks.join(',') + ")").join(',');
+    }
+    const quint32 bound = written & ~empty;
+    SqlPart out{sql, {}};
+    out.binds.reserve(lines.size() * kLineValues);
+    for (const QVariantList &values : lines)
+        for (int k = 0; k < kLineValues; ++k)
+            if (bound & (1u << k))
+                out.binds << values[k];
+    return out;
+}
+
+SqlPart VoucherWriter::linesInsert(const QString &voucherID, const QVector<VoucherLine> &lines,
+                                   const QString &idExpression)
+{
+    QVector<QVariantList> values;
+    values.reserve(lines.size());
+    for (const VoucherLine &l : lines)
+        values << lineValues(voucherID, l);
+    return linesOf(values, kEveryLineColumn, 0, idExpression);
 }
 
 void VoucherWriter::writeLines(const QString &voucherID, const QVector<VoucherLine> &lines)
 {
     m_conn.requireTransaction("出入库明细");
-    constexpr int kValues = 21;
     QVector<QVariantList> values;
     values.reserve(lines.size());
     // A column no line fills is left out (none has a default: it stays NULL), and a text every
     // line leaves empty is written as '': values bound once a line cost more than the row.
-    constexpr int kID = 7; // always written, whatever the lines hold
-    quint32 unbound = ((1u << kValues) - 1) & ~(1u << kID), empty = unbound;
+    quint32 unbound = kEveryLineColumn & ~(1u << kLineID), empty = unbound; // the ID always written
     for (const VoucherLine &l : lines) {
-        QVariantList v;
-        v.reserve(kValues);
-        appendLineBinds(v, voucherID, l);
-        for (int k = 0; k < kValues; ++k) {
+        values << lineValues(voucherID, l);
+        const QVariantList &v = values.last();
+        for (int k = 0; k < kLineValues; ++k) {
             if (!v[k].isNull())
                 unbound &= ~(1u << k);
             if (v[k].isNull() || v[k].typeId() != QMetaType::QString || !v[k].toString().isEmpty())
                 empty &= ~(1u << k);
         }
-        values << v;
     }
-    const quint32 written = (1u << kValues) - 1 - unbound, bound = written & ~empty;
     // Rows go in chunks of one statement each: a round trip per chunk, not per line.
     const int batch = batchRows(m_conn, kLinesPerBatch);
     for (qsizetype start = 0; start < lines.size();) {
         const int rows = nextChunk(lines.size() - start, kLinesPerStatement, batch);
-        auto &stmt = m_lines[{rows, unbound, empty}];
-        if (!stmt) {
-            const QString sql = QString::fromUtf8(lineSql());
-            const qsizetype open = sql.indexOf('(') + 1;
-            const QStringList columns = sql.mid(open, sql.indexOf(')') - open).split(',');
-            QStringList names, marks;
-            for (int k = 0; k < kValues; ++k)
-                if (written & (1u << k)) {
-                    names << columns[k];
-                    marks << ((empty & (1u << k)) ? QStringLiteral("''") : QStringLiteral("?"));
-                }
-            stmt = std::make_shared<Statement>(m_conn, "insert into 出入库明细 (" + names.join(',') + ") values " +
-                                                           QStringList(rows, "(" + marks.join(',') + ")").join(','));
-        }
-        QVariantList binds;
-        binds.reserve(rows * kValues);
-        for (qsizetype r = start; r < start + rows; ++r)
-            for (int k = 0; k < kValues; ++k)
-                if (bound & (1u << k))
-                    binds << values[r][k];
-        stmt->exec(binds);
+        m_statements.exec(linesOf(values.mid(start, rows), kEveryLineColumn & ~unbound, empty, QString()));
         start += rows;
     }
 }

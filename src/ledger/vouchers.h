@@ -11,10 +11,9 @@
 //   Everything needs the caller's open transaction and refuses to run outside one.
 #include "ledger/docnumbers.h"
 
-#include <QHash>
+#include <QVariant>
 #include <map>
 #include <tuple>
-#include <QVariant>
 #include <QVector>
 #include <memory>
 
@@ -95,10 +94,11 @@ public:
     // kLinesPerBatch to a statement while as many are left.
     static constexpr int kLinesPerStatement = 32;
     static constexpr int kLinesPerBatch = 500;
-    // The insert of `rows` lines, and the binds one line adds to it. `idExpression` takes the
-    // place of the voucher ID's "?" (its bind stays).
-    static QString linesSql(int rows, const QString &idExpression = QString());
-    static void appendLineBinds(QVariantList &binds, const QString &voucherID, const VoucherLine &l);
+    // The insert of the lines (at most kLinesPerStatement) under voucherID, every column written,
+    // with its values. `idExpression` is written in place of the voucher ID's "?", a "?" of its
+    // own standing for the ID.
+    SqlPart linesInsert(const QString &voucherID, const QVector<VoucherLine> &lines,
+                        const QString &idExpression = QString());
     // The numbered insert of a kind's headers, and the values of a header in its column order.
     NumberedInsert &headerInsert(int kind);
     static QVariantList headerValues(const VoucherHeader &h, const QString &id);
@@ -106,11 +106,17 @@ public:
     static constexpr int kRefIDColumn = 2; // 引用ID
 
 private:
+    // The values of a line, in the column order of lineSql().
+    static QVariantList lineValues(const QString &voucherID, const VoucherLine &l);
+    // The insert of lines, each given by its lineValues(): the columns of `written`, those of `empty`
+    // as '' with no value bound; `idExpression` in place of the ID's "?" (its own "?" the ID).
+    SqlPart linesOf(const QVector<QVariantList> &lines, quint32 written, quint32 empty, const QString &idExpression);
     Connection &m_conn;
     Statement m_refNo;
+    // the texts of linesOf(): by lines, the columns written, those written as '' and the ID's expression
+    std::map<std::tuple<qsizetype, quint32, quint32, QString>, QString> m_linesSql;
+    KeptStatements m_statements;
     std::unique_ptr<NumberedInsert> m_headers[3]; // by kind: each numbers from its own series
-    // by rows per statement, the columns left out and those written as ''
-    std::map<std::tuple<int, quint32, quint32>, std::shared_ptr<Statement>> m_lines;
     DocNumbers m_numbers[3];
     RecordIDs m_ids;
 };
