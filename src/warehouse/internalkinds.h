@@ -17,9 +17,9 @@ class Connection;
 
 // The list and the stored print of kind `kind` (internallist.cpp, internalprint.cpp).
 DocumentListConfig internalListConfig(int kind);
-DocumentPrint internalStoredPrint(Connection &c, int kind, const QString &docID);
+PrintData internalStoredPrint(Connection &c, int kind, const QString &docID);
 template <int Kind> DocumentListConfig internalKindList() { return internalListConfig(Kind); }
-template <int Kind> DocumentPrint internalKindPrint(Connection &c, const QString &docID)
+template <int Kind> PrintData internalKindPrint(Connection &c, const QString &docID)
 {
     return internalStoredPrint(c, Kind, docID);
 }
