@@ -163,9 +163,7 @@ struct Naive {
                          price = find.value(3).toDouble();
             const QString py = find.value(4).toString();
             find.finish();
-            const double base = stock + l.qty;
-            const double avg = base > 0 ? (stock < 0 ? l.price : (stock * price + l.qty * l.price) / base) : price;
-            bind(update, {round4(avg), l.qty, l.auxQty, h.supplier, row});
+            bind(update, {bench::movingAverage(stock, price, l.qty, l.price), l.qty, l.auxQty, h.supplier, row});
             must(update);
             bind(line, {l.goodsNo, l.name, l.spec, l.unit, l.auxUnit, l.auxQty, l.qty, l.price, l.amount, id, l.barcode,
                         l.place, h.supplier, l.category, stock + l.qty, stock, *l.ratio, aux + l.auxQty, aux, py});
@@ -228,7 +226,7 @@ struct Batched {
                                   ", ?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?";
         writes = std::make_unique<bench::BatchedWrites>(
             c, 5, "update 货品目录 set 进货价 = ?, 库存 = 库存 + ?, 辅助库存 = 辅助库存 + ?, 供应商 = ? where 流水号 = ?",
-            values, lineSql, vlineSql, vheaderSql, headerSql);
+            values, QStringList{lineSql, vlineSql, vheaderSql, headerSql});
     }
     void post(Receipt &r)
     {
@@ -255,9 +253,7 @@ struct Batched {
         double total = 0;
         for (const SavedLine &l : lines) {
             const Row &g = rows.at(l.goodsNo);
-            const double base = g.stock + l.qty;
-            const double avg = base > 0 ? (g.stock < 0 ? l.price : (g.stock * g.price + l.qty * l.price) / base) : g.price;
-            ups << g.no << round4(avg) << l.qty << l.auxQty << h.supplier;
+            ups << g.no << bench::movingAverage(g.stock, g.price, l.qty, l.price) << l.qty << l.auxQty << h.supplier;
             ls << l.goodsNo << l.name << l.spec << l.unit << l.auxUnit << l.auxQty << l.qty << l.price << l.amount << id
                << l.barcode << l.place << h.supplier << l.category << g.stock + l.qty << g.stock << *l.ratio
                << g.aux + l.auxQty << g.aux << g.py;
@@ -272,7 +268,7 @@ struct Batched {
                                  "入库", "", "", h.date, h.supplier, h.supplierCode, "", "", time, null};
         const QVariantList hd = {cg + "-", cg, h.date, h.clerk, id, "已入库", "", h.supplier, total, h.supplierCode,
                                  h.deliverer, h.inspector, h.receiver, h.checker, "", total, 0.0, time};
-        writes->run(ups, ls, vls, vh, hd);
+        writes->run(ups, {ls, vls, vh, hd});
         tx.commit();
     }
 };
@@ -401,10 +397,8 @@ QStringList check(Connection &c, int receipts)
             auto [it, fresh] = state.try_emplace(q.value(0).toString(), 10.0, 3.0);
             auto &[stock, price] = it->second;
             const double qty = q.value(1).toDouble(), linePrice = q.value(2).toDouble();
-            const double base = stock + qty;
-            if (base > 0)
-                price = stock < 0 ? linePrice : std::round((stock * price + qty * linePrice) / base * 10000) / 10000;
-            stock = base;
+            price = bench::movingAverage(stock, price, qty, linePrice);
+            stock += qty;
         }
     }
     int priceOff = 0;
