@@ -113,6 +113,21 @@ QVariantList headerValues(const QString &id, const QVariantList &number)
                         h.partnerCode, nullText, nullText, Clock::localNow().toString("hh:mm:ss"), nullText};
 }
 
+// The serial after the day's last voucher number (by 流水号), read by `last` bound to the day's
+// prefix ("RK-yyMMdd"); 1 for the day's first.
+int serialAfterLast(Statement &last, const QString &day)
+{
+    StatementResult &q = last.exec({day});
+    const int serial = q.next() ? q.value(0).toString().right(3).toInt() + 1 : 1;
+    q.finish();
+    return serial;
+}
+
+QString voucherNo(const QString &day, int serial) { return day + "-" + QString("%1").arg(serial, 3, 10, QChar('0')); }
+
+const char *const kLastNumberSql =
+    "select 单据编号 from 出入库单 where substr(单据编号, 1, 9) = ? order by 流水号 desc limit 1";
+
 // The same rows by hand, line by line: statements prepared once through the program's statement
 // channel (on PostgreSQL libpq's extended protocol, the BEGIN travelling with the first
 // statement), all inside the voucher's transaction; each line's row locked and moved by a
@@ -125,7 +140,7 @@ struct LineByLine {
     QStringList ids;
     explicit LineByLine(Connection &conn)
         : c(conn),
-          last(conn, "select \"单据编号\" from \"出入库单\" where substr(\"单据编号\", 1, 9) = ? order by 流水号 desc limit 1"),
+          last(conn, kLastNumberSql),
           header(conn, "insert into 出入库单(" + kHeaderColumns + ") values " + bench::marks(19) +
                            " on conflict (单据编号) do nothing"),
           find(conn, QString("select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), 助记码 from 货品目录 "
@@ -153,13 +168,8 @@ struct LineByLine {
         }
         lines.exec(lineBinds).finish();
         const QString day = "RK-" + Clock::utcNow().toString("yyMMdd");
-        StatementResult &q = last.exec({day});
-        int serial = 1;
-        if (q.next())
-            serial = q.value(0).toString().right(3).toInt() + 1;
-        q.finish();
-        for (;; ++serial) {
-            StatementResult &r = header.exec(headerValues(id, {day + "-" + QString("%1").arg(serial, 3, 10, QChar('0'))}));
+        for (int serial = serialAfterLast(last, day);; ++serial) {
+            StatementResult &r = header.exec(headerValues(id, {voucherNo(day, serial)}));
             const bool stored = r.numRowsAffected() > 0;
             r.finish();
             if (stored)
@@ -174,12 +184,15 @@ struct LineByLine {
 // by one statement in the one order (code, place, name compared as bytes, then 流水号), then on
 // PostgreSQL the rows, the voucher's lines and its header, numbered by its own insert, by one
 // more; SQLite, whose statements cost no round trip and cannot write from a WITH, takes a
-// statement a goods row and one a table. Written for the vouchers here: each line's goods has
-// one row.
+// statement a goods row and one a table, and reads the day's last number apart (an insert that
+// reads the table it writes goes through a temporary table, which SQLite keeps in a file of its
+// own: a commit then takes half as long again). Written for the vouchers here: each line's goods
+// has one row.
 struct Batched {
     Connection &c;
     bench::Raw lock;
     bench::BatchedWrites writes;
+    Statement last;
     QStringList ids;
     static QString lockSql(const Connection &c)
     {
@@ -200,8 +213,11 @@ struct Batched {
                      "辅助库存 = round(coalesce(辅助库存,0) + v.a, 4), 供应商 = v.s from v where 货品目录.流水号 = v.r)",
                  {"insert into 出入库明细 (" + kLineColumns + ") values " +
                       bench::repeated(bench::marks(21), kLinesPerVoucher),
-                  "insert into 出入库单 (" + kHeaderColumns + ") select ?,?,?,?, " + bench::nextNumber(conn, "出入库单", 9) +
-                      QString(", ?").repeated(14)})
+                  "insert into 出入库单 (" + kHeaderColumns + ") " +
+                      (conn.isSqlite() ? "values " + bench::marks(19)
+                                       : "select ?,?,?,?, " + bench::nextNumber(conn, "出入库单", 9) +
+                                             QString(", ?").repeated(14))}),
+          last(conn, kLastNumberSql)
     {
         bench::prep(lock, lockSql(conn));
     }
@@ -228,7 +244,9 @@ struct Batched {
             lineBinds += lineValues(l, g, id);
         }
         const QString day = "RK-" + Clock::utcNow().toString("yyMMdd");
-        writes.run(updates, {lineBinds, headerValues(id, {day + "-", day})});
+        const QVariantList number =
+            c.isSqlite() ? QVariantList{voucherNo(day, serialAfterLast(last, day))} : QVariantList{day + "-", day};
+        writes.run(updates, {lineBinds, headerValues(id, number)});
         tx.commit();
         ids << id;
     }
