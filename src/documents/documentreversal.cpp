@@ -20,16 +20,6 @@ struct StepLines {
     int firstKey = 0; // its keys' start in the lock pass
 };
 
-// A line's goods columns from a result row whose goods columns start at `first`.
-struct ReadGoodsValues : StoredGoodsValues {
-    const StatementResult &q;
-    const int first;
-    ReadGoodsValues(const StatementResult &r, int f) : q(r), first(f) {}
-    bool isNull(int at) const override { return q.isNull(first + at); }
-    QString text(int at) const override { return q.text(first + at); }
-    double number(int at) const override { return q.number(first + at); }
-};
-
 // An unguarded removal finds and lowers its row at the line's code and name trimmed, as the loss
 // approval raised the row there, and as a row stores them ('' for none).
 void atRowTexts(GoodsLine &g)
@@ -221,7 +211,7 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
             while (q.next()) {
                 StepLines &step = steps[int(q.integer(0))];
                 const StockStep &s = *step.step;
-                GoodsLine g = storedGoodsLine(ReadGoodsValues(q, 2), p.goodsRead);
+                GoodsLine g = storedGoodsLine(q, 2, p.goodsRead);
                 if (s.place)
                     g.place = familyText(s.place);
                 else if (s.placeColumn)

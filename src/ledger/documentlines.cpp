@@ -103,28 +103,27 @@ void DocumentLineWriter::insert(const QVector<QVariantList> &rows)
 }
 
 namespace {
-bool reads(StoredGoodsRead read, const StoredGoodsColumn &c)
+bool readsColumn(StoredGoodsRead read, const StoredGoodsColumn &c)
 {
     return read == StoredGoodsRead::Every || c.removal;
 }
-} // namespace
 
-QStringList storedGoodsColumns(StoredGoodsRead read)
-{
-    QStringList names;
-    for (const StoredGoodsColumn &c : kStoredGoodsColumns)
-        if (reads(read, c))
-            names << QString::fromUtf8(c.name);
-    return names;
-}
+// The values of the columns read, by their place among them (0: the first one read).
+class StoredGoodsValues {
+public:
+    virtual ~StoredGoodsValues() = default;
+    virtual bool isNull(int at) const = 0;
+    virtual QString text(int at) const = 0;
+    virtual double number(int at) const = 0;
+};
 
-GoodsLine storedGoodsLine(const StoredGoodsValues &values, StoredGoodsRead read)
+GoodsLine readStoredGoods(const StoredGoodsValues &values, StoredGoodsRead read)
 {
     GoodsLine g;
     bool withoutQuantity = false;
     int at = 0;
     for (const StoredGoodsColumn &c : kStoredGoodsColumns) {
-        const bool taken = reads(read, c);
+        const bool taken = readsColumn(read, c);
         const bool empty = !taken || values.isNull(at);
         switch (c.kind) {
         case StoredGoodsColumn::Text:
@@ -147,6 +146,29 @@ GoodsLine storedGoodsLine(const StoredGoodsValues &values, StoredGoodsRead read)
                       QStringLiteral("数量为空,操作被取消"));
     return g;
 }
+} // namespace
+
+QStringList storedGoodsColumns(StoredGoodsRead read)
+{
+    QStringList names;
+    for (const StoredGoodsColumn &c : kStoredGoodsColumns)
+        if (readsColumn(read, c))
+            names << QString::fromUtf8(c.name);
+    return names;
+}
+
+GoodsLine storedGoodsLine(const StatementResult &row, int first, StoredGoodsRead read)
+{
+    struct Values : StoredGoodsValues {
+        const StatementResult &row;
+        const int first;
+        Values(const StatementResult &r, int f) : row(r), first(f) {}
+        bool isNull(int at) const override { return row.isNull(first + at); }
+        QString text(int at) const override { return row.text(first + at); }
+        double number(int at) const override { return row.number(first + at); }
+    };
+    return readStoredGoods(Values(row, first), read);
+}
 
 GoodsLine storedGoodsLine(const std::function<QVariant(int)> &value)
 {
@@ -157,7 +179,7 @@ GoodsLine storedGoodsLine(const std::function<QVariant(int)> &value)
         QString text(int at) const override { return value(at).toString(); }
         double number(int at) const override { return value(at).toDouble(); }
     };
-    return storedGoodsLine(Values(value));
+    return readStoredGoods(Values(value), StoredGoodsRead::Every);
 }
 
 } // namespace orv

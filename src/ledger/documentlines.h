@@ -100,18 +100,10 @@ enum class StoredGoodsRead { Every, ForRemoval };
 // The names of the columns read, in their order.
 QStringList storedGoodsColumns(StoredGoodsRead read = StoredGoodsRead::Every);
 
-// The values of the columns read, by their place among them (0: the first one read).
-class StoredGoodsValues {
-public:
-    virtual ~StoredGoodsValues() = default;
-    virtual bool isNull(int at) const = 0;
-    virtual QString text(int at) const = 0;
-    virtual double number(int at) const = 0;
-};
-
-// A stored line's goods, each column as kStoredGoodsColumns says. A line without 数量 cannot move
-// stock: DbError "货品编号:…名称:…数量为空,操作被取消".
-GoodsLine storedGoodsLine(const StoredGoodsValues &values, StoredGoodsRead read = StoredGoodsRead::Every);
+// A stored line's goods, each column as kStoredGoodsColumns says, from a statement's row whose
+// columns from `first` on are storedGoodsColumns(read). A line without 数量 cannot move stock:
+// DbError "货品编号:…名称:…数量为空,操作被取消".
+GoodsLine storedGoodsLine(const StatementResult &row, int first, StoredGoodsRead read = StoredGoodsRead::Every);
 // The same of every column, `value(at)` being the one at `at` as stored.
 GoodsLine storedGoodsLine(const std::function<QVariant(int)> &value);
 
