@@ -3,7 +3,6 @@
 #include "data/serverwatch.h"
 #include "data/sqlitelocks.h"
 #include "data/writeturn.h"
-#include "common/blanks.h"
 #include "common/paths.h"
 
 #include <QDir>
@@ -22,7 +21,6 @@
 #include <cmath>
 
 #include <libpq-fe.h>
-#include <sqlite3.h>
 
 namespace orv {
 
@@ -238,44 +236,6 @@ QString sqliteFileProblem(const QString &path)
         return QString("数据库所在文件夹“%1”不可写，请检查文件夹权限").arg(dir.absoluteFilePath());
     return QString();
 }
-
-// orv_trim_blanks(text) in SQLite's statements: trimBlanks() of the text (NULL stays NULL), read
-// over its UTF-8 bytes. A character beyond U+FFFF is no blank, as neither of its UTF-16 units is.
-void sqliteTrimBlanks(sqlite3_context *context, int, sqlite3_value **args)
-{
-    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    const auto *text = sqlite3_value_text(args[0]);
-    const int bytes = sqlite3_value_bytes(args[0]);
-    // The character starting at `at` and its length; malformed bytes read as no blank.
-    const auto decode = [&](int at, int &length) -> char32_t {
-        const unsigned char lead = text[at];
-        length = lead < 0x80 ? 1 : lead >= 0xC0 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3 : 4;
-        if (at + length > bytes || lead >= 0xF0 || (lead >= 0x80 && lead < 0xC0)) {
-            length = 1;
-            return 0x10000;
-        }
-        char32_t c = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
-        for (int i = 1; i < length; ++i)
-            c = (c << 6) | (text[at + i] & 0x3F);
-        return c;
-    };
-    const auto blank = [](char32_t c) { return c < 0x10000 && isBlank(QChar(char16_t(c))); };
-    int from = 0, to = bytes, length = 0;
-    while (from < to && blank(decode(from, length)))
-        from += length;
-    while (to > from) {
-        int start = to - 1;
-        while (start > from && (text[start] & 0xC0) == 0x80)
-            --start;
-        if (!blank(decode(start, length)) || start + length != to)
-            break;
-        to = start;
-    }
-    sqlite3_result_text(context, reinterpret_cast<const char *>(text) + from, to - from, SQLITE_TRANSIENT);
-}
 } // namespace
 
 void Connection::open(const ConnectionSettings &settings, SchemaMode schema)
@@ -336,14 +296,6 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
                 throw DbError(QString("数据库文件“%1”正被其他程序占用，请稍后再试").arg(path), readError);
             throw DatabaseUnusable(QString("文件“%1”不是本系统的数据库").arg(path), readError);
         }
-        const QVariant handle = db().driver()->handle();
-        sqlite3 *sqlite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                              ? *static_cast<sqlite3 *const *>(handle.data())
-                              : nullptr;
-        if (!sqlite || sqlite3_create_function_v2(sqlite, "orv_trim_blanks", 1,
-                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                                  sqliteTrimBlanks, nullptr, nullptr, nullptr) != SQLITE_OK)
-            qCWarning(lcDb) << "SQLite refused orv_trim_blanks():" << path;
         QSqlQuery q(db());
         q.exec("PRAGMA foreign_keys = OFF");
         // WAL lets readers work beside a writer; FULL makes a reported save survive a power cut.
