@@ -1,7 +1,7 @@
 #pragma once
 // The one shared database connection: SQLite embedded ("(local)") or a PostgreSQL server, with
-// its transactions. Including it includes the errors (dberror.h) and the statement channel
-// (statementchannel.h) as well: the data tier's whole face.
+// its transactions. It brings the errors (dberror.h) and the statement channel
+// (statementchannel.h) along: whoever works on the connection uses them.
 #include "data/dberror.h"
 #include "data/serverwatch.h"
 #include "data/statementchannel.h"
@@ -126,6 +126,8 @@ private:
     QSqlDatabase driver() const;
     // Sends the BEGIN of a transaction that has not sent one yet.
     void sendPendingBegin() const;
+    // Ends a transaction that sent nothing: its BEGIN is never sent. False when it sent one.
+    bool dropPendingBegin();
     // PostgreSQL: while a BEGIN is held back, refuses the driver's own statements.
     void holdDriverBack(bool hold) const;
     // The driver's libpq connection (PostgreSQL), null when there is none.

@@ -16,9 +16,9 @@
 // straight after, up to the sync's: the BEGIN costs no round trip of its own
 // (beginAndExecPrepared). Anything else sent first (Connection::exec() or run(), a DataSet, a
 // query made from db(), a statement still to be prepared) sends the BEGIN alone ahead of it
-// (sendPendingBegin); a transaction that sent nothing ends without a word to the server. Why: a
-// posting's transactions are short, a locked read and a few writes, so on a network their round
-// trips, not the server's work, are what the operator waits for.
+// (sendPendingBegin); a transaction that sent nothing ends without a word to the server
+// (dropPendingBegin). Why: a posting's transactions are short, a locked read and a few writes, so
+// on a network their round trips, not the server's work, are what the operator waits for.
 // While the BEGIN is held back the connection stays in pipeline mode with nothing queued
 // (holdDriverBack): libpq then refuses the driver's own statements, so a query made from db()
 // before the transaction and executed by the driver itself fails at once, nothing sent, instead
@@ -493,6 +493,16 @@ void Connection::sendPendingBegin() const
     m_beginPending = false;
     holdDriverBack(false);
     const_cast<Connection *>(this)->exec("BEGIN");
+}
+
+bool Connection::dropPendingBegin()
+{
+    if (!m_beginPending)
+        return false;
+    m_beginPending = false;
+    holdDriverBack(false);
+    freeDeferredStatements();
+    return true;
 }
 
 void Connection::failPg(const pg_result *result, const QString &what)

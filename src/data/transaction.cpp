@@ -50,13 +50,8 @@ void Connection::commit()
         if (m_turn)
             m_turn->release();
     });
-    if (m_beginPending) {
-        // Nothing was sent: there is nothing to commit.
-        m_beginPending = false;
-        holdDriverBack(false);
-        freeDeferredStatements();
+    if (dropPendingBegin())
         return;
-    }
     if (m_failed) {
         QSqlQuery(db()).exec("ROLLBACK");
         m_failed = false;
@@ -95,12 +90,8 @@ void Connection::rollback()
         if (m_turn)
             m_turn->release();
     });
-    if (m_beginPending) {
-        m_beginPending = false;
-        holdDriverBack(false);
-        freeDeferredStatements();
+    if (dropPendingBegin())
         return;
-    }
     const Busy busy(*this);
     QSqlQuery q(db());
     q.exec("ROLLBACK");
