@@ -1,4 +1,5 @@
 #include "app/windowing.h"
+#include "common/queuedonce.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -385,32 +386,12 @@ void widenColumnsToContent(QTableView *grid)
 namespace {
 // Runs its step once the grid model's changes of one step are through: a grid filled cell by cell
 // is measured once, not once a cell.
-class AfterFill final : public QObject {
-public:
-    AfterFill(QTableView *grid, std::function<void()> step) : QObject(grid), m_step(std::move(step))
-    {
-        const QAbstractItemModel *model = grid->model();
-        connect(model, &QAbstractItemModel::modelReset, this, &AfterFill::schedule);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &AfterFill::schedule);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &AfterFill::schedule);
-        connect(model, &QAbstractItemModel::dataChanged, this, &AfterFill::schedule);
-        connect(model, &QAbstractItemModel::headerDataChanged, this, &AfterFill::schedule);
-    }
-    void schedule()
-    {
-        if (m_pending)
-            return;
-        m_pending = true;
-        QMetaObject::invokeMethod(this, [this] {
-            m_pending = false;
-            m_step();
-        }, Qt::QueuedConnection);
-    }
-
-private:
-    std::function<void()> m_step;
-    bool m_pending = false;
-};
+QueuedOnce *afterFill(QTableView *grid, std::function<void()> step)
+{
+    auto *after = new QueuedOnce(grid, std::move(step));
+    after->followModel(grid->model());
+    return after;
+}
 
 // The width the grid's shown columns need, with the grid's frame, row captions and scroll bar.
 int columnsWidth(const QTableView *grid)
@@ -443,7 +424,7 @@ void widenColumnsOnFill(QTableView *grid)
 {
     if (!grid->model())
         return;
-    new AfterFill(grid, [grid] { widenColumnsToContent(grid); });
+    afterFill(grid, [grid] { widenColumnsToContent(grid); });
     widenColumnsToContent(grid);
 }
 
@@ -459,8 +440,7 @@ void fitWidthToColumns(QTableView *grid)
         if (need > grid->minimumWidth())
             grid->setMinimumWidth(need);
     };
-    auto *after = new AfterFill(grid, fit);
-    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, after, &AfterFill::schedule);
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, afterFill(grid, fit), &QueuedOnce::schedule);
     fit();
 }
 

@@ -52,10 +52,10 @@ private slots:
     }
 
     // A client writing in a tight loop, in transactions or statements of their own, cannot keep
-    // another out: the second one's write goes in each time it asks. On the embedded database the
-    // program's own turn orders them, so it goes in after at most a few of the first one's. On
-    // PostgreSQL the server's row lock hands over: a woken waiter the scheduler keeps off a busy
-    // machine's cores may be passed more often, so there it only has to get in.
+    // another out: the second one's write goes in after at most a few of the first one's, each
+    // time it asks. PostgreSQL hands a row let go to whichever writer reaches it first, and a
+    // waiter woken on a busy machine may not run again before the loop's next write: there only
+    // that the second client got through each time, the loop still writing, is the program's.
     void writersTakeTurns_data()
     {
         QTest::addColumn<bool>("inTransactions");
@@ -74,6 +74,7 @@ private slots:
         t.conn().exec(TestDb::isPostgres() ? "create table turns (seq serial primary key, who text, i integer)"
                                            : "create table turns (seq integer primary key, who text, i integer)");
         constexpr int kAsks = 5;
+        constexpr int kLoopEnd = 200000;
         std::atomic<int> loops{0};
         std::atomic<bool> done{false};
         QList<int> asked; // the loop's count as the second client asked
@@ -87,7 +88,7 @@ private slots:
         const QString failure = runClients(t, 2, [&](int n, Connection &c) {
             if (n == 0) {
                 const auto stop = qScopeGuard([&] { done = true; });
-                for (int i = 0; !done && i < 200000; ++i) {
+                for (int i = 0; !done && i < kLoopEnd; ++i) {
                     if (inTransactions)
                         write(c, "loop", i);
                     else
@@ -107,17 +108,16 @@ private slots:
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(asked.size(), kAsks);
+        QVERIFY2(loops.load() < kLoopEnd, "the second client's writes waited for the loop to end");
+        if (TestDb::isPostgres())
+            return;
         for (int k = 0; k < kAsks; ++k) {
             // The loop's transactions committed after the ask and before the asker's own.
             const int passed = t.scalar("select count(*) from turns l where l.who = 'loop' and l.i >= ? and l.seq < "
                                         "(select seq from turns where who = 'asker' and i = ?)",
                                         {asked[k], k})
                                    .toInt();
-            const QString went = QString("ask %1: %2 of the loop's writes went first").arg(k).arg(passed);
-            if (TestDb::isPostgres())
-                qInfo("%s", qPrintable(went));
-            else
-                QVERIFY2(passed <= 3, qPrintable(went));
+            QVERIFY2(passed <= 3, qPrintable(QString("ask %1: %2 of the loop's writes went first").arg(k).arg(passed)));
         }
     }
 
