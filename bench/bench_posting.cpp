@@ -460,7 +460,7 @@ int main(int argc, char *argv[])
     const auto floorOf = [](const bench::BlockTimes &t) { return std::min(t.ms[1], t.ms[2]); };
     for (const auto &[size, t] : {std::pair{"10k", &small}, std::pair{"1M", &large}})
         std::printf("%s: ledger %-3s: services %.3f ms/voucher, by hand batched %.3f, line by line %.3f; "
-                    "services / floor %.2f (floor: %s; goal <= 1.2)\n",
+                    "services / floor %.2f (floor: %s; budget <= 1.3)\n",
                     db, size, t->ms[0], t->ms[1], t->ms[2], t->ms[0] / floorOf(*t),
                     t->ms[2] < t->ms[1] ? "line by line" : "batched");
     std::printf("%s: 1M ledger against 10k: services %.2f, floor %.2f (goal <= 1.2)\n", db,

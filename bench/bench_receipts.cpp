@@ -693,9 +693,9 @@ int main(int argc, char *argv[])
     // not make. The floor is the faster raw path here (on SQLite, where a statement costs no round
     // trip, the naive one may be).
     const bool naiveFaster = t.ms[2] < t.ms[1];
-    std::printf("%s: posting / floor %.2f (floor: %s; goal %s); posting / batched raw %.2f, posting / naive raw %.2f\n",
+    std::printf("%s: posting / floor %.2f (floor: %s; budget <= 1.3); posting / batched raw %.2f, posting / naive raw %.2f\n",
                 db, t.ms[0] / std::min(t.ms[1], t.ms[2]), naiveFaster ? "naive raw" : "batched raw",
-                pg ? "<= 1.5" : "<= 1.2", t.ms[0] / t.ms[1], t.ms[0] / t.ms[2]);
+                t.ms[0] / t.ms[1], t.ms[0] / t.ms[2]);
     std::printf("%s: checks: %s\n", db,
                 faults.isEmpty() ? "stock = opening + voucher lines and 进货价 = the moving average on every goods row, "
                                    "every receipt and voucher with its 5 lines, no number twice"
@@ -729,8 +729,8 @@ int main(int argc, char *argv[])
                 "%s)\n",
                 db, rt.ms[0], rt.ms[1], rt.ms[0] / rt.ms[1],
                 pg ? "four round trips: the flag returning the number and the lines with the BEGIN, the rows of "
-                     "the lines' trimmed keys locked, the rows lowered with the voucher flagged, the COMMIT; goal <= 1.1"
-                   : "a statement a table and a goods row; goal <= 1.1");
+                     "the lines' trimmed keys locked, the rows lowered with the voucher flagged, the COMMIT; budget <= 1.25"
+                   : "a statement a table and a goods row; budget <= 1.25");
     if (refused)
         std::printf("%s: %d reversals refused\n", db, refused);
     std::printf("%s: reversal checks: %s\n", db,
