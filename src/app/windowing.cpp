@@ -140,9 +140,6 @@ void fitToEntries(QComboBox *combo, const QStringList &entries)
     fitListToEntries(combo);
 }
 
-namespace {
-// The width a line edit draws its text in: the style's contents less the text margins and the
-// edit's own 2 px a side.
 int textRoom(const QLineEdit *field)
 {
     QStyleOptionFrame opt;
@@ -155,6 +152,8 @@ int textRoom(const QLineEdit *field)
     const QMargins m = field->textMargins();
     return contents.width() - m.left() - m.right() - 4;
 }
+
+namespace {
 
 // Keeps a filled field's beginning in view and its tooltip to its text while the text is cut.
 class FromStart final : public QObject {
