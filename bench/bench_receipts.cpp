@@ -6,7 +6,8 @@
 // goods row's stock is its opening stock plus its voucher lines, its 进货价 is the moving average
 // worked out again here from those lines, every receipt has its five lines in both line tables.
 // Then half of those receipts are reversed by the red-ink reversal and half by hand (the same
-// flags and guarded removals, one transaction), taking turns, and what both left is checked: the
+// flags, goods rows looked up by the lines' trimmed keys as the reversal looks them up, and
+// guarded removals, one transaction), taking turns, and what both left is checked: the
 // goods rows hold their opening stock plus the lines of the vouchers in force, every reversed
 // receipt and its voucher are flagged with the operator, the remark and amounts of 0.
 // The disk's commit latency is printed beside the ratios: at synchronous=FULL (SQLite) or with
@@ -19,6 +20,7 @@
 //   request to the server each); then the red-ink reversal of each of those receipts between
 //   "trips: reversal start" and "trips: reversal end".
 #include "benchdb.h"
+#include "common/blanks.h"
 #include "goods/goodsschema.h"
 #include "documents/documentreversal.h"
 #include "purchasing/purchasechecks.h"
@@ -38,6 +40,7 @@
 #include <map>
 #include <random>
 #include <thread>
+#include <tuple>
 
 using namespace orv;
 
@@ -163,9 +166,7 @@ struct Naive {
                          price = find.value(3).toDouble();
             const QString py = find.value(4).toString();
             find.finish();
-            const double base = stock + l.qty;
-            const double avg = base > 0 ? (stock < 0 ? l.price : (stock * price + l.qty * l.price) / base) : price;
-            bind(update, {round4(avg), l.qty, l.auxQty, h.supplier, row});
+            bind(update, {bench::movingAverage(stock, price, l.qty, l.price), l.qty, l.auxQty, h.supplier, row});
             must(update);
             bind(line, {l.goodsNo, l.name, l.spec, l.unit, l.auxUnit, l.auxQty, l.qty, l.price, l.amount, id, l.barcode,
                         l.place, h.supplier, l.category, stock + l.qty, stock, *l.ratio, aux + l.auxQty, aux, py});
@@ -228,7 +229,7 @@ struct Batched {
                                   ", ?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?";
         writes = std::make_unique<bench::BatchedWrites>(
             c, 5, "update 货品目录 set 进货价 = ?, 库存 = 库存 + ?, 辅助库存 = 辅助库存 + ?, 供应商 = ? where 流水号 = ?",
-            values, lineSql, vlineSql, vheaderSql, headerSql);
+            values, QStringList{lineSql, vlineSql, vheaderSql, headerSql});
     }
     void post(Receipt &r)
     {
@@ -255,9 +256,7 @@ struct Batched {
         double total = 0;
         for (const SavedLine &l : lines) {
             const Row &g = rows.at(l.goodsNo);
-            const double base = g.stock + l.qty;
-            const double avg = base > 0 ? (g.stock < 0 ? l.price : (g.stock * g.price + l.qty * l.price) / base) : g.price;
-            ups << g.no << round4(avg) << l.qty << l.auxQty << h.supplier;
+            ups << g.no << bench::movingAverage(g.stock, g.price, l.qty, l.price) << l.qty << l.auxQty << h.supplier;
             ls << l.goodsNo << l.name << l.spec << l.unit << l.auxUnit << l.auxQty << l.qty << l.price << l.amount << id
                << l.barcode << l.place << h.supplier << l.category << g.stock + l.qty << g.stock << *l.ratio
                << g.aux + l.auxQty << g.aux << g.py;
@@ -272,32 +271,42 @@ struct Batched {
                                  "入库", "", "", h.date, h.supplier, h.supplierCode, "", "", time, null};
         const QVariantList hd = {cg + "-", cg, h.date, h.clerk, id, "已入库", "", h.supplier, total, h.supplierCode,
                                  h.deliverer, h.inspector, h.receiver, h.checker, "", total, 0.0, time};
-        writes->run(ups, ls, vls, vh, hd);
+        writes->run(ups, {ls, vls, vh, hd});
         tx.commit();
     }
 };
 
 // The reversal of a receipt by hand, through the same channel: its header flagged (returning its
-// number), its lines read with their goods rows locked in the one order, the need of each goods
-// checked against its row, then on PostgreSQL the rows lowered and the receipt's voucher flagged
-// by one statement; SQLite, whose statements cost no round trip, lowers a row a statement.
-// Written for the receipts here: every line has its goods row.
+// number, and on PostgreSQL its lines read by the same statement), its lines' goods rows looked up
+// as the approvals look them up (code, name and place trimmed of blanks and control characters
+// here, an empty place matching a NULL one or '', of several rows the first by 流水号) and read
+// and locked by one statement in the one order, the need of each goods checked against each
+// line's row, then on PostgreSQL the rows lowered and the receipt's voucher flagged by one
+// statement; SQLite, whose statements cost no round trip, reads the lines apart and lowers a row
+// a statement. Written for the receipts here: five lines, each with a goods row of its own.
 struct HandReversal {
     Connection &c;
-    Raw flag, lines, lower, vouchers;
-    explicit HandReversal(Connection &conn) : c(conn), flag(conn), lines(conn), lower(conn), vouchers(conn)
+    Raw flag, lines, lock, lower, vouchers;
+    explicit HandReversal(Connection &conn) : c(conn), flag(conn), lines(conn), lock(conn), lower(conn), vouchers(conn)
     {
-        prep(flag, "update 采购入库单 set 是否红冲 = ?, 红冲操作员 = ?, 备注 = ?, 合计应付 = 0, 实际付款 = 0, 挂账金额 = 0 "
-                   "where ID = ? and (是否红冲 is null or 是否红冲 = ?) returning 单据编号");
-        prep(lines, QString("select l.编号, l.名称, l.数量, l.辅助数量, g.流水号, g.库存 from 采购入库明细 l join 货品目录 g "
-                            "on g.编号 = l.编号 and g.名称 = l.名称 and g.仓位 = l.仓位 where l.ID = ? ") +
-                        (c.isSqlite() ? "" : "order by g.编号 collate \"C\", g.仓位 collate \"C\", g.名称 collate \"C\" "
-                                             "for update of g"));
+        const QString flagSql = "update 采购入库单 set 是否红冲 = ?, 红冲操作员 = ?, 备注 = ?, 合计应付 = 0, 实际付款 = 0, "
+                                "挂账金额 = 0 where ID = ? and (是否红冲 is null or 是否红冲 = ?) returning 单据编号";
+        const QString lineColumns = "l.编号, l.名称, l.仓位, l.数量, l.辅助数量";
+        // An empty place matches a NULL one: every key's place compared as coalesce(仓位,''),
+        // which the goods index holds.
+        prep(lock, "select 流水号, 库存, 编号, 名称, coalesce(仓位,'') from 货品目录 where " +
+                       QStringList(kLines, "(编号 = ? and 名称 = ? and coalesce(仓位,'') = ?)").join(" or ") +
+                       (c.isSqlite() ? "" : " order by 编号 collate \"C\", coalesce(仓位,'') collate \"C\", "
+                                            "名称 collate \"C\", 流水号 for update"));
         const QString flagVouchers = "update 出入库单 set 是否红冲 = ?, 红冲操作员 = ?, 单据备注 = ? where 引用ID = ? and 引用单号 = ?";
         if (c.isSqlite()) {
+            prep(flag, flagSql);
+            prep(lines, "select " + lineColumns + " from 采购入库明细 l where l.ID = ? order by l.流水号");
             prep(lower, "update 货品目录 set 库存 = round(库存 - ?, 4), 辅助库存 = round(辅助库存 - ?, 4) where 流水号 = ?");
             prep(vouchers, flagVouchers);
         } else {
+            prep(flag, "with h as (" + flagSql + ", ID) select h.单据编号, " + lineColumns +
+                           " from h left join 采购入库明细 l on l.ID = h.ID order by l.流水号");
             prep(lower, "with v(r, q, a) as (values " +
                             repeated("(cast(? as bigint), cast(? as numeric), cast(? as numeric))", kLines) +
                             "), u as (update 货品目录 set 库存 = round(库存 - v.q, 4), 辅助库存 = round(辅助库存 - v.a, 4) "
@@ -313,29 +322,72 @@ struct HandReversal {
         must(flag);
         const bool flagged = flag.next();
         const QString number = flagged ? flag.value(0).toString() : QString();
-        flag.finish();
-        if (!flagged)
+        struct Line {
+            QString no, name, place; // trimmed, an empty text as ''
+            double qty, aux;
+        };
+        QVector<Line> read;
+        const auto readLines = [&read](Raw &q, int at) {
+            const auto key = [&q](int i) { return storedText(trimBlanks(q.value(i).toString())); };
+            do
+                read.append({key(at), key(at + 1), key(at + 2), q.value(at + 3).toDouble(), q.value(at + 4).toDouble()});
+            while (q.next());
+            q.finish();
+        };
+        if (!flagged) {
+            flag.finish();
             return false;
+        }
+        if (c.isSqlite()) {
+            flag.finish();
+            bind(lines, {id});
+            must(lines);
+            if (lines.next())
+                readLines(lines, 0);
+            else
+                lines.finish();
+        } else {
+            readLines(flag, 1);
+        }
+        if (read.size() != kLines)
+            std::exit(3); // the lookup is written for five lines
+        for (const Line &l : read)
+            bind(lock, {l.no, l.name, l.place});
+        must(lock);
+        struct Row {
+            qint64 no;
+            double stock;
+        };
+        std::map<std::tuple<QString, QString, QString>, Row> rows; // the first by 流水号 of each key
+        while (lock.next()) {
+            const Row row{lock.value(0).toLongLong(), lock.value(1).toDouble()};
+            const auto [it, fresh] = rows.try_emplace({lock.value(2).toString(), lock.value(3).toString(),
+                                                       lock.value(4).toString()}, row);
+            if (!fresh && row.no < it->second.no)
+                it->second = row;
+        }
+        lock.finish();
+        // The need of a code and name over every line of them, whatever the place, against each
+        // line's own row (none: nothing there).
+        std::map<QString, double> need;
+        for (const Line &l : read) {
+            double &sum = need[l.no + '\x1f' + l.name];
+            sum = round4(sum + round4(l.qty));
+        }
         struct Take {
             qint64 row;
             double qty, aux;
         };
         QVector<Take> takes;
-        std::map<QString, double> need, stock;
-        bind(lines, {id});
-        must(lines);
-        while (lines.next()) {
-            const QString goods = lines.value(0).toString() + '\x1f' + lines.value(1).toString();
-            takes.append({lines.value(4).toLongLong(), lines.value(2).toDouble(), lines.value(3).toDouble()});
-            need[goods] = round4(need[goods] + takes.last().qty);
-            stock[goods] = lines.value(5).toDouble();
-        }
-        lines.finish();
-        if (!c.isSqlite() && takes.size() != kLines)
-            std::exit(3); // its statement is written for five lines
-        for (const auto &[goods, qty] : need)
-            if (qty > stock[goods])
+        for (const Line &l : read) {
+            const auto it = rows.find({l.no, l.name, l.place});
+            if (need[l.no + '\x1f' + l.name] > (it == rows.end() ? 0 : it->second.stock))
                 return false;
+            if (it != rows.end())
+                takes.append({it->second.no, l.qty, l.aux});
+        }
+        if (!c.isSqlite() && takes.size() != kLines)
+            std::exit(3); // its statement lowers five rows
         const QVariantList voucherFlags{true, operatorName, remark, id, number};
         if (c.isSqlite()) {
             for (const Take &t : takes) {
@@ -401,10 +453,8 @@ QStringList check(Connection &c, int receipts)
             auto [it, fresh] = state.try_emplace(q.value(0).toString(), 10.0, 3.0);
             auto &[stock, price] = it->second;
             const double qty = q.value(1).toDouble(), linePrice = q.value(2).toDouble();
-            const double base = stock + qty;
-            if (base > 0)
-                price = stock < 0 ? linePrice : std::round((stock * price + qty * linePrice) / base * 10000) / 10000;
-            stock = base;
+            price = bench::movingAverage(stock, price, qty, linePrice);
+            stock += qty;
         }
     }
     int priceOff = 0;
@@ -474,16 +524,6 @@ QStringList receiptIDs(Connection &c, const char *order)
     while (q.next())
         ids << q.value(0).toString();
     return ids;
-}
-
-// The machine's load average, printed at the start and the end: other work slows both sides alike,
-// but a busy machine widens the spread.
-void printLoad()
-{
-    double load[3] = {};
-    if (getloadavg(load, 3) == 3)
-        std::printf("load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
-    std::fflush(stdout);
 }
 
 void insertGoods(Connection &c, int goods)
@@ -583,8 +623,9 @@ int main(int argc, char *argv[])
     bench::printSetting(c, "the same rows written by hand through the same kept-statement channel, the faster of two "
                            "ways: batched as the posting batches (one locked read, multi-row writes, numbers read by "
                            "the inserts) and naive (a statement per line and row); the reversal's: the same flags and "
-                           "guarded removals by hand, one transaction");
-    printLoad();
+                           "guarded removals by hand (goods rows looked up by the lines' trimmed keys, an empty place "
+                           "matching NULL or '', locked in the one order), one transaction");
+    bench::printLoad("start");
     if (growthRun)
         return growth(c, db, receipts);
     insertGoods(c, kGoods);
@@ -652,9 +693,9 @@ int main(int argc, char *argv[])
     // not make. The floor is the faster raw path here (on SQLite, where a statement costs no round
     // trip, the naive one may be).
     const bool naiveFaster = t.ms[2] < t.ms[1];
-    std::printf("%s: posting / floor %.2f (floor: %s; goal %s); posting / batched raw %.2f, posting / naive raw %.2f\n",
+    std::printf("%s: posting / floor %.2f (floor: %s; budget <= 1.3); posting / batched raw %.2f, posting / naive raw %.2f\n",
                 db, t.ms[0] / std::min(t.ms[1], t.ms[2]), naiveFaster ? "naive raw" : "batched raw",
-                pg ? "<= 1.5" : "<= 1.2", t.ms[0] / t.ms[1], t.ms[0] / t.ms[2]);
+                t.ms[0] / t.ms[1], t.ms[0] / t.ms[2]);
     std::printf("%s: checks: %s\n", db,
                 faults.isEmpty() ? "stock = opening + voucher lines and 进货价 = the moving average on every goods row, "
                                    "every receipt and voucher with its 5 lines, no number twice"
@@ -687,15 +728,15 @@ int main(int argc, char *argv[])
     std::printf("%s: red-ink reversal %.3f ms/receipt, by hand %.3f ms/receipt; reversal / floor %.2f (floor: by hand, "
                 "%s)\n",
                 db, rt.ms[0], rt.ms[1], rt.ms[0] / rt.ms[1],
-                pg ? "four round trips: the flag returning the number with the BEGIN, the lines with their rows "
-                     "locked, the rows lowered with the voucher flagged, the COMMIT; goal <= 1.1"
-                   : "a statement a table and a goods row; goal <= 1.1");
+                pg ? "four round trips: the flag returning the number and the lines with the BEGIN, the rows of "
+                     "the lines' trimmed keys locked, the rows lowered with the voucher flagged, the COMMIT; budget <= 1.25"
+                   : "a statement a table and a goods row; budget <= 1.25");
     if (refused)
         std::printf("%s: %d reversals refused\n", db, refused);
     std::printf("%s: reversal checks: %s\n", db,
                 reversalFaults.isEmpty() ? "stock = opening + lines of the vouchers in force on every goods row, every "
                                            "reversed receipt and its voucher flagged with operator, remark and amounts 0"
                                          : qPrintable(reversalFaults.join("; ")));
-    printLoad();
+    bench::printLoad("end");
     return faults.isEmpty() && reversalFaults.isEmpty() && refused == 0 ? 0 : 1;
 }

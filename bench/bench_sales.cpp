@@ -242,8 +242,8 @@ struct Batched {
                                "), u as (update 货品目录 set 库存 = 库存 - v.q, 辅助库存 = 辅助库存 - v.a from v "
                                "where 货品目录.流水号 = v.r)";
         writes = std::make_unique<bench::BatchedWrites>(
-            c, 3, "update 货品目录 set 库存 = 库存 - ?, 辅助库存 = 辅助库存 - ? where 流水号 = ?", values, lineSql,
-            vlineSql, vheaderSql, headerSql);
+            c, 3, "update 货品目录 set 库存 = 库存 - ?, 辅助库存 = 辅助库存 - ? where 流水号 = ?", values,
+            QStringList{lineSql, vlineSql, vheaderSql, headerSql});
     }
     void post(Sale &s)
     {
@@ -289,7 +289,7 @@ struct Batched {
         const QVariantList hd = {xs + "-", xs, h.date, total, total, 0.0, h.customer, "", "", "", "", h.clerk, 1.0, id,
                                  h.customerCode, "已审核", "销售出库", h.department, h.departmentCode, "", "", h.checker,
                                  "", "", 0.0, h.invoiceDate, time};
-        writes->run(ups, ls, vls, vh, hd);
+        writes->run(ups, {ls, vls, vh, hd});
         tx.commit();
     }
 };

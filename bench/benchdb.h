@@ -306,33 +306,38 @@ inline QString freeShortID(Raw &isUsed, int tables)
 
 // The writes of a batched posting once its goods rows are locked. SQLite, whose statements cost
 // no round trip and cannot write from a WITH, takes `rowUpdate` a goods row (its values bound with
-// the row's 流水号, which leads each `stride` values, last) and one insert a table; PostgreSQL one
-// statement: "with" `rowValues` (the rows' values as v and the update of 货品目录 from it), then
-// the inserts of lines, voucher lines and voucher header, the header's insert last.
+// the row's 流水号, which leads each `stride` values, last) and one statement an insert;
+// PostgreSQL one statement: "with" `rowValues` (the rows' values as v and the update of 货品目录
+// from it), then the inserts in their order (lines before the numbered headers), the last one the
+// statement's own.
 struct BatchedWrites {
     Connection &c;
-    Raw update, line, vline, vheader, header, write;
+    Raw update, write;
+    std::vector<Raw> inserts;
     int stride;
     BatchedWrites(Connection &conn, int valuesPerRow, const QString &rowUpdate, const QString &rowValues,
-                  const QString &lineSql, const QString &vlineSql, const QString &vheaderSql, const QString &headerSql)
-        : c(conn), update(conn), line(conn), vline(conn), vheader(conn), header(conn), write(conn), stride(valuesPerRow)
-    {
-        if (c.isSqlite()) {
-            prep(update, rowUpdate);
-            prep(line, lineSql);
-            prep(vline, vlineSql);
-            prep(vheader, vheaderSql);
-            prep(header, headerSql);
-        } else {
-            prep(write, "with " + rowValues + ", l as (" + lineSql + "), vl as (" + vlineSql + "), vh as (" +
-                            vheaderSql + ") " + headerSql);
-        }
-    }
-    void run(const QVariantList &rows, const QVariantList &lines, const QVariantList &vlines,
-             const QVariantList &vheaderValues, const QVariantList &headerValues)
+                  const QStringList &insertSqls)
+        : c(conn), update(conn), write(conn), stride(valuesPerRow)
     {
         if (!c.isSqlite()) {
-            bind(write, rows + lines + vlines + vheaderValues + headerValues);
+            QString sql = "with " + rowValues;
+            for (int i = 0; i + 1 < insertSqls.size(); ++i)
+                sql += QString(", w%1 as (%2)").arg(i).arg(insertSqls[i]);
+            prep(write, sql + " " + insertSqls.last());
+            return;
+        }
+        prep(update, rowUpdate);
+        inserts.reserve(size_t(insertSqls.size()));
+        for (const QString &sql : insertSqls)
+            prep(inserts.emplace_back(conn), sql);
+    }
+    // `insertValues`: the values of each insert, in their order.
+    void run(const QVariantList &rows, const QVector<QVariantList> &insertValues)
+    {
+        if (!c.isSqlite()) {
+            bind(write, rows);
+            for (const QVariantList &values : insertValues)
+                bind(write, values);
             must(write);
             return;
         }
@@ -341,16 +346,23 @@ struct BatchedWrites {
             update.addBindValue(rows[i]);
             must(update);
         }
-        const auto once = [](Raw &q, const QVariantList &values) {
-            bind(q, values);
-            must(q);
-        };
-        once(line, lines);
-        once(vline, vlines);
-        once(vheader, vheaderValues);
-        once(header, headerValues);
+        for (size_t i = 0; i < inserts.size(); ++i) {
+            bind(inserts[i], insertValues[qsizetype(i)]);
+            must(inserts[i]);
+        }
     }
 };
+
+// 进货价 after receiving `qty` at `linePrice` into `stock` held at `price`, worked out by hand: the
+// price stays while nothing valued is left, a receipt that lifts stock above zero from below sets
+// its own, else the weighted mean; four decimals.
+inline double movingAverage(double stock, double price, double qty, double linePrice)
+{
+    const double base = round4(stock + qty);
+    if (!(base > 0))
+        return round4(price);
+    return round4(stock < 0 ? linePrice : (stock * price + qty * linePrice) / base);
+}
 
 // "(?,?,…)" of n marks, and a text repeated n times joined by commas.
 inline QString marks(int n) { return "(?" + QString(",?").repeated(n - 1) + ")"; }

@@ -7,18 +7,20 @@ function(orv_compiled_alone)
 endfunction()
 
 # One static library per source folder; every .cpp/.h below the folder is part of it. A folder
-# split in two tiers names the files of each: ONLY <regex> takes the files whose path matches,
-# EXCLUDE <regex> leaves them out.
+# split in two tiers names the files of one tier: FILES takes exactly those (names relative to the
+# folder), EXCEPT takes every other file of the folder.
 function(orv_library name)
-  cmake_parse_arguments(A "" "ONLY;EXCLUDE" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  list(FILTER srcs EXCLUDE REGEX ".*/CMakeFiles/.*")
-  if(A_ONLY)
-    list(FILTER srcs INCLUDE REGEX "${A_ONLY}")
-  endif()
-  if(A_EXCLUDE)
-    list(FILTER srcs EXCLUDE REGEX "${A_EXCLUDE}")
+  cmake_parse_arguments(A "" "" "FILES;EXCEPT;DEPS" ${ARGN})
+  if(A_FILES)
+    list(TRANSFORM A_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE srcs)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    list(FILTER srcs EXCLUDE REGEX ".*/CMakeFiles/.*")
+    if(A_EXCEPT)
+      list(TRANSFORM A_EXCEPT PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE except)
+      list(REMOVE_ITEM srcs ${except})
+    endif()
   endif()
   set(cpp ${srcs})
   list(FILTER cpp INCLUDE REGEX "\\.(cpp|c)$")

@@ -1,4 +1,5 @@
 #include "app/windowing.h"
+#include "common/queuedonce.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -139,9 +140,6 @@ void fitToEntries(QComboBox *combo, const QStringList &entries)
     fitListToEntries(combo);
 }
 
-namespace {
-// The width a line edit draws its text in: the style's contents less the text margins and the
-// edit's own 2 px a side.
 int textRoom(const QLineEdit *field)
 {
     QStyleOptionFrame opt;
@@ -154,6 +152,8 @@ int textRoom(const QLineEdit *field)
     const QMargins m = field->textMargins();
     return contents.width() - m.left() - m.right() - 4;
 }
+
+namespace {
 
 // Keeps a filled field's beginning in view and its tooltip to its text while the text is cut.
 class FromStart final : public QObject {
@@ -385,32 +385,12 @@ void widenColumnsToContent(QTableView *grid)
 namespace {
 // Runs its step once the grid model's changes of one step are through: a grid filled cell by cell
 // is measured once, not once a cell.
-class AfterFill final : public QObject {
-public:
-    AfterFill(QTableView *grid, std::function<void()> step) : QObject(grid), m_step(std::move(step))
-    {
-        const QAbstractItemModel *model = grid->model();
-        connect(model, &QAbstractItemModel::modelReset, this, &AfterFill::schedule);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &AfterFill::schedule);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &AfterFill::schedule);
-        connect(model, &QAbstractItemModel::dataChanged, this, &AfterFill::schedule);
-        connect(model, &QAbstractItemModel::headerDataChanged, this, &AfterFill::schedule);
-    }
-    void schedule()
-    {
-        if (m_pending)
-            return;
-        m_pending = true;
-        QMetaObject::invokeMethod(this, [this] {
-            m_pending = false;
-            m_step();
-        }, Qt::QueuedConnection);
-    }
-
-private:
-    std::function<void()> m_step;
-    bool m_pending = false;
-};
+QueuedOnce *afterFill(QTableView *grid, std::function<void()> step)
+{
+    auto *after = new QueuedOnce(grid, std::move(step));
+    after->followModel(grid->model());
+    return after;
+}
 
 // The width the grid's shown columns need, with the grid's frame, row captions and scroll bar.
 int columnsWidth(const QTableView *grid)
@@ -443,7 +423,7 @@ void widenColumnsOnFill(QTableView *grid)
 {
     if (!grid->model())
         return;
-    new AfterFill(grid, [grid] { widenColumnsToContent(grid); });
+    afterFill(grid, [grid] { widenColumnsToContent(grid); });
     widenColumnsToContent(grid);
 }
 
@@ -459,8 +439,7 @@ void fitWidthToColumns(QTableView *grid)
         if (need > grid->minimumWidth())
             grid->setMinimumWidth(need);
     };
-    auto *after = new AfterFill(grid, fit);
-    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, after, &AfterFill::schedule);
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, afterFill(grid, fit), &QueuedOnce::schedule);
     fit();
 }
 

@@ -62,6 +62,10 @@ void fitListToEntries(QComboBox *combo);
 // The drop-down wide enough for the longest of `entries`, its list too.
 void fitToEntries(QComboBox *combo, const QStringList &entries);
 
+// The width a line edit draws its text in, as QLineEdit works it out: the style's contents
+// less the text margins and the edit's own 2 px a side.
+int textRoom(const QLineEdit *field);
+
 // A field the program fills, from a pick or a record: `text` shown from its beginning, the
 // cursor at the start (there again when the operator tabs in and the whole text is selected);
 // while the field is too narrow for its text, the whole text is its tooltip.

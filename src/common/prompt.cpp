@@ -1,5 +1,6 @@
 #include "common/prompt.h"
 #include "common/apptitle.h"
+#include "common/queuedonce.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -186,13 +187,10 @@ namespace {
 // list to show every column, up to the screen's width.
 class FileListColumns final : public QObject {
 public:
-    explicit FileListColumns(QTreeView *list) : QObject(list), m_list(list)
+    explicit FileListColumns(QTreeView *list)
+        : QObject(list), m_list(list), m_fit(new QueuedOnce(this, [this] { fit(); }))
     {
-        const QAbstractItemModel *model = list->model();
-        connect(model, &QAbstractItemModel::modelReset, this, &FileListColumns::schedule);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &FileListColumns::schedule);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &FileListColumns::schedule);
-        connect(model, &QAbstractItemModel::dataChanged, this, &FileListColumns::schedule);
+        m_fit->followModel(list->model());
         list->installEventFilter(this);
     }
 
@@ -200,21 +198,11 @@ protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
         if (e->type() == QEvent::Show || e->type() == QEvent::FontChange)
-            schedule();
+            m_fit->schedule();
         return false;
     }
 
 private:
-    void schedule()
-    {
-        if (m_pending)
-            return;
-        m_pending = true;
-        QMetaObject::invokeMethod(this, [this] {
-            m_pending = false;
-            fit();
-        }, Qt::QueuedConnection);
-    }
     void fit()
     {
         QHeaderView *header = m_list->header();
@@ -238,7 +226,7 @@ private:
             m_list->setMinimumWidth(need);
     }
     QTreeView *m_list;
-    bool m_pending = false;
+    QueuedOnce *m_fit;
 };
 } // namespace
 

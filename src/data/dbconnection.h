@@ -1,62 +1,23 @@
 #pragma once
-// The one shared database connection: SQLite embedded ("(local)") or a PostgreSQL server.
+// The one shared database connection: SQLite embedded ("(local)") or a PostgreSQL server, with
+// its transactions. It brings the errors (dberror.h) and the statement channel
+// (statementchannel.h) along: whoever works on the connection uses them.
+#include "data/dberror.h"
 #include "data/serverwatch.h"
+#include "data/statementchannel.h"
 
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QMetaType>
 #include <QString>
-#include <QStringList>
 #include <QVariantList>
-#include <QVector>
 #include <memory>
-#include <stdexcept>
 
 class QSqlError;
 struct pg_conn;
 struct pg_result;
 
 namespace orv {
-
-// What the operator reads is what(): a Chinese text. The driver's own words, when there are
-// any, are in detail() and go to the log, never into a message box.
-class DbError : public std::runtime_error {
-public:
-    explicit DbError(const QString &message, const QString &detail = QString());
-    explicit DbError(const std::string &message) : DbError(QString::fromStdString(message)) {}
-    explicit DbError(const char *message) : DbError(QString::fromUtf8(message)) {}
-    QString message() const { return QString::fromUtf8(what()); }
-    const QString &detail() const { return m_detail; }
-
-private:
-    QString m_detail;
-};
-
-// The server went away under a statement. The connection has been opened anew (or that
-// failed, and says so); the action that failed is not repeated.
-class ConnectionLost : public DbError {
-public:
-    using DbError::DbError;
-};
-
-// The database cannot serve this program at all (not a database, not writable, written by a
-// newer program): the operator must read why.
-class DatabaseUnusable : public DbError {
-public:
-    using DbError::DbError;
-};
-
-// A statement broke a unique index (a number or code another client took first).
-class UniqueViolation : public DbError {
-public:
-    using DbError::DbError;
-};
-
-// The operator's text for a driver failure.
-inline const char *kDbFailed = "数据库操作失败，请重试";
-inline const char *kReconnected = "数据库连接已断开，已重新连接，请重试该操作";
-inline const char *kReconnectFailed = "数据库连接已断开，重新连接失败，请检测数据库连接！";
 
 enum class Backend { Sqlite, Postgres };
 
@@ -72,7 +33,6 @@ struct ConnectionSettings {
     QString sqliteFile;                       // for "(local)"; empty: orv.db beside config.ini
 };
 
-class Statement;
 class WriteTurn;
 
 class Connection {
@@ -114,11 +74,10 @@ public:
     };
 
     // Transaction nesting: the outermost guard begins and ends it, inner guards join. On
-    // PostgreSQL the BEGIN travels with the transaction's first statement (a kept statement
-    // sends both in one round trip); anything else sent through the connection (exec(), run(),
-    // a DataSet, a query made from db() inside the transaction) sends it first. A query made
-    // from db() before the transaction and executed by the driver itself while the BEGIN is
-    // held back is refused (its exec() fails, nothing sent): run it through run().
+    // PostgreSQL the BEGIN is held back until the transaction's first statement (the top of
+    // statementchannel.cpp tells how): a query made from db() before the transaction and
+    // executed by the driver itself meanwhile is refused (its exec() fails, nothing sent): run
+    // it through run().
     void begin();
     void commit();
     void rollback();
@@ -167,9 +126,9 @@ private:
     QSqlDatabase driver() const;
     // Sends the BEGIN of a transaction that has not sent one yet.
     void sendPendingBegin() const;
-    // PostgreSQL: while a BEGIN is held back, refuses statements sent past the program's
-    // statement layer (a query made from db() before the transaction and executed by the driver
-    // itself): they would run before the BEGIN, outside the transaction.
+    // Ends a transaction that sent nothing: its BEGIN is never sent. False when it sent one.
+    bool dropPendingBegin();
+    // PostgreSQL: while a BEGIN is held back, refuses the driver's own statements.
     void holdDriverBack(bool hold) const;
     // The driver's libpq connection (PostgreSQL), null when there is none.
     pg_conn *pgConnection() const;
@@ -212,87 +171,6 @@ private:
     std::shared_ptr<ServerWatch::Activity> m_activity = std::make_shared<ServerWatch::Activity>();
 };
 
-// The rows of a kept statement's run, read one by one: next(), value(column) (types as the
-// Qt drivers give them, NULL as a null value of the column's type), numRowsAffected(), and
-// finish() to let the rows go before the statement runs again.
-class StatementResult {
-public:
-    StatementResult() = default;
-    ~StatementResult();
-    StatementResult(const StatementResult &) = delete;
-    StatementResult &operator=(const StatementResult &) = delete;
-
-    bool next();
-    QVariant value(int column) const;
-    // A column read as the type its reader wants, without a QVariant between: a posting's read
-    // of many rows. NULL reads as null text and as 0.
-    bool isNull(int column) const;
-    QString text(int column) const;
-    double number(int column) const;
-    qint64 integer(int column) const;
-    int numRowsAffected() const;
-    // SQLite's rowid of an inserted row (PostgreSQL: ask by "returning").
-    QVariant lastInsertId() const;
-    void finish();
-
-private:
-    friend class Statement;
-    QSqlQuery *m_query = nullptr; // SQLite
-    pg_result *m_pg = nullptr;    // PostgreSQL
-    int m_row = -1;
-    int m_rows = 0;
-};
-
-// A statement a service keeps prepared for the life of a window. It is prepared again when the
-// connection has been opened anew, and freed before its connection goes. On PostgreSQL it runs
-// by libpq's extended protocol: the values travel apart from the statement, so the server
-// neither parses them into a statement text nor plans the run again.
-class Statement {
-public:
-    Statement(Connection &c, QString sql);
-    ~Statement();
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    // The prepared statement with the values bound, executed; throws DbError.
-    StatementResult &exec(const QVariantList &binds = {});
-    const QString &sql() const { return m_sql; }
-    Connection &connection() const { return *m_conn; }
-    // The columns of its rows once it has run, names and types as the Qt drivers give them;
-    // read once per preparation.
-    const QStringList &columnNames() const { return m_columnNames; }
-    const QVector<QMetaType> &columnTypes() const { return m_columnTypes; }
-    // Each column's position by its name in lower case, for lookups in any case.
-    const QHash<QString, int> &columnIndex() const { return m_columnIndex; }
-
-private:
-    friend class Connection;
-    void reset();
-    StatementResult &execPg(const QVariantList &binds);
-    pg_result *beginAndExecPrepared(pg_conn *pg, const QByteArray &name, int n, const char *const *values,
-                                    const int *lengths, const int *formats);
-    Connection *m_conn;
-    QString m_sql;
-    QSqlQuery m_query;
-    QByteArray m_pgName; // the server's name of the prepared statement
-    StatementResult m_result;
-    quint64 m_generation = 0;
-    bool m_prepared = false;
-    void setColumns(QStringList names, QVector<QMetaType> types);
-    QStringList m_columnNames;
-    QVector<QMetaType> m_columnTypes;
-    QHash<QString, int> m_columnIndex;
-};
-
-// "?" placeholders outside quotes and comments as PostgreSQL's numbered "$1", "$2", ...
-QString numberedPlaceholders(const QString &sql);
-// A text to bind as it stands: a null QString binds as NULL, which no `col = ?` matches.
-inline QString storedText(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
-// The text, or a NULL of text type where there is none (a null QString); an empty text stays ''.
-inline QVariant textOrNull(const QString &s) { return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); }
-// A table, column, routine or database name in double quotes, any quote in it doubled.
-QString quotedIdentifier(const QString &name);
-
 // All or nothing: commits when commit() is called, rolls back when it goes out of scope otherwise.
 class Transaction {
 public:
@@ -307,8 +185,5 @@ private:
     Connection &m_conn;
     bool m_done = false;
 };
-
-// SQLite's and PostgreSQL's codes for a broken unique index.
-bool isUniqueViolation(const QSqlError &error);
 
 } // namespace orv

@@ -332,7 +332,7 @@ void AuditListWindow::cancelCurrent(const std::function<bool(qint64)> &cancel)
     listPending();
 }
 
-void AuditListWindow::printCurrent(const std::function<DocumentPrint(const QString &)> &build, bool keepFields)
+void AuditListWindow::printCurrent(const std::function<PrintData(const QString &)> &build, bool keepFields)
 {
     const QString id = m_audit->currentID();
     if (id.isEmpty())

@@ -130,7 +130,7 @@ protected:
     void cancelCurrent(const std::function<bool(qint64 rowNo)> &cancel);
     // The current document printed, then every pending one listed again on it (the kept fields as
     // typed with `keepFields`).
-    void printCurrent(const std::function<DocumentPrint(const QString &id)> &build, bool keepFields = false);
+    void printCurrent(const std::function<PrintData(const QString &id)> &build, bool keepFields = false);
     // After each listing (the fields of a window with nothing listed).
     virtual void afterList() {}
     void showEvent(QShowEvent *e) override;

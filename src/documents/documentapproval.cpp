@@ -9,8 +9,6 @@ namespace {
 const QString kPending = QStringLiteral("待审核");
 const QString kApproved = QStringLiteral("已审核");
 
-constexpr int kLineValues = 1 + kStoredGoodsColumnCount; // 流水号, then the goods
-
 } // namespace
 
 DocumentApproval::DocumentApproval(Connection &c) : m_conn(c), m_ledger(c) {}
@@ -20,10 +18,10 @@ DocumentApproval::~DocumentApproval() = default;
 QVector<ApprovalLine> DocumentApproval::readLines(const Request &r)
 {
     DataSet ds(&m_conn);
-    QString columns = QStringLiteral("流水号,") + QString::fromUtf8(kStoredGoodsColumns);
-    if (!r.extraColumns.isEmpty())
-        columns += ',' + r.extraColumns.join(',');
-    ds.setSql("select " + columns + " from " + r.lineTable + " where ID = ? order by 流水号");
+    const QStringList goods = storedGoodsColumns();
+    const int extrasAt = 1 + int(goods.size()); // 流水号, then the goods
+    ds.setSql("select " + (QStringList{"流水号"} + goods + r.extraColumns).join(',') + " from " + r.lineTable +
+              " where ID = ? order by 流水号");
     ds.addBindValue(r.docID);
     ds.open();
     QVector<ApprovalLine> lines;
@@ -33,7 +31,7 @@ QVector<ApprovalLine> DocumentApproval::readLines(const Request &r)
         l.rowNo = ds.fields(0).value().toLongLong();
         l.goods = storedGoodsLine([&ds](int i) { return ds.fields(1 + i).value(); });
         for (int i = 0; i < r.extraColumns.size(); ++i)
-            l.extras << ds.fields(kLineValues + i).value();
+            l.extras << ds.fields(extrasAt + i).value();
         lines << l;
     }
     return lines;

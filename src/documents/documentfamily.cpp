@@ -102,7 +102,7 @@ StoredPrint familyStoredPrint(const DocumentFamily &f)
     return s;
 }
 
-void signEntryPrint(DocumentPrint &p, const DocumentFamily &f, const QString &paid, const QString &onAccount,
+void signEntryPrint(PrintData &p, const DocumentFamily &f, const QString &paid, const QString &onAccount,
                     const QStringList &signers)
 {
     if (f.paidCaption) {
@@ -116,10 +116,10 @@ void signEntryPrint(DocumentPrint &p, const DocumentFamily &f, const QString &pa
     }
 }
 
-DocumentPrint familyPrint(Connection &c, const DocumentFamily &f, const EntryPrintTexts &t,
-                          const QList<QStringList> &lines, const LineSlots &lineSlots)
+PrintData familyPrint(Connection &c, const DocumentFamily &f, const EntryPrintTexts &t,
+                      const QList<QStringList> &lines, const LineSlots &lineSlots)
 {
-    DocumentPrint p;
+    PrintData p;
     p.templateName = familyText(f.printTemplate);
     p.headBands = documentHeadBands();
     if (!lineSlots.isEmpty())
@@ -137,8 +137,8 @@ DocumentPrint familyPrint(Connection &c, const DocumentFamily &f, const EntryPri
     return p;
 }
 
-DocumentPrint familyEntryPrint(Connection &c, const DocumentFamily &f, const EntryPrintTexts &t, bool fromGrid,
-                               const GoodsLineGrid &grid, const QString &savedID, const LineSlots &lineSlots)
+PrintData familyEntryPrint(Connection &c, const DocumentFamily &f, const EntryPrintTexts &t, bool fromGrid,
+                           const GoodsLineGrid &grid, const QString &savedID, const LineSlots &lineSlots)
 {
     const QList<QStringList> lines =
         fromGrid ? gridPrintLines(grid, lineSlots.isEmpty() ? gridLineSlots() : lineSlots)

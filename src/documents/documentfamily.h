@@ -102,8 +102,8 @@ struct DocumentFamily {
     // tongyong2's Memo6 before what was paid (the second amount, Memo8) and 挂账金额 (Memo11).
     const char *paidCaption = nullptr;
     PrintSignature signatures[4] = {};
-    DocumentListConfig (*list)() = nullptr;                               // the list of posted ones
-    DocumentPrint (*print)(Connection &, const QString &docID) = nullptr; // the print of a stored one
+    DocumentListConfig (*list)() = nullptr;                           // the list of posted ones
+    PrintData (*print)(Connection &, const QString &docID) = nullptr; // the print of a stored one
 
     QString headerTable() const { return QString::fromUtf8(header); }
     QString lineTable() const { return QString::fromUtf8(lines); }
@@ -130,7 +130,7 @@ const DocumentFamily *reversibleFamily(int kind, int docKind = 0);
 // A family declared below the subsystems that write it, with the list and print of the one that
 // lists its documents.
 constexpr DocumentFamily withListAndPrint(DocumentFamily f, DocumentListConfig (*list)(),
-                                          DocumentPrint (*print)(Connection &, const QString &docID))
+                                          PrintData (*print)(Connection &, const QString &docID))
 {
     f.list = list;
     f.print = print;
@@ -175,18 +175,18 @@ struct EntryPrintTexts {
 };
 // A print of the family: its template, the company's name and its title, its party caption, the
 // texts and `lines` in `lineSlots` (empty: the stored lines' slots). Throws DbError.
-DocumentPrint familyPrint(Connection &c, const DocumentFamily &f, const EntryPrintTexts &texts,
-                          const QList<QStringList> &lines, const LineSlots &lineSlots = {});
+PrintData familyPrint(Connection &c, const DocumentFamily &f, const EntryPrintTexts &texts,
+                      const QList<QStringList> &lines, const LineSlots &lineSlots = {});
 // An entry window's print completed as the family prints: the paid caption with `paid` and
 // `onAccount` (a family that keeps them) and the signatures of `signers`' names, one a signature.
-void signEntryPrint(DocumentPrint &p, const DocumentFamily &f, const QString &paid, const QString &onAccount,
+void signEntryPrint(PrintData &p, const DocumentFamily &f, const QString &paid, const QString &onAccount,
                     const QStringList &signers);
 
 // The print of an entry window: the family's template, the company's name and the family's title,
 // its party caption, the texts, and the lines of the grid as it stands or, when not `fromGrid`,
 // those stored under `savedID` by the window's last save, in `lineSlots` (empty: the stored
 // lines' slots, 辅助单位 in Memo22 for the grid's). Throws DbError.
-DocumentPrint familyEntryPrint(Connection &c, const DocumentFamily &f, const EntryPrintTexts &texts, bool fromGrid,
-                               const GoodsLineGrid &grid, const QString &savedID, const LineSlots &lineSlots = {});
+PrintData familyEntryPrint(Connection &c, const DocumentFamily &f, const EntryPrintTexts &texts, bool fromGrid,
+                           const GoodsLineGrid &grid, const QString &savedID, const LineSlots &lineSlots = {});
 
 } // namespace orv

@@ -13,6 +13,13 @@ namespace orv {
 namespace {
 const QString kID = QStringLiteral("ID");
 const QString kRowNo = QStringLiteral("流水号");
+
+// Freeing a long list's thousands of values takes a while: done after the current event, so the load returns first.
+void deferSlowFree(QObject *context, DataSet rows)
+{
+    auto held = std::make_shared<DataSet>(std::move(rows));
+    QTimer::singleShot(0, context, [held] {});
+}
 } // namespace
 
 DocumentListModel::DocumentListModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -64,12 +71,9 @@ void DocumentListModel::refill(DataSet rows)
 
 void DocumentListModel::takeRows(DataSet rows)
 {
-    // A long list shown before is let go once the new one is on screen; a few rows (a document's
-    // lines) go at once, cheaper than a timer.
-    if (m_rows.recordCount() > 1000) {
-        auto previous = std::make_shared<DataSet>(std::move(m_rows));
-        QTimer::singleShot(0, this, [previous] {});
-    }
+    // A few rows (a document's lines) go at once, cheaper than a timer.
+    if (m_rows.recordCount() > 1000)
+        deferSlowFree(this, std::move(m_rows));
     m_rows = std::move(rows);
     m_documentRows = m_rows.recordCount();
     sumUp();

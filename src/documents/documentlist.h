@@ -12,10 +12,10 @@
 //   c.searches = {{"按单据编号查询", "单据编号"}, {"按照供应商查询", "供应商"}};
 //   c.totalsLabel = "合计:";  c.summed = {"合计应付", "实际付款", "挂账金额"};
 //   c.lineTable = "采购入库明细";  c.linesTab = "入库明细";  c.lineColumns = {...};
-//   c.print = [](Connection &conn, const QString &docID) { DocumentPrint p; ...; return p; };
+//   c.print = [](Connection &conn, const QString &docID) { PrintData p; ...; return p; };
 //   c.redFlag = "是否红冲";  c.reversalKind = 1;  c.reversedText = "此项采购单据已经红字反冲操作被取消";
 #include "data/dataset.h"
-#include "documents/documentprint.h"
+#include "documents/printdata.h"
 #include "goods/exportsheet.h"
 
 #include <QAbstractTableModel>
@@ -102,7 +102,7 @@ struct ListControlNames {
 };
 
 // Prints a document, by its record ID: what goes into the template (the window prints it).
-using ListPrint = std::function<DocumentPrint(Connection &, const QString &docID)>;
+using ListPrint = std::function<PrintData(Connection &, const QString &docID)>;
 
 struct DocumentListConfig {
     QString caption;                                  // the window's title

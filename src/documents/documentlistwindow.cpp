@@ -371,7 +371,7 @@ void DocumentListWindow::printCurrent()
     if (!c.print || !m_list.isDocument(currentRow()) || currentID().isEmpty())
         return;
     const QString id = currentID();
-    DocumentPrint p;
+    PrintData p;
     try {
         p = c.print(db(), id);
     } catch (const std::exception &e) {

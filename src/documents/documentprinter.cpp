@@ -5,7 +5,7 @@
 
 namespace orv {
 
-PrintRun printDocument(TfrReport &report, const DocumentPrint &p)
+PrintRun printDocument(TfrReport &report, const PrintData &p)
 {
     PrintRun run;
     TfrDocumentPrint print(report);

@@ -8,15 +8,18 @@
 //   2. a family of several headers (a workshop transfer's requisition and finished-goods receipt)
 //      flags its other headers, refused when one of them is flagged already, and then every
 //      voucher of the record ID;
-//   3. the lines of every step read with every goods row they will touch, by one statement of
-//      the stock model that locks those rows at once in the ledger's one order;
-//   4. the stock steps in order, each over every line of its table: the add-back (a missing row
+//   3. the lines of every step, read by one statement;
+//   4. every goods row the steps will touch, locked at once in the ledger's one order
+//      (StockModel::lockRows: an add-back's by the line's texts as they stand, a removal's by the
+//      approvals' rule, StockKey::trimmedOf);
+//   5. the stock steps in order, each over every line of its table: the add-back (a missing row
 //      created with the document's record ID, 进货价 = 出货价 = the line's 单价, no 助记码), the
 //      guarded removal (the ledger's check of the need per code and name against each line's
 //      row, refusing all of it), or the removal from a fixed place that may go below zero (a loss
 //      report's '报损仓').
-// On PostgreSQL a one-header family's reversal takes four round trips: the flags (with the
-// BEGIN), the lines with their locked rows, the rows' writes, the COMMIT.
+// On PostgreSQL a one-header family's reversal takes five round trips: the flags (with the
+// BEGIN), the lines, their rows locked (a statement for every 32 goods), the rows' writes, the
+// COMMIT.
 // No voucher and no line is written; 当前状态 stays. Lines an approval passed over (结存 empty)
 // are not reversed.
 //
@@ -60,6 +63,8 @@ public:
     Result reverse(const DocumentFamily &f, const Request &request);
 
 private:
+    struct FlagValues;
+    struct FlagStatement;
     struct FamilyStatements;
     const FamilyStatements &familyStatements(const DocumentFamily &f);
     Statement &statement(const QString &sql);

@@ -105,11 +105,11 @@ void EntryWindow::makePrintBox(const char *name)
     printBox->setObjectName(QString::fromUtf8(name));
 }
 
-void EntryWindow::showPrint(const DocumentPrint &print) { m_lastPrint = printDocument(*frReport1, print); }
+void EntryWindow::showPrint(const PrintData &print) { m_lastPrint = printDocument(*frReport1, print); }
 
-void EntryWindow::runPrint(const std::function<DocumentPrint()> &build)
+void EntryWindow::runPrint(const std::function<PrintData()> &build)
 {
-    DocumentPrint p;
+    PrintData p;
     try {
         p = build();
     } catch (const std::exception &e) {
@@ -369,8 +369,8 @@ void EntryWindow::chainPayment(QWidget *before, QWidget *after)
     keys().chain(m_payment.onAccount, after, m_payment.paid);
 }
 
-std::optional<DocumentPrint> EntryWindow::entryPrint(const DocumentFamily &family, const EntryPrintTexts &texts,
-                                                     bool fromGrid, const QString &savedID, const LineSlots &lineSlots)
+std::optional<PrintData> EntryWindow::entryPrint(const DocumentFamily &family, const EntryPrintTexts &texts,
+                                                 bool fromGrid, const QString &savedID, const LineSlots &lineSlots)
 {
     try {
         return familyEntryPrint(db(), family, texts, fromGrid, m_lines, savedID, lineSlots);

@@ -144,9 +144,9 @@ protected:
     // The box "打印单据" under the window's name.
     void makePrintBox(const char *name);
     // `print` printed; what it built is lastPrint().
-    void showPrint(const DocumentPrint &print);
+    void showPrint(const PrintData &print);
     // `build`'s print shown, its failure told instead.
-    void runPrint(const std::function<DocumentPrint()> &build);
+    void runPrint(const std::function<PrintData()> &build);
 
     // The grid wired to the setup: its picker and editor requests, WM_FIT_CHOSEN (the picked line
     // taken, the grid focused) and WM_FIT_MDF (the totals). A window's later handlers replace these.
@@ -209,8 +209,8 @@ protected:
 
     // The family's print of what the window shows: the grid as it stands or, when not `fromGrid`,
     // the lines saved under `savedID`; nullopt after its failure was told.
-    std::optional<DocumentPrint> entryPrint(const DocumentFamily &family, const EntryPrintTexts &texts, bool fromGrid,
-                                            const QString &savedID, const LineSlots &lineSlots = {});
+    std::optional<PrintData> entryPrint(const DocumentFamily &family, const EntryPrintTexts &texts, bool fromGrid,
+                                        const QString &savedID, const LineSlots &lineSlots = {});
 
     using MessageTable = QHash<int, std::function<void()>>;
     // Both add to what was declared before.

@@ -103,40 +103,84 @@ void DocumentLineWriter::insert(const QVector<QVariantList> &rows)
         m_statements.exec(insertOf(rows.mid(at, kChunk))).finish();
 }
 
-GoodsLine storedGoodsLine(const StoredGoodsColumns &c)
+namespace {
+bool readsColumn(StoredGoodsRead read, const StoredGoodsColumn &c)
 {
-    const auto numberOr0 = [&](int i) { return c.isNull(i) ? 0.0 : round4(c.number(i)); };
+    return read == StoredGoodsRead::Every || c.removal;
+}
+
+// The values of the columns read, by their place among them (0: the first one read).
+class StoredGoodsValues {
+public:
+    virtual ~StoredGoodsValues() = default;
+    virtual bool isNull(int at) const = 0;
+    virtual QString text(int at) const = 0;
+    virtual double number(int at) const = 0;
+};
+
+GoodsLine readStoredGoods(const StoredGoodsValues &values, StoredGoodsRead read)
+{
     GoodsLine g;
-    g.goodsNo = c.text(0);
-    g.name = c.text(1);
-    g.spec = c.text(2);
-    g.unit = c.text(3);
-    g.auxUnit = c.text(4);
-    g.auxQty = numberOr0(5);
-    if (c.isNull(6))
+    bool withoutQuantity = false;
+    int at = 0;
+    for (const StoredGoodsColumn &c : kStoredGoodsColumns) {
+        const bool taken = readsColumn(read, c);
+        const bool empty = !taken || values.isNull(at);
+        switch (c.kind) {
+        case StoredGoodsColumn::Text:
+            g.*c.text = taken ? values.text(at) : QString();
+            break;
+        case StoredGoodsColumn::Quantity:
+            withoutQuantity = empty;
+            [[fallthrough]];
+        case StoredGoodsColumn::Number:
+            g.*c.number = empty ? 0.0 : round4(values.number(at));
+            break;
+        case StoredGoodsColumn::Ratio:
+            g.*c.number = empty ? qQNaN() : values.number(at);
+            break;
+        }
+        at += taken ? 1 : 0;
+    }
+    if (withoutQuantity)
         throw DbError(QStringLiteral("货品编号:") + trimBlanks(g.goodsNo) + QStringLiteral("名称:") + g.name +
                       QStringLiteral("数量为空,操作被取消"));
-    g.qty = round4(c.number(6));
-    g.price = numberOr0(7);
-    g.amount = numberOr0(8);
-    g.barcode = c.text(9);
-    g.place = c.text(10);
-    g.supplier = c.text(11);
-    g.category = c.text(12);
-    g.ratio = c.isNull(13) ? qQNaN() : c.number(13);
     return g;
+}
+} // namespace
+
+QStringList storedGoodsColumns(StoredGoodsRead read)
+{
+    QStringList names;
+    for (const StoredGoodsColumn &c : kStoredGoodsColumns)
+        if (readsColumn(read, c))
+            names << QString::fromUtf8(c.name);
+    return names;
+}
+
+GoodsLine storedGoodsLine(const StatementResult &row, int first, StoredGoodsRead read)
+{
+    struct Values : StoredGoodsValues {
+        const StatementResult &row;
+        const int first;
+        Values(const StatementResult &r, int f) : row(r), first(f) {}
+        bool isNull(int at) const override { return row.isNull(first + at); }
+        QString text(int at) const override { return row.text(first + at); }
+        double number(int at) const override { return row.number(first + at); }
+    };
+    return readStoredGoods(Values(row, first), read);
 }
 
 GoodsLine storedGoodsLine(const std::function<QVariant(int)> &value)
 {
-    struct Values : StoredGoodsColumns {
+    struct Values : StoredGoodsValues {
         const std::function<QVariant(int)> &value;
         explicit Values(const std::function<QVariant(int)> &v) : value(v) {}
-        bool isNull(int i) const override { return value(i).isNull(); }
-        QString text(int i) const override { return value(i).toString(); }
-        double number(int i) const override { return value(i).toDouble(); }
+        bool isNull(int at) const override { return value(at).isNull(); }
+        QString text(int at) const override { return value(at).toString(); }
+        double number(int at) const override { return value(at).toDouble(); }
     };
-    return storedGoodsLine(Values(value));
+    return readStoredGoods(Values(value), StoredGoodsRead::Every);
 }
 
 } // namespace orv

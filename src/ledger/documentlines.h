@@ -62,24 +62,52 @@ private:
     KeptStatements m_statements;
 };
 
-// The goods columns of a stored line, in the order storedGoodsLine() reads them.
-inline constexpr const char *kStoredGoodsColumns =
-    "编号,名称,规格,单位,辅助单位,辅助数量,数量,单价,金额,条码,仓位,供应商,类别,换算比率";
-inline constexpr int kStoredGoodsColumnCount = 14;
-
-// The i-th of kStoredGoodsColumns of a stored line, as its reader reads it.
-class StoredGoodsColumns {
-public:
-    virtual ~StoredGoodsColumns() = default;
-    virtual bool isNull(int i) const = 0;
-    virtual QString text(int i) const = 0;
-    virtual double number(int i) const = 0;
+// The goods columns of a stored line: each one's name, the field of GoodsLine it fills and how,
+// and whether a removal reads it (a removal takes a quantity from the row of a code, name and
+// place; an add-back may create a goods row from every column). A statement selects the names
+// storedGoodsColumns() gives, and storedGoodsLine() reads them in the same order.
+struct StoredGoodsColumn {
+    enum Kind {
+        Text,     // as it stands
+        Number,   // to four places, an empty one 0
+        Quantity, // to four places; an empty one: the line cannot move stock
+        Ratio,    // as it stands, an empty one NaN
+    };
+    const char *name;
+    Kind kind;
+    QString GoodsLine::*text = nullptr;  // Text
+    double GoodsLine::*number = nullptr; // the others
+    bool removal = false;                // read by a removal too
+};
+inline constexpr StoredGoodsColumn kStoredGoodsColumns[] = {
+    {"编号", StoredGoodsColumn::Text, &GoodsLine::goodsNo, nullptr, true},
+    {"名称", StoredGoodsColumn::Text, &GoodsLine::name, nullptr, true},
+    {"规格", StoredGoodsColumn::Text, &GoodsLine::spec},
+    {"单位", StoredGoodsColumn::Text, &GoodsLine::unit},
+    {"辅助单位", StoredGoodsColumn::Text, &GoodsLine::auxUnit},
+    {"辅助数量", StoredGoodsColumn::Number, nullptr, &GoodsLine::auxQty, true},
+    {"数量", StoredGoodsColumn::Quantity, nullptr, &GoodsLine::qty, true},
+    {"单价", StoredGoodsColumn::Number, nullptr, &GoodsLine::price},
+    {"金额", StoredGoodsColumn::Number, nullptr, &GoodsLine::amount},
+    {"条码", StoredGoodsColumn::Text, &GoodsLine::barcode},
+    {"仓位", StoredGoodsColumn::Text, &GoodsLine::place, nullptr, true},
+    {"供应商", StoredGoodsColumn::Text, &GoodsLine::supplier},
+    {"类别", StoredGoodsColumn::Text, &GoodsLine::category},
+    {"换算比率", StoredGoodsColumn::Ratio, nullptr, &GoodsLine::ratio},
 };
 
-// A stored line's goods: texts as they stand, numbers to four places (an empty one 0), an empty
-// 换算比率 NaN. A line without 数量 cannot move stock: DbError "货品编号:…名称:…数量为空,操作被取消".
-GoodsLine storedGoodsLine(const StoredGoodsColumns &columns);
-// The same, `value(i)` being the i-th of kStoredGoodsColumns as stored.
+// Which of kStoredGoodsColumns a statement reads: every one, or those a removal reads (the
+// others taken as empty).
+enum class StoredGoodsRead { Every, ForRemoval };
+
+// The names of the columns read, in their order.
+QStringList storedGoodsColumns(StoredGoodsRead read = StoredGoodsRead::Every);
+
+// A stored line's goods, each column as kStoredGoodsColumns says, from a statement's row whose
+// columns from `first` on are storedGoodsColumns(read). A line without 数量 cannot move stock:
+// DbError "货品编号:…名称:…数量为空,操作被取消".
+GoodsLine storedGoodsLine(const StatementResult &row, int first, StoredGoodsRead read = StoredGoodsRead::Every);
+// The same of every column, `value(at)` being the one at `at` as stored.
 GoodsLine storedGoodsLine(const std::function<QVariant(int)> &value);
 
 } // namespace orv

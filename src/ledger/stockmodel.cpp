@@ -22,13 +22,6 @@ QString lockedRowColumns(const QString &g = {})
         .join(", ");
 }
 constexpr int kLockedRowColumns = 8;
-
-// The columns of a goods row read with a document's lines (StockModel::lineRow reads them): what
-// a removal reads of it. A NULL quantity reads as 0.
-QString lineRowColumns(const QString &g = {})
-{
-    return QStringList{g + "流水号", g + "库存", g + "辅助库存"}.join(", ");
-}
 } // namespace
 
 StockModel::StockModel(Connection &c)
@@ -65,23 +58,16 @@ double StockModel::newRowRatio(double qty, double auxQty, double lineRatio)
 }
 
 namespace {
-// 流水号, 库存 and 辅助库存 of a row from the column `at` on.
-GoodsRowRef stockRowOf(const StatementResult &q, int at)
+// 流水号, 库存, 辅助库存, 进货价, 换算比率 and 助记码 of a row.
+GoodsRowRef rowOf(const StatementResult &q)
 {
     GoodsRowRef r;
-    r.rowNo = q.integer(at);
-    r.stock = round4(q.number(at + 1));
-    r.auxStock = round4(q.number(at + 2));
-    return r;
-}
-
-// The same, then 进货价, 换算比率 and 助记码.
-GoodsRowRef rowOf(const StatementResult &q, int at = 0)
-{
-    GoodsRowRef r = stockRowOf(q, at);
-    r.purchasePrice = q.number(at + 3);
-    r.ratio = q.number(at + 4);
-    r.mnemonic = q.text(at + 5);
+    r.rowNo = q.integer(0);
+    r.stock = round4(q.number(1));
+    r.auxStock = round4(q.number(2));
+    r.purchasePrice = q.number(3);
+    r.ratio = q.number(4);
+    r.mnemonic = q.text(5);
     return r;
 }
 
@@ -92,48 +78,6 @@ GoodsRowRef lockedRowOf(const StatementResult &q)
     r.goodsNo = q.text(6);
     r.name = q.text(7);
     return r;
-}
-
-// The blanks as a bracket expression of a PostgreSQL pattern: every such UTF-16 unit but NUL,
-// which no stored text holds, in runs.
-QString blankClassPg()
-{
-    static const QString runs = [] {
-        QString out;
-        for (char16_t u = 1; u != 0; ++u) {
-            if (!isBlank(QChar(u)))
-                continue;
-            char16_t last = u;
-            while (last != 0xFFFF && isBlank(QChar(char16_t(last + 1))))
-                ++last;
-            out += last == u ? QString::asprintf("\\%04X", unsigned(u))
-                             : QString::asprintf("\\%04X-\\%04X", unsigned(u), unsigned(last));
-            u = last;
-        }
-        return '[' + out + ']';
-    }();
-    return runs;
-}
-
-// trimBlanks() as an SQL expression of the text `x`. SQLite calls the program's own
-// (orv_trim_blanks, given to each connection as it opens). PostgreSQL takes the runs of blanks
-// away by a pattern: it costs the server less than btrim() of so many characters.
-QString trimmedBlanksSql(const QString &x, bool sqlite)
-{
-    if (sqlite)
-        return "orv_trim_blanks(" + x + ")";
-    static const QString pattern = QStringLiteral("U&'^%1+|%1+$'").arg(blankClassPg());
-    return "regexp_replace(" + x + ", " + pattern + ", '', 'g')";
-}
-
-// Whether any of the texts `a`, `b`, `c` (no NULL) begins or ends with a blank, by one pattern
-// over the three joined by a line feed: a blank next to a line feed or an end is found whatever
-// the texts hold, the line feed itself a blank. On PostgreSQL a pattern costs most as a call:
-// one a line, and the three trimmed only where it finds one.
-QString anyEndBlankPg(const QString &a, const QString &b, const QString &c)
-{
-    static const QString pattern = QStringLiteral("U&'(^|\\000A)%1|%1(\\000A|$)'").arg(blankClassPg());
-    return "(" + a + " || chr(10) || " + b + " || chr(10) || " + c + ") ~ " + pattern;
 }
 
 // The one order of rows: code, place, name, compared as the database's "C" collation does
@@ -421,61 +365,6 @@ QVector<QVariantList> StockModel::lockRowsWhere(const QStringList &columns, cons
     }
     q.finish();
     return rows;
-}
-
-QString StockModel::lineKeyColumns(const QString &no, const QString &name, const QString &place, bool trimmed) const
-{
-    const auto stored = [](const QString &text) { return "coalesce(" + text + ",'')"; };
-    return stored(no) + " as r_no, " + stored(name) + " as r_name, " + stored(place) + " as r_place, " +
-           (trimmed ? "true" : "false") + " as k_any";
-}
-
-Statement &StockModel::linesWithRows(const QString &lines, const QStringList &columns)
-{
-    std::unique_ptr<Statement> &stmt = m_linesWithRows[columns.join(',') + ' ' + lines];
-    if (stmt)
-        return *stmt;
-    // Each line's key as StockKey looks it up: its texts trimmed where it is looked up so. On
-    // PostgreSQL only the lines one pattern finds blanks at an end of are trimmed; the lines
-    // come out of their own level once (offset 0), or the pattern would run once a key.
-    const bool sqlite = m_conn.isSqlite();
-    const QString flagged = sqlite ? "select u.*, u.k_any as k_trim from (" + lines + ") u"
-                                   : "select u.*, u.k_any and " + anyEndBlankPg("u.r_no", "u.r_name", "u.r_place") +
-                                         " as k_trim from (" + lines + ") u offset 0";
-    QString keyed = "select s.*";
-    for (const char *key : {"no", "name", "place"})
-        keyed += QString(", case when s.k_trim then %1 else s.r_%2 end as k_%2")
-                     .arg(trimmedBlanksSql(QStringLiteral("s.r_") + key, sqlite), key);
-    keyed += " from (" + flagged + ") s";
-    // The rows of a key as StockKey looks them up, the row's columns prefixed by `g`: by the
-    // index on the place as the one order reads it, which gives a key's rows in 流水号 order.
-    const auto rowsOfKey = [](const QString &g) {
-        return g + "编号 = l.k_no and " + g + "名称 = l.k_name and coalesce(" + g + "仓位,'') = l.k_place and (l.k_any or " + g +
-               "仓位 is not null)";
-    };
-    const QString lineColumns = "l." + columns.join(", l.");
-    if (sqlite) {
-        // No row locks: the lines need no order.
-        stmt = std::make_unique<Statement>(m_conn, "select " + lineColumns + ", " + lineRowColumns("g.") + " from (" + keyed +
-                                                       ") l left join 货品目录 g on " + rowsOfKey("g."));
-        return *stmt;
-    }
-    // The lines sorted first: the join takes each key's rows in their order, so the rows are
-    // locked in the one order (a key of both lookups first by the wider one, which takes its
-    // NULL-place rows in their turn).
-    stmt = std::make_unique<Statement>(
-        m_conn, "select " + lineColumns + ", g.* from (select * from (" + keyed +
-                    ") s order by k_no collate \"C\", k_place collate \"C\", k_name collate \"C\", k_any desc) l "
-                    "left join lateral (select " + lineRowColumns() + " from 货品目录 where " + rowsOfKey("") +
-                    " order by 流水号 for update) g on true");
-    return *stmt;
-}
-
-std::optional<GoodsRowRef> StockModel::lineRow(const StatementResult &q, int at)
-{
-    if (q.isNull(at))
-        return std::nullopt;
-    return stockRowOf(q, at);
 }
 
 QVector<StockMove> StockModel::lowerLocked(const QVector<Take> &takes)

@@ -10,8 +10,6 @@
 //     m.lockedRows(lines)         lockRows() of the lines' exact keys
 //     m.lockedRowsTrimmed(lines)  lockRows() of the lines' trimmed keys
 //     m.lockRowsWhere(cols, cond) the rows a condition selects, locked in the same order
-//     m.linesWithRows(sql, cols)  a document's lines read with their rows, locked as lockRows()
-//                                 of their keys locks them (lineKeyColumns, lineRow)
 //     m.lowerLocked(takes)        库存/辅助库存 -= quantities of rows found and locked, by 流水号;
 //                                 a row without stock is passed over
 //     m.apply(requests)           a document's lines: rows touched in the fixed order
@@ -130,23 +128,6 @@ public:
     // one order, and returned in it (locked as lockRows() locks).
     QVector<QVariantList> lockRowsWhere(const QStringList &columns, const QString &condition,
                                         const QVariantList &binds = {});
-    // Lines read together with the goods rows of their keys by one statement, which on
-    // PostgreSQL locks those rows in the one order (lockRows() of the lines' keys, without
-    // sending them). `lines` selects each line's `columns` and then the four of
-    // lineKeyColumns(); `columns` may name the key as looked up, k_no, k_name and k_place. A
-    // result row is a line's `columns` and then kLineRowColumns of a row (read by lineRow()): a
-    // line once per row of its key, those rows one after another (the line's row is the one of
-    // the lowest 流水号), or once with the row NULL when there is none. The row is read as far
-    // as a removal needs it: 流水号, 库存 and 辅助库存 (its code and name are the key's, k_no and
-    // k_name; no price, ratio or 助记码).
-    Statement &linesWithRows(const QString &lines, const QStringList &columns);
-    // The key columns of a line (r_no, r_name, r_place: its texts as stored, NULL as ''; k_any:
-    // looked up trimmed, as StockKey::trimmedOf), from SQL expressions of its code, name and place.
-    QString lineKeyColumns(const QString &no, const QString &name, const QString &place, bool trimmed) const;
-    static constexpr int kLineRowColumns = 3;
-    // The row after a line's `at` columns; none where its key found no row.
-    static std::optional<GoodsRowRef> lineRow(const StatementResult &q, int at);
-
     // A take from a row the caller found and locked (lockedRows, lockedRowsTrimmed).
     struct Take {
         GoodsRowRef row;
@@ -209,7 +190,7 @@ private:
     std::map<std::pair<int, int>, SqlPart> m_rowsWrites; // multi-row writes with slots, by kind and rows
     // by rows per statement: locks by exact places, locks where an empty place matches NULL, writes
     std::map<int, std::unique_ptr<Statement>> m_lockExact, m_lockAnyPlace, m_writeRows, m_writeStock, m_countedRows;
-    std::map<QString, std::unique_ptr<Statement>> m_lockWhere, m_linesWithRows; // by statement text
+    std::map<QString, std::unique_ptr<Statement>> m_lockWhere; // by statement text
     std::unique_ptr<Statement> m_writeRow, m_writeStockRow, m_identityLock;
     std::unique_ptr<Statement> m_inserts[4]; // by 警戒库存 and 助记码 written or not
 };

@@ -3,8 +3,8 @@
 // lines from the goods picker, a typed code or a receipt into store, enters what the supplier
 // paid back, and saves the return '待审核' for the return audit; no stock moves here. It prints
 // the saved return, or the grid at any time.
-#include "documents/documentprint.h"
 #include "documents/entrywindow.h"
+#include "documents/printdata.h"
 #include "goods/goodslines.h"
 #include "purchasing/purchasereturns.h"
 

@@ -2,8 +2,8 @@
 // 采购订货: the purchase order. The operator enters supplier, responsible person, applicant,
 // invoicing clerk, date, remark and goods lines; 确定 saves the order '待审核' for the audit, and
 // the window is ready for the next order. It prints the saved order, or the grid at any time.
-#include "documents/documentprint.h"
 #include "documents/entrywindow.h"
+#include "documents/printdata.h"
 #include "goods/goodslines.h"
 #include "purchasing/purchaseorders.h"
 

@@ -192,7 +192,7 @@ void TfrmPuchAud::printStored(bool bill, const QString &id)
     StoredPrint s = familyStoredPrint(bill ? kPurchaseBillFamily : kPurchaseOrderFamily);
     s.companyFromDatabase = true;
     s.signatures = {{"Memo28", "开票员:", "开票员"}, {"Memo30", "申请人:", "申请人"}, {"Memo31", "负责人:", "负责人"}};
-    DocumentPrint p;
+    PrintData p;
     try {
         p = storedPrint(db(), s, id);
     } catch (const std::exception &e) {

@@ -363,7 +363,7 @@ void TfrmPuStore::SpeedButton17Click()
         m_prints << printDocument(report(), *p);
 }
 
-std::optional<DocumentPrint> TfrmPuStore::receiptPrint(bool fromGrid)
+std::optional<PrintData> TfrmPuStore::receiptPrint(bool fromGrid)
 {
     auto p = entryPrint(kReceiptFamily,
                         {numberEdit->text(), dateEdit->text(), supplierCombo->currentText(), memoEdit->text(),
@@ -375,7 +375,7 @@ std::optional<DocumentPrint> TfrmPuStore::receiptPrint(bool fromGrid)
     return p;
 }
 
-std::optional<DocumentPrint> TfrmPuStore::requisitionPrint()
+std::optional<PrintData> TfrmPuStore::requisitionPrint()
 {
     auto p = entryPrint(kRequisitionFamily,
                         {issueNoEdit->text(), dateEdit->text(), departmentEdit->text(), memoEdit->text(),

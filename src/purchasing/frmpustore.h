@@ -3,8 +3,8 @@
 // goods lines from the goods picker, a typed code or an approved purchase bill, splits the
 // amount into paid and put on account, and may issue the goods straight on to a workshop;
 // 确定 posts it (stock, average price, vouchers) and the window waits for the next receipt.
-#include "documents/documentprint.h"
 #include "documents/entrywindow.h"
+#include "documents/printdata.h"
 #include "goods/goodslines.h"
 #include "purchasing/receiptposting.h"
 
@@ -64,8 +64,8 @@ private:
     void importLine();
     void resetAfterPosting();
     void setSupplier(const QString &text, const QString &code);
-    std::optional<DocumentPrint> receiptPrint(bool fromGrid);
-    std::optional<DocumentPrint> requisitionPrint();
+    std::optional<PrintData> receiptPrint(bool fromGrid);
+    std::optional<PrintData> requisitionPrint();
 
     ReceiptPosting m_posting;
     QString m_supplierCode;

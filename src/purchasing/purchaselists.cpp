@@ -44,7 +44,7 @@ DocumentListConfig orderLike(const DocumentFamily &f)
 }
 
 // A purchasing document printed as the family prints it, its first amount column the total.
-DocumentPrint totalledPrint(Connection &c, const DocumentFamily &f, const QString &docID)
+PrintData totalledPrint(Connection &c, const DocumentFamily &f, const QString &docID)
 {
     StoredPrint s = familyStoredPrint(f);
     s.totalColumn = f.amountColumns().value(0);
@@ -52,13 +52,13 @@ DocumentPrint totalledPrint(Connection &c, const DocumentFamily &f, const QStrin
 }
 } // namespace
 
-DocumentPrint purchaseOrderPrint(Connection &c, const QString &orderID) { return totalledPrint(c, kPurchaseOrderFamily, orderID); }
+PrintData purchaseOrderPrint(Connection &c, const QString &orderID) { return totalledPrint(c, kPurchaseOrderFamily, orderID); }
 
-DocumentPrint purchaseBillPrint(Connection &c, const QString &billID) { return totalledPrint(c, kPurchaseBillFamily, billID); }
+PrintData purchaseBillPrint(Connection &c, const QString &billID) { return totalledPrint(c, kPurchaseBillFamily, billID); }
 
-DocumentPrint receiptPrint(Connection &c, const QString &receiptID) { return totalledPrint(c, kReceiptFamily, receiptID); }
+PrintData receiptPrint(Connection &c, const QString &receiptID) { return totalledPrint(c, kReceiptFamily, receiptID); }
 
-DocumentPrint purchaseReturnPrint(Connection &c, const QString &returnID)
+PrintData purchaseReturnPrint(Connection &c, const QString &returnID)
 {
     return totalledPrint(c, kPurchaseReturnFamily, returnID);
 }

@@ -12,9 +12,9 @@ DocumentListConfig purchaseBillListConfig();   // 采购单: 采购单 '已审�
 DocumentListConfig purchaseReturnListConfig(); // 采购退货单: 采购退货单 '已审核'
 
 // The prints of stored documents, by record ID, as the lists print them.
-DocumentPrint purchaseOrderPrint(Connection &c, const QString &orderID);
-DocumentPrint purchaseBillPrint(Connection &c, const QString &billID);
-DocumentPrint receiptPrint(Connection &c, const QString &receiptID);
-DocumentPrint purchaseReturnPrint(Connection &c, const QString &returnID);
+PrintData purchaseOrderPrint(Connection &c, const QString &orderID);
+PrintData purchaseBillPrint(Connection &c, const QString &billID);
+PrintData receiptPrint(Connection &c, const QString &receiptID);
+PrintData purchaseReturnPrint(Connection &c, const QString &returnID);
 
 } // namespace orv

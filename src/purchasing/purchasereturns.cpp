@@ -117,7 +117,7 @@ bool PurchaseReturns::cancel(qint64 rowNo) { return DocumentApproval::cancel(m_c
 
 // As the return list prints it, but with the company's own title, full-width signature colons
 // and the lines' sum as the total.
-DocumentPrint PurchaseReturns::print(const QString &returnID)
+PrintData PurchaseReturns::print(const QString &returnID)
 {
     StoredPrint s = familyStoredPrint(kReturns);
     s.title = QStringLiteral("公司进货退货单");

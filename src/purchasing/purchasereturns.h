@@ -10,8 +10,8 @@
 //   returns.approve(id, approval)           -> Approved, NotPending (nothing written) or Short
 #include "documents/documentapproval.h"
 #include "documents/documentchecks.h"
-#include "documents/documentprint.h"
 #include "documents/pendingdocuments.h"
+#include "documents/printdata.h"
 
 #include <QDate>
 #include <QString>
@@ -68,7 +68,7 @@ public:
     // '取消' while the return is pending; false when it was not (nothing written).
     bool cancel(qint64 rowNo);
     // The audit's print of a stored return (tongyong2.frf). Throws DbError.
-    DocumentPrint print(const QString &returnID);
+    PrintData print(const QString &returnID);
 
     Ledger &ledger() { return m_approval.ledger(); }
 

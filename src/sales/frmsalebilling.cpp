@@ -507,7 +507,7 @@ void TfrmsaleBilling::SpeedButton15Click()
         showPrint(*p);
 }
 
-std::optional<DocumentPrint> TfrmsaleBilling::billPrint(bool fromGrid)
+std::optional<PrintData> TfrmsaleBilling::billPrint(bool fromGrid)
 {
     const bool ret = m_mode == SaleMode::Return;
     LineSlots lineSlots;
@@ -525,7 +525,7 @@ std::optional<DocumentPrint> TfrmsaleBilling::billPrint(bool fromGrid)
                               fromGrid, m_billID, lineSlots);
     if (!printed)
         return std::nullopt;
-    DocumentPrint &p = *printed;
+    PrintData &p = *printed;
     p.headBands = documentHeadBands(!ret);
     if (ret) {
         signEntryPrint(p, kSalesReturnFamily, m_payment.paid->text(), m_payment.onAccount->text(),

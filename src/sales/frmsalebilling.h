@@ -4,8 +4,8 @@
 // picks the customer, staff and selling department, takes goods lines from the picker, a typed
 // code or a finished-goods receipt, sets discounts and the amount received, and saves; the
 // window then waits for the next bill of the same mode.
-#include "documents/documentprint.h"
 #include "documents/entrywindow.h"
+#include "documents/printdata.h"
 #include "goods/goodslines.h"
 #include "goods/lineediting.h"
 #include "sales/salesposting.h"
@@ -65,7 +65,7 @@ private:
     void recomputeTotals();
     void clearBill();
     QString newLineDiscount(LineOrigin origin) const;
-    std::optional<DocumentPrint> billPrint(bool fromGrid);
+    std::optional<PrintData> billPrint(bool fromGrid);
     void applyFieldDiscount(QLineEdit *field);
 
     SaleMode m_mode = SaleMode::Order;

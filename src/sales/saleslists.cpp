@@ -74,17 +74,17 @@ const QStringList kOrderColumns = {"ID",     "单据编号", "日期",   "购买
                                    "传真",   "销售单位编号", "备注", "流水号"};
 } // namespace
 
-DocumentPrint salesOrderPrint(Connection &c, const QString &orderID)
+PrintData salesOrderPrint(Connection &c, const QString &orderID)
 {
     return storedPrint(c, discountedPrint(kSalesOrderFamily), orderID);
 }
 
-DocumentPrint salesBillPrint(Connection &c, const QString &billID)
+PrintData salesBillPrint(Connection &c, const QString &billID)
 {
     return storedPrint(c, discountedPrint(kSalesBillFamily), billID);
 }
 
-DocumentPrint salesReturnPrint(Connection &c, const QString &returnID)
+PrintData salesReturnPrint(Connection &c, const QString &returnID)
 {
     return storedPrint(c, familyStoredPrint(kSalesReturnFamily), returnID);
 }

@@ -13,9 +13,9 @@ DocumentListConfig salesReturnListConfig(); // 销售退货单: 销售退货单 
 
 // tongyong1 "货品销售订单" / "货品销售单" of a stored order or bill, by record ID: 主项头2 shown,
 // 折后金额 and 折扣 in the line slots, the lines' 折后金额 summed.
-DocumentPrint salesOrderPrint(Connection &c, const QString &orderID);
-DocumentPrint salesBillPrint(Connection &c, const QString &billID);
+PrintData salesOrderPrint(Connection &c, const QString &orderID);
+PrintData salesBillPrint(Connection &c, const QString &billID);
 // tongyong2 "销售退货单" of a stored return.
-DocumentPrint salesReturnPrint(Connection &c, const QString &returnID);
+PrintData salesReturnPrint(Connection &c, const QString &returnID);
 
 } // namespace orv

@@ -372,7 +372,7 @@ void TfrmTake::BitBtn3Click()
     if (gLastTakeID.isEmpty())
         return;
     try {
-        const DocumentPrint p = takeBillPrint(db(), gLastTakeID, clerkBox->currentText());
+        const PrintData p = takeBillPrint(db(), gLastTakeID, clerkBox->currentText());
         if (p.lines.isEmpty())
             return;
         m_lastPrint = printDocument(*frReport1, p);

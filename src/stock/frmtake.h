@@ -3,7 +3,7 @@
 // 货品目录.盘点库存 for every client until posted or cleared); "盘点初始化" clears the counts of
 // the chosen category, "导出列表" writes the list to a workbook, "确认处理" posts the counts of the
 // chosen category as the new stock with a stock-taking bill and its voucher.
-#include "documents/documentprint.h"
+#include "documents/printdata.h"
 #include "stock/stocktakemodel.h"
 #include "stock/stocktaking.h"
 

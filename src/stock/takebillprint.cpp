@@ -13,9 +13,9 @@ LineSlots takeBillLineSlots()
             {"Memo5", "实盘数量"}, {"Memo6", "盘盈盘亏"}, {"Memo7", "盘盈亏金额"}};
 }
 
-DocumentPrint takeBillPrint(Connection &c, const QString &billID, const QString &clerk)
+PrintData takeBillPrint(Connection &c, const QString &billID, const QString &clerk)
 {
-    DocumentPrint p;
+    PrintData p;
     p.templateName = familyText(kStockTakeFamily.printTemplate);
     p.headBands = {QStringLiteral("报表标题1"), QStringLiteral("主项头3")};
     p.footerSlot = QStringLiteral("Memo25");

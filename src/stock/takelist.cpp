@@ -4,7 +4,7 @@
 
 namespace orv {
 
-DocumentPrint takeListPrint(Connection &c, const QString &billID)
+PrintData takeListPrint(Connection &c, const QString &billID)
 {
     DataSet bill(&c);
     bill.setSql(QStringLiteral("select 负责人 from 盘点单 where ID = ?"));

@@ -8,7 +8,7 @@ namespace orv {
 
 DocumentListConfig takeListConfig();
 // The list's print of a bill, by its record ID: the person in charge read from the bill.
-DocumentPrint takeListPrint(Connection &c, const QString &billID);
+PrintData takeListPrint(Connection &c, const QString &billID);
 
 // The stock-taking bill: a posting sets each counted goods row's stock to what was counted.
 inline constexpr DocumentFamily kStockTakeFamily = {

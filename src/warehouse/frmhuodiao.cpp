@@ -144,8 +144,8 @@ TransferPrintValues TfrmHuoDiao::printValues() const
     return v;
 }
 
-DocumentPrint TfrmHuoDiao::transferPrint(const TransferPrintValues &values, const LineSlots &lineSlots,
-                                         const QList<QStringList> &lines)
+PrintData TfrmHuoDiao::transferPrint(const TransferPrintValues &values, const LineSlots &lineSlots,
+                                     const QList<QStringList> &lines)
 {
     return workshopTransferPrint(db(), values, lineSlots, lines);
 }

@@ -24,8 +24,8 @@ public:
 protected:
     void makeNumbers() override { MakeNumbers(); }
     void clearHeader() override;
-    DocumentPrint transferPrint(const TransferPrintValues &values, const LineSlots &lineSlots,
-                                const QList<QStringList> &lines) override;
+    PrintData transferPrint(const TransferPrintValues &values, const LineSlots &lineSlots,
+                            const QList<QStringList> &lines) override;
     TransferPrintValues printValues() const override;
     QString lineTable() const override { return QStringLiteral("调拨明细"); }
 

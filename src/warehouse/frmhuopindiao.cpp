@@ -144,8 +144,8 @@ TransferPrintValues TfrmHuoPinDiao::printValues() const
     return v;
 }
 
-DocumentPrint TfrmHuoPinDiao::transferPrint(const TransferPrintValues &values, const LineSlots &lineSlots,
-                                            const QList<QStringList> &lines)
+PrintData TfrmHuoPinDiao::transferPrint(const TransferPrintValues &values, const LineSlots &lineSlots,
+                                        const QList<QStringList> &lines)
 {
     return warehouseTransferPrint(db(), values, lineSlots, lines);
 }

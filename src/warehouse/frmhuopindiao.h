@@ -26,8 +26,8 @@ public:
 protected:
     void makeNumbers() override { MakeTransferNo(); }
     void clearHeader() override;
-    DocumentPrint transferPrint(const TransferPrintValues &values, const LineSlots &lineSlots,
-                                const QList<QStringList> &lines) override;
+    PrintData transferPrint(const TransferPrintValues &values, const LineSlots &lineSlots,
+                            const QList<QStringList> &lines) override;
     TransferPrintValues printValues() const override;
     QString lineTable() const override { return QStringLiteral("货品调拨明细"); }
 

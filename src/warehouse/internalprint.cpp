@@ -3,10 +3,10 @@
 
 namespace orv {
 
-DocumentPrint internalPrint(Connection &c, const InternalKind &kind, const InternalPrintValues &v)
+PrintData internalPrint(Connection &c, const InternalKind &kind, const InternalPrintValues &v)
 {
-    DocumentPrint p = familyPrint(c, kind.family, {v.number, v.date, v.party, v.remark, v.qty, v.auxQty, v.amount},
-                                  v.lines, v.lineSlots);
+    PrintData p = familyPrint(c, kind.family, {v.number, v.date, v.party, v.remark, v.qty, v.auxQty, v.amount},
+                              v.lines, v.lineSlots);
     for (int i = 0; i < 4; ++i) {
         const InternalSignature &s = kind.signatures[i];
         if (s.caption)
@@ -16,7 +16,7 @@ DocumentPrint internalPrint(Connection &c, const InternalKind &kind, const Inter
     return p;
 }
 
-DocumentPrint internalStoredPrint(Connection &c, const InternalKind &kind, const QString &docID)
+PrintData internalStoredPrint(Connection &c, const InternalKind &kind, const QString &docID)
 {
     DataSet h(&c);
     h.setSql("select * from " + kind.family.headerTable() + " where ID = ?");
@@ -38,7 +38,7 @@ DocumentPrint internalStoredPrint(Connection &c, const InternalKind &kind, const
     return internalPrint(c, kind, v);
 }
 
-DocumentPrint internalStoredPrint(Connection &c, int kind, const QString &docID)
+PrintData internalStoredPrint(Connection &c, int kind, const QString &docID)
 {
     return internalStoredPrint(c, internalKind(kind), docID);
 }

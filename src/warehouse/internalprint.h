@@ -3,7 +3,7 @@
 // both callers (the entry window and the list): the kind's title after the company name, its
 // party caption and its four signature lines (captions alone in signature mode), the header's
 // number, date, party and remark, the three totals, and one data band per line.
-#include "documents/documentprint.h"
+#include "documents/printdata.h"
 #include "warehouse/internalkinds.h"
 
 #include <functional>
@@ -21,7 +21,7 @@ struct InternalPrintValues {
     QList<QStringList> lines;
 };
 
-DocumentPrint internalPrint(Connection &c, const InternalKind &kind, const InternalPrintValues &v);
+PrintData internalPrint(Connection &c, const InternalKind &kind, const InternalPrintValues &v);
 
 } // namespace orv
 
@@ -29,6 +29,6 @@ namespace orv {
 
 // The print of a stored document of the kind, by its record ID: every text read from its
 // header row and lines (a header gone meanwhile prints empty texts; its stored lines still print).
-DocumentPrint internalStoredPrint(Connection &c, const InternalKind &kind, const QString &docID);
+PrintData internalStoredPrint(Connection &c, const InternalKind &kind, const QString &docID);
 
 } // namespace orv

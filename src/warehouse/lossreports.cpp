@@ -129,11 +129,11 @@ DocumentApproval::Result LossReports::approve(const QString &reportID, const QSt
 
 bool LossReports::cancel(qint64 rowNo) { return DocumentApproval::cancel(m_conn, kReportTable, rowNo); }
 
-DocumentPrint LossReports::print(const QString &reportID)
+PrintData LossReports::print(const QString &reportID)
 {
     // The report as the loss report list prints it, under the audit's own title, its total the
     // sum of the lines it prints.
-    DocumentPrint p = internalStoredPrint(m_conn, internalKind(kLossKind), reportID);
+    PrintData p = internalStoredPrint(m_conn, internalKind(kLossKind), reportID);
     p.set("Memo1", companyName(m_conn) + QStringLiteral("公司货品报损单"));
     p.set("Memo2", QStringLiteral("报损部门:"));
     p.set("Memo27", storedLineSums(m_conn, kLineTable, reportID).amount);

@@ -9,8 +9,8 @@
 //   reports.approve(id, auditor, date)     -> Approved, NotPending (nothing written) or Short
 //   reports.cancel(rowNo)                  false when the report was settled meanwhile
 #include "documents/documentapproval.h"
-#include "documents/documentprint.h"
 #include "documents/pendingdocuments.h"
+#include "documents/printdata.h"
 
 #include <QDate>
 #include <QString>
@@ -47,7 +47,7 @@ public:
     bool cancel(qint64 rowNo);
 
     // The audit's print of a stored report (tongyong.frf).
-    DocumentPrint print(const QString &reportID);
+    PrintData print(const QString &reportID);
 
     Ledger &ledger() { return m_approval.ledger(); }
 

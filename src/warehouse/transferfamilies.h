@@ -7,8 +7,8 @@ namespace orv {
 class Connection;
 
 // The transfer lists' prints of a stored transfer (transfers.cpp) and the lists (transferlists.cpp).
-DocumentPrint storedWorkshopTransferPrint(Connection &c, const QString &transferID);
-DocumentPrint storedWarehouseTransferPrint(Connection &c, const QString &transferID);
+PrintData storedWorkshopTransferPrint(Connection &c, const QString &transferID);
+PrintData storedWarehouseTransferPrint(Connection &c, const QString &transferID);
 DocumentListConfig workshopTransferListConfig();
 DocumentListConfig warehouseTransferListConfig();
 

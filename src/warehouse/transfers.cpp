@@ -267,10 +267,10 @@ Transfers::Result Transfers::saveWarehouse(const WarehouseTransferHeader &h, con
 
 namespace {
 // The source is the family's party; the target stands in the second header band.
-DocumentPrint transferPrint(Connection &c, const DocumentFamily &f, const QString &targetCaption,
-                            const TransferPrintValues &v, const LineSlots &lineSlots, const QList<QStringList> &lines)
+PrintData transferPrint(Connection &c, const DocumentFamily &f, const QString &targetCaption,
+                        const TransferPrintValues &v, const LineSlots &lineSlots, const QList<QStringList> &lines)
 {
-    DocumentPrint p =
+    PrintData p =
         familyPrint(c, f, {v.number, v.date, v.source, v.remark, v.qty, v.auxQty, v.amount}, lines, lineSlots);
     p.headBands = documentHeadBands(true);
     p.set("Memo10", targetCaption);
@@ -284,10 +284,10 @@ DocumentPrint transferPrint(Connection &c, const DocumentFamily &f, const QStrin
 }
 } // namespace
 
-DocumentPrint workshopTransferPrint(Connection &c, const TransferPrintValues &v, const LineSlots &lineSlots,
-                                    const QList<QStringList> &lines)
+PrintData workshopTransferPrint(Connection &c, const TransferPrintValues &v, const LineSlots &lineSlots,
+                                const QList<QStringList> &lines)
 {
-    DocumentPrint p = transferPrint(c, kWorkshopTransferFamily, QStringLiteral("调入单位:"), v, lineSlots, lines);
+    PrintData p = transferPrint(c, kWorkshopTransferFamily, QStringLiteral("调入单位:"), v, lineSlots, lines);
     p.set("Memo28", signature(QStringLiteral("负责人:"), v.manager));
     p.set("Memo29", signature(QStringLiteral("发货员:"), v.shipper));
     p.set("Memo30", signature(QStringLiteral("收货员:"), v.receiver));
@@ -295,10 +295,10 @@ DocumentPrint workshopTransferPrint(Connection &c, const TransferPrintValues &v,
     return p;
 }
 
-DocumentPrint warehouseTransferPrint(Connection &c, const TransferPrintValues &v, const LineSlots &lineSlots,
-                                     const QList<QStringList> &lines, bool fromList)
+PrintData warehouseTransferPrint(Connection &c, const TransferPrintValues &v, const LineSlots &lineSlots,
+                                 const QList<QStringList> &lines, bool fromList)
 {
-    DocumentPrint p = transferPrint(c, kWarehouseTransferFamily, QStringLiteral("调入仓库:"), v, lineSlots, lines);
+    PrintData p = transferPrint(c, kWarehouseTransferFamily, QStringLiteral("调入仓库:"), v, lineSlots, lines);
     p.set("Memo28", signature(QStringLiteral("负责人:"), v.manager, fromList ? QStringLiteral("负责人：") : QString()));
     for (const char *slot : {"Memo29", "Memo30", "Memo31"})
         p.set(QString::fromLatin1(slot), QString());
@@ -327,7 +327,7 @@ TransferPrintValues storedTransfer(Connection &c, const DocumentFamily &f, const
 }
 } // namespace
 
-DocumentPrint storedWorkshopTransferPrint(Connection &c, const QString &transferID)
+PrintData storedWorkshopTransferPrint(Connection &c, const QString &transferID)
 {
     const TransferPrintValues v = storedTransfer(
         c, kWorkshopTransferFamily,
@@ -337,7 +337,7 @@ DocumentPrint storedWorkshopTransferPrint(Connection &c, const QString &transfer
                                  storedPrintLines(c, kWorkshopTransferFamily.lineTable(), transferID, stored));
 }
 
-DocumentPrint storedWarehouseTransferPrint(Connection &c, const QString &transferID)
+PrintData storedWarehouseTransferPrint(Connection &c, const QString &transferID)
 {
     const TransferPrintValues v = storedTransfer(c, kWarehouseTransferFamily,
                                                  {"单据编号", "日期", "调出仓位", "调入仓位", "摘要", "金额合计", "负责人"},

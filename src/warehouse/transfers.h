@@ -23,7 +23,7 @@
 //   if (!r.ok()) -> r.refusal (the check's text for the row, or with r.atPosting the posting's);
 //                   nothing written
 #include "documents/documentchecks.h"
-#include "documents/documentprint.h"
+#include "documents/printdata.h"
 #include "warehouse/internalposting.h"
 #include "warehouse/transferfamilies.h"
 
@@ -97,14 +97,14 @@ struct TransferPrintValues {
 // The workshop transfer (车间调拨单) and the warehouse transfer (仓库调拨单) through tongyong1.frf;
 // `lines` in the order of `lineSlots` (gridLineSlots() for the grid, documentLineSlots() for
 // stored lines).
-DocumentPrint workshopTransferPrint(Connection &c, const TransferPrintValues &v, const LineSlots &lineSlots,
-                                    const QList<QStringList> &lines);
+PrintData workshopTransferPrint(Connection &c, const TransferPrintValues &v, const LineSlots &lineSlots,
+                                const QList<QStringList> &lines);
 // `fromList`: the list's print, "负责人：" with its full-width colon in signature mode.
-DocumentPrint warehouseTransferPrint(Connection &c, const TransferPrintValues &v, const LineSlots &lineSlots,
-                                     const QList<QStringList> &lines, bool fromList = false);
+PrintData warehouseTransferPrint(Connection &c, const TransferPrintValues &v, const LineSlots &lineSlots,
+                                 const QList<QStringList> &lines, bool fromList = false);
 // The transfer lists' prints of a stored transfer, by its record ID: the header and the two
 // quantity sums read from the database (an unknown ID prints empty texts and sums of 0).
-DocumentPrint storedWorkshopTransferPrint(Connection &c, const QString &transferID);
-DocumentPrint storedWarehouseTransferPrint(Connection &c, const QString &transferID);
+PrintData storedWorkshopTransferPrint(Connection &c, const QString &transferID);
+PrintData storedWarehouseTransferPrint(Connection &c, const QString &transferID);
 
 } // namespace orv

@@ -39,8 +39,8 @@ protected:
     // The header's picked texts emptied (besides the person in charge).
     virtual void clearHeader() = 0;
     // The window's print of `values`, lines in `lineSlots` order.
-    virtual DocumentPrint transferPrint(const TransferPrintValues &values, const LineSlots &lineSlots,
-                                        const QList<QStringList> &lines) = 0;
+    virtual PrintData transferPrint(const TransferPrintValues &values, const LineSlots &lineSlots,
+                                    const QList<QStringList> &lines) = 0;
     virtual TransferPrintValues printValues() const = 0;
     virtual QString lineTable() const = 0;
     void print(bool fromGrid);

@@ -11,7 +11,6 @@
 // them out in that font instead.
 #include "scriptedprompt.h"
 #include "testdb.h"
-#include "textroom.h"
 #include "workbooks.h"
 
 #include "admin/excelimport.h"

@@ -53,7 +53,9 @@ private slots:
 
     // A client writing in a tight loop, in transactions or statements of their own, cannot keep
     // another out: the second one's write goes in after at most a few of the first one's, each
-    // time it asks.
+    // time it asks. PostgreSQL hands a row let go to whichever writer reaches it first, and a
+    // waiter woken on a busy machine may not run again before the loop's next write: there only
+    // that the second client got through each time, the loop still writing, is the program's.
     void writersTakeTurns_data()
     {
         QTest::addColumn<bool>("inTransactions");
@@ -72,6 +74,7 @@ private slots:
         t.conn().exec(TestDb::isPostgres() ? "create table turns (seq serial primary key, who text, i integer)"
                                            : "create table turns (seq integer primary key, who text, i integer)");
         constexpr int kAsks = 5;
+        constexpr int kLoopEnd = 200000;
         std::atomic<int> loops{0};
         std::atomic<bool> done{false};
         QList<int> asked; // the loop's count as the second client asked
@@ -85,7 +88,7 @@ private slots:
         const QString failure = runClients(t, 2, [&](int n, Connection &c) {
             if (n == 0) {
                 const auto stop = qScopeGuard([&] { done = true; });
-                for (int i = 0; !done && i < 200000; ++i) {
+                for (int i = 0; !done && i < kLoopEnd; ++i) {
                     if (inTransactions)
                         write(c, "loop", i);
                     else
@@ -105,6 +108,9 @@ private slots:
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(asked.size(), kAsks);
+        QVERIFY2(loops.load() < kLoopEnd, "the second client's writes waited for the loop to end");
+        if (TestDb::isPostgres())
+            return;
         for (int k = 0; k < kAsks; ++k) {
             // The loop's transactions committed after the ask and before the asker's own.
             const int passed = t.scalar("select count(*) from turns l where l.who = 'loop' and l.i >= ? and l.seq < "

@@ -11,7 +11,7 @@
 #include "goods/goodsschema.h"
 #include "goods/lookupschema.h"
 #include "partners/partnersschema.h"
-#include "documents/documentprint.h"
+#include "documents/printdata.h"
 #include "purchasing/purchaseorders.h"
 #include "purchasing/purchasingschema.h"
 #include "sales/salesschema.h"

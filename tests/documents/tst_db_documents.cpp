@@ -257,7 +257,7 @@ private slots:
         addSaleLine(t, "S1", "扳手", 10, 0.9);
         addSaleLine(t, "S1", "螺丝", 4, 0.5);
         addSaleLine(t, "S2", "别的", 1, 1);
-        DocumentPrint p;
+        PrintData p;
         p.templateName = "tongyong1.frf";
         p.headBands = documentHeadBands(true);
         p.lineSlots = discountLineSlots();

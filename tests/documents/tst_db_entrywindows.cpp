@@ -4,11 +4,11 @@
 #include "documentfixture.h"
 #include "pagedump.h"
 #include "scriptedprompt.h"
-#include "textroom.h"
 
 #include "app/appglobals.h"
 #include "app/frmlogin.h"
 #include "app/frmmain.h"
+#include "app/windowing.h"
 #include "common/configini.h"
 #include "common/paths.h"
 #include "purchasing/frmcaigoutui.h"

@@ -160,7 +160,7 @@ ListPrint listPrint(const DocumentListConfig &c) { return c.print; }
 
 } // namespace
 
-using Print = std::function<DocumentPrint(Connection &)>;
+using Print = std::function<PrintData(Connection &)>;
 Q_DECLARE_METATYPE(Print)
 
 // An entry window with the lines put into its grid, printed by its print button; the report the

@@ -237,6 +237,57 @@ private slots:
         QCOMPARE(row(), (QStringList{"HP7", "D1", "NULL", "1", "2", "0", "3.5", "0.5", "4", ChnToPY(QString("螺丝"))}));
     }
 
+    // A stored line read back through the select list made of its columns: every column, or
+    // those a removal reads (the others empty); texts as they stand, numbers to four places, an
+    // empty one 0, an empty ratio NaN; a line without 数量 refused, naming its goods.
+    void storedLineReadBack_data()
+    {
+        QTest::addColumn<bool>("forRemoval");
+        QTest::addColumn<QVariantList>("stored"); // 数量, 单价, 换算比率
+        QTest::addColumn<QString>("read");        // the goods line's fields joined by '|', or the refusal
+        const QVariant none;
+        QTest::newRow("every column") << false << QVariantList{3, 1.23456, 2.5}
+                                      << QString(" A1 |螺丝|M3|个|箱|0.5|3|1.2346|12.5|690|一号库|DW1.某厂|五金|2.5");
+        QTest::newRow("for a removal") << true << QVariantList{3, 1.23456, 2.5}
+                                       << QString(" A1 |螺丝||||0.5|3|0|0||一号库|||nan");
+        QTest::newRow("empty price and ratio") << false << QVariantList{3, none, none}
+                                               << QString(" A1 |螺丝|M3|个|箱|0.5|3|0|12.5|690|一号库|DW1.某厂|五金|nan");
+        QTest::newRow("without 数量") << false << QVariantList{none, 1, 1} << QString("货品编号:A1名称:螺丝数量为空,操作被取消");
+        QTest::newRow("without 数量, for a removal") << true << QVariantList{none, 1, 1}
+                                                   << QString("货品编号:A1名称:螺丝数量为空,操作被取消");
+    }
+    void storedLineReadBack()
+    {
+        QFETCH(bool, forRemoval);
+        QFETCH(QVariantList, stored);
+        QFETCH(QString, read);
+        TestDb t;
+        t.conn().exec("create table 明细 (ID VARCHAR(50), 编号 VARCHAR(200), 名称 VARCHAR(200), 规格 VARCHAR(200), "
+                      "单位 VARCHAR(200), 辅助单位 VARCHAR(200), 辅助数量 DOUBLE PRECISION, 数量 DOUBLE PRECISION, "
+                      "单价 DOUBLE PRECISION, 金额 DOUBLE PRECISION, 条码 VARCHAR(200), 仓位 VARCHAR(200), "
+                      "供应商 VARCHAR(1300), 类别 VARCHAR(200), 换算比率 DOUBLE PRECISION)");
+        t.exec("insert into 明细 (ID, 编号, 名称, 规格, 单位, 辅助单位, 辅助数量, 数量, 单价, 金额, 条码, 仓位, 供应商, 类别, "
+               "换算比率) values ('D1', ' A1 ', '螺丝', 'M3', '个', '箱', 0.5, ?, ?, 12.5, '690', '一号库', 'DW1.某厂', '五金', ?)",
+               stored);
+        const StoredGoodsRead which = forRemoval ? StoredGoodsRead::ForRemoval : StoredGoodsRead::Every;
+        Statement s(t.conn(), "select ID, " + storedGoodsColumns(which).join(',') + " from 明细");
+        StatementResult &q = s.exec();
+        QVERIFY(q.next());
+        QString got;
+        try {
+            const GoodsLine g = storedGoodsLine(q, 1, which);
+            QStringList fields{g.goodsNo, g.name, g.spec, g.unit, g.auxUnit};
+            for (double n : {g.auxQty, g.qty, g.price, g.amount})
+                fields << QString::number(n);
+            fields << g.barcode << g.place << g.supplier << g.category << QString::number(g.ratio);
+            got = fields.join('|');
+        } catch (const DbError &e) {
+            got = e.message();
+        }
+        q.finish();
+        QCOMPARE(got, read);
+    }
+
     // The number the posting first claims is stored already (the day's last number has no
     // serial, so the search starts at 001): the rows and lines are written once, the header
     // takes the next free number.

@@ -3,9 +3,6 @@
 #include "common/pinyin.h"
 #include "ledger/stockmodel.h"
 
-#include <random>
-
-
 using namespace orv;
 using namespace orv::test;
 
@@ -354,131 +351,83 @@ private slots:
         QVERIFY(!placedOnly[1]);
     }
 
-    // Lines read with their rows find, by either lookup, the row the lock pass finds for the
-    // same line, whatever blanks its texts carry; on PostgreSQL they come in the one order, and
-    // their rows stay held until the transaction ends.
-    void linesWithRowsFindTheLockPassRows()
+    // A key looked up by the approvals' rule against rows of one goods at several places and of
+    // texts that only look blank: the key's texts trimmed of blanks of every kind at their ends
+    // (not within, and a character of two UTF-16 units is none), its empty place finding a NULL
+    // place or '' (of several rows the first by 流水号), the exact lookup beside it. On
+    // PostgreSQL the row found stays held until the transaction ends.
+    void trimmedKeyFindsItsRow_data()
     {
-        TestDb t;
-        const qint64 nullPlace = addGoods(t, "HP1", "螺丝", "", 5, 1);
-        t.exec("update 货品目录 set 仓位 = NULL where 流水号 = ?", {nullPlace});
-        addGoods(t, "HP1", "螺丝", "", 9, 1);
-        addGoods(t, "HP1", "螺丝", "一号库", 3, 1);
-        addGoods(t, "HP1", "螺丝", "一号库", 4, 1); // a second row of the same goods
-        addGoods(t, "HP2", "垫片", "报损仓", 4, 1);
-        addGoods(t, QString::fromUtf16(u"HP3\u200b"), "名", "", 2, 1); // not a blank
-        const qint64 hp4 = addGoods(t, "HP4", "甲 乙", "一号库", 6, 1);
-        const QList<QStringList> texts = {
-            {QString::fromUtf16(u" HP1\u3000"), QString::fromUtf16(u"螺丝\u00a0"), ""},
-            {"HP1", "螺丝", QString()},
-            {"HP1", "螺丝", QString::fromUtf16(u"\t一号库\u2028")},
-            {"HP1", "螺丝", "一号库"},
-            {"HP2\x01", QString::fromUtf16(u"垫片\u0085"), "报损仓"},
-            {QString::fromUtf16(u"HP3\u200b"), "名", ""},
-            {"HP4", QString::fromUtf16(u"\u3000甲 乙\r\n"), "一号库"},
-            {"HP9", "无", ""}};
-        for (const QStringList &l : texts)
-            t.exec("insert into 出入库明细(ID,编号,名称,仓位,数量) values('L',?,?,?,1)", {l[0], l[1], textOrNull(l[2])});
-        StockModel m(t.conn());
-        QString lines;
-        for (const bool trimmed : {false, true})
-            lines += QString(lines.isEmpty() ? "" : " union all ") + "select 流水号 as n, 编号, 名称, 仓位, " +
-                     m.lineKeyColumns("编号", "名称", "仓位", trimmed) + " from 出入库明细 where ID = ?";
-        Transaction tx(t.conn());
-        StatementResult &q = m.linesWithRows(lines, {"n", "编号", "名称", "仓位", "k_no", "k_name", "k_place", "k_any"}).exec({"L", "L"});
-        struct Line {
-            qint64 n;
-            bool any;
-            QString key, texts[3];
-            std::optional<GoodsRowRef> row;
+        QTest::addColumn<QStringList>("key"); // 编号, 名称, 仓位 (a null text: none given)
+        QTest::addColumn<bool>("trimmed");
+        QTest::addColumn<QString>("row"); // the label of the row found; empty: none
+        const auto key = [](const char16_t *no, const char16_t *name, const QString &place) {
+            return QStringList{QString::fromUtf16(no), QString::fromUtf16(name), place};
         };
-        QVector<Line> read;
-        while (q.next()) {
-            const qint64 n = q.integer(0);
-            const bool any = q.value(7).toBool();
-            const std::optional<GoodsRowRef> row = StockModel::lineRow(q, 8);
-            if (!read.isEmpty() && read.last().n == n && read.last().any == any) { // the key's further rows
-                if (row->rowNo < read.last().row->rowNo)
-                    read.last().row = row;
-                continue;
-            }
-            // Texts joined by NUL, which sorts before every character: tuples in their order.
-            read.append({n, any, QStringList{q.text(4), q.text(6), q.text(5), any ? "0" : "1"}.join(QChar(0)),
-                         {q.text(1), q.text(2), q.isNull(3) ? QString() : q.text(3)}, row});
+        const QString empty = QStringLiteral("");
+        QTest::newRow("wide and no-break blanks, empty place: the NULL place first")
+            << key(u" HP1\u3000", u"螺丝\u00a0", empty) << true << QString("HP1@NULL");
+        QTest::newRow("no place given") << key(u"HP1", u"螺丝", QString()) << true << QString("HP1@NULL");
+        QTest::newRow("exact empty place: '' only") << key(u"HP1", u"螺丝", empty) << false << QString("HP1@''");
+        QTest::newRow("empty place: '' first") << key(u"HP5", u"名", QString::fromUtf16(u"\u202f")) << true << QString("HP5@''");
+        QTest::newRow("tab and line separator, first of two rows")
+            << key(u"HP1", u"螺丝", QString::fromUtf16(u"\t一号库\u2028")) << true << QString("HP1@一号库");
+        QTest::newRow("exact: first of two rows") << key(u"HP1", u"螺丝", "一号库") << false << QString("HP1@一号库");
+        QTest::newRow("control and next-line characters")
+            << key(u"HP2\u0001", u"垫片\u0085", "报损仓") << true << QString("HP2@报损仓");
+        QTest::newRow("exact keeps its blanks") << key(u"HP2\u0001", u"垫片", "报损仓") << false << QString("");
+        QTest::newRow("blanks within kept") << key(u"HP4", u"\u3000甲 乙\r\n", "一号库") << true << QString("HP4");
+        QTest::newRow("zero-width space is no blank") << key(u"HP3\u200b ", u"名", empty) << true << QString("HP3+ZWSP");
+        QTest::newRow("two-unit character at the end") << key(u"HP6\U0001F600 ", u"名", empty) << true << QString("HP6+emoji");
+        QTest::newRow("NULL place is not a named place's") << key(u"HP5", u"名", "一号库") << true << QString("");
+        QTest::newRow("no such goods") << key(u"HP9", u"无", empty) << true << QString("");
+    }
+    void trimmedKeyFindsItsRow()
+    {
+        QFETCH(QStringList, key);
+        QFETCH(bool, trimmed);
+        QFETCH(QString, row);
+        struct Row {
+            QString label, no, name, place; // a null place: NULL
+        };
+        const QList<Row> fixture = {
+            {"HP1@NULL", "HP1", "螺丝", QString()},
+            {"HP1@''", "HP1", "螺丝", ""},
+            {"HP1@一号库", "HP1", "螺丝", "一号库"},
+            {"HP1@一号库 again", "HP1", "螺丝", "一号库"},
+            {"HP2@报损仓", "HP2", "垫片", "报损仓"},
+            {"HP3", "HP3", "名", ""},
+            {"HP3+ZWSP", QString::fromUtf16(u"HP3\u200b"), "名", ""},
+            {"HP4", "HP4", "甲 乙", "一号库"},
+            {"HP5@''", "HP5", "名", ""},
+            {"HP5@NULL", "HP5", "名", QString()},
+            {"HP6", "HP6", "名", ""},
+            {"HP6+emoji", QString::fromUtf16(u"HP6\U0001F600"), "名", ""},
+        };
+        TestDb t;
+        QHash<QString, qint64> rowNo;
+        for (const Row &r : fixture) {
+            rowNo[r.label] = addGoods(t, r.no, r.name, "", 1, 1);
+            t.exec("update 货品目录 set 仓位 = ? where 流水号 = ?", {textOrNull(r.place), rowNo[r.label]});
         }
-        q.finish();
-        QCOMPARE(read.size(), 2 * int(texts.size()));
-        QStringList found, expected, keys;
-        for (const Line &l : read) {
-            const GoodsLine g = line(l.texts[0], l.texts[1], l.texts[2], 1);
-            const std::optional<GoodsRowRef> want = m.lockRows({l.any ? StockKey::trimmedOf(g) : StockKey::exact(g)}).first();
-            found << (l.row ? QString::number(l.row->rowNo) : "-");
-            expected << (want ? QString::number(want->rowNo) : "-");
-            keys << l.key;
-        }
-        QCOMPARE(found, expected);
-        QVERIFY(found.contains(QString::number(nullPlace))); // the trimmed empty place
-        QVERIFY(found.contains(QString::number(hp4)));
+        StockModel m(t.conn());
+        Transaction tx(t.conn());
+        const GoodsLine l = line(key[0], key[1], key[2], 1);
+        const std::optional<GoodsRowRef> found = m.lockRows({trimmed ? StockKey::trimmedOf(l) : StockKey::exact(l)}).first();
+        const auto labelOf = [&](qint64 n) { return rowNo.key(n, "#" + QString::number(n)); };
+        QCOMPARE(found ? labelOf(found->rowNo) : QString(), row);
+        if (!found)
+            return;
+        const Row &stored = *std::find_if(fixture.begin(), fixture.end(), [&](const Row &r) { return r.label == row; });
+        QCOMPARE(found->goodsNo, stored.no); // the texts the row stores
+        QCOMPARE(found->name, stored.name);
         if (!TestDb::isPostgres())
             return; // SQLite locks no rows
-        QStringList sorted = keys;
-        std::sort(sorted.begin(), sorted.end());
-        QCOMPARE(keys, sorted);
         auto other = t.secondClient("other");
-        QVERIFY_THROWS_EXCEPTION(DbError, other->exec("select 1 from 货品目录 where 流水号 = ? for update nowait", {hp4}));
+        const QString lockIt = "select 1 from 货品目录 where 流水号 = ? for update nowait";
+        QVERIFY_THROWS_EXCEPTION(DbError, other->exec(lockIt, {found->rowNo}));
         tx.commit();
-        other->exec("select 1 from 货品目录 where 流水号 = ? for update nowait", {hp4});
-    }
-
-    // A line's key as the database looks it up is the program's own trim of its texts (or the
-    // texts as they stand), over random texts of blanks of every kind, characters that only look
-    // like them, and characters of two UTF-16 units.
-    void keyTrimIsTrimBlanks()
-    {
-        TestDb t;
-        StockModel m(t.conn());
-        const QStringList pool = {"A", "7", "货", "é", " ", "\t", "\n", "\x01", "\x1f", QString(QChar(0x84)), QString(QChar(0x85)),
-                                  QString(QChar(0xa0)), QString(QChar(0x1680)), QString(QChar(0x2000)), QString(QChar(0x200a)),
-                                  QString(QChar(0x200b)), QString(QChar(0x2028)), QString(QChar(0x2029)), QString(QChar(0x202f)),
-                                  QString(QChar(0x205f)), QString(QChar(0x3000)), QString::fromUtf16(u"\U0001F600")};
-        // Three texts a line, so that one alone with a blank at an end gets its line trimmed.
-        QString lines;
-        for (const bool trimmed : {false, true})
-            lines += QString(lines.isEmpty() ? "" : " union all ") + "select " + QString::number(int(trimmed)) + " as n, " +
-                     m.lineKeyColumns("v.a", "v.b", "v.c", trimmed) +
-                     " from (select cast(? as text) as a, cast(? as text) as b, cast(? as text) as c) v";
-        Transaction tx(t.conn());
-        Statement &keys = m.linesWithRows(lines, {"n", "k_no", "k_name", "k_place"});
-        std::mt19937 random(48);
-        const auto codes = [](const QString &s) {
-            QStringList out;
-            for (const char32_t c : s.toUcs4())
-                out << QString::number(unsigned(c), 16);
-            return out.join(' ');
-        };
-        for (int i = 0; i < 2000; ++i) {
-            QStringList texts;
-            for (int k = 0; k < 3; ++k) {
-                QString text;
-                // Mostly no blank at all: a line's other texts must come trimmed whatever one holds.
-                for (int n = int(random() % 7); n > 0; --n)
-                    text += pool[int(random() % (random() % 3 ? 4 : pool.size()))];
-                texts << text;
-            }
-            StatementResult &q = keys.exec({texts[0], texts[1], texts[2], texts[0], texts[1], texts[2]});
-            int rows = 0;
-            while (q.next()) {
-                ++rows;
-                const bool trimmed = q.integer(0) != 0;
-                for (int k = 0; k < 3; ++k) {
-                    const QString want = trimmed ? trimBlanks(texts[k]) : texts[k];
-                    QVERIFY2(q.text(1 + k) == want, qPrintable(QString("[%1] looked up as [%2], not [%3]")
-                                                                   .arg(codes(texts[k]), codes(q.text(1 + k)), codes(want))));
-                }
-            }
-            q.finish();
-            QCOMPARE(rows, 2);
-        }
+        other->exec(lockIt, {found->rowNo});
     }
 
     // A kept write of goods rows is planned once: its generic plan counts the rows as a run's own

@@ -360,7 +360,7 @@ private slots:
         G.gPrintSignature = signatureMode;
         InternalPrintValues v;
         v.column = [](const QString &column) { return "[" + column + "]"; };
-        const DocumentPrint p = internalPrint(t.conn(), internalKind(kind), v);
+        const PrintData p = internalPrint(t.conn(), internalKind(kind), v);
         QStringList got;
         for (const char *slot : {"Memo1", "Memo2", "Memo28", "Memo29", "Memo30", "Memo31"}) {
             const QString text = p.slot(QString::fromUtf8(slot));

@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(t.scalar("select 金额合计 from 货品报损单").toDouble(), 9.0);
 
         G.gPrintSignature = 0;
-        const DocumentPrint p = reports.print(id);
+        const PrintData p = reports.print(id);
         QCOMPARE(p.templateName, QString("tongyong.frf"));
         QCOMPARE(p.headBands, (QStringList{"报表标题1", "主项头1", "主项头3"}));
         QStringList got;
@@ -542,7 +542,7 @@ private slots:
         v.checker = "004.赵六";
         v.source = which == "workshop" ? "BM01.一车间" : "一号库";
         v.target = which == "workshop" ? "BM02.二车间" : "二号库";
-        const DocumentPrint p = which == "workshop" ? workshopTransferPrint(t.conn(), v, gridLineSlots(), {})
+        const PrintData p = which == "workshop" ? workshopTransferPrint(t.conn(), v, gridLineSlots(), {})
                                 : which == "warehouse" ? warehouseTransferPrint(t.conn(), v, gridLineSlots(), {})
                                                        : storedWarehouseTransferPrint(t.conn(), saved.id);
         QStringList got;

@@ -1,4 +1,4 @@
-#include "documents/documentprint.h"
+#include "documents/printdata.h"
 #include "app/programstate.h"
 #include "data/dataset.h"
 #include "data/dbconnection.h"
@@ -50,7 +50,7 @@ QStringList documentHeadBands(bool secondHeader)
     return bands << QStringLiteral("主项头3");
 }
 
-QString DocumentPrint::slot(const QString &name) const
+QString PrintData::slot(const QString &name) const
 {
     for (auto it = slotTexts.crbegin(); it != slotTexts.crend(); ++it)
         if (it->first == name)
@@ -122,14 +122,14 @@ LineSums storedLineSums(Connection &c, const QString &lineTable, const QString &
             generalNumber(q.fields(2).asFloat())};
 }
 
-DocumentPrint storedPrint(Connection &c, const StoredPrint &s, const QString &docID)
+PrintData storedPrint(Connection &c, const StoredPrint &s, const QString &docID)
 {
     DataSet h(&c);
     h.setSql("select * from " + s.header + " where ID = ? order by 流水号");
     h.addBindValue(docID);
     h.open();
     auto field = [&](const QString &name) { return h.isEmpty() ? QString() : h.fieldByName(name).asString(); };
-    DocumentPrint p;
+    PrintData p;
     p.templateName = s.templateName;
     p.headBands = documentHeadBands(s.secondHeader);
     p.lineSlots = s.lineSlots;

@@ -1,11 +1,12 @@
 #pragma once
-// Printing a document: what a window puts into its template (title, header, totals, signature
-// and footer slots), which bands come before the lines, and one data band per line with the
-// line's row slots set just before it. A print is described here, without widgets, then printed
-// through the report engine's one print routine (printDocument in documents/documentprinter.h),
-// which loads the template from the reports folder and shows the preview.
+// The data a document's print is made from: what a window puts into its template (title,
+// header, totals, signature and footer slots), which bands come before the lines, and one data
+// band per line with the line's row slots set just before it. It is put together here, without
+// widgets, then printed through the report engine's one print routine (printDocument in
+// documents/documentprinter.h), which loads the template from the reports folder and shows the
+// preview.
 //
-//   DocumentPrint p;
+//   PrintData p;
 //   p.templateName = "tongyong1.frf";                 footer in Memo11 (that template's own)
 //   p.headBands = documentHeadBands(true);            主项头2 too
 //   p.lineSlots = discountLineSlots();                折后金额 in Memo24, 折扣 in Memo35
@@ -36,7 +37,8 @@ LineSlots gridLineSlots();
 // The prints of sales orders and sales bills: 折后金额 in Memo24 and 折扣 in Memo35.
 LineSlots discountLineSlots();
 
-struct DocumentPrint {
+// The data of one print.
+struct PrintData {
     QString templateName;                     // "tongyong.frf", "tongyong1.frf", "tongyong2.frf"
     QList<QPair<QString, QString>> slotTexts; // set in this order before the build
     QString footerSlot;                       // empty: the template's (footerSlotOf)
@@ -114,6 +116,6 @@ struct StoredPrint {
     QList<QPair<QString, QString>> fields = {};       // further slots: (slot, column of the header)
 };
 // Throws DbError.
-DocumentPrint storedPrint(Connection &c, const StoredPrint &s, const QString &docID);
+PrintData storedPrint(Connection &c, const StoredPrint &s, const QString &docID);
 
 } // namespace orv
