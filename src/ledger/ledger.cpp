@@ -231,21 +231,21 @@ QString shortageMessage(const GoodsLine &l)
 bool writeTypedStock(Connection &c, qint64 rowNo, const TypedStock &s)
 {
     c.requireTransaction("货品库存");
-    QStringList set, guard;
-    QVariantList binds, guardBinds{rowNo};
-    for (const auto &[column, typed] : {std::pair{"库存", &s.stock}, std::pair{"辅助库存", &s.auxStock}}) {
+    QList<SqlPart> set, guard;
+    for (const auto &[name, typed] : {std::pair{"库存", &s.stock}, std::pair{"辅助库存", &s.auxStock}}) {
         if (!*typed)
             continue;
-        set << QString::fromUtf8(column) + " = ?";
-        binds << round4((*typed)->typed);
-        guard << "abs(coalesce(" + QString::fromUtf8(column) + ", 0) - ?) < 0.00005";
-        guardBinds << round4((*typed)->shown);
+        const QString column = QString::fromUtf8(name);
+        set << column + " = " + SqlPart::value(round4((*typed)->typed));
+        guard << "abs(coalesce(" + column + ", 0) - " + SqlPart::value(round4((*typed)->shown)) + ") < 0.00005";
     }
     if (set.isEmpty())
         return true;
+    const SqlPart update = "update 货品目录 set " + SqlPart::joined(set, QStringLiteral(",")) + " where 流水号 = " +
+                           SqlPart::value(rowNo) + " and " + SqlPart::joined(guard, QStringLiteral(" and "));
     QSqlQuery q(c.db());
-    q.prepare("update 货品目录 set " + set.join(',') + " where 流水号 = ? and " + guard.join(" and "));
-    for (const QVariant &b : binds + guardBinds)
+    q.prepare(update.sql);
+    for (const QVariant &b : update.binds)
         q.addBindValue(b);
     c.run(q, QStringLiteral("货品库存"));
     return q.numRowsAffected() > 0;
