@@ -27,7 +27,7 @@ constexpr int kLockedRowColumns = 8;
 StockModel::StockModel(Connection &c)
     : m_conn(c), m_find(c, kFind),
       // SQLite has no row locks: its write transaction already excludes every other writer.
-      m_findLocked(c, c.isSqlite() ? QString(kFind) : QString(kFind) + " for update")
+      m_findLocked(c, c.isSqlite() ? QString(kFind) : QString(kFind) + " for update"), m_kept(c)
 {
 }
 
@@ -351,10 +351,7 @@ QVector<QVariantList> StockModel::lockRowsWhere(const QStringList &columns, cons
     // Kept by its text: a window locks by few conditions, their values bound.
     const QString sql = "select " + columns.join(", ") + " from 货品目录" +
                         (condition.isEmpty() ? QString() : " where " + condition) + lockOrder(m_conn);
-    auto &stmt = m_lockWhere[sql];
-    if (!stmt)
-        stmt = std::make_unique<Statement>(m_conn, sql);
-    StatementResult &q = stmt->exec(binds);
+    StatementResult &q = m_kept.of(sql).exec(binds);
     QVector<QVariantList> rows;
     while (q.next()) {
         QVariantList row;
@@ -501,14 +498,6 @@ SqlPart manyRows(std::map<std::pair<int, int>, SqlPart> &made, RowWrite write, i
 }
 } // namespace
 
-StatementResult &StockModel::run(std::unique_ptr<Statement> &kept, const SqlPart &part)
-{
-    if (!kept)
-        kept = std::make_unique<Statement>(m_conn, part.sql);
-    Q_ASSERT(kept->sql() == part.sql);
-    return kept->exec(part.binds);
-}
-
 void StockModel::writeRows(const QVector<RowState *> &changed, SqlPart *deferred)
 {
     // Moves that received nothing change 库存 and 辅助库存 alone: written by a statement of
@@ -525,7 +514,7 @@ void StockModel::writeRows(const QVector<RowState *> &changed, SqlPart *deferred
         // In-process, a statement a row costs nothing; the joined form would build a temporary
         // table (and its page cache) on every call.
         for (const RowState *s : changed)
-            run(stockOnly ? m_writeStockRow : m_writeRow, oneRow(write).filled(valuesOf(*s))).finish();
+            m_kept.exec(oneRow(write).filled(valuesOf(*s))).finish();
         return;
     }
     const auto chunk = [&](qsizetype start, int n) {
@@ -542,7 +531,7 @@ void StockModel::writeRows(const QVector<RowState *> &changed, SqlPart *deferred
     }
     for (qsizetype start = 0; start < changed.size(); start += kChunk) {
         const int n = int(qMin<qsizetype>(kChunk, changed.size() - start));
-        run((stockOnly ? m_writeStock : m_writeRows)[n], chunk(start, n)).finish();
+        m_kept.exec(chunk(start, n)).finish();
     }
 }
 
@@ -636,7 +625,7 @@ QVector<StockMove> StockModel::apply(const QVector<Request> &requests, SqlPart *
 bool StockModel::setCounted(qint64 rowNo, double counted)
 {
     m_conn.requireTransaction("库存修改");
-    StatementResult &q = run(m_counted, oneRow(RowWrite::Counts).filled({rowNo, round4(counted)}));
+    StatementResult &q = m_kept.exec(oneRow(RowWrite::Counts).filled({rowNo, round4(counted)}));
     const bool changed = q.numRowsAffected() > 0;
     q.finish();
     return changed;
@@ -657,7 +646,7 @@ int StockModel::setCounted(const QVector<Count> &counts)
         QVariantList values;
         for (qsizetype i = start; i < start + n; ++i)
             values << counts[i].rowNo << round4(counts[i].counted);
-        StatementResult &q = run(m_countedRows[n], manyRows(m_rowsWrites, RowWrite::Counts, n, values));
+        StatementResult &q = m_kept.exec(manyRows(m_rowsWrites, RowWrite::Counts, n, values));
         changed += q.numRowsAffected();
         q.finish();
         start += n;

@@ -182,16 +182,14 @@ private:
     void writeRows(const QVector<RowState *> &changed, SqlPart *deferred);
     Statement &chunkStatement(std::map<int, std::unique_ptr<Statement>> &cache, int rows,
                               const std::function<QString(int)> &sqlFor);
-    // The part run by the statement `kept` holds, made from its text the first time.
-    StatementResult &run(std::unique_ptr<Statement> &kept, const SqlPart &part);
     Connection &m_conn;
     Statement m_find, m_findLocked;
-    std::unique_ptr<Statement> m_counted;
+    // The writes and the locks by conditions, by their texts
+    KeptStatements m_kept;
     std::map<std::pair<int, int>, SqlPart> m_rowsWrites; // multi-row writes with slots, by kind and rows
-    // by rows per statement: locks by exact places, locks where an empty place matches NULL, writes
-    std::map<int, std::unique_ptr<Statement>> m_lockExact, m_lockAnyPlace, m_writeRows, m_writeStock, m_countedRows;
-    std::map<QString, std::unique_ptr<Statement>> m_lockWhere; // by statement text
-    std::unique_ptr<Statement> m_writeRow, m_writeStockRow, m_identityLock;
+    // by rows per statement: locks by exact places, locks where an empty place matches NULL
+    std::map<int, std::unique_ptr<Statement>> m_lockExact, m_lockAnyPlace;
+    std::unique_ptr<Statement> m_identityLock;
     std::unique_ptr<Statement> m_inserts[4]; // by 警戒库存 and 助记码 written or not
 };
 
