@@ -1,4 +1,5 @@
 #include "ledger/docnumbers.h"
+#include <algorithm>
 
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -497,15 +498,24 @@ NumberedInsert::~NumberedInsert() = default;
 SqlPart NumberedInsert::claiming(const QVariantList &values, const QString &wanted,
                                  const QHash<int, QString> &expressions) const
 {
-    QStringList marks(m_columns.size(), QStringLiteral("?"));
-    for (auto it = expressions.begin(); it != expressions.end(); ++it)
-        marks[it.key()] = it.value();
-    marks[m_numberAt] = QStringLiteral("c.no");
     QVariantList binds = values;
     binds.resize(m_columns.size());
     binds.removeAt(m_numberAt);
-    return SqlPart{m_insertInto + "select " + marks.join(',') + " from ", binds} + m_numbers.firstClaimable(wanted) +
-           m_onConflict + " returning " + quotedIdentifier(m_numbers.rule().column);
+    SqlPart claimable = m_numbers.firstClaimable(wanted);
+    // Its text is the same for the same expressions (a caller mostly passes one set): made once.
+    auto text = std::find_if(m_claimingSql.begin(), m_claimingSql.end(),
+                             [&expressions](const auto &made) { return made.first == expressions; });
+    if (text == m_claimingSql.end()) {
+        QStringList marks(m_columns.size(), QStringLiteral("?"));
+        for (auto it = expressions.begin(); it != expressions.end(); ++it)
+            marks[it.key()] = it.value();
+        marks[m_numberAt] = QStringLiteral("c.no");
+        m_claimingSql.append({expressions, m_insertInto + "select " + marks.join(',') + " from " + claimable.sql +
+                                               m_onConflict + " returning " +
+                                               quotedIdentifier(m_numbers.rule().column)});
+        text = m_claimingSql.end() - 1;
+    }
+    return {text->second, binds + claimable.binds};
 }
 
 QString NumberedInsert::insert(const QVariantList &values, const QString &wanted)

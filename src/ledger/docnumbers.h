@@ -205,6 +205,7 @@ private:
     QStringList m_columns;
     int m_numberAt = -1;
     QString m_insertInto, m_onConflict; // "insert into <table> (<columns>) ", " on conflict (<number>) do nothing"
+    mutable QList<std::pair<QHash<int, QString>, QString>> m_claimingSql; // claiming()'s texts, by expressions
     KeptStatements m_statements;
 };
 

@@ -108,33 +108,44 @@ void Ledger::writeTogether(int kind, const VoucherHeader &header, const QString 
 {
     NumberedInsert &voucherHeader = m_vouchers.headerInsert(kind);
     RecordIDs *docIDs = doc.idTables.isEmpty() ? nullptr : &recordIDs(doc.idTables);
+    // One buffer, each part's text copied into it once: the statement is put together on every
+    // posting, and joining its parts pairwise would copy the longest of them again and again.
+    SqlPart statement;
+    statement.sql.reserve(16 * 1024);
+    const auto with = [&statement](const char *head, const SqlPart &part) {
+        statement.sql += QLatin1String(statement.sql.isEmpty() ? "with " : ", ");
+        statement.sql += QLatin1String(head);
+        statement += part;
+        statement.sql += u')';
+    };
+    static const QString vidChosen = chosen("vid"), didChosen = chosen("did");
     // The record IDs are taken by the statement that writes them: the first of their candidates
     // that no document holds and no other save has claimed.
-    QList<SqlPart> parts{"vid as materialized (" + m_vouchers.ids().choice(id) + ")"};
+    with("vid as materialized (", m_vouchers.ids().choice(id));
     if (docIDs)
-        parts << "did as materialized (" + docIDs->choice(doc.id) + ")";
+        with("did as materialized (", docIDs->choice(doc.id));
     if (!rows.isEmpty())
-        parts << "u as (" + rows + ")";
+        with("u as (", rows);
     if (!lines.isEmpty())
-        parts << "l as (" + m_vouchers.linesInsert(id, lines, chosen("vid")) + ")";
+        with("l as (", m_vouchers.linesInsert(id, lines, vidChosen));
     if (!docRows.isEmpty())
-        parts << "d as (" + doc.lines->insertOf(docRows, docIDs ? chosen("did") : QString()) + ")";
-    QHash<int, QString> voucherExpressions{{0, chosen("vid")}};
+        with("d as (", doc.lines->insertOf(docRows, docIDs ? didChosen : QString()));
+    QHash<int, QString> voucherExpressions{{0, vidChosen}};
     if (doc.header) {
         QHash<int, QString> headerExpressions;
         if (docIDs)
-            headerExpressions.insert(idColumnOf(*doc.header), chosen("did"));
-        parts << "h as (" + doc.header->claiming(doc.headerValues, doc.shownNo, headerExpressions) + ")";
+            headerExpressions.insert(idColumnOf(*doc.header), didChosen);
+        with("h as (", doc.header->claiming(doc.headerValues, doc.shownNo, headerExpressions));
         // The voucher names the document by the number it is given here.
         voucherExpressions.insert(VoucherWriter::kRefNoColumn, QStringLiteral("coalesce((select * from h), ?)"));
     }
     if (docIDs)
-        voucherExpressions.insert(VoucherWriter::kRefIDColumn, chosen("did"));
-    parts << "vh as (" +
-                 voucherHeader.claiming(VoucherWriter::headerValues(header, id), QString(), voucherExpressions) + ")";
-    const SqlPart statement = "with " + SqlPart::joined(std::move(parts), QStringLiteral(", ")) +
-                              " select (select * from vh), " + (doc.header ? "(select * from h)" : "null") +
-                              ", (select id from vid), " + (docIDs ? "(select id from did)" : "null");
+        voucherExpressions.insert(VoucherWriter::kRefIDColumn, didChosen);
+    with("vh as (", voucherHeader.claiming(VoucherWriter::headerValues(header, id), QString(), voucherExpressions));
+    statement.sql += QLatin1String(" select (select * from vh), ");
+    statement.sql += QLatin1String(doc.header ? "(select * from h)" : "null");
+    statement.sql += QLatin1String(", (select id from vid), ");
+    statement.sql += QLatin1String(docIDs ? "(select id from did)" : "null");
     StatementResult &q = m_together.exec(statement);
     QString voucherNo, documentNo, voucherID, documentID;
     if (q.next()) {
