@@ -1,8 +1,9 @@
 // Posting receipts into store of five lines each on a catalogue of 1,000 goods: through the
 // receipt window's posting code (checks, lines, stock at the moving average, the RK- voucher, the
-// numbered receipt) against the same rows written by prepared statements issued by hand, once
-// batched as the posting batches (one locked read, multi-row writes, numbers read by the inserts)
-// and once naively (a statement per line and row). Then it checks what all three posted: every
+// numbered receipt; before it, the number the window shows) against the same rows written by
+// prepared statements issued by hand, the number shown read first as well, once batched as the
+// posting batches (one locked read, multi-row writes, numbers read by the inserts) and once
+// naively (a statement per line and row). Then it checks what all three posted: every
 // goods row's stock is its opening stock plus its voucher lines, its 进货价 is the moving average
 // worked out again here from those lines, every receipt has its five lines in both line tables.
 // Then half of those receipts are reversed by the red-ink reversal and half by hand (the same
@@ -123,16 +124,37 @@ struct Window {
     }
 };
 
-// The same rows by hand, naively: numbers read and checked, and per line its goods row locked
-// and updated and its two lines written, each by a statement of its own.
+const char *const kLastReceiptNoSql =
+    "select 单据编号 from 采购入库单 where substr(单据编号, 1, 11) = ? order by 流水号 desc limit 1";
+
+// The number the window shows for the receipt before it is saved, read by hand as the raw paths
+// read it before theirs: the serial after the day's last receipt number (here no number stands
+// out of serial order, which the window also looks for).
+struct ShownNumber {
+    Raw last;
+    explicit ShownNumber(Connection &c) : last(c) { prep(last, kLastReceiptNoSql); }
+    QString read()
+    {
+        const QString day = "CGJH-" + Clock::utcNow().toString("yyMMdd");
+        bind(last, {day});
+        must(last);
+        const int serial = last.next() ? last.value(0).toString().right(3).toInt() + 1 : 1;
+        last.finish();
+        return day + "-" + QString("%1").arg(serial, 3, 10, QChar('0'));
+    }
+};
+
+// The same rows by hand, naively: the number shown read, numbers read and checked, and per line
+// its goods row locked and updated and its two lines written, each by a statement of its own.
 struct Naive {
     Connection &c;
+    ShownNumber shown;
     Raw lastNo, taken, lastRk, takenRk, find, update, line, vline, vheader, header;
     explicit Naive(Connection &conn)
-        : c(conn), lastNo(conn), taken(conn), lastRk(conn), takenRk(conn), find(conn),
+        : c(conn), shown(conn), lastNo(conn), taken(conn), lastRk(conn), takenRk(conn), find(conn),
           update(conn), line(conn), vline(conn), vheader(conn), header(conn)
     {
-        prep(lastNo, "select 单据编号 from 采购入库单 where substr(单据编号, 1, 11) = ? order by 流水号 desc limit 1");
+        prep(lastNo, kLastReceiptNoSql);
         prep(taken, "select 1 from 采购入库单 where 单据编号 = ?");
         prep(lastRk, "select 单据编号 from 出入库单 where substr(单据编号, 1, 9) = ? order by 流水号 desc limit 1");
         prep(takenRk, "select 1 from 出入库单 where 单据编号 = ?");
@@ -154,6 +176,7 @@ struct Naive {
         const QVector<SavedLine> lines = savedLines(r.grid);
         const ReceiptHeader h = headerOf();
         const QString id = makeRecordID(), vid = makeRecordID(), time = Clock::localNow().toString("hh:mm:ss");
+        shown.read();
         Transaction tx(c);
         const QString no = handNumber(lastNo, taken, "CGJH-");
         double total = 0;
@@ -189,13 +212,14 @@ struct Naive {
 };
 
 
-// The same rows by hand, batched as the posting is: the goods rows read and locked by one
-// statement, and on PostgreSQL everything else (rows, both line sets, both headers numbered by
+// The same rows by hand, batched as the posting is: the number shown read, the goods rows read
+// and locked by one statement, and on PostgreSQL everything else (rows, both line sets, both headers numbered by
 // the inserts themselves) by one more; SQLite, whose statements cost no round trip and cannot
 // write from a WITH, takes one statement a table, and one a goods row for the update (as the
 // posting does: its planner walks the whole goods table for a join with a VALUES list).
 struct Batched {
     Connection &c;
+    ShownNumber shown;
     Raw lock;
     std::unique_ptr<bench::BatchedWrites> writes;
     QString nextNo(const char *table, int dayLength) const { return bench::nextNumber(c, table, dayLength); }
@@ -208,7 +232,7 @@ struct Batched {
     const QString headerCols = "单据编号,开单日期,开单人,ID,当前状态,备注,供应商,合计应付,供应商编号,送货员,验收员,收货员,复核员,原始编号,"
                                "实际付款,挂账金额,时间";
     explicit Batched(Connection &conn)
-        : c(conn), lock(conn)
+        : c(conn), shown(conn), lock(conn)
     {
         QString lockSql = "select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), 助记码, 编号 from 货品目录 "
                           "where " + repeated("(编号 = ? and 名称 = ? and 仓位 = ?)", kLines).replace(",", " or ");
@@ -237,6 +261,7 @@ struct Batched {
         const ReceiptHeader h = headerOf();
         const QString id = makeRecordID(), vid = makeRecordID(), time = Clock::localNow().toString("hh:mm:ss");
         const QString day = Clock::utcNow().toString("yyMMdd");
+        shown.read();
         Transaction tx(c);
         for (const SavedLine &l : lines)
             bind(lock, {l.goodsNo, l.name, l.place});
@@ -620,8 +645,8 @@ int main(int argc, char *argv[])
     bench::BenchDb b(pg);
     Connection &c = b.conn();
     const char *db = pg ? "PostgreSQL" : "SQLite";
-    bench::printSetting(c, "the same rows written by hand through the same kept-statement channel, the faster of two "
-                           "ways: batched as the posting batches (one locked read, multi-row writes, numbers read by "
+    bench::printSetting(c, "the same rows written by hand through the same kept-statement channel, after the number the "
+                           "window shows read by hand as the window reads it first, the faster of two ways: batched as the posting batches (one locked read, multi-row writes, numbers read by "
                            "the inserts) and naive (a statement per line and row); the reversal's: the same flags and "
                            "guarded removals by hand (goods rows looked up by the lines' trimmed keys, an empty place "
                            "matching NULL or '', locked in the one order), one transaction");
@@ -689,9 +714,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 3; ++i)
         std::printf("%s: %-40s %.3f ms/receipt (%.0f receipts/s), all receipts %.2f s\n", db, names[i], t.ms[i],
                     1000.0 / t.ms[i], t.total[i]);
-    // On PostgreSQL the window also asks for the number it shows, a round trip the raw paths do
-    // not make. The floor is the faster raw path here (on SQLite, where a statement costs no round
-    // trip, the naive one may be).
+    // The floor is the faster raw path here (on SQLite, where a statement costs no round trip,
+    // the naive one may be).
     const bool naiveFaster = t.ms[2] < t.ms[1];
     std::printf("%s: posting / floor %.2f (floor: %s; budget <= 1.3); posting / batched raw %.2f, posting / naive raw %.2f\n",
                 db, t.ms[0] / std::min(t.ms[1], t.ms[2]), naiveFaster ? "naive raw" : "batched raw",
