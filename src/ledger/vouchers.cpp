@@ -98,6 +98,14 @@ QVariant VoucherWriter::dateText(const QString &text)
     const QString s = text.trimmed();
     if (s.isEmpty())
         return QVariant(QMetaType::fromType<QString>());
+    // A date already as stored passes as it is: the formats below cost a posting more than all
+    // its other values together.
+    const auto digitsAt = [&s](std::initializer_list<int> at) {
+        return std::all_of(at.begin(), at.end(), [&s](int i) { return s[i] >= u'0' && s[i] <= u'9'; });
+    };
+    if (s.size() == 10 && s[4] == u'-' && s[7] == u'-' && digitsAt({0, 1, 2, 3, 5, 6, 8, 9}) &&
+        QDate(s.left(4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt()).isValid())
+        return s;
     const QString datePart = s.section(' ', 0, 0, QString::SectionSkipEmpty);
     const QString timePart = s.section(' ', 1, -1, QString::SectionSkipEmpty).trimmed();
     QDate d;

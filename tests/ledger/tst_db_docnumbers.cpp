@@ -457,6 +457,31 @@ private slots:
     }
 
 
+    void voucherDateText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("stored");
+        const QVariant null(QMetaType::fromType<QString>());
+        QTest::newRow("as stored") << "2026-03-05" << QVariant("2026-03-05");
+        QTest::newRow("padded") << "  2026-03-05 " << QVariant("2026-03-05");
+        QTest::newRow("short parts") << "2026-3-5" << QVariant("2026-03-05");
+        QTest::newRow("slashes") << "2026/3/5" << QVariant("2026-03-05");
+        QTest::newRow("digits only") << "20260305" << QVariant("2026-03-05");
+        QTest::newRow("with time") << "2026-03-05 9:04" << QVariant("2026-03-05 09:04:00");
+        QTest::newRow("no such day") << "2026-02-30" << QVariant("2026-02-30");
+        QTest::newRow("shaped, not digits") << "2026-0a-05" << QVariant("2026-0a-05");
+        QTest::newRow("empty") << "  " << null;
+    }
+
+    void voucherDateText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, stored);
+        const QVariant got = VoucherWriter::dateText(text);
+        QCOMPARE(got.isNull(), stored.isNull());
+        QCOMPARE(got.toString(), stored.toString());
+    }
+
     void typedVoucherRows()
     {
         TestDb t;
