@@ -1,7 +1,6 @@
 #include "documents/documentchecks.h"
 #include "ledger/vouchers.h"
 
-#include <QDate>
 #include <QtNumeric>
 
 namespace orv {
@@ -54,17 +53,6 @@ std::optional<CheckFailure> checkDateField(const QString &text, const char *capt
 {
     if (!storedDate(text))
         return CheckFailure{QString::fromUtf8(caption) + QStringLiteral("不是有效的日期"), QString::fromUtf8(focus)};
-    return std::nullopt;
-}
-
-std::optional<QString> storedDate(const QString &text)
-{
-    const QString s = text.trimmed();
-    for (const char *f : {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd"}) {
-        const QDate d = QDate::fromString(s, QString::fromLatin1(f));
-        if (d.isValid())
-            return d.toString(QStringLiteral("yyyy-MM-dd"));
-    }
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 // The checks an entry window runs before it writes anything: the goods lines of its grid (each
 // message names the grid row), its amount fields and its date. Every number the save will write
 // is read here first, so a save never stops half-way on a value that is not a number.
+#include "common/dates.h"
 #include "goods/goodslines.h"
 #include "ledger/stockmodel.h"
 
@@ -16,10 +17,6 @@ struct CheckFailure {
     QString message;
     QString focus;
 };
-
-// A date as the documents store it ("yyyy-MM-dd"); the forms "yyyy-M-d", "yyyy/M/d",
-// "yyyy.M.d" and "yyyyMMdd" are read too. nullopt when the text is no date.
-std::optional<QString> storedDate(const QString &text);
 
 // A grid line that a save writes (编号, 金额, 数量 and 单价 all filled), its numbers read.
 struct SavedLine {

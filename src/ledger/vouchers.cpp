@@ -1,4 +1,5 @@
 #include "ledger/vouchers.h"
+#include "common/dates.h"
 #include "data/dataset.h"
 #include "data/schema.h"
 
@@ -98,32 +99,18 @@ QVariant VoucherWriter::dateText(const QString &text)
     const QString s = text.trimmed();
     if (s.isEmpty())
         return QVariant(QMetaType::fromType<QString>());
-    // A date already as stored passes as it is: the formats below cost a posting more than all
-    // its other values together.
-    const auto digitsAt = [&s](std::initializer_list<int> at) {
-        return std::all_of(at.begin(), at.end(), [&s](int i) { return s[i] >= u'0' && s[i] <= u'9'; });
-    };
-    if (s.size() == 10 && s[4] == u'-' && s[7] == u'-' && digitsAt({0, 1, 2, 3, 5, 6, 8, 9}) &&
-        QDate(s.left(4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt()).isValid())
-        return s;
-    const QString datePart = s.section(' ', 0, 0, QString::SectionSkipEmpty);
     const QString timePart = s.section(' ', 1, -1, QString::SectionSkipEmpty).trimmed();
-    QDate d;
-    for (const char *f : {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd"}) {
-        d = QDate::fromString(datePart, f);
-        if (d.isValid())
-            break;
-    }
-    if (!d.isValid())
+    const std::optional<QString> date = storedDate(timePart.isEmpty() ? s : s.section(' ', 0, 0));
+    if (!date)
         return text;
     if (timePart.isEmpty())
-        return d.toString("yyyy-MM-dd");
+        return *date;
     QTime t = QTime::fromString(timePart, "h:m:s");
     if (!t.isValid())
         t = QTime::fromString(timePart, "h:m");
     if (!t.isValid())
         return text;
-    return d.toString("yyyy-MM-dd") + ' ' + t.toString("hh:mm:ss");
+    return *date + ' ' + t.toString("hh:mm:ss");
 }
 
 QVariantList VoucherWriter::headerValues(const VoucherHeader &h, const QString &id)

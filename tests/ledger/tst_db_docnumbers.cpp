@@ -461,16 +461,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QVariant>("stored");
-        const QVariant null(QMetaType::fromType<QString>());
         QTest::newRow("as stored") << "2026-03-05" << QVariant("2026-03-05");
-        QTest::newRow("padded") << "  2026-03-05 " << QVariant("2026-03-05");
-        QTest::newRow("short parts") << "2026-3-5" << QVariant("2026-03-05");
-        QTest::newRow("slashes") << "2026/3/5" << QVariant("2026-03-05");
-        QTest::newRow("digits only") << "20260305" << QVariant("2026-03-05");
-        QTest::newRow("with time") << "2026-03-05 9:04" << QVariant("2026-03-05 09:04:00");
-        QTest::newRow("no such day") << "2026-02-30" << QVariant("2026-02-30");
-        QTest::newRow("shaped, not digits") << "2026-0a-05" << QVariant("2026-0a-05");
-        QTest::newRow("empty") << "  " << null;
+        QTest::newRow("slashes") << " 2026/3/5" << QVariant("2026-03-05");
+        QTest::newRow("with time") << "2026-3-5  9:04" << QVariant("2026-03-05 09:04:00");
+        QTest::newRow("no date, kept") << "2026-02-30" << QVariant("2026-02-30");
+        QTest::newRow("no time, kept") << "2026-03-05 noon" << QVariant("2026-03-05 noon");
+        QTest::newRow("empty") << "  " << QVariant(QMetaType::fromType<QString>());
     }
 
     void voucherDateText()
