@@ -58,6 +58,13 @@ using bench::bind;
 using bench::must;
 using bench::prep;
 
+// The bench stops with the reason it cannot go on.
+[[noreturn]] void stop(const QString &why)
+{
+    std::fprintf(stderr, "bench_receipts stopped: %s\n", qPrintable(why));
+    std::exit(3);
+}
+
 QString goodsNo(int i) { return QString("HP%1").arg(i, 6, 10, QChar('0')); }
 QString goodsName(int i) { return QString("货品%1").arg(i); }
 
@@ -114,13 +121,13 @@ struct Window {
     {
         const GoodsLineGrid::Totals t = r.grid.totals();
         const ReceiptAmounts amounts{t.amount, t.amount, "0"};
-        if (checkReceipt(r.grid, amounts, "2026-01-01"))
-            std::exit(3);
+        if (const auto refused = checkReceipt(r.grid, amounts, "2026-01-01"))
+            stop("the receipt's checks refused it: " + refused->message);
         ReceiptHeader h = headerOf();
         h.payable = h.paid = toNumber(t.amount);
         h.number = posting.ledger().numbers(receiptNumbers()).propose();
         if (!posting.post(h, {}, savedLines(r.grid)).ok())
-            std::exit(3);
+            stop("the posting found a goods item short");
     }
 };
 
@@ -374,8 +381,8 @@ struct HandReversal {
         } else {
             readLines(flag, 1);
         }
-        if (read.size() != kLines)
-            std::exit(3); // the lookup is written for five lines
+        if (read.size() != kLines) // the lookup is written for five lines
+            stop(QString("receipt %1 has %2 lines").arg(id).arg(read.size()));
         for (const Line &l : read)
             bind(lock, {l.no, l.name, l.place});
         must(lock);
@@ -411,8 +418,8 @@ struct HandReversal {
             if (it != rows.end())
                 takes.append({it->second.no, l.qty, l.aux});
         }
-        if (!c.isSqlite() && takes.size() != kLines)
-            std::exit(3); // its statement lowers five rows
+        if (!c.isSqlite() && takes.size() != kLines) // its statement lowers five rows
+            stop(QString("receipt %1 has lines without a goods row").arg(id));
         const QVariantList voucherFlags{true, operatorName, remark, id, number};
         if (c.isSqlite()) {
             for (const Take &t : takes) {
