@@ -1,9 +1,9 @@
 #include "ledger/docnumbers.h"
-#include <algorithm>
 
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <atomic>
 
 Q_LOGGING_CATEGORY(lcNumbers, "orv.numbers")
