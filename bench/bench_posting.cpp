@@ -113,18 +113,6 @@ QVariantList headerValues(const QString &id, const QVariantList &number)
                         h.partnerCode, nullText, nullText, Clock::localNow().toString("hh:mm:ss"), nullText};
 }
 
-// The serial after the day's last voucher number (by 流水号), read by `last` bound to the day's
-// prefix ("RK-yyMMdd"); 1 for the day's first.
-int serialAfterLast(Statement &last, const QString &day)
-{
-    StatementResult &q = last.exec({day});
-    const int serial = q.next() ? q.value(0).toString().right(3).toInt() + 1 : 1;
-    q.finish();
-    return serial;
-}
-
-QString voucherNo(const QString &day, int serial) { return day + "-" + QString("%1").arg(serial, 3, 10, QChar('0')); }
-
 const char *const kLastNumberSql =
     "select 单据编号 from 出入库单 where substr(单据编号, 1, 9) = ? order by 流水号 desc limit 1";
 
@@ -167,9 +155,9 @@ struct LineByLine {
             lineBinds += lineValues(l, g, id);
         }
         lines.exec(lineBinds).finish();
-        const QString day = "RK-" + Clock::utcNow().toString("yyMMdd");
-        for (int serial = serialAfterLast(last, day);; ++serial) {
-            StatementResult &r = header.exec(headerValues(id, {voucherNo(day, serial)}));
+        const QString day = bench::numberDay("RK-");
+        for (int serial = bench::serialAfterLast(last, day);; ++serial) {
+            StatementResult &r = header.exec(headerValues(id, {bench::dayNumber(day, serial)}));
             const bool stored = r.numRowsAffected() > 0;
             r.finish();
             if (stored)
@@ -243,9 +231,9 @@ struct Batched {
             updates << g.no << bench::movingAverage(g.stock, g.price, l.qty, l.price) << l.qty << l.auxQty << l.supplier;
             lineBinds += lineValues(l, g, id);
         }
-        const QString day = "RK-" + Clock::utcNow().toString("yyMMdd");
+        const QString day = bench::numberDay("RK-");
         const QVariantList number =
-            c.isSqlite() ? QVariantList{voucherNo(day, serialAfterLast(last, day))} : QVariantList{day + "-", day};
+            c.isSqlite() ? QVariantList{bench::dayNumber(day, bench::serialAfterLast(last, day))} : QVariantList{day + "-", day};
         writes.run(updates, {lineBinds, headerValues(id, number)});
         tx.commit();
         ids << id;

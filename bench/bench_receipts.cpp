@@ -131,23 +131,19 @@ struct Window {
     }
 };
 
-const char *const kLastReceiptNoSql =
-    "select 单据编号 from 采购入库单 where substr(单据编号, 1, 11) = ? order by 流水号 desc limit 1";
-
 // The number the window shows for the receipt before it is saved, read by hand as the raw paths
 // read it before theirs: the serial after the day's last receipt number (here no number stands
 // out of serial order, which the window also looks for).
 struct ShownNumber {
-    Raw last;
-    explicit ShownNumber(Connection &c) : last(c) { prep(last, kLastReceiptNoSql); }
+    Raw last; // the day's last receipt number
+    explicit ShownNumber(Connection &c) : last(c)
+    {
+        prep(last, "select 单据编号 from 采购入库单 where substr(单据编号, 1, 11) = ? order by 流水号 desc limit 1");
+    }
     QString read()
     {
-        const QString day = "CGJH-" + Clock::utcNow().toString("yyMMdd");
-        bind(last, {day});
-        must(last);
-        const int serial = last.next() ? last.value(0).toString().right(3).toInt() + 1 : 1;
-        last.finish();
-        return day + "-" + QString("%1").arg(serial, 3, 10, QChar('0'));
+        const QString day = bench::numberDay("CGJH-");
+        return bench::dayNumber(day, bench::serialAfterLast(*last.s, day));
     }
 };
 
@@ -156,12 +152,11 @@ struct ShownNumber {
 struct Naive {
     Connection &c;
     ShownNumber shown;
-    Raw lastNo, taken, lastRk, takenRk, find, update, line, vline, vheader, header;
+    Raw taken, lastRk, takenRk, find, update, line, vline, vheader, header;
     explicit Naive(Connection &conn)
-        : c(conn), shown(conn), lastNo(conn), taken(conn), lastRk(conn), takenRk(conn), find(conn),
-          update(conn), line(conn), vline(conn), vheader(conn), header(conn)
+        : c(conn), shown(conn), taken(conn), lastRk(conn), takenRk(conn), find(conn), update(conn), line(conn),
+          vline(conn), vheader(conn), header(conn)
     {
-        prep(lastNo, kLastReceiptNoSql);
         prep(taken, "select 1 from 采购入库单 where 单据编号 = ?");
         prep(lastRk, "select 单据编号 from 出入库单 where substr(单据编号, 1, 9) = ? order by 流水号 desc limit 1");
         prep(takenRk, "select 1 from 出入库单 where 单据编号 = ?");
@@ -185,7 +180,7 @@ struct Naive {
         const QString id = makeRecordID(), vid = makeRecordID(), time = Clock::localNow().toString("hh:mm:ss");
         shown.read();
         Transaction tx(c);
-        const QString no = handNumber(lastNo, taken, "CGJH-");
+        const QString no = handNumber(shown.last, taken, "CGJH-");
         double total = 0;
         for (const SavedLine &l : lines) {
             bind(find, {l.goodsNo, l.name, l.place});
@@ -220,10 +215,11 @@ struct Naive {
 
 
 // The same rows by hand, batched as the posting is: the number shown read, the goods rows read
-// and locked by one statement, and on PostgreSQL everything else (rows, both line sets, both headers numbered by
-// the inserts themselves) by one more; SQLite, whose statements cost no round trip and cannot
-// write from a WITH, takes one statement a table, and one a goods row for the update (as the
-// posting does: its planner walks the whole goods table for a join with a VALUES list).
+// and locked by one statement, and on PostgreSQL everything else (rows, both line sets, both
+// headers numbered by the inserts themselves) by one more; SQLite, whose statements cost no round
+// trip and cannot write from a WITH, takes one statement a table, and one a goods row for the
+// update (as the posting does: its planner walks the whole goods table for a join with a VALUES
+// list).
 struct Batched {
     Connection &c;
     ShownNumber shown;

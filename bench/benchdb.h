@@ -275,17 +275,32 @@ inline bool finds(Raw &q)
     return found;
 }
 
+// The prefix and today's date a day's document numbers begin with ("CGJH-" gives "CGJH-yyMMdd").
+inline QString numberDay(const QString &prefix) { return prefix + Clock::utcNow().toString("yyMMdd"); }
+
+// The day's number of `serial` ("CGJH-yyMMdd-001").
+inline QString dayNumber(const QString &day, int serial)
+{
+    return day + "-" + QString("%1").arg(serial, 3, 10, QChar('0'));
+}
+
+// The serial after the day's last number (by 流水号), which `last` reads bound to the day; 1 for
+// the day's first.
+inline int serialAfterLast(Statement &last, const QString &day)
+{
+    StatementResult &q = last.exec({day});
+    const int serial = q.next() ? q.value(0).toString().right(3).toInt() + 1 : 1;
+    q.finish();
+    return serial;
+}
+
 // A day's next document number written by hand: `last` reads the day's last number (bound to
 // the prefix and day), `isTaken` whether a number is stored; the first free one after the last.
 inline QString handNumber(Raw &last, Raw &isTaken, const QString &prefix)
 {
-    const QString day = prefix + Clock::utcNow().toString("yyMMdd");
-    last.addBindValue(day);
-    must(last);
-    int serial = last.next() ? last.value(0).toString().right(3).toInt() + 1 : 1;
-    last.finish();
-    for (;; ++serial) {
-        const QString no = day + "-" + QString("%1").arg(serial, 3, 10, QChar('0'));
+    const QString day = numberDay(prefix);
+    for (int serial = serialAfterLast(*last.s, day);; ++serial) {
+        const QString no = dayNumber(day, serial);
         isTaken.addBindValue(no);
         if (!finds(isTaken))
             return no;
