@@ -338,7 +338,7 @@ struct HandReversal {
             prep(lower, "with v(r, q, a) as (values " +
                             repeated("(cast(? as bigint), cast(? as numeric), cast(? as numeric))", kLines) +
                             "), u as (update 货品目录 set 库存 = round(库存 - v.q, 4), 辅助库存 = round(辅助库存 - v.a, 4) "
-                            "from v where 货品目录.流水号 = v.r) " +
+                            "from v where 货品目录.流水号 = v.r and 货品目录.流水号 in (" + repeated("cast(? as bigint)", kLines) + ")) " +
                             flagVouchers);
         }
     }
@@ -427,6 +427,8 @@ struct HandReversal {
         } else {
             for (const Take &t : takes)
                 bind(lower, {t.row, t.qty, t.aux});
+            for (const Take &t : takes)
+                bind(lower, {t.row});
             bind(lower, voucherFlags);
             must(lower);
         }

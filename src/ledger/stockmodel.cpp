@@ -411,24 +411,29 @@ struct RowValue {
 SqlPart rowUpdate(const SqlPart &set) { return "update 货品目录 set " + set + " where 流水号 = " + SqlPart::slot(0); }
 
 // The update of `rows` goods rows by one statement, the values of each row (流水号 first) in slots
-// one row after another, read from v as `columns`, from which `set` reads them. Joined on 流水号
-// alone: for the few rows of a chunk the planner reaches each by the key index once the table's
-// statistics show its size (before that, a small table is read whole, which costs no more).
+// one row after another, read from v as `columns`, from which `set` reads them. The row numbers go
+// once more, for 流水号 in (...): the planner then reaches the few rows by the key index, where a
+// join on the values alone reads a table of a thousand goods whole by a hash join, which the
+// planner puts below five lookups by the index. Bound one by one, not as one array: a kept
+// statement's generic plan counts them as its custom plans do, where it guesses an array at ten
+// and may then plan every run of it anew.
 SqlPart rowsUpdate(int rows, const QList<RowValue> &columns, const SqlPart &set)
 {
     const int width = int(columns.size());
     QStringList names;
     for (const RowValue &c : columns)
         names << c.name;
-    QList<SqlPart> values;
+    QList<SqlPart> values, numbers;
     for (int row = 0; row < rows; ++row) {
         QList<SqlPart> cells;
         for (int c = 0; c < width; ++c)
             cells << SqlPart::slot(row * width + c, "cast(? as " + columns[c].type + ")");
         values << "(" + SqlPart::joined(cells, QStringLiteral(", ")) + ")";
+        numbers << cells.first();
     }
     return "with v(" + names.join(", ") + ") as (values " + SqlPart::joined(values, QStringLiteral(",")) +
-           ") update 货品目录 set " + set + " from v where 货品目录.流水号 = v.r";
+           ") update 货品目录 set " + set + " from v where 货品目录.流水号 = v.r and 货品目录.流水号 in (" +
+           SqlPart::joined(numbers, QStringLiteral(",")) + ")";
 }
 
 // The values of a moved row, in this order: 流水号, the 库存 and 辅助库存 moved, and of a call that
