@@ -76,7 +76,7 @@ struct Services {
             p.lines.append({StockModel::Op::Receive, l, {}, false, {}});
         const Ledger::Result r = ledger.post(p);
         if (!r.ok())
-            std::exit(3);
+            bench::stop("the ledger refused a voucher's line " + QString::number(r.failedLine + 1));
         tx.commit();
         ids << r.voucher.id;
     }
@@ -147,7 +147,7 @@ struct LineByLine {
         for (const auto &l : v.lines) {
             StatementResult &f = find.exec({l.goodsNo, l.name, l.place});
             if (!f.next())
-                std::exit(2);
+                bench::stop("no goods row for " + l.goodsNo);
             const HandRow g{f.value(0).toLongLong(), f.value(1).toDouble(), f.value(2).toDouble(), f.value(3).toDouble(),
                             f.value(4).toString()};
             f.finish();
@@ -226,7 +226,7 @@ struct Batched {
         for (const auto &l : v.lines) {
             const auto it = rows.find(l.goodsNo);
             if (it == rows.end())
-                std::exit(2);
+                bench::stop("no goods row locked for " + l.goodsNo);
             const HandRow &g = it->second;
             updates << g.no << bench::movingAverage(g.stock, g.price, l.qty, l.price) << l.qty << l.auxQty << l.supplier;
             lineBinds += lineValues(l, g, id);

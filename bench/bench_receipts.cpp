@@ -57,13 +57,7 @@ using bench::repeated;
 using bench::bind;
 using bench::must;
 using bench::prep;
-
-// The bench stops with the reason it cannot go on.
-[[noreturn]] void stop(const QString &why)
-{
-    std::fprintf(stderr, "bench_receipts stopped: %s\n", qPrintable(why));
-    std::exit(3);
-}
+using bench::stop;
 
 QString goodsNo(int i) { return QString("HP%1").arg(i, 6, 10, QChar('0')); }
 QString goodsName(int i) { return QString("货品%1").arg(i); }

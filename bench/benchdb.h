@@ -167,6 +167,13 @@ inline bool benchOnPg(int argc, char *argv[])
     return argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("pg");
 }
 
+// The bench stops with the reason it cannot go on.
+[[noreturn]] inline void stop(const QString &why)
+{
+    std::fprintf(stderr, "stopped: %s\n", qPrintable(why));
+    std::exit(3);
+}
+
 [[noreturn]] inline void failed(const QSqlQuery &q)
 {
     std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));

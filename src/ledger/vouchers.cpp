@@ -4,7 +4,6 @@
 #include "data/schema.h"
 
 #include <QSqlError>
-#include <algorithm>
 #include <cmath>
 
 namespace orv {
