@@ -4,6 +4,7 @@
 #include "report/engine/frmemo.h"
 #include "report/engine/frobject.h"
 #include "report/engine/frpage.h"
+#include "report/engine/frpicture.h"
 #include "report/engine/frvalue.h"
 #include "report/engine/frview.h"
 
@@ -180,7 +181,23 @@ QString frStoredLimitBreach(const TfrView &view)
             if (const std::optional<double> v = stored(view, name); v && !frWithinStored(l, *v))
                 return breach(owner, l, *v);
         }
-    return QString();
+    return frPictureLimitBreach(view);
+}
+
+QString frPictureSizeBreach(qint64 bytes)
+{
+    if (bytes <= frMaxPictureBytes)
+        return QString();
+    return QStringLiteral("图片为 %1 字节，超过了报表文件所能保存的 %2 字节").arg(bytes).arg(frMaxPictureBytes);
+}
+
+QString frPictureLimitBreach(const TfrView &view)
+{
+    const auto *p = dynamic_cast<const TfrPictureView *>(&view);
+    if (!p)
+        return QString();
+    const QString why = frPictureSizeBreach(p->Picture.IsEmpty() ? 0 : p->Picture.Data.size());
+    return why.isEmpty() ? why : QStringLiteral("对象 ") + view.Name + QStringLiteral(" 的") + why;
 }
 
 QString frStoredLimitBreach(const TfrPage &page)

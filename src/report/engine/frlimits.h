@@ -32,9 +32,15 @@ int frPageUnitsToTenths(double units);
 double frTenthsToPageUnits(double tenths);
 
 // The first stored value outside what a file may hold, as a message naming the object (or
-// page) and the property; empty when every value fits.
+// page) and the property; empty when every value fits. A picture's data counts too.
 QString frStoredLimitBreach(const TfrView &view);
 QString frStoredLimitBreach(const TfrPage &page);
+
+// Picture data of `bytes` beyond what a picture record holds (frMaxPictureBytes):
+// "图片为 <bytes> 字节，超过了报表文件所能保存的 <max> 字节"; empty when it fits.
+QString frPictureSizeBreach(qint64 bytes);
+// The same for a picture object, naming it; empty when it fits or is no picture.
+QString frPictureLimitBreach(const TfrView &view);
 
 // The refusal of a typed value: "<field> 不能设为 <typed>：应在 <min> 到 <max> 之间".
 QString frTypedRangeText(const QString &field, const QString &typed, const QString &min, const QString &max);

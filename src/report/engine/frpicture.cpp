@@ -1,6 +1,7 @@
 #include "report/engine/frpicture.h"
 
 #include "report/engine/frfonts.h"
+#include "report/engine/frlimits.h"
 #include "common/jpeg.h"
 
 #include <QBuffer>
@@ -238,6 +239,9 @@ void TfrPictureView::GetBlob(const QVariant &fieldValue)
 
 void TfrPictureView::SaveToStream(QIODevice &s)
 {
+    // The reader refuses such a record, in memory as in a file: it is never written.
+    if (const QString why = frPictureLimitBreach(*this); !why.isEmpty())
+        throw EfrNotStorable(why);
     TfrView::SaveToStream(s);
     WriteStreamByte(s, Picture.IsEmpty() ? quint8(gkNone) : Picture.Kind);
     WriteStreamByte(s, BlobType);

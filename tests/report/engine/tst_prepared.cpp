@@ -629,6 +629,37 @@ private slots:
         QCOMPARE(pageNames(pages, 1), QStringList{"Memo2=改过"});
     }
 
+    // A picture beyond what a record holds never reaches a prepared page: writing an edited
+    // page back is refused, naming it, and the page and its file keep what they held.
+    void pictureBeyondARecord()
+    {
+        TfrReport r;
+        buildTwoPapers(r);
+        TfrEMFPages &pages = r.EMFPages();
+        const QByteArray before = pages[1]->Stream;
+        pages.ObjectsToPage(1);
+        auto *pv = new TfrPictureView;
+        pv->Name = "Picture1";
+        pv->Picture.Set(gkBitmap, QByteArray(frMaxPictureBytes + 1, 'B'));
+        pages[1]->Page->Add(pv);
+        QString why;
+        try {
+            pages.PageToObjects(1);
+        } catch (const EfrNotStorable &e) {
+            why = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(why, QString("对象 Picture1 的图片为 67108865 字节，超过了报表文件所能保存的 67108864 字节"));
+        QCOMPARE(pages[1]->Stream, before);
+        pages.FreePageObjects(1);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("编辑过.frp");
+        QVERIFY2(r.SavePreparedReport(path, &why), qPrintable(why));
+        TfrReport back;
+        QVERIFY(back.LoadPreparedReport(path));
+        QCOMPARE(pageNames(back.EMFPages(), 1), QStringList{"Memo2=第二页"});
+    }
+
     // The preview is reached through its hook, only with pages; the hand-over keeps them.
     void showPreparedReport()
     {

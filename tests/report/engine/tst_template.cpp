@@ -633,6 +633,9 @@ private slots:
             << 2 << QStringLiteral("对象 Memo1：文本长度为 70000 字节，超过了报表文件所能保存的 65535 字节");
         QTest::newRow("page script line over 65535 bytes")
             << 3 << QStringLiteral("页 Page1：文本长度为 65536 字节，超过了报表文件所能保存的 65535 字节");
+        // However the data got there (a script, a host program, a prepared page).
+        QTest::newRow("picture over 64 MB")
+            << 4 << QStringLiteral("对象 Picture1 的图片为 67108865 字节，超过了报表文件所能保存的 67108864 字节");
     }
     void refusedWrites()
     {
@@ -657,8 +660,11 @@ private slots:
             b.memo(256, QStringLiteral("Late"), {0, 0, 5, 5});
         } else if (what == 2) {
             b.memo(0, QStringLiteral("Memo1"), {0, 0, 5, 5}, {QStringLiteral("ok"), QString(35000, QChar(0x4E2D))});
-        } else {
+        } else if (what == 3) {
             r.Pages()[0]->Script = QStringList{QString(65536, QLatin1Char('x'))};
+        } else {
+            b.picture(0, QStringLiteral("Picture1"), {0, 0, 50, 50})
+                ->Picture.Set(gkBitmap, QByteArray(frMaxPictureBytes + 1, 'B'));
         }
         QVERIFY_THROWS_EXCEPTION(EfrNotStorable, templateBytes(r));
         ScriptedPrompt prompt;   // told by the caller, not the writer
@@ -668,6 +674,11 @@ private slots:
         QCOMPARE(error, message);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
+        // Nor is a new file begun.
+        const QString fresh = dir.filePath(QStringLiteral("new.frf"));
+        QVERIFY(!r.SaveToFile(fresh, &error));
+        QCOMPARE(error, message);
+        QVERIFY(!QFileInfo::exists(fresh));
     }
 
     // Every bounded number of the limits table: a file holding the least or the largest value
