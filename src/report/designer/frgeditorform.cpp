@@ -2,6 +2,7 @@
 #include "report/designer/frdialogparts.h"
 
 #include "report/engine/frformstate.h"
+#include "report/engine/frlimits.h"
 #include "report/engine/frlocale.h"
 
 #include "common/prompt.h"
@@ -126,12 +127,8 @@ void TfrGEditorForm::LoadFile(const QString &fileName)
 {
     TfrPictureView loader;
     QString error;
-    if (!loader.LoadFromFile(fileName)) {
-        error = QFileInfo(fileName).size() > frMaxPictureBytes ? QStringLiteral("文件太大")
-                                                              : QStringLiteral("文件不能读取或不是图片");
-    } else if (loader.Picture.Kind != gkMetafile && loader.Picture.Image().isNull()) {
+    if (loader.LoadFromFile(fileName, &error) && loader.Picture.Kind != gkMetafile && loader.Picture.Image().isNull())
         error = loader.Picture.DecodeError();
-    }
     if (!error.isEmpty()) {
         orv::prompt().message(this, frCaption(55206),
                               QStringLiteral("不能装入图片 %1：%2").arg(QFileInfo(fileName).fileName(), error),
@@ -163,6 +160,11 @@ void TfrGEditorForm::PasteImage()
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     img.save(&out, "BMP");
+    if (const QString why = frPictureSizeBreach(out.data().size()); !why.isEmpty()) {
+        orv::prompt().message(this, frCaption(55206), QStringLiteral("不能粘贴图片：转为位图后") + why,
+                              QMessageBox::Critical);
+        return;
+    }
     Image1.Set(gkBitmap, out.data());
     PB1->update();
 }

@@ -188,14 +188,21 @@ void TfrPictureView::DoMethod(const QString &methodName, const QVariant &par1, c
     }
 }
 
-bool TfrPictureView::LoadFromFile(const QString &fileName)
+bool TfrPictureView::LoadFromFile(const QString &fileName, QString *error)
 {
     Picture.Clear();
+    const auto refuse = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     if (fileName.isEmpty())
-        return false;
+        return refuse(QStringLiteral("文件不能读取或不是图片"));
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > frMaxPictureBytes)
-        return false;
+    if (!f.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("文件不能读取或不是图片"));
+    if (f.size() > frMaxPictureBytes)
+        return refuse(QStringLiteral("文件太大"));
     const QByteArray data = f.readAll();
     const QString ext = QFileInfo(fileName).suffix().toLower();
     if (ext == QLatin1String("bmp"))
@@ -210,10 +217,13 @@ bool TfrPictureView::LoadFromFile(const QString &fileName)
         // Other image files are kept as bitmaps, the kinds a record can hold.
         QImage img = QImage::fromData(data);
         if (img.isNull())
-            return false;
+            return refuse(QStringLiteral("文件不能读取或不是图片"));
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         img.save(&out, "BMP");
+        // A small compressed file can make a bitmap no record holds.
+        if (const QString why = frPictureSizeBreach(out.data().size()); !why.isEmpty())
+            return refuse(QStringLiteral("转为位图后") + why);
         Picture.Set(gkBitmap, out.data());
     }
     return true;

@@ -54,6 +54,7 @@ public:
     void SaveToXML(TfrXmlWriter &xml) override;
     void DefinePopupMenu(QMenu *menu) override;
     void ShowEditor() override;
-    // Loads a file; the kind follows the extension. False (picture emptied) when missing.
-    bool LoadFromFile(const QString &fileName);
+    // Loads a file; the kind follows the extension. False (picture emptied) when missing, not
+    // a picture, or more than a record holds; `error` then says why in the operator's words.
+    bool LoadFromFile(const QString &fileName, QString *error = nullptr);
 };

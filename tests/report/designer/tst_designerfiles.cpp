@@ -40,6 +40,8 @@
 #include "common/clock.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -1024,6 +1026,11 @@ private slots:
         jpeg.open(QIODevice::WriteOnly);
         QVERIFY(green.save(&jpeg, "JPG"));
         const QByteArray jpg = jpeg.data();
+        QImage drawing(6000, 4000, QImage::Format_RGB32);
+        drawing.fill(Qt::white);
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        QVERIFY(drawing.save(&png, "PNG"));
 
         QTest::newRow("template cut short") << "template" << "发货单.frt" << whole.left(whole.size() - 10)
                                             << "文件已损坏，或不是报表模版";
@@ -1041,6 +1048,9 @@ private slots:
                                              << "文件不是 BMP 图片";
         QTest::newRow("bitmap of a broken header") << "picture" << "broken.bmp" << QByteArray("BM and no more")
                                                    << "图片数据已损坏";
+        QTest::newRow("small drawing too big as a bitmap")
+            << "picture" << "图纸.png" << png.data()
+            << "转为位图后图片为 72000054 字节，超过了报表文件所能保存的 67108864 字节";
     }
     void unreadableFiles()
     {
@@ -1089,6 +1099,30 @@ private slots:
         }
         QVERIFY(prompt.verifyDone());
         QCOMPARE(objectLines(h.page()), QStringList{"Memo1 100,100,80,20 Memo1"});
+    }
+
+    // A pasted picture is refused as a loaded one is when its bitmap is beyond what a record
+    // holds; the picture shown stays.
+    void pastedPictureBeyondARecord()
+    {
+        TfrGEditorForm editor;
+        QImage small(4, 4, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        QGuiApplication::clipboard()->setImage(small);
+        editor.PasteImage();
+        QCOMPARE(editor.Image1.Image().size(), QSize(4, 4));
+        const QByteArray kept = editor.Image1.Data;
+
+        QImage drawing(6000, 4000, QImage::Format_RGB32);
+        drawing.fill(Qt::white);
+        QGuiApplication::clipboard()->setImage(drawing);
+        ScriptedPrompt prompt;
+        prompt.expectMessage("不能粘贴图片：转为位图后图片为 72000054 字节，超过了报表文件所能保存的 67108864 字节",
+                             QMessageBox::Ok, "错误");
+        editor.PasteImage();
+        QVERIFY(prompt.verifyDone());
+        QCOMPARE(editor.Image1.Data, kept);
+        QGuiApplication::clipboard()->clear();
     }
 
     // The preview of a main session rebuilds the report: afterwards no step and no object

@@ -12,6 +12,7 @@
 
 #include "common/codec.h"
 #include "jpegfixture.h"
+#include "templatebuilder.h"
 
 #include <QBuffer>
 #include <QMenu>
@@ -515,6 +516,49 @@ private slots:
         QCOMPARE(loaded.Picture.Kind, quint8(gkJpeg));
         QCOMPARE(loaded.Picture.Data, busy);
         QVERIFY(loaded.Picture.Image().isNull());
+    }
+
+    // A picture file is taken only as a record the template can read back: a plain drawing,
+    // small as a PNG but beyond what a record holds as a bitmap, is refused, saying why.
+    void pictureFromFile_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("small drawing") << QSize(400, 300) << QString();
+        QTest::newRow("24-megapixel drawing")
+            << QSize(6000, 4000)
+            << QStringLiteral("转为位图后图片为 72000054 字节，超过了报表文件所能保存的 67108864 字节");
+    }
+    void pictureFromFile()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("图纸 1.png"));
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QVERIFY(img.save(file, "PNG"));
+        QVERIFY(QFileInfo(file).size() < 1024 * 1024);
+        TfrReport r;
+        orv::test::TemplateBuilder b(r);
+        b.page();
+        TfrPictureView *pv = b.picture(0, QStringLiteral("Picture1"), {20, 20, 200, 150});
+        QString why;
+        QCOMPARE(pv->LoadFromFile(file, &why), error.isEmpty());
+        QCOMPARE(why, error);
+        if (!error.isEmpty()) {
+            QVERIFY(pv->Picture.IsEmpty());
+            return;
+        }
+        QCOMPARE(pv->Picture.Kind, quint8(gkBitmap));
+        const QString frf = dir.filePath(QStringLiteral("报表 1.frf"));
+        QVERIFY2(r.SaveToFile(frf, &why), qPrintable(why));
+        TfrReport back;
+        QVERIFY(back.LoadFromFile(frf));
+        auto *kept = dynamic_cast<TfrPictureView *>(back.FindObject(QStringLiteral("Picture1")));
+        QVERIFY(kept);
+        QCOMPARE(kept->Picture.Data, pv->Picture.Data);
+        QCOMPARE(kept->Picture.Image().size(), size);
     }
 
     void factory()
