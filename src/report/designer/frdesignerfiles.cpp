@@ -144,18 +144,26 @@ void TfrDesignerForm::N20Click()
     const QString offered = QFileInfo(DocumentName).isRelative()
                                 ? QDir(frLastFolder(QStringLiteral("Report"))).filePath(DocumentName)
                                 : DocumentName;
-    QString name = orv::prompt().saveFileNameAndFilter(this, QString(), offered, SaveFilter(), &format);
-    if (name.isEmpty())
+    const QString chosen = orv::prompt().saveFileNameAndFilter(this, QString(), offered, SaveFilter(), &format);
+    if (chosen.isEmpty())
         return;
-    frKeepFolder(QStringLiteral("Report"), name);
+    frKeepFolder(QStringLiteral("Report"), chosen);
+    QStringList own;
+    for (int f = sfReport; f <= sfDictionary; ++f)
+        own << SaveFormatExtension(f);
     if (format < sfReport || format > sfDictionary) {
-        const QString suffix = QLatin1Char('.') + QFileInfo(name).suffix().toLower();
+        const QString suffix = QLatin1Char('.') + QFileInfo(chosen).suffix().toLower();
         format = sfReport;
         for (int f = sfXml; f <= sfDictionary; ++f)
             if (suffix == SaveFormatExtension(f))
                 format = f;
     }
-    name = ReplaceExtension(name, SaveFormatExtension(format));
+    QString name = frSaveFileName(chosen, SaveFormatExtension(format), own);
+    const QString templateDir = frDesignerSession().TemplateDir;
+    if (format == sfTemplate && !templateDir.isEmpty())
+        name = QDir(templateDir).filePath(QFileInfo(name).fileName());
+    if (!frMayReplace(this, chosen, name))
+        return;
     switch (format) {
     case sfReport:
     case sfXml:
@@ -165,9 +173,6 @@ void TfrDesignerForm::N20Click()
         }
         break;
     case sfTemplate: {
-        const QString dir = frDesignerSession().TemplateDir;
-        if (!dir.isEmpty())
-            name = QDir(dir).filePath(QFileInfo(name).fileName());
         TfrTemplNewForm form(this);
         if (orv::prompt().runModal(&form) != QDialog::Accepted)
             break;

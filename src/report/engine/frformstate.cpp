@@ -1,6 +1,9 @@
 #include "report/engine/frformstate.h"
+#include "report/engine/frlocale.h"
 #include "report/engine/frreport.h"
+#include "report/engine/frstrings.h"
 
+#include "common/prompt.h"
 #include "common/settings.h"
 
 #include <QDir>
@@ -72,6 +75,29 @@ QString frLastFolder(const QString &purpose)
 void frKeepFolder(const QString &purpose, const QString &chosenFile)
 {
     orv::userSettings()->setValue(folderKey(purpose), QFileInfo(chosenFile).absolutePath());
+}
+
+QString frSaveFileName(const QString &chosen, const QString &extension, const QStringList &own)
+{
+    const QString file = QFileInfo(chosen).fileName();
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        const QString suffix = file.mid(dot);
+        if (suffix.size() == 1 || own.contains(suffix, Qt::CaseInsensitive))
+            return chosen.left(chosen.size() - suffix.size()) + extension;
+    }
+    return chosen + extension;
+}
+
+bool frMayReplace(QWidget *parent, const QString &chosen, const QString &name)
+{
+    const QFileInfo target(name);
+    if (target.absoluteFilePath() == QFileInfo(chosen).absoluteFilePath() || !target.exists())
+        return true;
+    return orv::prompt().message(parent, GetLocalizedString(frRes::Confirm),
+                                 QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(name)),
+                                 QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 void SaveFormState(QWidget *form)

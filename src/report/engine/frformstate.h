@@ -4,6 +4,7 @@
 // "YPosition", "Width", "Height" and "Maximized".
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 class QWidget;
@@ -30,6 +31,15 @@ QString frFormStateGroup(const QString &className);
 QString frLastFolder(const QString &purpose);
 // Keeps the folder of the file just chosen for `purpose`.
 void frKeepFolder(const QString &purpose, const QString &chosenFile);
+
+// The name a file chosen in a save dialog is written under: a suffix among `own` (this save's
+// report extensions, with their dots, any case) or a bare final dot gives way to `extension`;
+// any other suffix is part of the name and `extension` follows it ("月报2024.12" gives
+// "月报2024.12.frf").
+QString frSaveFileName(const QString &chosen, const QString &extension, const QStringList &own);
+// Whether `name` may be written once the save dialog confirmed `chosen`: when it is another
+// file that exists, the operator is asked first (the dialog asked about `chosen` only).
+bool frMayReplace(QWidget *parent, const QString &chosen, const QString &name);
 
 // Writes the window's bounds (its normal bounds while maximised) and whether it is maximised.
 void SaveFormState(QWidget *form);

@@ -53,13 +53,10 @@ const QColor kAreaGrey(128, 128, 128);
 // Help context numbers of the controls.
 constexpr char kHelpContext[] = "HelpContext";
 
-QString withoutExtension(const QString &fileName)
+// The name a prepared report is written under: only a ".frp" the operator typed gives way.
+QString preparedFileName(const QString &chosen)
 {
-    const QFileInfo fi(fileName);
-    const QString suffix = fi.suffix();
-    if (suffix.isEmpty())
-        return fileName;
-    return fileName.left(fileName.size() - suffix.size() - 1);
+    return frSaveFileName(chosen, QStringLiteral(".frp"), {QStringLiteral(".frp")});
 }
 
 // The page number of a page link ("@" and digits), 0 when the text is not one.
@@ -1218,6 +1215,8 @@ void TfrPreviewForm::SaveBtnClick()
     if (name.isEmpty() || orv::refuseWildcardName(this, name))
         return;
     frKeepFolder(QStringLiteral("Prepared"), name);
+    if (!frMayReplace(this, name, preparedFileName(name)))
+        return;
     SavePreparedFile(name);
 }
 
@@ -1225,7 +1224,7 @@ bool TfrPreviewForm::SavePreparedFile(const QString &fileName)
 {
     if (!m_report)
         return false;
-    const QString name = withoutExtension(fileName) + QStringLiteral(".frp");
+    const QString name = preparedFileName(fileName);
     QString error;
     bool ok = false;
     {

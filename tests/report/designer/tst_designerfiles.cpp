@@ -183,8 +183,8 @@ private slots:
         h.report.Dictionary().Variables.SetValue("Total", "1+2");
         h.open();
         moveBy(h.surface, h.page().Objects[0], 20);
-        const QString chosen = h.dir.filePath("saved.txt");   // the format's extension replaces it
-        const QString file = ReplaceExtension(chosen, SaveFormatExtension(format));
+        const QString chosen = h.dir.filePath("saved.txt");   // no report's suffix: the format's follows it
+        const QString file = chosen + SaveFormatExtension(format);
         const QString bitmap = h.dir.filePath("icon.bmp");
         QImage icon(16, 16, QImage::Format_RGB32);
         icon.fill(Qt::red);
@@ -247,6 +247,59 @@ private slots:
         QCOMPARE(h.form->GetModified(), format == sfDictionary);
         QCOMPARE(h.form->LastCommandDone, format != sfDictionary);
         orv::Clock::pin(QDateTime());
+    }
+
+    // Save as writes the name the dialog confirmed, the format's suffix added unless it had a
+    // report's own: another file is replaced only when the operator agrees, and an older file
+    // of a shorter name is never touched.
+    void saveAsAsksBeforeReplacingAnother_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<int>("answer");   // NoButton: no file of that name, nothing asked
+        QTest::newRow("month in the name") << "月报2024.12" << "月报2024.12.frf" << int(QMessageBox::NoButton);
+        QTest::newRow("that name exists, kept") << "月报2024.12" << "月报2024.12.frf" << int(QMessageBox::No);
+        QTest::newRow("that name exists, replaced") << "月报2024.12" << "月报2024.12.frf" << int(QMessageBox::Yes);
+        QTest::newRow("another format's suffix, kept") << "出库单 v1.xml" << "出库单 v1.frf" << int(QMessageBox::No);
+    }
+    void saveAsAsksBeforeReplacingAnother()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QFETCH(int, answer);
+        Harness h;
+        h.memo("Memo1", {100, 100, 80, 20});
+        h.open();
+        const QByteArray older("an older report the operator keeps");
+        const auto write = [&](const QString &name) {
+            QFile f(h.dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(older);
+        };
+        write("月报2024.frf");
+        if (answer != QMessageBox::NoButton)
+            write(saved);
+        const QString path = h.dir.filePath(saved);
+        ScriptedPrompt prompt;
+        prompt.expectSaveFileAndFilter(h.dir.filePath(typed), sfReport);
+        if (answer != QMessageBox::NoButton)
+            prompt.expectMessage("文件“" + QDir::toNativeSeparators(path) + "”已存在，要替换它吗？",
+                                 QMessageBox::StandardButton(answer), "确认");
+        h.form->Action("N17")->trigger();
+        QVERIFY(prompt.verifyDone());
+        QCOMPARE(fileBytes(h.dir.filePath("月报2024.frf")), older);
+        QVERIFY(!QFileInfo::exists(h.dir.filePath(typed)));
+        const bool written = answer != QMessageBox::No;
+        QCOMPARE(h.form->LastCommandDone, written);
+        if (!written) {
+            QCOMPARE(fileBytes(path), older);
+            QCOMPARE(h.form->windowTitle(), QString("设计器 - Untitled"));
+            return;
+        }
+        TfrReport back;
+        QVERIFY(back.LoadFromFile(path));
+        QCOMPARE(objectLines(*back.Pages()[0]), objectLines(h.page()));
+        QCOMPARE(h.form->windowTitle(), "设计器 - " + saved);
     }
 
     // A document saved as XML is saved as XML again; nothing binary lands in it.

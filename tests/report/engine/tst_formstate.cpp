@@ -100,6 +100,40 @@ private slots:
         RestoreFormState(&f);
         QCOMPARE(f.geometry(), QRect(60, 70, 200, 150));
     }
+
+    // What was typed in a save dialog stays the name: only a suffix of the save's own report
+    // files gives way to the format's; any other is part of the name.
+    void saveFileNames_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QStringList>("own");
+        QTest::addColumn<QString>("saved");
+        const QStringList design{".frf", ".xml", ".frt", ".frd"};
+        const QStringList prepared{".frp"};
+        QTest::newRow("its own suffix") << "/r/月报.frf" << ".frf" << design << "/r/月报.frf";
+        QTest::newRow("another format's suffix") << "/r/月报.xml" << ".frf" << design << "/r/月报.frf";
+        QTest::newRow("own suffix in capitals") << "/r/月报.FRT" << ".frt" << design << "/r/月报.frt";
+        QTest::newRow("month in the name") << "/r/月报2024.12" << ".frf" << design << "/r/月报2024.12.frf";
+        QTest::newRow("version and a space") << "/r/出库单 v1.2" << ".xml" << design << "/r/出库单 v1.2.xml";
+        QTest::newRow("a suffix of no report") << "/r/saved.txt" << ".frd" << design << "/r/saved.txt.frd";
+        QTest::newRow("no suffix") << "/r/入库 单" << ".frd" << design << "/r/入库 单.frd";
+        QTest::newRow("a dot in the folder only") << "/r/2024.12/月报" << ".frf" << design << "/r/2024.12/月报.frf";
+        QTest::newRow("a final dot") << "/r/月报." << ".frf" << design << "/r/月报.frf";
+        QTest::newRow("prepared, its own suffix") << "/r/账单.FRP" << ".frp" << prepared << "/r/账单.frp";
+        QTest::newRow("prepared, a template's suffix")
+            << "/r/账单.frf" << ".frp" << prepared << "/r/账单.frf.frp";
+        QTest::newRow("prepared, month and a space")
+            << "/r/账单 2024.12" << ".frp" << prepared << "/r/账单 2024.12.frp";
+    }
+    void saveFileNames()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, extension);
+        QFETCH(QStringList, own);
+        QFETCH(QString, saved);
+        QCOMPARE(frSaveFileName(chosen, extension, own), saved);
+    }
 };
 
 QTEST_MAIN(TstFormState)

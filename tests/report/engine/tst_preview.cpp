@@ -381,7 +381,7 @@ private slots:
         Preview p;
         ScriptedPrompt prompt;
         const QString asked = m_dir.filePath(QStringLiteral("bill.pdf"));
-        const QString written = m_dir.filePath(QStringLiteral("bill.frp"));
+        const QString written = m_dir.filePath(QStringLiteral("bill.pdf.frp"));
         prompt.expectSaveFile(asked);
         p.form.SaveBtnClick();
         QVERIFY(QFile::exists(written));
@@ -547,6 +547,45 @@ private slots:
         QVERIFY(QDir(folder).removeRecursively());
         QCOMPARE(print(QString()), home);
         QVERIFY(prompt.verifyDone());
+    }
+
+    // The typed name keeps its dots and gets ".frp"; a file of that name is replaced only when
+    // the operator agrees, and one of a shorter name is never touched.
+    void preparedSaveAsksBeforeReplacingAnother()
+    {
+        Preview p;
+        const QByteArray older("an older prepared report");
+        const QString typed = m_dir.filePath(QStringLiteral("账单 2024.12"));
+        const QString saved = typed + QStringLiteral(".frp");
+        const QString shorter = m_dir.filePath(QStringLiteral("账单 2024.frp"));
+        for (const QString &name : {saved, shorter}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(older);
+        }
+        const auto bytes = [](const QString &name) {
+            QFile f(name);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QString question = QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(saved));
+        ScriptedPrompt prompt;
+        prompt.expectSaveFile(typed);
+        prompt.expectMessage(question, QMessageBox::No, QStringLiteral("确认"));
+        p.form.SaveBtnClick();
+        QVERIFY(prompt.verifyDone());
+        QCOMPARE(bytes(saved), older);
+
+        prompt.expectSaveFile(typed);
+        prompt.expectMessage(question, QMessageBox::Yes, QStringLiteral("确认"));
+        p.form.SaveBtnClick();
+        QVERIFY(prompt.verifyDone());
+        TfrReport back;
+        QString why;
+        QVERIFY2(back.LoadPreparedReport(saved, &why), qPrintable(why));
+        QCOMPARE(back.EMFPages().Count(), 3);
+        QCOMPARE(bytes(shorter), older);
+        QVERIFY(!QFile::exists(typed));
+        QCOMPARE(p.form.PageCount(), 3);
     }
 
     // Prepared reports are opened and saved in the folder of the last one either way, kept in
