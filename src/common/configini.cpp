@@ -151,14 +151,26 @@ bool readConfigIni(const QString &path, ServerConfig &config)
     return ok;
 }
 
+ConfigField unstorableConfigField(const QString &server, const QString &user, const QString &plainPassword)
+{
+    const auto keptAsTyped = [](const QString &v) { return fromGbk(toGbk(v)) == v; };
+    const auto oneLine = [](const QString &v) { return !v.contains(u'\n') && !v.contains(u'\r'); };
+    if (!oneLine(server) || !keptAsTyped(server))
+        return ConfigField::Server;
+    if (!oneLine(user) || !keptAsTyped(user))
+        return ConfigField::User;
+    // Enciphered, a line break is kept.
+    if (!keptAsTyped(plainPassword))
+        return ConfigField::Password;
+    return ConfigField::None;
+}
+
 bool writeConfigIni(const QString &path, const QString &server, const QString &user,
                     const QString &plainPassword)
 {
+    if (unstorableConfigField(server, user, plainPassword) != ConfigField::None)
+        return false;
     const QString cipher = plainPassword.isEmpty() ? QString() : encipherPassword(plainPassword);
-    for (const QString &v : {server, user}) {
-        if (v.contains(u'\n') || v.contains(u'\r'))
-            return false;
-    }
     IniText ini;
     if (QFileInfo::exists(path) && !load(path, ini))
         return false;

@@ -25,9 +25,16 @@ bool readConfigIniBytes(const QString &path, QByteArray &bytes);
 // as the Windows profile functions do.
 bool readConfigIni(const QString &path, ServerConfig &config);
 
+// The first of the three values that config.ini cannot give back as typed: a line break in the
+// server or user name, or a character code page 936 has no place for (ß, Hangul, emoji), which
+// the file and the password's cipher would turn into '?'.
+enum class ConfigField { None, Server, User, Password };
+ConfigField unstorableConfigField(const QString &server, const QString &user, const QString &plainPassword);
+
 // Writes the three values (the password enciphered; empty stays empty),
 // creating the file and the sections when missing and keeping everything else
-// in it. False when the file cannot be written or a value holds a line break.
+// in it. False, the file untouched, when it cannot be written or a value cannot
+// be stored (see unstorableConfigField).
 // Throws CipherError for a password that ends in a NUL character.
 bool writeConfigIni(const QString &path, const QString &server, const QString &user,
                     const QString &plainPassword);

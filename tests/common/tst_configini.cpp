@@ -13,6 +13,8 @@
 
 using namespace orv;
 
+Q_DECLARE_METATYPE(ConfigField)
+
 namespace {
 QByteArray readFile(const QString &path)
 {
@@ -117,6 +119,49 @@ private slots:
     {
         QVERIFY(!writeConfigIni(path(), "h\n[PassWord]", "sa", ""));
         QVERIFY(!QFileInfo::exists(path()));
+    }
+
+    // What the file gives back must be what was typed, or the next start connects with other
+    // values than the ones that worked: a value code page 936 cannot hold is named and refused,
+    // and the file stays as it was.
+    void valuesKeptAsTyped_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<ConfigField>("refused");
+        QTest::newRow("chinese") << QStringLiteral("仓库服务器") << QStringLiteral("管理员") << QStringLiteral("密码123")
+                                 << ConfigField::None;
+        QTest::newRow("ascii") << "db.example:5432" << "postgres" << "secret" << ConfigField::None;
+        QTest::newRow("digits and symbols") << "192.168.1.10" << "sa_01" << "0123 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"
+                                            << ConfigField::None;
+        QTest::newRow("empty") << "" << "" << "" << ConfigField::None;
+        QTest::newRow("sharp s in the password") << "db.example:5432" << "postgres" << QStringLiteral("Straße-2024")
+                                                 << ConfigField::Password;
+        QTest::newRow("emoji in the password") << "db.example" << "admin" << QStringLiteral("pw😀") << ConfigField::Password;
+        QTest::newRow("hangul in the user") << "db.example" << QStringLiteral("관리자") << "pw" << ConfigField::User;
+        QTest::newRow("accents in the server, named first") << QStringLiteral("bücher-ñ.example") << "admin" << QStringLiteral("ß")
+                                               << ConfigField::Server;
+    }
+    void valuesKeptAsTyped()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(ConfigField, refused);
+        QCOMPARE(unstorableConfigField(server, user, password), refused);
+        const QByteArray before = "[ServerName]\r\nServerName=old\r\n";
+        writeFile(path(), before);
+        QCOMPARE(writeConfigIni(path(), server, user, password), refused == ConfigField::None);
+        if (refused != ConfigField::None) {
+            QCOMPARE(readFile(path()), before);
+            return;
+        }
+        ServerConfig c;
+        QVERIFY(readConfigIni(path(), c));
+        QCOMPARE(c.server, server);
+        QCOMPARE(c.user, user);
+        QCOMPARE(decipherPassword(c.passwordCipher), password);
     }
 
     // Saved by an editor as UTF-8 with a byte-order mark: still read.
