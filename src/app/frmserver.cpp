@@ -27,6 +27,8 @@ TfrmServer::TfrmServer(QWidget *parent)
 
 void TfrmServer::BitBtn2Click()
 {
+    if (refuseUnstorable())
+        return;
     try {
         if (!writeConfig())
             throw DbError("config.ini cannot be written");

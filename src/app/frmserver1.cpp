@@ -62,6 +62,8 @@ void putFileBack(const QString &path, bool existed, const QByteArray &bytes)
 // config.ini and the running program's connection as they were.
 void TfrmServer1::BitBtn2Click()
 {
+    if (refuseUnstorable())
+        return;
     const ConnectionSettings s = connectionSettings(serverEdit->text(), userEdit->text(), passwordEdit->text());
     const QString iniPath = Paths::configFile();
     bool iniExisted = false;

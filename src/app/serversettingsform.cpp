@@ -1,6 +1,7 @@
 #include "app/serversettingsform.h"
 #include "common/configini.h"
 #include "common/paths.h"
+#include "common/prompt.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -63,6 +64,31 @@ ServerSettingsForm::ServerSettingsForm(const QStringList &noticeLines, QWidget *
     setMinimumWidth(520);
     // The layout keeps its shape: never smaller than what it needs.
     setMinimumSize(sizeHint());
+}
+
+bool ServerSettingsForm::refuseUnstorable()
+{
+    QLineEdit *edit = nullptr;
+    QString text;
+    switch (unstorableConfigField(serverEdit->text(), userEdit->text(), passwordEdit->text())) {
+    case ConfigField::None:
+        return false;
+    case ConfigField::Server:
+        edit = serverEdit;
+        text = "服务器名称中有无法保存的字符，请改用其他字符";
+        break;
+    case ConfigField::User:
+        edit = userEdit;
+        text = "用户名中有无法保存的字符，请改用其他字符";
+        break;
+    case ConfigField::Password:
+        edit = passwordEdit;
+        text = "密码中有无法保存的字符，请改用其他字符";
+        break;
+    }
+    notice(this, text);
+    edit->setFocus();
+    return true;
 }
 
 bool ServerSettingsForm::writeConfig()

@@ -20,6 +20,9 @@ public:
 
 protected:
     ServerSettingsForm(const QStringList &noticeLines, QWidget *parent);
+    // A value config.ini could not give back as typed is named to the operator, its field focused,
+    // before anything is tried or written; true when refused.
+    bool refuseUnstorable();
     // Writes config.ini; false when it cannot be written.
     bool writeConfig();
 };

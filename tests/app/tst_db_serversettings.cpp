@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 using namespace orv;
 using namespace orv::test;
 
@@ -138,6 +140,69 @@ private slots:
         QCOMPARE(f.readAll(), before);
         f.close();
         t.conn().exec("select 1"); // and it still answers
+    }
+
+    // A value config.ini cannot give back as typed is named before anything is tried or written:
+    // the next start would connect with other values than the ones that worked. The window stays
+    // open with what was typed, that field focused; config.ini and the connection stay as they were.
+    void unstorableValueRefused_data()
+    {
+        QTest::addColumn<bool>("startup");
+        QTest::addColumn<QString>("server"); // empty: the test database's
+        QTest::addColumn<QString>("user");   // the same
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("menu, password") << false << "" << "" << QStringLiteral("Straße-2024")
+                                        << "密码中有无法保存的字符，请改用其他字符";
+        QTest::newRow("start-up, password") << true << "" << "" << QStringLiteral("pw😀")
+                                            << "密码中有无法保存的字符，请改用其他字符";
+        QTest::newRow("menu, user") << false << "" << QStringLiteral("관리자") << ""
+                                    << "用户名中有无法保存的字符，请改用其他字符";
+        QTest::newRow("start-up, server") << true << QStringLiteral("façade.example") << "" << ""
+                                          << "服务器名称中有无法保存的字符，请改用其他字符";
+    }
+    void unstorableValueRefused()
+    {
+        QFETCH(bool, startup);
+        QFETCH(QString, server);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        TestDb t;
+        QVERIFY(writeConfigIni(Paths::configFile(), t.serverName(), t.settings().user, t.settings().password));
+        QFile f(Paths::configFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        G.gServerName = "运行中";
+
+        ScriptedPrompt p;
+        p.expectMessage(message);
+        std::unique_ptr<ServerSettingsForm> w;
+        if (startup)
+            w = std::make_unique<TfrmServer>();
+        else
+            w = std::make_unique<TfrmServer1>();
+        w->show();
+        w->serverEdit->setText(server.isEmpty() ? t.serverName() : server);
+        w->userEdit->setText(user.isEmpty() ? t.settings().user : user);
+        w->passwordEdit->setText(password.isEmpty() ? t.settings().password : password);
+        w->okButton->click();
+        QVERIFY(p.verifyDone());
+
+        QVERIFY(w->isVisible());
+        QVERIFY(!programTerminated());
+        QCOMPARE(w->serverEdit->text(), server.isEmpty() ? t.serverName() : server);
+        QCOMPARE(w->userEdit->text(), user.isEmpty() ? t.settings().user : user);
+        QCOMPARE(w->passwordEdit->text(), password.isEmpty() ? t.settings().password : password);
+        QCOMPARE(w->focusWidget(), !server.isEmpty() ? w->serverEdit : !user.isEmpty() ? w->userEdit : w->passwordEdit);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        f.close();
+        QCOMPARE(G.gServerName, QString("运行中"));
+        QVERIFY(t.conn().isOpen());
+        QCOMPARE(t.conn().settings().user, t.settings().user);
+        QCOMPARE(t.conn().settings().password, t.settings().password);
     }
 
     // Both windows have the system menu's border only; the menu window keeps its size.
