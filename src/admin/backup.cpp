@@ -94,6 +94,22 @@ int onlineBackup(sqlite3 *to, sqlite3 *from)
     return rc;
 }
 
+// Copies `from` over the live database, which is in WAL mode: SQLite refuses to copy pages of
+// another size into a WAL database (a backup from an older build, with 1024-byte pages), so the
+// copy runs in rollback mode and the database goes back to WAL afterwards, whatever the outcome.
+// No other connection may have the database open.
+int copyIntoLive(SqliteDb &live, sqlite3 *from)
+{
+    if (live.column("PRAGMA journal_mode=DELETE") != QStringList{"delete"})
+        qCWarning(lcBackup) << "the live database stays in WAL mode for the copy:" << live.error();
+    const int rc = onlineBackup(live.db, from);
+    if (rc != SQLITE_OK)
+        qCWarning(lcBackup) << "copy into the live database failed:" << sqlite3_errstr(rc) << live.error();
+    if (live.column("PRAGMA journal_mode=WAL") != QStringList{"wal"})
+        qCWarning(lcBackup) << "the live database did not go back to WAL mode:" << live.error();
+    return rc;
+}
+
 sqlite3 *handleOf(Connection &c)
 {
     const QVariant h = c.db().driver() ? c.db().driver()->handle() : QVariant();
@@ -384,15 +400,14 @@ BackupOutcome DatabaseBackup::restoreSqlite(const QString &file)
             } else {
                 out.keptCopy = copy;
                 SqliteDb in;
-                int rc = in.open(file, SQLITE_OPEN_READONLY) ? onlineBackup(live.db, in.db) : SQLITE_CANTOPEN;
+                int rc = in.open(file, SQLITE_OPEN_READONLY) ? copyIntoLive(live, in.db) : SQLITE_CANTOPEN;
                 // The copy runs in one write transaction of the live database: a failure changes nothing.
                 if (rc != SQLITE_OK) {
-                    qCWarning(lcBackup) << "restore failed:" << sqlite3_errstr(rc) << live.error();
+                    qCWarning(lcBackup) << "restore failed:" << file << sqlite3_errstr(rc);
                     out.reason = "复制备份数据失败，数据库未被改变";
                     out.keptCopy.clear();
                     QFile::remove(copy);
                 } else {
-                    live.exec("PRAGMA journal_mode=WAL");
                     out.ok = true;
                 }
             }
@@ -413,9 +428,8 @@ BackupOutcome DatabaseBackup::restoreSqlite(const QString &file)
         // The restored database cannot serve: the one kept is put back.
         {
             SqliteDb live, kept;
-            if (live.open(dbPath, SQLITE_OPEN_READWRITE) && kept.open(out.keptCopy, SQLITE_OPEN_READONLY)
-                && onlineBackup(live.db, kept.db) == SQLITE_OK)
-                live.exec("PRAGMA journal_mode=WAL");
+            if (live.open(dbPath, SQLITE_OPEN_READWRITE) && kept.open(out.keptCopy, SQLITE_OPEN_READONLY))
+                copyIntoLive(live, kept.db);
         }
         try {
             m_conn.open(settings);

@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace orv;
 using namespace orv::test;
 
@@ -44,6 +47,42 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+
+// Runs statements on an embedded database file outside the program's connection.
+void execOn(const QString &file, const QStringList &statements)
+{
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "file");
+        d.setDatabaseName(file);
+        QVERIFY(d.open());
+        QSqlQuery q(d);
+        for (const QString &sql : statements)
+            QVERIFY2(q.exec(sql), qPrintable(sql));
+    }
+    QSqlDatabase::removeDatabase("file");
+}
+
+// A disk that fills up: no file this process writes grows past `bytes` while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_handler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit limit{bytes, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int);
+};
 
 // Replaces a PostgreSQL client tool for the test: a script earlier in PATH.
 class FakeTool {
@@ -214,8 +253,8 @@ private slots:
         QCOMPARE(events(t), QStringList{"一"});
     }
 
-    // The copy into the live database fails after the safety copy was made: the database stays
-    // as it was, the safety copy goes, and the program is still connected.
+    // The copy into the live database fails after the safety copy was made (the disk fills up):
+    // the database stays as it was, the safety copy goes, and the program is still connected.
     void failedCopyChangesNothing()
     {
         if (TestDb::isPostgres())
@@ -225,30 +264,54 @@ private slots:
         const QString file = files.filePath("b.data");
         logRow(t, "一");
         QVERIFY(DatabaseBackup(t.conn()).backup(file).ok);
-        {
-            // Still a whole database of ours, but with pages of another size, which SQLite's
-            // online backup cannot copy into a database in WAL mode.
-            QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "resized");
-            d.setDatabaseName(file);
-            QVERIFY(d.open());
-            QSqlQuery q(d);
-            QVERIFY(q.exec("PRAGMA page_size=8192") && q.exec("VACUUM"));
-            q = QSqlQuery();
-            d.close();
-            d = QSqlDatabase();
-            QSqlDatabase::removeDatabase("resized");
-        }
+        // Still a whole database of ours, but far larger than the room left on the disk.
+        constexpr qint64 room = 4 * 1024 * 1024;
+        execOn(file, {"create table 填充 (x blob)", QString("insert into 填充 values (zeroblob(%1))").arg(2 * room)});
         logRow(t, "二");
+        QVERIFY(QFileInfo(Connection::sqlitePath(t.settings())).size() < room / 4);
         ScriptedPrompt p;
         p.expectMessage("您确定要恢复数据库吗?一旦恢复将覆盖现在的数据您要继续吗", QMessageBox::Yes)
             .expectOpenFile(file)
             .expectMessage("数据库恢复失败!\n复制备份数据失败，数据库未被改变", QMessageBox::Ok, "数据库恢复");
-        restoreDatabase(nullptr);
+        {
+            const FileSizeLimit full(room);
+            restoreDatabase(nullptr);
+        }
         QVERIFY(p.verifyDone());
         QCOMPARE(events(t), (QStringList{"一", "二"}));
         QVERIFY(QDir(t.dir()).entryList({"orv-恢复前-*"}).isEmpty());
         logRow(t, "三");
         QCOMPARE(events(t), (QStringList{"一", "二", "三"}));
+    }
+
+    // A backup laid out in pages of another size (older SQLite builds used 1024 bytes) restores
+    // like any other, and the database is in WAL mode again afterwards.
+    void restoreAcrossPageSizes_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("1024-byte pages") << 1024;
+        QTest::newRow("8192-byte pages") << 8192;
+    }
+    void restoreAcrossPageSizes()
+    {
+        if (TestDb::isPostgres())
+            QSKIP("the embedded database only");
+        QFETCH(int, pageSize);
+        TestDb t;
+        QTemporaryDir files;
+        const QString file = files.filePath("旧版 备份.data");
+        logRow(t, "备份前");
+        QVERIFY(DatabaseBackup(t.conn()).backup(file).ok);
+        execOn(file, {QString("PRAGMA page_size=%1").arg(pageSize), "VACUUM"});
+        logRow(t, "备份后");
+        const BackupOutcome r = DatabaseBackup(t.conn()).restore(file);
+        QVERIFY2(r.ok, qPrintable(r.reason));
+        QCOMPARE(events(t), QStringList{"备份前"});
+        QCOMPARE(t.scalar("PRAGMA page_size").toInt(), pageSize);
+        QCOMPARE(t.scalar("PRAGMA journal_mode").toString(), QString("wal"));
+        QVERIFY(!QFileInfo::exists(Connection::sqlitePath(t.settings()) + "-journal"));
+        logRow(t, "恢复后");
+        QCOMPARE(events(t), (QStringList{"备份前", "恢复后"}));
     }
 
     // A backup cut short (a copy that broke off, a full disk): nothing changes, and the operator
