@@ -391,10 +391,16 @@ void DocumentListWindow::deleteCurrent()
         return;
     if (!askYesNo(this, QStringLiteral("系统提示"), c.remove.question))
         return;
+    bool removed = false;
     try {
-        m_list.remove(row);
+        removed = m_list.remove(row);
     } catch (const std::exception &e) {
         showError(this, e);
+        return;
+    }
+    if (!removed) { // deleted by another client since the list was read
+        notice(this, deletedDocumentMessage());
+        reopenOn(QString());
         return;
     }
     // The deletion lists every document again.

@@ -498,6 +498,30 @@ private slots:
         QCOMPARE(listed(*w.documentModel()), (QStringList{"L2", "合计"}));
     }
 
+    // A document another client deleted after the list was read: the delete finds nothing to
+    // take away, so the operator hears the document is gone, never that it was deleted, and the
+    // list is read again; the other document's lines are not touched.
+    void listDeleteOfDocumentDeletedElsewhere()
+    {
+        TestDb t;
+        addInternal(t, "借出单", "借出单位", "L1", "2026-01-02", 7, {"C1"});
+        const QString gone = addInternal(t, "借出单", "借出单位", "L2", "2026-03-04", 8, {"C2"});
+        G.gPrivileges[50] = "True";
+        ScriptedPrompt p;
+        DocumentListWindow w(internalList("借出单", "借出单", "借出单明细", "借出单位"));
+        w.show();
+        QCOMPARE(w.currentID(), gone);
+
+        t.secondClient()->exec("delete from 借出单 where ID = ?", {gone});
+
+        p.expectMessage("删除后将不能恢复你确定要继续吗?", QMessageBox::Yes, "系统提示");
+        p.expectMessage("此单据已被删除,操作被取消");
+        w.deleteCurrent();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(listed(*w.documentModel()), (QStringList{"L1", "合计"}));
+        QCOMPARE(t.scalar("select count(*) from 借出单明细").toInt(), 2);
+    }
+
     // Moving through the documents shows each one's lines and linked documents, more or fewer
     // than before, in grids left as a fresh fill leaves them.
     void listWindowFollowsMoves()
