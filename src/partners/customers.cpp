@@ -209,7 +209,8 @@ Refusal CustomerStore::saveEdit(qint64 key, const Customer &c)
                              c.address, c.route, c.account, c.taxNo, c.remark, c.mnemonic, c.code})
         q.addBindValue(v);
     q.addBindValue(key);
-    q.execSQL();
+    if (q.execSQL() == 0) // deleted by another client after it was read
+        return {QString(), kGone};
     tx.commit();
     return {};
 }

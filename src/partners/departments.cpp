@@ -107,7 +107,8 @@ Refusal DepartmentStore::saveEdit(qint64 key, const Department &d)
     for (const QString &v : {d.code, d.name, d.phone, d.function, d.remark, d.manager})
         q.addBindValue(v);
     q.addBindValue(key);
-    q.execSQL();
+    if (q.execSQL() == 0) // deleted by another client after it was read
+        return {QString(), kGone};
     tx.commit();
     return {};
 }

@@ -512,6 +512,30 @@ private slots:
         QVERIFY(p.verifyDone());
     }
 
+    // Another client deletes the customer while the edit dialog saves (on PostgreSQL the save has
+    // read the row and waits on the delete): the operator is told, nothing is saved.
+    void editMeetingADeleteIsRefused()
+    {
+        TestDb t;
+        const qint64 key = add(t.conn(), customer("C1", "甲"));
+        ScriptedPrompt p;
+        G.gRepFit.PartnerRowNo = QString::number(key);
+        TfrmMdfCustomer w;
+        w.show();
+        edit(&w, "Edit1")->setText("改名");
+        const QString failure = saveBehindOpenWrite(
+            t, [&](Connection &c) { c.exec("delete from 客户目录 where 流水号 = ?", {key}); },
+            [&] {
+                p.expectMessage("该客户已被其他用户删除，修改未保存");
+                w.SpeedButton1Click();
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(p.verifyDone());
+        QVERIFY(w.isVisible());
+        QVERIFY(!t.conn().inTransaction());
+        QCOMPARE(t.scalar("select count(*) from 客户目录").toInt(), 0);
+    }
+
     void unchangedCodeIsNotChecked()
     {
         TestDb t;

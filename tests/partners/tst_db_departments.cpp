@@ -233,6 +233,30 @@ private slots:
         QCOMPARE(button(&w, "SpeedButton50")->text(), QString("保存"));
     }
 
+    // The same while the other client's delete is still open: on PostgreSQL the save has read the
+    // row and waits on the delete, and must not report an update that found no row.
+    void editMeetingADeleteInFlightIsRefused()
+    {
+        TestDb t;
+        add(t, dept("D1", "一车间"));
+        ScriptedPrompt p;
+        TfrmDuty w;
+        w.show();
+        w.SpeedButton50Click();
+        edit(&w, "Edit20")->setText("改名");
+        const QString failure = saveBehindOpenWrite(
+            t, [](Connection &c) { c.exec("delete from 部门资料"); },
+            [&] {
+                p.expectMessage("该部门已被其他用户删除，修改未保存");
+                w.SpeedButton50Click();
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(p.verifyDone());
+        QCOMPARE(button(&w, "SpeedButton50")->text(), QString("保存"));
+        QVERIFY(!t.conn().inTransaction());
+        QVERIFY(codes(t).isEmpty());
+    }
+
     void picks_data()
     {
         QTest::addColumn<int>("mode");

@@ -1,13 +1,17 @@
 #include "testdb.h"
+#include "data/dataset.h"
 #include "data/schema.h"
 #include "common/paths.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <atomic>
+#include <future>
 #include <latch>
 #include <mutex>
 #include <thread>
@@ -186,6 +190,62 @@ QString runClients(TestDb &t, int clients, HoldOpen hold, const std::function<bo
         if (saved)
             tx.commit();
     });
+}
+
+QString saveBehindOpenWrite(TestDb &t, const std::function<void(Connection &)> &write,
+                            const std::function<void()> &save)
+{
+    const bool pg = TestDb::isPostgres();
+    const QVariant saver = pg ? t.scalar("select pg_backend_pid()") : QVariant();
+    std::promise<void> written;
+    std::future<void> writeDone = written.get_future();
+    std::atomic<bool> saved = false;
+    QString failure;
+    std::thread writer([&] {
+        bool told = false;
+        const auto tell = [&] {
+            if (!told)
+                written.set_value();
+            told = true;
+        };
+        try {
+            const std::unique_ptr<Connection> c = t.secondClient("writer");
+            Transaction tx(*c);
+            write(*c);
+            if (!pg) {
+                tx.commit();
+                tell();
+                return;
+            }
+            tell();
+            // pg_locks is read afresh by every statement, also inside a transaction.
+            const QDeadlineTimer deadline(std::chrono::seconds(60));
+            while (!saved && !deadline.hasExpired()) {
+                DataSet q(c.get());
+                q.setSql("select count(*) from pg_locks where pid = ? and not granted");
+                q.addBindValue(saver);
+                q.open();
+                if (q.fields(0).asInteger() > 0)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            tx.commit();
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+            tell();
+        }
+    });
+    writeDone.wait();
+    try {
+        save();
+    } catch (...) {
+        saved = true;
+        writer.join();
+        throw;
+    }
+    saved = true;
+    writer.join();
+    return failure;
 }
 
 QString storedRows(TestDb &t, const QStringList &tables)

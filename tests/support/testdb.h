@@ -60,6 +60,15 @@ struct HoldOpen {
 };
 QString runClients(TestDb &t, int clients, HoldOpen hold, const std::function<bool(int, Connection &)> &save);
 
+// Another client's write still open when this thread saves: `write` runs in a transaction of a
+// client of its own, then `save` runs here (on conn(), as the windows do). On PostgreSQL the write
+// commits only once this connection waits on a lock of the server (its save meets the rows the
+// write changed), as the server's lock table shows, so the order does not rest on timing. SQLite's
+// writers take turns: there the write commits before the save starts. Returns the writing
+// client's failure, empty when it got through.
+QString saveBehindOpenWrite(TestDb &t, const std::function<void(Connection &)> &write,
+                            const std::function<void()> &save);
+
 // Every row of `tables`, every column, in 流水号 order: numbers printed as their value (the two
 // databases return NUMERIC and REAL differently), flags as 0/1. What a posting stores, to be
 // compared with what it has always stored.
