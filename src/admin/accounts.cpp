@@ -96,8 +96,12 @@ AccountStore::Outcome AccountStore::change(const Account &a)
         return Outcome::Vanished;
     if (a.name != stored->name && nameTaken(a.name))
         return Outcome::NameTaken;
-    m_conn.exec("update 用户管理 set 姓名=?,密码=?,权限=?,禁用=? where 流水号=?",
-                {a.name, a.password, a.group, a.disabled, a.rowNo});
+    DataSet q(&m_conn);
+    q.setSql("update 用户管理 set 姓名=?,密码=?,权限=?,禁用=? where 流水号=?");
+    for (const QVariant &v : QVariantList{a.name, a.password, a.group, a.disabled, a.rowNo})
+        q.addBindValue(v);
+    if (q.execSQL() == 0) // deleted by another client after it was read
+        return Outcome::Vanished;
     tx.commit();
     return Outcome::Saved;
 }

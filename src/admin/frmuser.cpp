@@ -312,17 +312,20 @@ void TfrmUser::SpeedButton2Click()
     try {
         AccountStore store(db());
         const std::optional<Account> stored = store.account(a.rowNo);
-        if (!stored) {
-            notice(this, "该用户已被删除，无法保存修改");
-        } else {
+        // Gone before the read, or deleted by another client while the change waited on it.
+        auto outcome = AccountStore::Outcome::Vanished;
+        if (stored) {
             a.disabled = stored->disabled;
-            if ((a.name != stored->name && store.nameTaken(a.name))
-                || store.change(a) == AccountStore::Outcome::NameTaken) {
-                notice(this, "用户姓名不能相同！");
-                nameEntry->setFocus();
-                return;
-            }
+            outcome = a.name != stored->name && store.nameTaken(a.name) ? AccountStore::Outcome::NameTaken
+                                                                        : store.change(a);
         }
+        if (outcome == AccountStore::Outcome::NameTaken) {
+            notice(this, "用户姓名不能相同！");
+            nameEntry->setFocus();
+            return;
+        }
+        if (outcome == AccountStore::Outcome::Vanished)
+            notice(this, "该用户已被删除，无法保存修改");
     } catch (const std::exception &e) {
         showError(this, e);
         return;

@@ -162,6 +162,32 @@ private slots:
         QCOMPARE(count(t, "用户管理", "姓名='001.张三'"), 1);
     }
 
+    // Another client deletes the account while its change is saved (on PostgreSQL the save has
+    // read the row and waits on the delete): the operator is told, and the list is read again.
+    void changeMeetingADeleteIsRefused()
+    {
+        TestDb t;
+        addAccount(t, "002.王五", "b", "仓管", false);
+        ScriptedPrompt p;
+        TfrmUser w;
+        w.show();
+        selectRow(w, "002.王五");
+        w.SpeedButton2Click();
+        edit(&w, "Edit1")->setText("新密码");
+        const QString failure = saveBehindOpenWrite(
+            t, [](Connection &c) { c.exec("delete from 用户管理 where 姓名 = '002.王五'"); },
+            [&] {
+                p.expectMessage("该用户已被删除，无法保存修改");
+                w.SpeedButton2Click();
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(p.verifyDone());
+        QVERIFY(!t.conn().inTransaction());
+        QCOMPARE(count(t, "用户管理", "姓名='002.王五'"), 0);
+        QCOMPARE(button(&w, "SpeedButton2")->text(), QString("修改"));
+        QCOMPARE(column(grid(&w), 0), QStringList{"admin"});
+    }
+
     void deleteAndEmptyList()
     {
         TestDb t;

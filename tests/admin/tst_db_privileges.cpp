@@ -242,6 +242,34 @@ private slots:
         QVERIFY(PrivilegeStore(t.conn()).flags(a)[11]);
     }
 
+    // Another client deletes the group while its change is saved (on PostgreSQL the save has read
+    // the row and waits on the delete): the operator is told, and the accounts keep the old name.
+    void changeMeetingADeleteIsRefused()
+    {
+        TestDb t;
+        const qint64 a = addGroup(t, "采购组", "采购", {10});
+        addAccount(t, "001.甲", "采购组");
+        ScriptedPrompt p;
+        TfrmPrivilege w;
+        w.show();
+        selectRow(w, "采购组");
+        w.btnMdfClick();
+        w.flagBox(12)->setChecked(true);
+        edit(&w, "edtGroup")->setText("进货组");
+        const QString failure = saveBehindOpenWrite(
+            t, [a](Connection &c) { c.exec("delete from 权限组 where 流水号=?", {a}); },
+            [&] {
+                p.expectMessage("该权限组已被删除，无法保存修改");
+                w.btnMdfClick();
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(p.verifyDone());
+        QVERIFY(!t.conn().inTransaction());
+        QCOMPARE(count(t, "权限组", "组 in ('采购组', '进货组')"), 0);
+        QCOMPARE(count(t, "用户管理", "权限='采购组'"), 1);
+        QCOMPARE(button(&w, "btnMdf")->text(), QString("修改"));
+    }
+
     void deleteLeavesAccounts()
     {
         TestDb t;
