@@ -10,6 +10,8 @@
 #include "ledger/ledger.h"
 #include "ledger/vouchers.h"
 
+#include <QHash>
+
 namespace orv {
 
 namespace {
@@ -170,9 +172,10 @@ std::optional<GoodsRefusal> GoodsStore::checkNumbers(const GoodsRecord &r)
 }
 
 QString GoodsStore::vanishedText() { return QStringLiteral("该货品已被其他用户删除，修改未保存"); }
-QString GoodsStore::stockMovedText(const GoodsRecord &read)
+QString GoodsStore::movedText(const GoodsRecord &read, const QString &column)
 {
-    return QStringLiteral("货品“%1”（%2）的库存已被其他用户改动，修改未保存，请重新打开后再修改").arg(read.name, read.code);
+    return QStringLiteral("货品“%1”（%2）的%3已被其他用户改动，修改未保存，请重新打开后再修改")
+        .arg(read.name, read.code, column);
 }
 
 QString GoodsStore::ratioAdviceText() { return QStringLiteral("换算比率大于0的整数"); }
@@ -290,12 +293,11 @@ GoodsStore::Saved GoodsStore::saveEdit(qint64 rowNo, const GoodsRecord &read, co
             return out;
         }
     }
-    QString sql = "update 货品目录 set 编号=?,名称=?,规格=?,类别=?,单位=?,警戒库存=?,进货价=?,仓位=?,保修期=?,备注=?,"
-                  "条码=?,供应商=?,助记码=?,辅助单位=?,出货价=?,换算比率=?,图片=?";
+    QString sql = "update 货品目录 set 编号=?,名称=?,规格=?,类别=?,单位=?,警戒库存=?,仓位=?,保修期=?,备注=?,"
+                  "条码=?,助记码=?,辅助单位=?,换算比率=?,图片=?";
     QVariantList binds{r.code,      r.name,       r.spec,     r.category, r.unit,     number(r.warningStock),
-                       number(r.purchasePrice), r.place, r.warranty, r.remark, r.barcode, r.supplier,
-                       r.mnemonic,  r.auxUnit,    number(r.salePrice), QVariant(parseNumber(r.ratio).value_or(0)),
-                       picture(pictureBytes)};
+                       r.place,     r.warranty,   r.remark,   r.barcode,  r.mnemonic, r.auxUnit,
+                       QVariant(parseNumber(r.ratio).value_or(0)), picture(pictureBytes)};
     DataSet q(&m_conn);
     q.setSql(sql + " where 流水号=?");
     binds << rowNo;
@@ -305,23 +307,33 @@ GoodsStore::Saved GoodsStore::saveEdit(qint64 rowNo, const GoodsRecord &read, co
         out.refusal = {{vanishedText()}, GoodsField::Code};
         return out;
     }
-    // Postings change the stock while the dialog is open: the stock fields are written, through
-    // the ledger, only when the operator changed them, and then only over the values the dialog
-    // showed. (The checks above made both typed fields numbers.)
+    // Postings change the stock, 进货价 and 供应商 (a receipt) and 出货价 (a price adjustment) while
+    // the dialog is open: these fields are written, through the ledger, only when the operator
+    // changed them, and then only over the values the dialog showed. (The checks above made the
+    // typed stock and prices numbers.)
     TypedStock typed;
-    std::optional<GoodsField> stockChanged;
-    for (const auto &[field, shownText, typedText, column] :
-         {std::tuple{GoodsField::Stock, &read.stock, &r.stock, &typed.stock},
-          std::tuple{GoodsField::AuxStock, &read.auxStock, &r.auxStock, &typed.auxStock}}) {
+    for (const auto &[shownText, typedText, column] :
+         {std::tuple{&read.stock, &r.stock, &typed.stock}, std::tuple{&read.auxStock, &r.auxStock, &typed.auxStock},
+          std::tuple{&read.purchasePrice, &r.purchasePrice, &typed.purchasePrice},
+          std::tuple{&read.salePrice, &r.salePrice, &typed.salePrice}}) {
         const auto shown = parseNumber(*shownText), value = parseNumber(*typedText);
         if (shown.has_value() == value.has_value() && round4(shown.value_or(0)) == round4(value.value_or(0)))
             continue;
         *column = TypedStock::Column{round4(shown.value_or(0)), round4(value.value_or(0))};
-        if (!stockChanged)
-            stockChanged = field;
     }
-    if (!writeTypedStock(m_conn, rowNo, typed)) {
-        out.refusal = {{stockMovedText(read)}, *stockChanged};
+    if (r.supplier != read.supplier)
+        typed.supplier = TypedStock::Text{read.supplier, r.supplier};
+    QString moved;
+    if (!writeTypedStock(m_conn, rowNo, typed, &moved)) {
+        // 辅助库存 is the stock in the other unit: the operator is told of the stock.
+        static const QHash<QString, std::pair<GoodsField, QString>> fields = {
+            {"库存", {GoodsField::Stock, "库存"}},
+            {"辅助库存", {GoodsField::AuxStock, "库存"}},
+            {"进货价", {GoodsField::PurchasePrice, "进货价"}},
+            {"出货价", {GoodsField::SalePrice, "出货价"}},
+            {"供应商", {GoodsField::Supplier, "供应商"}}};
+        const auto [field, named] = fields.value(moved, {GoodsField::Stock, "库存"});
+        out.refusal = {{movedText(read, named)}, field};
         return out;
     }
     tx.commit();

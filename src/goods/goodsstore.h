@@ -93,8 +93,9 @@ public:
     static std::optional<GoodsRefusal> checkNumbers(const GoodsRecord &r);
 
     static QString vanishedText();
-    // The stock the dialog showed was changed meanwhile (a posting by another client).
-    static QString stockMovedText(const GoodsRecord &read);
+    // A column the dialog showed (库存, 进货价, 出货价, 供应商) was changed meanwhile, by a posting
+    // of another client.
+    static QString movedText(const GoodsRecord &read, const QString &column);
     static QString ratioAdviceText();
 
 private:

@@ -239,27 +239,54 @@ QString shortageMessage(const GoodsLine &l)
            QStringLiteral("库存不足,操作被取消");
 }
 
-bool writeTypedStock(Connection &c, qint64 rowNo, const TypedStock &s)
+bool writeTypedStock(Connection &c, qint64 rowNo, const TypedStock &s, QString *moved)
 {
     c.requireTransaction("货品库存");
+    QStringList columns;
     QList<SqlPart> set, guard;
-    for (const auto &[name, typed] : {std::pair{"库存", &s.stock}, std::pair{"辅助库存", &s.auxStock}}) {
+    for (const auto &[name, typed] : {std::pair{"库存", &s.stock}, std::pair{"辅助库存", &s.auxStock},
+                                      std::pair{"进货价", &s.purchasePrice}, std::pair{"出货价", &s.salePrice}}) {
         if (!*typed)
             continue;
         const QString column = QString::fromUtf8(name);
+        columns << column;
         set << column + " = " + SqlPart::value(round4((*typed)->typed));
         guard << "abs(coalesce(" + column + ", 0) - " + SqlPart::value(round4((*typed)->shown)) + ") < 0.00005";
     }
+    if (s.supplier) {
+        columns << QStringLiteral("供应商");
+        set << "供应商 = " + SqlPart::value(s.supplier->typed);
+        // An empty text read from NULL binds as NULL.
+        guard << "coalesce(供应商, '') = " + SqlPart::value(s.supplier->shown, QStringLiteral("coalesce(?, '')"));
+    }
     if (set.isEmpty())
         return true;
-    const SqlPart update = "update 货品目录 set " + SqlPart::joined(set, QStringLiteral(",")) + " where 流水号 = " +
-                           SqlPart::value(rowNo) + " and " + SqlPart::joined(guard, QStringLiteral(" and "));
-    QSqlQuery q(c.db());
-    q.prepare(update.sql);
-    for (const QVariant &b : update.binds)
-        q.addBindValue(b);
-    c.run(q, QStringLiteral("货品库存"));
-    return q.numRowsAffected() > 0;
+    const auto run = [&c](const SqlPart &statement) {
+        QSqlQuery q(c.db());
+        q.prepare(statement.sql);
+        for (const QVariant &b : statement.binds)
+            q.addBindValue(b);
+        c.run(q, QStringLiteral("货品库存"));
+        return q;
+    };
+    const SqlPart where = " where 流水号 = " + SqlPart::value(rowNo);
+    if (run("update 货品目录 set " + SqlPart::joined(set, QStringLiteral(",")) + where + " and " +
+            SqlPart::joined(guard, QStringLiteral(" and ")))
+            .numRowsAffected() > 0)
+        return true;
+    if (moved) {
+        // The guards read back tell which column moved.
+        QList<SqlPart> held;
+        for (const SqlPart &g : std::as_const(guard))
+            held << "case when " + g + " then 1 else 0 end";
+        QSqlQuery q = run("select " + SqlPart::joined(held, QStringLiteral(",")) + " from 货品目录" + where);
+        moved->clear();
+        if (q.next())
+            for (int i = 0; i < columns.size() && moved->isEmpty(); ++i)
+                if (q.value(i).toInt() == 0)
+                    *moved = columns[i];
+    }
+    return false;
 }
 
 int Ledger::firstShortLine(const QVector<Line> &lines) { return shortage(lines, false).line; }

@@ -155,17 +155,24 @@ private:
 // "货品编号:"+编号 (trimmed)+"名称:"+名称+"库存不足,操作被取消": the refusal of a guarded removal.
 QString shortageMessage(const GoodsLine &line);
 
-// A goods row's 库存 and 辅助库存 as the goods edit's operator typed them. Each column given is set
-// to its typed value only while the row still holds what the operator was shown (a posting
-// meanwhile moved it: nothing is written). False when it no longer does, or the row is gone;
-// true when no column is given. Needs the caller's transaction.
+// A goods row's columns that postings move, as the goods edit's operator typed them: 库存 and
+// 辅助库存 (every posting), 进货价 and 供应商 (a receipt), 出货价 (a price adjustment). Each column
+// given is set to its typed value only while the row still holds what the operator was shown (a
+// posting meanwhile moved it: nothing is written). False when it no longer does, or the row is
+// gone, and then `moved`, when given, names the first column given that moved (empty when the row
+// is gone); true when no column is given. Needs the caller's transaction.
 struct TypedStock {
     struct Column {
         double shown = 0; // what the edit showed; an empty field as 0
         double typed = 0;
     };
-    std::optional<Column> stock, auxStock;
+    struct Text {
+        QString shown; // NULL shown as empty
+        QString typed;
+    };
+    std::optional<Column> stock, auxStock, purchasePrice, salePrice;
+    std::optional<Text> supplier;
 };
-bool writeTypedStock(Connection &c, qint64 rowNo, const TypedStock &s);
+bool writeTypedStock(Connection &c, qint64 rowNo, const TypedStock &s, QString *moved = nullptr);
 
 } // namespace orv

@@ -780,6 +780,86 @@ private slots:
         QCOMPARE(frmMdfCang->isVisible(), !saved);
     }
 
+    // The same for the columns a receipt moves besides the stock (进货价 to the moving average,
+    // 供应商 to the receipt's) and the one a price adjustment moves (出货价): kept as posted when the
+    // operator left them, refused when the operator changed one that moved, nothing written.
+    void editKeepsPricesPostedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("posting"); // receipt, adjustment, or none
+        QTest::addColumn<Fill>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("after"); // 库存|进货价|出货价|供应商|备注
+        const QString saved = "货品修改成功";
+        const QString moved = "货品“钢管”（HP1）的%1已被其他用户改动，修改未保存，请重新打开后再修改";
+        QTest::newRow("remark only, receipt kept")
+            << "receipt" << Fill{{"Memo1", "只改了备注"}} << saved << "" << "20|3|5|DW1.华东五金|只改了备注";
+        QTest::newRow("purchase price retyped as shown")
+            << "receipt" << Fill{{"EditJin", "2.0"}, {"Memo1", "改"}} << saved << "" << "20|3|5|DW1.华东五金|改";
+        QTest::newRow("purchase price changed, refused")
+            << "receipt" << Fill{{"EditJin", "2.5"}, {"Memo1", "改"}} << moved.arg("进货价") << "EditJin"
+            << "20|3|5|DW1.华东五金|旧备注";
+        QTest::newRow("supplier changed, refused")
+            << "receipt" << Fill{{"ComboBox3", "DW2.别家"}, {"Memo1", "改"}} << moved.arg("供应商") << "ComboBox3"
+            << "20|3|5|DW1.华东五金|旧备注";
+        QTest::newRow("remark only, adjustment kept")
+            << "adjustment" << Fill{{"Memo1", "只改了备注"}} << saved << "" << "10|2|6|DW0.旧供应商|只改了备注";
+        QTest::newRow("sale price changed, refused")
+            << "adjustment" << Fill{{"Edit5", "7"}, {"Memo1", "改"}} << moved.arg("出货价") << "Edit5"
+            << "10|2|6|DW0.旧供应商|旧备注";
+        QTest::newRow("all changed, no posting")
+            << "" << Fill{{"EditJin", "2.5"}, {"Edit5", "7"}, {"ComboBox3", "DW2.别家"}} << saved << ""
+            << "10|2.5|7|DW2.别家|旧备注";
+    }
+    void editKeepsPricesPostedMeanwhile()
+    {
+        QFETCH(QString, posting);
+        QFETCH(Fill, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(QString, after);
+        TestDb &t = sharedDb();
+        t.exec("delete from 货品目录");
+        const qint64 row = addGoods(t, {{"编号", "HP1"}, {"名称", "钢管"}, {"类别", "五金"}, {"进货价", 2},
+                                         {"辅助单位", "捆"}, {"单位", "根"}, {"换算比率", 1}, {"辅助库存", 10},
+                                         {"库存", 10}, {"警戒库存", 1}, {"仓位", "一号库"}, {"出货价", 5},
+                                         {"供应商", "DW0.旧供应商"}, {"备注", "旧备注"}});
+        ScriptedPrompt p;
+        openGoodsEdit(row, false);
+        TfrmMdfCang *d = frmMdfCang;
+        {
+            auto other = t.secondClient();
+            Transaction tx(*other);
+            if (posting == "receipt") {
+                GoodsLine line;
+                line.goodsNo = "HP1";
+                line.name = "钢管";
+                line.place = "一号库";
+                line.qty = line.auxQty = 10;
+                line.price = 4;
+                line.supplier = "DW1.华东五金";
+                QVERIFY(StockModel(*other).apply({{StockModel::Op::Receive, line}}).first().ok());
+            } else if (posting == "adjustment") {
+                other->exec("update 货品目录 set 出货价 = 6 where 流水号 = ?", {row});
+            }
+            tx.commit();
+        }
+        for (const auto &[field, text] : typed)
+            setField(d, field, text);
+        p.expectMessage(message);
+        d->BitBtn1Click();
+        QVERIFY(p.verifyDone());
+        QCOMPARE(d->isVisible(), !focus.isEmpty());
+        if (!focus.isEmpty())
+            QVERIFY2(hasFocus(d, focus), qPrintable(d->focusWidget() ? d->focusWidget()->objectName() : "none"));
+        QCOMPARE(QString("%1|%2|%3|%4|%5")
+                     .arg(rowText(t, row, "库存").toDouble())
+                     .arg(rowText(t, row, "进货价").toDouble())
+                     .arg(rowText(t, row, "出货价").toDouble())
+                     .arg(rowText(t, row, "供应商"), rowText(t, row, "备注")),
+                 after);
+    }
+
     // A stored picture the window cannot show (a metafile, a damaged JPEG) is said so, and kept:
     // a save without 导入 or 删除 writes the same bytes back; 删除 then clears it, 导入 replaces it.
     void unshowableStoredPictureKept_data()

@@ -463,6 +463,55 @@ private slots:
         QCOMPARE(cells[0].toDouble(), after.section('|', 0, 0).toDouble());
         QCOMPARE(cells[1] == "null" ? cells[1] : QString::number(cells[1].toDouble()), after.section('|', 1));
     }
+
+    // The columns a receipt or a price adjustment moves, under the same rule: a moved one writes
+    // nothing and is named, the first moved of those given (not the first given); a NULL
+    // 供应商 was shown empty.
+    void typedPricesAndSupplier_data()
+    {
+        using C = TypedStock::Column;
+        using T = TypedStock::Text;
+        QTest::addColumn<TypedStock>("typed");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("moved");
+        QTest::addColumn<QString>("after"); // 库存|进货价|出货价|供应商
+        QTest::newRow("prices as shown") << TypedStock{{}, {}, C{2, 2.5}, C{5, 6}} << true << "" << "8|2.5|6|";
+        QTest::newRow("NULL supplier shown empty")
+            << TypedStock{{}, {}, {}, {}, T{QString(), "DW1.甲"}} << true << "" << "8|2|5|DW1.甲";
+        QTest::newRow("purchase price moved") << TypedStock{{}, {}, C{3, 2.5}} << false << "进货价" << "8|2|5|";
+        QTest::newRow("supplier moved")
+            << TypedStock{{}, {}, {}, {}, T{"DW0.乙", "DW1.甲"}} << false << "供应商" << "8|2|5|";
+        QTest::newRow("stock held, sale price moved")
+            << TypedStock{C{8, 9}, {}, {}, C{4, 6}} << false << "出货价" << "8|2|5|";
+    }
+    void typedPricesAndSupplier()
+    {
+        QFETCH(TypedStock, typed);
+        QFETCH(bool, written);
+        QFETCH(QString, moved);
+        QFETCH(QString, after);
+        TestDb t;
+        t.exec("insert into 货品目录(编号,名称,仓位,库存,进货价,出货价) values('HP1','螺丝','一号库',8,2,5)");
+        const qint64 row = t.scalar("select 流水号 from 货品目录").toLongLong();
+        Transaction tx(t.conn());
+        QString told = "(not told)";
+        QCOMPARE(writeTypedStock(t.conn(), row, typed, &told), written);
+        tx.commit();
+        if (!written)
+            QCOMPARE(told, moved);
+        const QStringList stored = t.rowTexts("select 库存, 进货价, 出货价, coalesce(供应商, '') from 货品目录");
+        const QStringList cells = stored.value(0).split('|');
+        QCOMPARE(QString("%1|%2|%3|%4")
+                     .arg(cells.value(0).toDouble())
+                     .arg(cells.value(1).toDouble())
+                     .arg(cells.value(2).toDouble())
+                     .arg(cells.value(3)),
+                 after);
+        // A row gone names no column.
+        Transaction again(t.conn());
+        QVERIFY(!writeTypedStock(t.conn(), row + 1, TypedStock{TypedStock::Column{8, 9}}, &told));
+        QCOMPARE(told, QString());
+    }
 };
 
 ORV_DB_TEST_MAIN(TestLedger)
