@@ -10,6 +10,8 @@ namespace orv {
 
 namespace {
 constexpr int kLastCode = 9999;
+// Every change of the tree takes it: the checks of names and children read what the others write.
+const QString kTreeLock = QStringLiteral("类别目录.流水号");
 
 struct Row {
     QString code, name, parent;
@@ -158,7 +160,7 @@ bool CategoryStore::exists(const QString &name, const QString &parentName) const
 QString CategoryStore::add(const QString &name, const QString &parentName, int parentLevel)
 {
     Transaction tx(m_conn);
-    m_conn.lockSequence(QStringLiteral("类别目录.流水号"));
+    m_conn.lockSequence(kTreeLock);
     if (rowExists(m_conn, name, parentName, QString()))
         throw CategoryError(duplicateText());
     if (name.trimmed().isEmpty())
@@ -180,6 +182,7 @@ void CategoryStore::rename(const QString &code, const QString &newName)
     if (newName.trimmed().isEmpty())
         throw CategoryError(emptyText());
     Transaction tx(m_conn);
+    m_conn.lockSequence(kTreeLock);
     const Row row = readRow(m_conn, code);
     if (row.code.isEmpty()) {
         tx.commit();
@@ -206,6 +209,7 @@ void CategoryStore::rename(const QString &code, const QString &newName)
 int CategoryStore::removeSubtree(const QString &code)
 {
     Transaction tx(m_conn);
+    m_conn.lockSequence(kTreeLock);
     int n = 0;
     if (code == kCategoryRootCode) {
         DataSet q(&m_conn);

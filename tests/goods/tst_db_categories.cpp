@@ -235,6 +235,55 @@ private slots:
         QCOMPARE(t.scalar("select count(distinct 流水号) from 类别目录").toInt(), 2);
     }
 
+    // Two clients give one name to siblings at once, the first holding its save open: the tree
+    // never holds two siblings of one name, and the other is told so.
+    void concurrentSavesOfOneName_data()
+    {
+        QTest::addColumn<bool>("renameBoth"); // else the second adds
+        QTest::newRow("rename and add") << false;
+        QTest::newRow("two renames") << true;
+    }
+    void concurrentSavesOfOneName()
+    {
+        QFETCH(bool, renameBoth);
+        TestDb t;
+        CategoryStore(t.conn()).add("甲", "全部", 0);
+        CategoryStore(t.conn()).add("乙", "全部", 0);
+        QStringList told(2);
+        const QString failure = runClients(t, 2, HoldOpen{}, [&](int n, Connection &c) {
+            try {
+                if (n == 0)
+                    CategoryStore(c).rename("0001", "丙");
+                else if (renameBoth)
+                    CategoryStore(c).rename("0002", "丙");
+                else
+                    CategoryStore(c).add("丙", "全部", 0);
+            } catch (const CategoryError &e) {
+                told[n] = QString::fromUtf8(e.what());
+                return false;
+            }
+            return true;
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(t.scalar("select count(*) from 类别目录 where 类别 = '丙' and 父项 = '全部'").toInt(), 1);
+        told.sort();
+        QCOMPARE(told, (QStringList{QString(), "存在这样的类别操作被取消！"}));
+    }
+
+    // A subtree removed while another client's rename of its top is still open: the removal waits
+    // for the rename and takes the children it moved, none is left without its parent.
+    void removeBehindARename()
+    {
+        TestDb t;
+        CategoryStore(t.conn()).add("甲", "全部", 0);
+        CategoryStore(t.conn()).add("子", "甲", 1);
+        const QString failure = saveBehindOpenWrite(
+            t, [](Connection &c) { CategoryStore(c).rename("0001", "丙"); },
+            [&] { QCOMPARE(CategoryStore(t.conn()).removeSubtree("0001"), 2); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(rows(t).isEmpty());
+    }
+
     void windowAddsRenamesDeletes()
     {
         TestDb t;
