@@ -23,8 +23,9 @@ Q_LOGGING_CATEGORY(lcDb, "orv.db")
 namespace {
 QString g_defaultDatabase = QStringLiteral("orv");
 
-// How long a writer of the embedded database waits for its turn, and then for the file's lock.
-constexpr int kSqliteWaitMs = 10000;
+// How long a writer waits for other clients: on the embedded database for its turn and then for
+// the file's lock, on a server for any lock another session holds.
+constexpr int kLockWaitMs = 10000;
 
 QString driverText(const QSqlError &e)
 {
@@ -233,7 +234,7 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
         {
             QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", m_name);
             d.setDatabaseName(path);
-            d.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteWaitMs));
+            d.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
             d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
             if (!d.open()) {
                 openError = driverText(d.lastError());
@@ -303,9 +304,14 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
     // A statement runs in this session's own process: helper processes started for one (a
     // ledger's sums over a month, say) make it wait for their start on a server that many
     // clients keep busy, far longer than the few tens of milliseconds of its own work.
-    QSqlQuery(db()).exec("set client_min_messages = warning; set tcp_keepalives_idle = 5;"
-                         " set tcp_keepalives_interval = 2; set tcp_keepalives_count = 3;"
-                         " set tcp_user_timeout = 10000; set max_parallel_workers_per_gather = 0");
+    // A client stopped in the middle of its save (its program paused, its session idle in its
+    // transaction) still answers, so nothing ends it: a save waiting for its locks gives up as
+    // one on the embedded database does.
+    QSqlQuery(db()).exec(QString("set client_min_messages = warning; set tcp_keepalives_idle = 5;"
+                                 " set tcp_keepalives_interval = 2; set tcp_keepalives_count = 3;"
+                                 " set tcp_user_timeout = 10000; set max_parallel_workers_per_gather = 0;"
+                                 " set lock_timeout = %1")
+                             .arg(kLockWaitMs));
     watchServer();
 }
 
@@ -402,6 +408,8 @@ void Connection::fail(const QSqlError &error, const QString &what)
     }
     if (m_depth > 0 && !isSqlite())
         m_failed = true; // PostgreSQL refuses everything after an error until the rollback
+    if (error.nativeErrorCode() == QLatin1String("55P03"))
+        throw DbError("其他客户端正在保存这些数据，请稍后重试", detail);
     if (clash)
         throw UniqueViolation(kDbFailed, detail);
     throw DbError(kDbFailed, detail);
@@ -453,8 +461,8 @@ void Connection::exec(const QString &sql, const QVariantList &binds)
 
 void Connection::takeWriteTurn()
 {
-    if (m_turn && !m_turn->take(std::chrono::milliseconds(kSqliteWaitMs))) {
-        qCWarning(lcDb) << sqlitePath(m_settings) << "the write turn did not come within" << kSqliteWaitMs << "ms";
+    if (m_turn && !m_turn->take(std::chrono::milliseconds(kLockWaitMs))) {
+        qCWarning(lcDb) << sqlitePath(m_settings) << "the write turn did not come within" << kLockWaitMs << "ms";
         throw DbError(kDbFailed, "write turn not reached");
     }
 }

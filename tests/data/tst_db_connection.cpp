@@ -505,6 +505,62 @@ private slots:
         QCOMPARE(t.scalar("select count(*) from 记账").toInt(), 1);
     }
 
+    // Another client stopped in the middle of its save (its program paused, its session idle in
+    // its transaction) holds a lock our save needs: the save is refused after a while with the
+    // cause, nothing of it is kept, and once the other lets go the next save goes through.
+    void saveBehindAHeldLockIsRefused_data()
+    {
+        QTest::addColumn<bool>("row");
+        QTest::newRow("a number sequence") << false;
+        QTest::newRow("a goods row") << true;
+    }
+    void saveBehindAHeldLockIsRefused()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("the embedded database's writers take turns, tested above");
+        QFETCH(bool, row);
+        TestDb t;
+        t.conn().exec("create table 货品 (流水号 integer primary key, 库存 integer)");
+        t.conn().exec("create table 记账 (x integer)");
+        t.conn().exec("insert into 货品 values (1, 5)");
+        const auto save = [&](Connection &c, int stock) {
+            Transaction tx(c);
+            c.exec("insert into 记账 values (?)", {stock});
+            if (row)
+                c.exec("update 货品 set 库存 = ? where 流水号 = 1", {stock});
+            else
+                c.lockSequence("单据编号");
+            tx.commit();
+        };
+        auto other = t.secondClient("paused");
+        // Without a limit on our side the server ends the holder after a minute: the test fails
+        // instead of hanging.
+        other->exec("set idle_in_transaction_session_timeout = '60s'");
+        {
+            Transaction held(*other);
+            if (row)
+                other->exec("update 货品 set 库存 = 4 where 流水号 = 1");
+            else
+                other->lockSequence("单据编号");
+            QElapsedTimer waited;
+            waited.start();
+            try {
+                save(t.conn(), 3);
+                QFAIL("a save went past another client's lock");
+            } catch (const ConnectionLost &e) {
+                QFAIL(qPrintable(e.message()));
+            } catch (const DbError &e) {
+                QCOMPARE(e.message(), QString("其他客户端正在保存这些数据，请稍后重试"));
+            }
+            QVERIFY2(waited.elapsed() < 45000, qPrintable(QString::number(waited.elapsed())));
+            QVERIFY(!t.conn().inTransaction());
+            QCOMPARE(t.scalar("select count(*) from 记账").toInt(), 0);
+        }
+        save(t.conn(), 2);
+        QCOMPARE(t.rowTexts("select x from 记账"), QStringList{"2"});
+        QCOMPARE(t.scalar("select 库存 from 货品").toInt(), row ? 2 : 5);
+    }
+
     // A statement that runs long on a server that still answers is never cut, however long
     // the server takes before its first row.
     void longStatementGoesOn()
