@@ -46,6 +46,7 @@ public:
 inline const char *kDbFailed = "数据库操作失败，请重试";
 inline const char *kReconnected = "数据库连接已断开，已重新连接，请重试该操作";
 inline const char *kReconnectFailed = "数据库连接已断开，重新连接失败，请检测数据库连接！";
+inline const char *kCommitUncertain = "提交时与数据库的连接中断，无法确认是否已保存，请刷新查看后再操作";
 
 // SQLite's and PostgreSQL's codes for a broken unique index.
 bool isUniqueViolation(const QSqlError &error);

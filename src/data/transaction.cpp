@@ -70,7 +70,13 @@ void Connection::commit()
             QSqlQuery(db()).exec("ROLLBACK");
         m_failedQueries.clear();
         freeDeferredStatements();
-        fail(e, "COMMIT");
+        try {
+            fail(e, "COMMIT");
+        } catch (const ConnectionLost &lost) {
+            // The COMMIT may have reached the server before the connection broke: a retry of
+            // a save it did store would store it twice.
+            throw ConnectionLost(kCommitUncertain, lost.detail());
+        }
     }
     m_failedQueries.clear();
     freeDeferredStatements();

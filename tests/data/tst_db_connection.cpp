@@ -468,11 +468,22 @@ private slots:
     }
 
     // Only our session's backend stops (the rest of the server answers and still lists it): the
-    // statement it never reads is given up as quickly.
+    // statement it never reads is given up as quickly. A COMMIT it may still read when it wakes
+    // is reported as one whose outcome is unknown: a blind retry would store the save twice.
+    void stoppedBackendIsGivenUp_data()
+    {
+        QTest::addColumn<bool>("atCommit");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("stopped before a statement") << false << QString("数据库连接已断开，已重新连接，请重试该操作");
+        QTest::newRow("stopped before the commit")
+            << true << QString("提交时与数据库的连接中断，无法确认是否已保存，请刷新查看后再操作");
+    }
     void stoppedBackendIsGivenUp()
     {
         if (!TestDb::isPostgres())
             QSKIP("a PostgreSQL server only");
+        QFETCH(bool, atCommit);
+        QFETCH(QString, told);
         TestDb t;
         t.conn().exec("create table 记账 (x integer)");
         auto proxy = proxyTo(t);
@@ -482,27 +493,32 @@ private slots:
         who.setSql("select pg_backend_pid()");
         who.open();
         const pid_t backend = pid_t(who.fields(0).asInteger());
-        if (::kill(backend, SIGSTOP) != 0)
-            QSKIP("the server's processes cannot be stopped from here");
         const auto resume = qScopeGuard([backend] { ::kill(backend, SIGCONT); });
         QElapsedTimer waited;
-        waited.start();
         try {
             Transaction tx(c);
-            c.exec("insert into 记账 values (1)");
+            if (atCommit)
+                c.exec("insert into 记账 values (1)");
+            if (::kill(backend, SIGSTOP) != 0)
+                QSKIP("the server's processes cannot be stopped from here");
+            waited.start();
+            if (!atCommit)
+                c.exec("insert into 记账 values (1)");
             tx.commit();
             QFAIL("a statement on a stopped backend succeeded");
         } catch (const ConnectionLost &e) {
             // The rest of the server answers, so the connection is made again at once.
-            QCOMPARE(e.message(), QString(kReconnected));
+            QCOMPARE(e.message(), told);
         }
         QVERIFY2(waited.elapsed() < 15000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(c.isOpen());
         ::kill(backend, SIGCONT);
-        // Woken, the old backend may still read the statement, but its transaction never commits.
+        // Woken, the old backend may still read what was sent; only a COMMIT among it keeps the row.
         QTRY_COMPARE(t.scalar("select count(*) from pg_stat_activity where pid = ?", {int(backend)}).toInt(), 0);
-        QCOMPARE(t.scalar("select count(*) from 记账").toInt(), 0);
+        const int kept = t.scalar("select count(*) from 记账").toInt();
+        QVERIFY2(atCommit ? kept <= 1 : kept == 0, qPrintable(QString::number(kept)));
         c.exec("insert into 记账 values (2)");
-        QCOMPARE(t.scalar("select count(*) from 记账").toInt(), 1);
+        QCOMPARE(t.scalar("select count(*) from 记账").toInt(), kept + 1);
     }
 
     // Another client stopped in the middle of its save (its program paused, its session idle in
