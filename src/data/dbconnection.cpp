@@ -374,7 +374,12 @@ void Connection::reconnectAfterLoss()
     try {
         openDriver(s, SchemaMode::Leave);
         ++m_generation;
+        // The server answers but the database is not there (dropped, not yet made again):
+        // nothing is open, so the next action tries again.
+        if (!isOpen())
+            throw DbError(kReconnectFailed, "the database is missing");
         m_lost = false;
+
     } catch (const DbError &e) {
         m_lost = true;
         qCWarning(lcDb) << "Reconnect failed:" << e.message() << e.detail();

@@ -577,6 +577,42 @@ private slots:
         QCOMPARE(t.scalar("select 库存 from 货品").toInt(), row ? 2 : 5);
     }
 
+    // The database dropped under a running client and made again (a restore by dropdb, createdb
+    // and pg_restore): while it is gone every action says the reconnect failed and tries again,
+    // and once it is back the next action works.
+    void droppedDatabaseIsReachedAgain()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("a PostgreSQL server only");
+        TestDb t;
+        ConnectionSettings s = t.settings();
+        s.database += "_again";
+        ConnectionSettings m = t.settings();
+        m.database = "postgres";
+        Connection maint(QStringLiteral("maint"));
+        maint.open(m, Connection::SchemaMode::Leave);
+        maint.exec("create database " + quotedIdentifier(s.database));
+        Connection c(QStringLiteral("client"));
+        const auto dropped = qScopeGuard([&] {
+            c.close();
+            maint.exec("drop database if exists " + quotedIdentifier(s.database) + " with (force)");
+        });
+        c.open(s, Connection::SchemaMode::Leave);
+        maint.exec("drop database " + quotedIdentifier(s.database) + " with (force)");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                c.exec("select 1");
+                QFAIL("a statement on a dropped database succeeded");
+            } catch (const ConnectionLost &e) {
+                QCOMPARE(e.message(), QString("数据库连接已断开，重新连接失败，请检测数据库连接！"));
+            }
+            QVERIFY(!c.isOpen());
+        }
+        maint.exec("create database " + quotedIdentifier(s.database));
+        c.exec("create table 记账 (x integer)");
+        QVERIFY(c.isOpen());
+    }
+
     // A statement that runs long on a server that still answers is never cut, however long
     // the server takes before its first row.
     void longStatementGoesOn()
