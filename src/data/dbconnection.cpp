@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace orv {
 
@@ -464,9 +465,30 @@ void Connection::exec(const QString &sql, const QVariantList &binds)
     run(q, sql);
 }
 
+namespace {
+// The embedded database's file is no longer the one at its path (removed, renamed, replaced):
+// writes would go on into a file nobody opens again.
+bool sqliteFileMoved(const QSqlDatabase &d)
+{
+    const QVariant h = d.driver() ? d.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *db = *static_cast<sqlite3 *const *>(h.data());
+    int moved = 0;
+    return db && sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+}
+} // namespace
+
 void Connection::takeWriteTurn()
 {
-    if (m_turn && !m_turn->take(std::chrono::milliseconds(kLockWaitMs))) {
+    if (!m_turn)
+        return;
+    if (sqliteFileMoved(driver())) {
+        const QString path = sqlitePath(m_settings);
+        qCWarning(lcDb) << path << "is no longer the file the connection has open";
+        throw DatabaseUnusable(QString("数据库文件“%1”已被删除或移走，请重新启动程序").arg(path));
+    }
+    if (!m_turn->take(std::chrono::milliseconds(kLockWaitMs))) {
         qCWarning(lcDb) << sqlitePath(m_settings) << "the write turn did not come within" << kLockWaitMs << "ms";
         throw DbError(kDbFailed, "write turn not reached");
     }

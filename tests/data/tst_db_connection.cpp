@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 #include <limits>
 
@@ -611,6 +613,50 @@ private slots:
         maint.exec("create database " + quotedIdentifier(s.database));
         c.exec("create table 记账 (x integer)");
         QVERIFY(c.isOpen());
+    }
+
+    // The embedded database's file taken away under the running program: a save that would land
+    // in a file nobody opens again is refused, naming the file.
+    void embeddedFileTakenAwayRefusesSaves_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("removed, a save") << "rm" << true;
+        QTest::newRow("renamed, a statement of its own") << "mv" << false;
+        QTest::newRow("replaced by a copy, a save") << "cp" << true;
+    }
+    void embeddedFileTakenAwayRefusesSaves()
+    {
+        if (TestDb::isPostgres())
+            QSKIP("the embedded database only");
+        QFETCH(QString, how);
+        QFETCH(bool, inTransaction);
+        TestDb t;
+        t.conn().exec("create table 记账 (x integer)");
+        t.conn().exec("insert into 记账 values (0)");
+        const QString path = Connection::sqlitePath(t.settings());
+        if (how == "rm") {
+            QVERIFY(QFile::remove(path));
+        } else if (how == "mv") {
+            QVERIFY(QFile::rename(path, path + ".old"));
+        } else {
+            QVERIFY(QFile::copy(path, path + ".copy"));
+            QVERIFY(::rename(QFile::encodeName(path + ".copy").constData(), QFile::encodeName(path).constData()) == 0);
+        }
+        try {
+            if (inTransaction) {
+                Transaction tx(t.conn());
+                t.conn().exec("insert into 记账 values (1)");
+                tx.commit();
+            } else {
+                t.conn().exec("insert into 记账 values (1)");
+            }
+            QFAIL("a save into a file taken away was reported done");
+        } catch (const DatabaseUnusable &e) {
+            QCOMPARE(e.message(), QString("数据库文件“%1”已被删除或移走，请重新启动程序").arg(path));
+        }
+        QVERIFY(!t.conn().inTransaction());
+        QCOMPARE(t.scalar("select count(*) from 记账 where x = 1").toInt(), 0);
     }
 
     // A statement that runs long on a server that still answers is never cut, however long
