@@ -36,13 +36,16 @@ QString driverText(const QSqlError &e)
     return t;
 }
 
-// SQLite's busy and locked codes (extended ones included): another program holds the file.
-bool sqliteBusy(const QSqlError &e)
+// SQLite's primary result code of a failure (an extended code carries it in its low byte); -1
+// when there is none.
+int sqliteCode(const QSqlError &e)
 {
     bool ok = false;
-    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
-    return ok && (code == 5 || code == 6);
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return ok ? code & 0xff : -1;
 }
+
+QString sqliteDamaged(const QString &path) { return QString("数据库文件“%1”已损坏，请从备份恢复").arg(path); }
 } // namespace
 
 QString defaultDatabaseName() { return g_defaultDatabase; }
@@ -231,7 +234,7 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
             return;
         useDescriptorLocksForSqlite();
         QString openError, readError;
-        bool fileBusy = false;
+        int readCode = -1;
         {
             QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", m_name);
             d.setDatabaseName(path);
@@ -245,7 +248,7 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
                 QSqlQuery q(d);
                 if (!q.exec("select count(*) from sqlite_master")) {
                     readError = driverText(q.lastError());
-                    fileBusy = sqliteBusy(q.lastError());
+                    readCode = sqliteCode(q.lastError());
                 }
             }
         }
@@ -253,8 +256,11 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
             close();
             if (!openError.isEmpty())
                 throw DatabaseUnusable(QString("无法打开数据库文件“%1”").arg(path), openError);
-            if (fileBusy)
-                throw DbError(QString("数据库文件“%1”正被其他程序占用，请稍后再试").arg(path), readError);
+            // Unusable for now only, but the start must name the program holding it all the same.
+            if (readCode == SQLITE_BUSY || readCode == SQLITE_LOCKED)
+                throw DatabaseUnusable(QString("数据库文件“%1”正被其他程序占用，请稍后再试").arg(path), readError);
+            if (readCode == SQLITE_CORRUPT)
+                throw DatabaseUnusable(sqliteDamaged(path), readError);
             throw DatabaseUnusable(QString("文件“%1”不是本系统的数据库").arg(path), readError);
         }
         QSqlQuery q(db());
@@ -414,6 +420,8 @@ void Connection::fail(const QSqlError &error, const QString &what)
     }
     if (m_depth > 0 && !isSqlite())
         m_failed = true; // PostgreSQL refuses everything after an error until the rollback
+    if (isSqlite() && sqliteCode(error) == SQLITE_CORRUPT)
+        throw DatabaseUnusable(sqliteDamaged(sqlitePath(m_settings)), detail);
     if (error.nativeErrorCode() == QLatin1String("55P03"))
         throw DbError("其他客户端正在保存这些数据，请稍后重试", detail);
     if (clash)

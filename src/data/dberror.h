@@ -29,8 +29,8 @@ public:
     using DbError::DbError;
 };
 
-// The database cannot serve this program at all (not a database, not writable, written by a
-// newer program): the operator must read why.
+// The database cannot serve this program (not a database, damaged, not writable, held by
+// another program, written by a newer program): the operator must read why.
 class DatabaseUnusable : public DbError {
 public:
     using DbError::DbError;

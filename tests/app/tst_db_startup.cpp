@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QFile>
+#include <QSqlQuery>
 
 #include <sys/stat.h>
 
@@ -225,6 +226,51 @@ private slots:
         p.expectMessage("数据库连接失败,是否重新连接数据库?", QMessageBox::No, "提示");
         TfrmMain m;
         QCOMPARE(m.startUp(), TfrmMain::StartOutcome::Ended);
+    }
+
+    // An embedded database the start cannot use, for now (another program holds it) or for good
+    // (damaged): the cause is named before the usual question.
+    void embeddedFileHeldOrDamagedIsNamed_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("held by another program") << false << QString("数据库文件“%1”正被其他程序占用，请稍后再试");
+        QTest::newRow("damaged") << true << QString("数据库文件“%1”已损坏，请从备份恢复");
+    }
+    void embeddedFileHeldOrDamagedIsNamed()
+    {
+        if (TestDb::isPostgres())
+            QSKIP("the embedded database only");
+        QFETCH(bool, damaged);
+        QFETCH(QString, told);
+        TestDb t;
+        const QString path = Connection::sqlitePath(t.settings());
+        t.conn().close(); // the write-ahead log goes into the file
+        writeConfig(t);
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+            if (damaged) {
+                // The first page's tree header, where the list of tables starts, made nonsense.
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.seek(100));
+                QVERIFY(f.write("\xff", 1) == 1);
+            } else {
+                holder.setDatabaseName(path);
+                QVERIFY(holder.open());
+                QSqlQuery q(holder);
+                QVERIFY(q.exec("pragma locking_mode = exclusive"));
+                QVERIFY(q.exec("begin exclusive"));
+                QVERIFY(q.exec("select count(*) from sqlite_master"));
+            }
+            ScriptedPrompt p;
+            p.expectMessage(told.arg(path));
+            p.expectMessage("数据库连接失败,是否重新连接数据库?", QMessageBox::No, "提示");
+            TfrmMain m;
+            QCOMPARE(m.startUp(), TfrmMain::StartOutcome::Ended);
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase("holder");
     }
 
     void adminLogsInAndSeesEverything()
