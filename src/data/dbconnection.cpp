@@ -46,6 +46,30 @@ int sqliteCode(const QSqlError &e)
 }
 
 QString sqliteDamaged(const QString &path) { return QString("数据库文件“%1”已损坏，请从备份恢复").arg(path); }
+
+// The operator's text for a failure whose cause the operator (or an administrator) can remove;
+// empty for the rest.
+QString namedCause(const QSqlError &e, bool sqlite, const QString &path)
+{
+    if (sqlite) {
+        switch (sqliteCode(e)) {
+        case SQLITE_FULL:
+            return QString("数据库文件“%1”所在磁盘空间不足，请清理磁盘后重试").arg(path);
+        case SQLITE_READONLY:
+            return QString("数据库文件“%1”不可写，请检查文件及磁盘的写入权限").arg(path);
+        default:
+            return QString();
+        }
+    }
+    const QString state = e.nativeErrorCode();
+    if (state == QLatin1String("55P03"))
+        return QStringLiteral("其他客户端正在保存这些数据，请稍后重试");
+    if (state == QLatin1String("42501"))
+        return QStringLiteral("数据库用户没有执行此操作的权限，请联系数据库管理员");
+    if (state == QLatin1String("53100"))
+        return QStringLiteral("数据库服务器磁盘空间不足，请联系数据库管理员");
+    return QString();
+}
 } // namespace
 
 QString defaultDatabaseName() { return g_defaultDatabase; }
@@ -386,7 +410,6 @@ void Connection::reconnectAfterLoss()
         if (!isOpen())
             throw DbError(kReconnectFailed, "the database is missing");
         m_lost = false;
-
     } catch (const DbError &e) {
         m_lost = true;
         qCWarning(lcDb) << "Reconnect failed:" << e.message() << e.detail();
@@ -422,8 +445,8 @@ void Connection::fail(const QSqlError &error, const QString &what)
         m_failed = true; // PostgreSQL refuses everything after an error until the rollback
     if (isSqlite() && sqliteCode(error) == SQLITE_CORRUPT)
         throw DatabaseUnusable(sqliteDamaged(sqlitePath(m_settings)), detail);
-    if (error.nativeErrorCode() == QLatin1String("55P03"))
-        throw DbError("其他客户端正在保存这些数据，请稍后重试", detail);
+    if (const QString cause = namedCause(error, isSqlite(), sqlitePath(m_settings)); !cause.isEmpty())
+        throw DbError(cause, detail);
     if (clash)
         throw UniqueViolation(kDbFailed, detail);
     throw DbError(kDbFailed, detail);

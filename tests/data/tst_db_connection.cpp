@@ -679,6 +679,45 @@ private slots:
         c.close();
     }
 
+    // A write refused for a cause someone can remove (a role without the right, a file that may
+    // only be read) names that cause instead of asking to try again.
+    void refusedWriteNamesItsCause()
+    {
+        TestDb t;
+        t.conn().exec("create table 记账 (x integer)");
+        std::unique_ptr<Connection> clerk;
+        QString told;
+        const QString role = t.settings().database + "_clerk";
+        const auto dropRole = qScopeGuard([&] {
+            if (clerk)
+                clerk->close();
+            if (TestDb::isPostgres())
+                t.conn().exec("drop role if exists " + quotedIdentifier(role));
+        });
+        if (TestDb::isPostgres()) {
+            t.conn().exec("create role " + quotedIdentifier(role) + " login password 'pw'");
+            ConnectionSettings s = t.settings();
+            s.user = role;
+            s.password = "pw";
+            clerk = std::make_unique<Connection>(QStringLiteral("clerk"));
+            clerk->open(s, Connection::SchemaMode::Leave);
+            told = "数据库用户没有执行此操作的权限，请联系数据库管理员";
+        } else {
+            clerk = t.secondClient("clerk");
+            clerk->exec("pragma query_only = 1");
+            told = QString("数据库文件“%1”不可写，请检查文件及磁盘的写入权限").arg(Connection::sqlitePath(t.settings()));
+        }
+        try {
+            Transaction tx(*clerk);
+            clerk->exec("insert into 记账 values (1)");
+            tx.commit();
+            QFAIL("a refused write was reported done");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), told);
+        }
+        QCOMPARE(t.scalar("select count(*) from 记账").toInt(), 0);
+    }
+
     // Driver words never reach the operator: the message is ours, the detail the driver's.
     void driverTextStaysInTheLog()
     {
