@@ -96,11 +96,9 @@ AccountStore::Outcome AccountStore::change(const Account &a)
         return Outcome::Vanished;
     if (a.name != stored->name && nameTaken(a.name))
         return Outcome::NameTaken;
-    DataSet q(&m_conn);
-    q.setSql("update 用户管理 set 姓名=?,密码=?,权限=?,禁用=? where 流水号=?");
-    for (const QVariant &v : QVariantList{a.name, a.password, a.group, a.disabled, a.rowNo})
-        q.addBindValue(v);
-    if (q.execSQL() == 0) // deleted by another client after it was read
+    // No row: deleted by another client after it was read.
+    if (m_conn.exec("update 用户管理 set 姓名=?,密码=?,权限=?,禁用=? where 流水号=?",
+                    {a.name, a.password, a.group, a.disabled, a.rowNo}) == 0)
         return Outcome::Vanished;
     tx.commit();
     return Outcome::Saved;

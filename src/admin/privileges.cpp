@@ -111,11 +111,8 @@ PrivilegeStore::Outcome PrivilegeStore::change(qint64 rowNo, const QString &name
         m_conn.exec(sql + " where 流水号=?", binds);
     }
     m_conn.exec("update 用户管理 set 权限=? where 权限=?", {name, stored->name});
-    DataSet q(&m_conn);
-    q.setSql("update 权限组 set 组=?, 描述=? where 流水号=?");
-    for (const QVariant &v : QVariantList{name, description, rowNo})
-        q.addBindValue(v);
-    if (q.execSQL() == 0) // deleted by another client after it was read: the writes before go too
+    // Deleted by another client after it was read: the writes before go with the transaction.
+    if (m_conn.exec("update 权限组 set 组=?, 描述=? where 流水号=?", {name, description, rowNo}) == 0)
         return Outcome::Vanished;
     tx.commit();
     return Outcome::Saved;

@@ -475,7 +475,7 @@ void Connection::run(QSqlQuery &q, const QString &what)
     }
 }
 
-void Connection::exec(const QString &sql, const QVariantList &binds)
+int Connection::exec(const QString &sql, const QVariantList &binds)
 {
     requireOpen();
     const Busy busy(*this);
@@ -487,13 +487,14 @@ void Connection::exec(const QString &sql, const QVariantList &binds)
         });
         if (!q.exec(sql))
             fail(q.lastError(), sql);
-        return;
+        return q.numRowsAffected();
     }
     if (!q.prepare(sql))
         fail(q.lastError(), sql);
     for (const auto &v : binds)
         q.addBindValue(v);
     run(q, sql);
+    return q.numRowsAffected();
 }
 
 namespace {

@@ -94,8 +94,8 @@ public:
     // current transaction ends. SQLite's write transaction already does.
     void lockSequence(const QString &key);
 
-    // Runs one statement without results; throws DbError.
-    void exec(const QString &sql, const QVariantList &binds = {});
+    // Runs one statement without results and returns the rows it changed; throws DbError.
+    int exec(const QString &sql, const QVariantList &binds = {});
     // Runs a prepared query, throwing the right DbError for the operator when it fails.
     void run(QSqlQuery &q, const QString &what = QString());
     // Reports a failed statement: logs the driver text, notices a lost server (and opens
