@@ -138,6 +138,16 @@ QStringList RecordIDs::candidates(const QString &first) const
     return out;
 }
 
+bool RecordIDs::claims() const
+{
+    const auto unindexed = [](const QString &table) {
+        return !registeredTables().contains(table) ||
+               std::any_of(g_duplicates.cbegin(), g_duplicates.cend(),
+                           [&table](const auto &doubled) { return doubled.first == table; });
+    };
+    return m_form == Form::Short || std::any_of(m_tables.cbegin(), m_tables.cend(), unindexed);
+}
+
 SqlPart RecordIDs::choice(const QString &first) const
 {
     if (m_choiceSql.isEmpty()) {
@@ -158,6 +168,8 @@ SqlPart RecordIDs::choice(const QString &first) const
 QString RecordIDs::claim(const QString &first)
 {
     m_conn.requireTransaction("记录编号");
+    if (!claims())
+        return first;
     QString next = first;
     for (int round = 0; round < kClaimRounds; ++round) {
         StatementResult &q = m_statements.exec(choice(next));

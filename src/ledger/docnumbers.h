@@ -43,9 +43,13 @@ QString makeShortRecordID(const QDateTime &utc = Clock::utcNow());
 // Record IDs that must be new where they are written (every document header and voucher, the
 // sales documents' short IDs), taken inside the saving transaction: two saves never take one ID,
 // not even in one second or from a pinned clock. Each header table keeps its IDs under a unique
-// index (uniqueRecordIdIndex()); an ID a table already holds, or that another save under way has
-// taken, is passed for another of the same second, as document numbers are.
+// index (uniqueRecordIdIndex()). A long ID is written as drawn where every table it goes to has
+// that index: two saves drawing one of 2.1 billion values in one second is left to the index,
+// which refuses the second save whole. Short IDs (2,100 values a second), and IDs of a table whose
+// doubled IDs kept its index away, are claimed: one a table already holds, or that another save
+// under way has taken, is passed for another of the same second, as document numbers are.
 //   RecordIDs ids(conn, {"出入库单"});  keep it for a window's life (its statement stays prepared)
+//   ids.claims()        whether claim() asks the database (see above); else it returns `first`
 //   ids.claim(first)    `first` (a makeRecordID() made before) when it is new to every table and
 //                       no other save holds it, else another candidate of its second; held for
 //                       this save until its transaction ends. One statement for up to four
@@ -61,6 +65,7 @@ public:
     RecordIDs(Connection &c, QStringList tables, Form form = Form::Long);
     ~RecordIDs();
 
+    bool claims() const;
     QString claim(const QString &first);
     QString draw(const QDateTime &utc = Clock::utcNow());
     SqlPart choice(const QString &first) const;

@@ -107,7 +107,11 @@ void Ledger::writeTogether(int kind, const VoucherHeader &header, const QString 
                            const SqlPart &rows, const Document &doc, const QVector<QVariantList> &docRows, Result &r)
 {
     NumberedInsert &voucherHeader = m_vouchers.headerInsert(kind);
+    // An ID that needs no claim (RecordIDs::claims()) is written as the value it is.
+    const bool claimsVoucherID = m_vouchers.ids().claims();
     RecordIDs *docIDs = doc.idTables.isEmpty() ? nullptr : &recordIDs(doc.idTables);
+    if (docIDs && !docIDs->claims())
+        docIDs = nullptr;
     // One buffer, each part's text copied into it once: the statement is put together on every
     // posting, and joining its parts pairwise would copy the longest of them again and again.
     SqlPart statement;
@@ -119,18 +123,21 @@ void Ledger::writeTogether(int kind, const VoucherHeader &header, const QString 
         statement.sql += u')';
     };
     static const QString vidChosen = chosen("vid"), didChosen = chosen("did");
-    // The record IDs are taken by the statement that writes them: the first of their candidates
-    // that no document holds and no other save has claimed.
-    with("vid as materialized (", m_vouchers.ids().choice(id));
+    // The claimed record IDs are taken by the statement that writes them: the first of their
+    // candidates that no document holds and no other save has claimed.
+    if (claimsVoucherID)
+        with("vid as materialized (", m_vouchers.ids().choice(id));
     if (docIDs)
         with("did as materialized (", docIDs->choice(doc.id));
     if (!rows.isEmpty())
         with("u as (", rows);
     if (!lines.isEmpty())
-        with("l as (", m_vouchers.linesInsert(id, lines, vidChosen));
+        with("l as (", m_vouchers.linesInsert(id, lines, claimsVoucherID ? vidChosen : QString()));
     if (!docRows.isEmpty())
         with("d as (", doc.lines->insertOf(docRows, docIDs ? didChosen : QString()));
-    QHash<int, QString> voucherExpressions{{0, vidChosen}};
+    QHash<int, QString> voucherExpressions;
+    if (claimsVoucherID)
+        voucherExpressions.insert(0, vidChosen);
     if (doc.header) {
         QHash<int, QString> headerExpressions;
         if (docIDs)
@@ -144,14 +151,14 @@ void Ledger::writeTogether(int kind, const VoucherHeader &header, const QString 
     with("vh as (", voucherHeader.claiming(VoucherWriter::headerValues(header, id), QString(), voucherExpressions));
     statement.sql += QLatin1String(" select (select * from vh), ");
     statement.sql += QLatin1String(doc.header ? "(select * from h)" : "null");
-    statement.sql += QLatin1String(", (select id from vid), ");
+    statement.sql += QLatin1String(claimsVoucherID ? ", (select id from vid), " : ", null, ");
     statement.sql += QLatin1String(docIDs ? "(select id from did)" : "null");
     StatementResult &q = m_together.exec(statement);
     QString voucherNo, documentNo, voucherID, documentID;
     if (q.next()) {
         voucherNo = q.value(0).toString();
         documentNo = q.value(1).toString();
-        voucherID = q.value(2).toString();
+        voucherID = claimsVoucherID ? q.value(2).toString() : id;
         documentID = q.value(3).toString();
     }
     q.finish();

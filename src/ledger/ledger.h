@@ -81,10 +81,10 @@ public:
         QString shownNo;                     // the number the window showed
         // The document's record ID as the rows (at DocumentLineWriter::kIdColumn), the header
         // values (at the header's ID column) and the posting's 引用ID carry it, and the tables
-        // where it must be new (the header's, and any other that will hold it). With tables the
-        // posting claims it, taking another of its second when another document holds it, and
-        // writes everything with the one taken (Result::documentID); without, it is written as
-        // given (claimed by the caller).
+        // where it must be new (the header's, and any other that will hold it). With tables that
+        // need a claim (RecordIDs::claims()) the posting claims it, taking another of its second
+        // when another document holds it, and writes everything with the one taken
+        // (Result::documentID); else it is written as given.
         QString id = {};
         QStringList idTables = {};
     };

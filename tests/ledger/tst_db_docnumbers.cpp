@@ -371,14 +371,24 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(UniqueViolation, t.conn().exec("insert into 车间领用(ID) values('R1')"));
     }
 
-    // A claimed ID is the one wanted when no table holds it, else the next candidate of its
-    // second that none does; every candidate taken draws anew, in the same second.
+    // A claimed (short) ID is the one wanted when no table holds it, else the next candidate of
+    // its second that none does; every candidate taken draws anew, in the same second. Long IDs
+    // of tables under their unique index are not claimed: the one wanted is taken as it is.
     void claimPassesStoredIDs()
     {
         TestDb t;
         PinnedClock pin(utc(2026, 3, 5, 2, 0, 0));
-        RecordIDs ids(t.conn(), {"出入库单", "车间领用"});
-        const QString wanted = makeRecordID();
+        RecordIDs longIDs(t.conn(), {"出入库单", "车间领用"});
+        QVERIFY(!longIDs.claims());
+        t.exec("insert into 出入库单(ID) values('L1')");
+        {
+            Transaction tx(t.conn());
+            QCOMPARE(longIDs.claim("L1"), QString("L1"));
+        }
+        t.exec("delete from 出入库单");
+        RecordIDs ids(t.conn(), {"出入库单", "车间领用"}, RecordIDs::Form::Short);
+        QVERIFY(ids.claims());
+        const QString wanted = makeShortRecordID();
         const QStringList candidates = ids.candidates(wanted);
         QCOMPARE(candidates.size(), RecordIDs::kCandidates);
         QCOMPARE(candidates.first(), wanted);
@@ -398,6 +408,7 @@ private slots:
         t.exec("insert into 出入库单(ID) values(?)", {candidates[3]});
         const QString drawn = ids.claim(wanted);
         QVERIFY(!candidates.contains(drawn));
+        QCOMPARE(drawn.size(), 18);
         QCOMPARE(drawn.left(14), QString("20260305100000"));
     }
 

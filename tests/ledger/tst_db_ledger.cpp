@@ -335,11 +335,11 @@ private slots:
         QCOMPARE(r.moves[40].stockAfter, 1.0);
     }
 
-    // Record IDs from a pinned clock and a generator seeded alike each time: every posting wants
-    // the ID its predecessor took, for its voucher and for its document. Each takes another, on
-    // PostgreSQL in the statement that writes the rows (up to 32 lines) or by a claim before
-    // them (more), and its lines, its header and its voucher's 引用ID carry the one it took.
-    void takenRecordIdIsPassed()
+    // A document's record ID and its voucher's are written as drawn, under their tables' unique
+    // indexes: on PostgreSQL in the statement that writes the rows (up to 32 lines), else by
+    // statements of their own. An ID a table already holds (only a seeded generator draws one
+    // twice) refuses the save whole: nothing of it is written.
+    void takenRecordIdRefusesTheSave()
     {
         TestDb t;
         addGoods(t, "HP1", "一号库", 0, 2);
@@ -364,57 +364,67 @@ private slots:
             tx.commit();
             return r;
         };
-        QStringList vouchers, documents;
-        for (int lineCount : {2, 3, 33}) {
+        const QStringList tables{"出入库单", "出入库明细", "车间领用", "车间领用明细"};
+        const auto stored = [&] {
+            QStringList counts;
+            for (const QString &table : tables)
+                counts << t.scalar("select count(*) from " + table).toString();
+            return counts.join(',');
+        };
+        for (int lineCount : {2, 33}) {
+            for (const QString &table : tables)
+                t.exec("delete from " + table);
             const Ledger::Result r = post(lineCount);
             QVERIFY(r.ok());
-            vouchers << r.voucher.id;
-            documents << r.documentID;
+            Random::seed(7);
+            QCOMPARE(r.documentID, makeRecordID());
+            QCOMPARE(r.voucher.id, makeRecordID());
             QCOMPARE(t.scalar("select count(*) from 出入库明细 where ID = ?", {r.voucher.id}).toInt(), lineCount);
             QCOMPARE(t.scalar("select count(*) from 车间领用明细 where ID = ?", {r.documentID}).toInt(), lineCount);
             QCOMPARE(t.scalar("select 单据编号 from 车间领用 where ID = ?", {r.documentID}).toString(), r.documentNo);
             QCOMPARE(t.scalar("select 引用ID from 出入库单 where ID = ?", {r.voucher.id}).toString(), r.documentID);
+            const QString before = stored();
+            const double stock = t.scalar("select 库存 from 货品目录 where 编号 = 'HP1'").toDouble();
+            QVERIFY_THROWS_EXCEPTION(DbError, post(lineCount));
+            QCOMPARE(stored(), before);
+            QCOMPARE(t.scalar("select 库存 from 货品目录 where 编号 = 'HP1'").toDouble(), stock);
         }
-        // Nothing else held the first wanted IDs: the first posting kept them.
-        Random::seed(7);
-        QCOMPARE(documents[0], makeRecordID());
-        QCOMPARE(vouchers[0], makeRecordID());
         Clock::pin(QDateTime());
-        QCOMPARE(QSet<QString>(vouchers.cbegin(), vouchers.cend()).size(), 3);
-        QCOMPARE(QSet<QString>(documents.cbegin(), documents.cend()).size(), 3);
-        for (const QString &id : vouchers + documents)
-            QCOMPARE(id.left(14), QString("20260305100000"));
     }
 
-    // PostgreSQL: an ID another save holds, not yet committed, is passed at once: the second
-    // save neither waits for the first one's commit nor stores the ID twice.
-    void recordIdBeingSavedIsPassedWithoutWaiting()
+    // PostgreSQL: another save under way that drew the same record ID keeps it; this save waits
+    // only for that save's end, then is refused whole. (SQLite: the other save has committed.)
+    void recordIdOfASaveUnderWayRefusesTheSave()
     {
-        if (!TestDb::isPostgres())
-            QSKIP("SQLite lets one writer at a time");
         TestDb t;
         addGoods(t, "HP1", "一号库", 0, 2);
         addGoods(t, "HP2", "一号库", 0, 2);
         Clock::pin(QDateTime(QDate(2026, 3, 5), QTime(2, 0), Qt::UTC));
-        auto other = t.secondClient("other");
-        other->exec("set statement_timeout = 5000"); // a wait shows as a failure, not a hang
-        Ledger mine(t.conn()), theirs(*other);
-        Transaction first(t.conn());
-        Random::seed(7);
-        const Ledger::Result a = mine.post({VoucherIn, {}, {lineOf(StockModel::Op::Receive, "HP1", 1, 2)}});
-        Ledger::Result b;
-        {
-            Transaction second(*other);
-            Random::seed(7);
-            b = theirs.post({VoucherIn, {}, {lineOf(StockModel::Op::Receive, "HP2", 1, 2)}});
-            second.commit();
-        }
-        first.commit();
+        QString theirs;
+        bool refused = false;
+        const QString failure = saveBehindOpenWrite(
+            t,
+            [&theirs](Connection &other) {
+                Random::seed(7);
+                theirs = Ledger(other).post({VoucherIn, {}, {lineOf(StockModel::Op::Receive, "HP1", 1, 2)}}).voucher.id;
+            },
+            [&] {
+                Random::seed(7);
+                Transaction tx(t.conn());
+                try {
+                    Ledger(t.conn()).post({VoucherIn, {}, {lineOf(StockModel::Op::Receive, "HP2", 1, 2)}});
+                    tx.commit();
+                } catch (const DbError &) {
+                    refused = true;
+                }
+            });
         Clock::pin(QDateTime());
-        QVERIFY(a.ok() && b.ok());
-        QVERIFY(a.voucher.id != b.voucher.id);
-        QCOMPARE(t.scalar("select count(*) from 出入库明细 where ID = ?", {a.voucher.id}).toInt(), 1);
-        QCOMPARE(t.scalar("select count(*) from 出入库明细 where ID = ?", {b.voucher.id}).toInt(), 1);
+        QCOMPARE(failure, QString());
+        QVERIFY(refused);
+        QCOMPARE(t.scalar("select count(*) from 出入库单").toInt(), 1);
+        QCOMPARE(t.scalar("select ID from 出入库单").toString(), theirs);
+        QCOMPARE(t.scalar("select count(*) from 出入库明细").toInt(), 1);
+        QCOMPARE(t.scalar("select 库存 from 货品目录 where 编号 = 'HP2'").toDouble(), 0.0);
     }
 
     void refusedOutsideATransaction()
