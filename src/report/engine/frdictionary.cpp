@@ -187,17 +187,16 @@ void TfrDataDictionary::LoadFromFile(const QString &fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EfrStreamError(frFileReadError(f).toStdString());
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EfrStreamError(frFileReadError(f).toStdString());
-    QBuffer buf(&data);
-    buf.open(QIODevice::ReadOnly);
+    // Read from the file as it goes: one that is no dictionary is refused by its first bytes,
+    // never held in memory whole.
     try {
-        const quint8 version = ReadStreamByte(buf);
+        const quint8 version = ReadStreamByte(f);
         if (version < 21 || version > 25)
             throw EfrReadRefusal(QStringLiteral("不支持的报表字典版本 %1").arg(version));
-        LoadFromStream(buf, version);
+        LoadFromStream(f, version);
     } catch (const EfrStreamError &e) {
+        if (f.error() != QFileDevice::NoError)
+            throw EfrStreamError(frFileReadError(f).toStdString());
         throw EfrStreamError(frDamagedFileText(fileName, QStringLiteral("报表字典"), e).toStdString());
     }
 }

@@ -533,19 +533,14 @@ bool TfrReport::LoadPreparedReport(const QString &fileName, QString *error)
             *error = frFileReadError(f);
         return false;
     }
-    QBuffer data;
-    data.setData(f.readAll());
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = frFileReadError(f);
-        return false;
-    }
-    data.open(QIODevice::ReadOnly);
+    // Read from the file as the pages need it: a file that is no report (a film, a disk image
+    // chosen by mistake) is refused by its first bytes, never held in memory whole.
     try {
-        m_emfPages->LoadFromStream(data);
+        m_emfPages->LoadFromStream(f);
     } catch (const std::exception &e) {
         if (error)
-            *error = frDamagedFileText(fileName, QStringLiteral("报表文件"), e);
+            *error = f.error() != QFileDevice::NoError ? frFileReadError(f)
+                                                       : frDamagedFileText(fileName, QStringLiteral("报表文件"), e);
         return false;
     }
     Rebuildable = false;

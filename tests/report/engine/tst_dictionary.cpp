@@ -258,6 +258,14 @@ void TestDictionary::malformedFile()
     QVERIFY_THROWS_EXCEPTION(EfrStreamError, d.LoadFromFile(path));
     QCOMPARE(blockOf(d), before);
     QVERIFY_THROWS_EXCEPTION(EfrStreamError, d.LoadFromFile(dir.filePath(QStringLiteral("missing.frd"))));
+    // A file of gigabytes is refused by what it starts with, not read into memory first.
+    QFile huge(dir.filePath(QStringLiteral("huge.frd")));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    huge.write("PK\x03\x04");
+    QVERIFY(huge.resize(qint64(3) << 30)); // sparse: no disk is filled
+    huge.close();
+    QVERIFY_THROWS_EXCEPTION(EfrStreamError, d.LoadFromFile(huge.fileName()));
+    QCOMPARE(blockOf(d), before);
 }
 
 void TestDictionary::categories()

@@ -261,6 +261,25 @@ private slots:
         QVERIFY(!QFile::exists(nowhere));
     }
 
+    // A damaged file of gigabytes (a report's first page running past where the file says it
+    // ends) is refused as it is read: not read into memory first.
+    void hugeDamagedFileIsRefused()
+    {
+        QTemporaryDir dir;
+        TfrReport r;
+        buildTwoPapers(r);
+        const QString path = dir.filePath("huge.frp");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(frpBytes(r.EMFPages()).left(40));
+        QVERIFY(f.resize(qint64(3) << 30)); // sparse: no disk is filled
+        f.close();
+        QString error;
+        QVERIFY(!r.LoadPreparedReport(path, &error));
+        QCOMPARE(error, QStringLiteral("文件已损坏，或不是报表文件"));
+        QCOMPARE(r.EMFPages().Count(), 2);
+    }
+
     // A file read whole selects its printer and its pages' paper; the same file cut
     // short selects nothing: the printer, its paper and the report's printer name stay.
     void truncatedFileKeepsPrinterAndPaper()
