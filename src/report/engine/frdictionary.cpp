@@ -187,8 +187,8 @@ void TfrDataDictionary::LoadFromFile(const QString &fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EfrStreamError(frFileReadError(f).toStdString());
-    // Read from the file as it goes: one that is no dictionary is refused by its first bytes,
-    // never held in memory whole.
+    // Read from the file as it goes: a file of gigabytes chosen by mistake is never copied into
+    // memory whole before it is refused.
     try {
         const quint8 version = ReadStreamByte(f);
         if (version < 21 || version > 25)

@@ -533,8 +533,8 @@ bool TfrReport::LoadPreparedReport(const QString &fileName, QString *error)
             *error = frFileReadError(f);
         return false;
     }
-    // Read from the file as the pages need it: a file that is no report (a film, a disk image
-    // chosen by mistake) is refused by its first bytes, never held in memory whole.
+    // Read from the file as the pages need it: a file of gigabytes chosen by mistake is never
+    // copied into memory whole before it is refused.
     try {
         m_emfPages->LoadFromStream(f);
     } catch (const std::exception &e) {
