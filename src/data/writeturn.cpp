@@ -65,6 +65,20 @@ bool ticketsFree(int fd, uint64_t first, uint64_t end)
     return true;
 }
 
+// Tries `ready` until it holds or `deadline` passes: false then. Short sleeps, growing, since
+// the ones ahead mostly let go within milliseconds.
+template <typename Ready> bool pollUntil(steady_clock::time_point deadline, Ready ready)
+{
+    microseconds pause(50);
+    while (!ready()) {
+        if (steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, microseconds(2000));
+    }
+    return true;
+}
+
 } // namespace
 
 WriteTurn::WriteTurn(const QString &databasePath)
@@ -100,8 +114,19 @@ bool WriteTurn::take(std::chrono::milliseconds wait)
         return true;
     release();
     const auto deadline = steady_clock::now() + wait;
-    if (!lockRange(m_fd, F_OFD_SETLKW, F_WRLCK, kCounter, 8))
-        return true;
+    // Not a blocking lock: a client stopped while it draws its ticket (a debugger, a suspended
+    // session) would keep every writer waiting with it, past any deadline.
+    bool noLocks = false; // refused for another cause than a holder
+    const bool drawing = pollUntil(deadline, [&] {
+        if (lockRange(m_fd, F_OFD_SETLK, F_WRLCK, kCounter, 8))
+            return true;
+        noLocks = errno != EAGAIN && errno != EACCES;
+        return noLocks;
+    });
+    if (!drawing)
+        return false;
+    if (noLocks)
+        return true; // no line to stand in: SQLite's lock alone decides
     uint64_t ticket = 0;
     if (::pread(m_fd, &ticket, sizeof ticket, kCounter) != sizeof ticket)
         ticket = 0;
@@ -114,16 +139,10 @@ bool WriteTurn::take(std::chrono::milliseconds wait)
         return true; // no line to stand in: SQLite's lock alone decides
     m_held = slotOf(ticket);
     const uint64_t first = ticket > kAhead ? ticket - kAhead : 0;
-    microseconds pause(50);
-    while (!ticketsFree(m_fd, first, ticket)) {
-        if (steady_clock::now() >= deadline) {
-            release();
-            return false;
-        }
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, microseconds(2000));
-    }
-    return true;
+    if (pollUntil(deadline, [&] { return ticketsFree(m_fd, first, ticket); }))
+        return true;
+    release();
+    return false;
 }
 
 void WriteTurn::release()

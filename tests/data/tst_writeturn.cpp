@@ -2,7 +2,9 @@
 // dies or a waiter that gives up holds no one off, and a wait ends when it is told to.
 #include "data/writeturn.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,6 +12,9 @@
 #include <mutex>
 #include <numeric>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace orv;
 using namespace std::chrono_literals;
@@ -42,6 +47,52 @@ private slots:
         QVERIFY(!next.take(20ms));
         holder.reset(); // its file closed, as the kernel closes a killed program's
         QVERIFY(next.take(1s));
+    }
+
+    // Another client stopped while it draws its ticket (a debugger, a suspended session) holds
+    // the counter: a writer waits for it no longer than for its turn, draws nothing, and gets
+    // its turn once the counter is let go. Another open file description of the turn file
+    // holds it as another program would.
+    void heldCounterEndsTheWait()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("orv.db");
+        WriteTurn turn(db);
+        const int holder = ::open(QFile::encodeName(db + "-turn").constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        const auto closeHolder = qScopeGuard([holder] { ::close(holder); });
+        struct flock counter = {};
+        counter.l_type = F_WRLCK;
+        counter.l_whence = SEEK_SET;
+        counter.l_len = 8;
+        QVERIFY(::fcntl(holder, F_OFD_SETLK, &counter) == 0);
+        const auto drawn = [&] {
+            quint64 n = 0;
+            return ::pread(holder, &n, sizeof n, 0) == sizeof n ? n : 0;
+        };
+        const quint64 before = drawn();
+        // A wait that never ends fails here, once the holder lets go on its own, instead of hanging.
+        std::atomic<bool> tried{false};
+        std::thread letsGo([&] {
+            const auto until = std::chrono::steady_clock::now() + 20s;
+            while (!tried && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(10ms);
+            struct flock unlock = counter;
+            unlock.l_type = F_UNLCK;
+            ::fcntl(holder, F_OFD_SETLK, &unlock);
+        });
+        const auto joined = qScopeGuard([&] {
+            tried = true;
+            letsGo.join();
+        });
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(!turn.take(200ms));
+        QVERIFY(waited.elapsed() >= 200);
+        QCOMPARE(drawn(), before);
+        tried = true;
+        QVERIFY(turn.take(10s));
+        QCOMPARE(drawn(), before + 1);
     }
 
     // Waiters are served in the order they asked, however the threads are woken.
