@@ -24,9 +24,7 @@ Q_LOGGING_CATEGORY(lcDb, "orv.db")
 namespace {
 QString g_defaultDatabase = QStringLiteral("orv");
 
-// How long a writer waits for other clients: on the embedded database for its turn and then for
-// the file's lock, on a server for any lock another session holds.
-constexpr int kLockWaitMs = 10000;
+constexpr int kLockWaitMs = int(Connection::kLockWait.count());
 
 QString driverText(const QSqlError &e)
 {
@@ -343,6 +341,7 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
                                  " set tcp_user_timeout = 10000; set max_parallel_workers_per_gather = 0;"
                                  " set lock_timeout = %1")
                              .arg(kLockWaitMs));
+    m_activity->lockWait.store(kLockWaitMs);
     watchServer();
 }
 

@@ -90,6 +90,14 @@ public:
     void rollbackTo(const QString &name);
     void release(const QString &name);
 
+    // How long a save waits for rows another client holds (on the embedded database for its
+    // turn, then for the file's lock) before it is refused.
+    static constexpr std::chrono::milliseconds kLockWait{10000};
+    // PostgreSQL: how long the open transaction's statements wait for another client's lock,
+    // until it ends (the embedded database's waits stay as they are). The server watch is told
+    // too: a session that does not end its own wait is given up soon after.
+    void setTransactionLockWait(std::chrono::milliseconds wait);
+
     // Serialises writers that allocate from a shared sequence (codes and the like) until the
     // current transaction ends. SQLite's write transaction already does.
     void lockSequence(const QString &key);
@@ -140,6 +148,8 @@ private:
     void openDriver(const ConnectionSettings &settings, SchemaMode schema);
     // SQLite: waits for the writers' turn; throws DbError when it does not come in time.
     void takeWriteTurn();
+    // The transaction has ended: the next writer goes, and a lock wait of its own ends with it.
+    void endTransactionWaits();
     // SQLite: a statement that writes outside a transaction waits for the writers' turn, as a
     // transaction does; true when it took the turn, to be passed on after the statement.
     bool takeTurnForStatement(const QString &sql);

@@ -120,15 +120,9 @@ void Schema::ensure(Connection &c)
     // Bringing a large database up to date may take minutes: the start waits for it longer
     // than a save waits for a lock, and its own statements then wait as a save's do.
     if (!c.isSqlite()) {
-        QSqlQuery limit(c.db());
-        limit.prepare("select current_setting('lock_timeout')");
-        c.run(limit);
-        const QString saveLimit = limit.next() ? limit.value(0).toString() : QString();
-        limit.finish();
-        c.exec("set local lock_timeout = '5min'");
+        c.setTransactionLockWait(std::chrono::minutes(5));
         c.exec("select pg_advisory_xact_lock(hashtext('orv:schema'))");
-        if (!saveLimit.isEmpty())
-            c.exec("select set_config('lock_timeout', ?, true)", {saveLimit});
+        c.setTransactionLockWait(Connection::kLockWait);
     }
     c.exec(QString("create table if not exists %1 (子系统 VARCHAR(50) PRIMARY KEY, 版本 INTEGER NOT NULL)")
                .arg(versionTable()));

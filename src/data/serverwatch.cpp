@@ -94,8 +94,9 @@ void ServerWatch::run()
             const int id = e.id, pid = e.pid;
             const PgEndpoint endpoint = e.endpoint;
             const milliseconds waited = waiting(e);
+            const milliseconds lockWait(e.activity ? e.activity->lockWait.load() : 0);
             lock.unlock();
-            const bool answers = serverAnswers(endpoint, pid, waited);
+            const bool answers = serverAnswers(endpoint, pid, waited, lockWait);
             lock.lock();
             // The connection may have been closed meanwhile: look it up again.
             for (Entry &still : m_entries) {
@@ -126,7 +127,7 @@ bool waitFor(PGconn *c, short events, steady_clock::time_point deadline)
 }
 } // namespace
 
-bool ServerWatch::serverAnswers(const PgEndpoint &e, int pid, milliseconds waited)
+bool ServerWatch::serverAnswers(const PgEndpoint &e, int pid, milliseconds waited, milliseconds lockWait)
 {
     const QByteArray timeout = QByteArray::number(kProbeSeconds);
     const char *keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout", "application_name", nullptr};
@@ -147,17 +148,23 @@ bool ServerWatch::serverAnswers(const PgEndpoint &e, int pid, milliseconds waite
         const QByteArray backend = QByteArray::number(pid);
         // A second's slack for the statement's way to the server.
         const QByteArray idleMs = QByteArray::number(qMax<qint64>(0, waited.count() - 1000));
-        const char *params[] = {backend.constData(), idleMs.constData()};
-        if (PQsendQueryParams(c,
-                              "select 1 from pg_stat_activity where pid = $1::int and ($2::bigint = 0 or "
-                              "coalesce(state, '') not like 'idle%' or "
-                              "state_change > now() - $2::bigint * interval '1 millisecond')",
-                              2, nullptr, params, nullptr, nullptr, 0)) {
+        // When a lock wait began is known from PostgreSQL 14 on.
+        const bool lockWaitKnown = lockWait.count() > 0 && PQserverVersion(c) >= 140000;
+        const QByteArray lockMs = QByteArray::number((lockWait + kLockSlack).count());
+        const char *params[] = {backend.constData(), idleMs.constData(), lockMs.constData()};
+        QByteArray sql = "select 1 from pg_stat_activity where pid = $1::int and ($2::bigint = 0 or "
+                         "coalesce(state, '') not like 'idle%' or "
+                         "state_change > now() - $2::bigint * interval '1 millisecond')";
+        if (lockWaitKnown)
+            sql += " and not exists (select 1 from pg_locks where pid = $1::int and not granted and "
+                   "waitstart < now() - $3::bigint * interval '1 millisecond')";
+        if (PQsendQueryParams(c, sql.constData(), lockWaitKnown ? 3 : 2, nullptr, params, nullptr, nullptr, 0)) {
             while (PQisBusy(c) && waitFor(c, POLLIN, deadline) && PQconsumeInput(c)) {
             }
             if (!PQisBusy(c)) {
                 PGresult *r = PQgetResult(c);
-                // No row: the server is there but our session is not, or never read our statement.
+                // No row: the server is there but our session is not, never read our statement,
+                // or does not end its own lock wait.
                 answered = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
                 PQclear(r);
             }

@@ -10,6 +10,9 @@
 // when it is not does the
 // watch shut the socket down, so the waiting statement fails at once and the connection's usual
 // loss handling takes over. A statement that runs long on a server that answers is never cut.
+// A session waiting for a lock is listed as at work while its process is stopped too: one kept
+// waiting well past its own lock wait (lock_timeout, which a running process ends itself) is
+// not answering either.
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -32,12 +35,18 @@ class ServerWatch {
 public:
     // What the connection's owner is doing: `busy` counts statements under way (rows being
     // read included), `since` is when the first of them began (steady clock, milliseconds).
+    // `lockWait` is how long the session's statements wait for another session's lock, in
+    // milliseconds; 0 when not bounded.
     struct Activity {
         std::atomic<int> busy{0};
         std::atomic<qint64> since{0};
+        std::atomic<qint64> lockWait{0};
     };
 
     static constexpr std::chrono::milliseconds kQuiet{5000};
+    // How late a running server process may end its own lock wait. Only a statement the server
+    // would refuse anyway is cut within it, so it stays short.
+    static constexpr std::chrono::milliseconds kLockSlack{1000};
     // A probe that gets no answer in this time finds the server gone.
     static constexpr int kProbeSeconds = 3;
 
@@ -52,10 +61,12 @@ public:
 
     // The server behind `endpoint` answers and backend `pid` still serves us: it is listed and,
     // when we have waited `waited` for it, has not sat idle since before our statement went out
-    // (a backend that is stopped or cut off from our packets never reads it). A server that
-    // refuses the probe has answered too.
+    // (a backend that is stopped or cut off from our packets never reads it), nor waited for a
+    // lock more than kLockSlack past `lockWait` when that is given. A server that refuses the
+    // probe has answered too.
     static bool serverAnswers(const PgEndpoint &endpoint, int pid,
-                              std::chrono::milliseconds waited = std::chrono::milliseconds(0));
+                              std::chrono::milliseconds waited = std::chrono::milliseconds(0),
+                              std::chrono::milliseconds lockWait = std::chrono::milliseconds(0));
 
 private:
     ServerWatch() = default;

@@ -46,10 +46,7 @@ void Connection::commit()
         return;
     if (--m_depth > 0)
         return;
-    const auto nextWriter = qScopeGuard([this] {
-        if (m_turn)
-            m_turn->release();
-    });
+    const auto ended = qScopeGuard([this] { endTransactionWaits(); });
     if (dropPendingBegin())
         return;
     if (m_failed) {
@@ -92,10 +89,7 @@ void Connection::rollback()
         return;
     }
     m_failed = false;
-    const auto nextWriter = qScopeGuard([this] {
-        if (m_turn)
-            m_turn->release();
-    });
+    const auto ended = qScopeGuard([this] { endTransactionWaits(); });
     if (dropPendingBegin())
         return;
     const Busy busy(*this);
@@ -103,6 +97,23 @@ void Connection::rollback()
     q.exec("ROLLBACK");
     m_failedQueries.clear();
     freeDeferredStatements();
+}
+
+void Connection::endTransactionWaits()
+{
+    if (m_turn)
+        m_turn->release();
+    if (!isSqlite())
+        m_activity->lockWait.store(kLockWait.count());
+}
+
+void Connection::setTransactionLockWait(std::chrono::milliseconds wait)
+{
+    requireTransaction("锁等待设置");
+    if (isSqlite())
+        return;
+    exec("select set_config('lock_timeout', ?, true)", {QString::number(wait.count())});
+    m_activity->lockWait.store(wait.count());
 }
 
 void Connection::savepoint(const QString &name)

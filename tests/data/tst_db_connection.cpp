@@ -4,6 +4,7 @@
 #include "data/dbconnection.h"
 #include "data/dataset.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
@@ -521,6 +522,76 @@ private slots:
         QVERIFY2(atCommit ? kept <= 1 : kept == 0, qPrintable(QString::number(kept)));
         c.exec("insert into 记账 values (2)");
         QCOMPARE(t.scalar("select count(*) from 记账").toInt(), kept + 1);
+    }
+
+    // Our session's backend stopped while it waits for a lock another client holds: the server
+    // lists it as at work, but it never ends its own wait. The save is given up soon after that
+    // wait would have ended, the operator is told, and nothing of it is kept. A shorter wait
+    // than a save's keeps the test short.
+    void backendStoppedBehindALockIsGivenUp()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("a PostgreSQL server only");
+        TestDb t;
+        t.conn().exec("create table 货品 (流水号 integer primary key, 库存 integer)");
+        t.conn().exec("insert into 货品 values (1, 5)");
+        Connection c(QStringLiteral("stopped"));
+        c.open(t.settings(), Connection::SchemaMode::Leave);
+        DataSet who(&c);
+        who.setSql("select pg_backend_pid()");
+        who.open();
+        const int backend = who.fields(0).asInteger();
+        auto other = t.secondClient("holder");
+        {
+            Transaction held(*other);
+            other->exec("update 货品 set 库存 = 4 where 流水号 = 1");
+            // Stops the backend once it waits, and lets it go when the save is over, or after
+            // a while should the save never be given up: the test then fails instead of hanging.
+            std::atomic<bool> over{false}, stopped{false};
+            std::thread stopper([&] {
+                const std::unique_ptr<Connection> s = t.secondClient("stopper");
+                const QDeadlineTimer until(std::chrono::seconds(45));
+                while (!over && !until.hasExpired()) {
+                    if (!stopped) {
+                        DataSet q(s.get());
+                        q.setSql("select count(*) from pg_locks where pid = ? and not granted");
+                        q.addBindValue(backend);
+                        q.open();
+                        if (q.fields(0).asInteger() > 0)
+                            stopped = ::kill(pid_t(backend), SIGSTOP) == 0;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                if (stopped)
+                    ::kill(pid_t(backend), SIGCONT);
+            });
+            const auto resume = qScopeGuard([&] {
+                over = true;
+                stopper.join();
+            });
+            QElapsedTimer waited;
+            waited.start();
+            try {
+                Transaction tx(c);
+                c.setTransactionLockWait(std::chrono::seconds(3));
+                c.exec("update 货品 set 库存 = 3 where 流水号 = 1");
+                tx.commit();
+                QFAIL("a save went past another client's lock");
+            } catch (const ConnectionLost &e) {
+                QCOMPARE(e.message(), QString("数据库连接已断开，已重新连接，请重试该操作"));
+            } catch (const DbError &e) {
+                QFAIL(qPrintable(e.message()));
+            }
+            QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
+            QVERIFY(stopped);
+            QVERIFY(c.isOpen());
+            QVERIFY(!c.inTransaction());
+        }
+        // Woken, the old backend finds its connection given up and rolls the save back.
+        QTRY_COMPARE(t.scalar("select count(*) from pg_stat_activity where pid = ?", {backend}).toInt(), 0);
+        QCOMPARE(t.scalar("select 库存 from 货品").toInt(), 5);
+        c.exec("update 货品 set 库存 = 2 where 流水号 = 1");
+        QCOMPARE(t.scalar("select 库存 from 货品").toInt(), 2);
     }
 
     // Another client stopped in the middle of its save (its program paused, its session idle in
