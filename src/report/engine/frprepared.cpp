@@ -59,8 +59,17 @@ void takePageSettings(TfrPageInfo &info, const TfrPage &page)
 std::unique_ptr<TfrView> readPreparedObject(QIODevice &s, quint8 type)
 {
     QString className;
-    if (type == 10)
+    if (type == 10) {
         className = ReadVersionedString(s);
+        // A name no registered class answers to is refused as damage here: the factory
+        // would add it to the engine's load errors, a text that grows each time the page
+        // is read.
+        bool known = false;
+        for (int i = 0; i < AddInObjectCount() && !known; ++i)
+            known = AddInObject(i).ClassName == className;
+        if (!known)
+            throw EfrStreamError("Unknown object class in a prepared page: " + className.toStdString());
+    }
     std::unique_ptr<TfrView> v = CreateView(type, className);
     if (!v)
         throw EfrStreamError("Unknown object kind in a prepared page");
@@ -573,6 +582,11 @@ void TfrEMFPages::SaveToStream(QIODevice &s)
             } catch (const EfrNotStorable &e) {
                 throw EfrNotStorable(QStringLiteral("第 %1 页：").arg(i + 1) + QString::fromUtf8(e.what()));
             }
+            if (stream.size() > frMaxPreparedPageBytes)
+                throw EfrNotStorable(QStringLiteral("第 %1 页的数据为 %2 字节，超过了报表文件所能保存的 %3 字节")
+                                         .arg(i + 1)
+                                         .arg(stream.size())
+                                         .arg(frMaxPreparedPageBytes));
             const qint64 at = s.pos();
             WriteStreamInt(s, 0);
             WriteStreamWord(s, qint16(quint16(p->pgSize)));
@@ -617,6 +631,16 @@ void checkNext(QIODevice &s, qint64 next)
 {
     if (next < s.pos() || next > s.size())
         throw EfrStreamError("Prepared page ends outside the file");
+    if (next - s.pos() > frMaxPreparedPageBytes)
+        throw EfrStreamError("Prepared page record larger than any page written");
+}
+
+// A page whose objects cannot be rebuilt refuses the file it came in: found when it is
+// drawn, it would be found on every repaint of a preview that shows it.
+void checkRebuilds(const TfrPageInfo &page)
+{
+    TfrEngineStateScope scope;
+    forEachRecord(page, [](std::unique_ptr<TfrView>) {});
 }
 
 FrpContents readCurrentLayout(QIODevice &s, int version)
@@ -650,6 +674,7 @@ FrpContents readCurrentLayout(QIODevice &s, int version)
         // Without a decompressor a compressed page comes out empty.
         p->Stream = compressed ? QByteArray(1, char(frPreparedVersion)) : data;
         p->FileTexts = true;
+        checkRebuilds(*p);
         c.pages.push_back(std::move(p));
     }
     c.generator = ReadStreamByte(s);
@@ -758,6 +783,9 @@ void TfrEMFPages::LoadFromStream(QIODevice &s)
                 throw EfrStreamError("Cannot restart the stream");
             contents = readLegacyLayout(*dev);
         }
+        // The program never saves a report without pages: such a file is not one.
+        if (contents.pages.empty())
+            throw EfrStreamError("Prepared report without pages");
         applyPrinterAndPaper(m_report, contents);
     } catch (...) {
         StreamVersion = keptVersion;

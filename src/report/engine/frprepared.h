@@ -20,6 +20,7 @@
 // recording paint device that keeps every line of text with its rectangle (engine
 // units of the page), in the order drawn.
 #include "report/engine/frpage.h"
+#include "report/engine/frpicture.h"
 #include "report/engine/frprinter.h"
 #include "report/engine/frstream.h"
 
@@ -173,10 +174,12 @@ public:
     QList<TfrTextRecord> PageTexts(int index);
 
     // The ".frp" layout. Both throw EfrStreamError. Reading selects the file's printer and
-    // paper and replaces all pages only when the whole stream was read: a failed read
-    // leaves the pages, the printer and its paper as they were. Writing refuses a page
-    // holding a text of more than 65535 bytes or lines (EfrNotStorable, naming the page):
-    // the file's lengths are 16 bits.
+    // paper and replaces all pages only when the whole stream was read and every page's
+    // objects were rebuilt from it once: a failed read leaves the pages, the printer and its
+    // paper as they were. A file without pages is refused, and so is a page record beyond
+    // frMaxPreparedPageBytes, before it is read. Writing refuses a page holding a text of
+    // more than 65535 bytes or lines, or more than frMaxPreparedPageBytes in all
+    // (EfrNotStorable, naming the page): the file's lengths are 16 bits.
     void LoadFromStream(QIODevice &s);
     void SaveToStream(QIODevice &s);
 
@@ -191,3 +194,7 @@ private:
 };
 
 constexpr quint8 frPreparedVersion = 25;
+// The most a page of a prepared-report file holds: four pictures of the largest size a
+// picture record keeps. The writer refuses a larger page, so whatever the program saved
+// opens again, and the reader refuses a larger record without reading it.
+constexpr qint64 frMaxPreparedPageBytes = 4 * frMaxPictureBytes;

@@ -74,9 +74,9 @@ inline bool readPrepared(TfrEMFPages &pages, const QByteArray &bytes)
 }
 } // namespace fuzzdetail
 
-// The prepared-report reader (.frp): a file it accepts is drawn page by page, its
-// texts are read as find reads them, an object is looked for under a point, and it is
-// written back: that file must read back and write the same bytes again.
+// The prepared-report reader (.frp): every page of a file it accepts rebuilds and is drawn,
+// its texts are read as find reads them, an object is looked for under a point, and the file
+// is written back: that file must read back and write the same bytes again.
 inline QString fuzzPreparedInput(const QByteArray &input)
 {
     using namespace fuzzdetail;
@@ -87,8 +87,10 @@ inline QString fuzzPreparedInput(const QByteArray &input)
     for (int i = 0; i < pages.Count() && i < 64; ++i) {
         try {
             pages.ObjectsToPage(i);
-        } catch (const std::exception &) {
-            continue; // a damaged page stream is refused when it is needed
+        } catch (const std::exception &e) {
+            // A damaged page refuses its file when it is opened, never later.
+            return QStringLiteral("a page accepted when the file was read does not rebuild: ")
+                   + QString::fromUtf8(e.what());
         }
         QImage image(190, 268, QImage::Format_RGB32);
         image.fill(Qt::white);

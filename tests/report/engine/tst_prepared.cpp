@@ -224,16 +224,20 @@ private slots:
         QCOMPARE(frpBytes(pages), frpBytes(r.EMFPages()));
     }
 
-    void noPages()
+    // The program never saves a report without pages: a file of none is not a report, and
+    // the pages shown stay.
+    void noPagesIsNoReport()
     {
+        TfrReport empty;
         TfrReport r;
-        const QByteArray bytes = frpBytes(r.EMFPages());
-        QBuffer b;
-        b.setData(bytes);
-        b.open(QIODevice::ReadOnly);
-        TfrReport back;
-        back.EMFPages().LoadFromStream(b);
-        QCOMPARE(back.EMFPages().Count(), 0);
+        buildTwoPapers(r);
+        for (const QByteArray &bytes : {frpBytes(empty.EMFPages()), QByteArray(64, '\0')}) {
+            QBuffer b;
+            b.setData(bytes);
+            b.open(QIODevice::ReadOnly);
+            QVERIFY_THROWS_EXCEPTION(EfrStreamError, r.EMFPages().LoadFromStream(b));
+            QCOMPARE(r.EMFPages().Count(), 2);
+        }
     }
 
     // A damaged file changes nothing: the pages shown stay, and so does an old file.
@@ -278,6 +282,57 @@ private slots:
         QVERIFY(!r.LoadPreparedReport(path, &error));
         QCOMPARE(error, QStringLiteral("文件已损坏，或不是报表文件"));
         QCOMPARE(r.EMFPages().Count(), 2);
+    }
+
+    // A page record larger than any page the program writes is refused before its bytes are
+    // read: a file padded to 2 GB behind its first page's header costs nothing.
+    void pageRecordBeyondAnyWrittenIsNotRead()
+    {
+        struct CountedFile : QFile {
+            using QFile::QFile;
+            qint64 taken = 0;
+            qint64 readData(char *data, qint64 max) override
+            {
+                const qint64 n = QFile::readData(data, max);
+                taken += qMax<qint64>(n, 0);
+                return n;
+            }
+        };
+        TfrReport r;
+        buildTwoPapers(r);
+        QByteArray head = frpBytes(r.EMFPages());
+        const int record = 2 + 2 + int(quint8(head[2]) | quint8(head[3]) << 8) + 1 + 4;
+        head.truncate(record + 36); // the first page's header, up to its objects
+        const qint64 next = qint64(1) << 31;
+        for (int i = 0; i < 4; ++i)
+            head[record + i] = char((next >> (8 * i)) & 0xFF);
+        QTemporaryDir dir;
+        CountedFile f(dir.filePath("padded.frp"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.write(head);
+        QVERIFY(f.resize(next + 1)); // sparse: no disk is filled
+        QVERIFY(f.seek(0));
+        QVERIFY_THROWS_EXCEPTION(EfrStreamError, r.EMFPages().LoadFromStream(f));
+        QVERIFY2(f.taken < 1 << 20, qPrintable(QString::number(f.taken)));
+        QCOMPARE(r.EMFPages().Count(), 2);
+    }
+
+    // A page beyond what a file's page record may hold is refused by the writer, naming it, so
+    // that a file the program saved always opens again.
+    void pageBeyondAFileRecordIsNotWritten()
+    {
+        TfrReport r;
+        buildTwoPapers(r);
+        r.EMFPages()[1]->Stream = QByteArray(frMaxPreparedPageBytes + 1, Qt::Uninitialized);
+        QBuffer b;
+        b.open(QIODevice::ReadWrite);
+        QString why;
+        try {
+            r.EMFPages().SaveToStream(b);
+        } catch (const EfrNotStorable &e) {
+            why = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(why, QString("第 2 页的数据为 268435457 字节，超过了报表文件所能保存的 268435456 字节"));
     }
 
     // A file read whole selects its printer and its pages' paper; the same file cut

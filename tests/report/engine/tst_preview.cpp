@@ -77,6 +77,47 @@ public:
     QString InsertExpression() override { return {}; }
 };
 
+// What the report files' log (orv.report.files) takes while it lives; other messages go on as before.
+class ReportFilesLog {
+public:
+    ReportFilesLog() : m_previous(qInstallMessageHandler(&take)) { s_previous = m_previous, s_lines.clear(); }
+    ~ReportFilesLog() { qInstallMessageHandler(m_previous); }
+    QString text() const { return s_lines.join(QLatin1Char('\n')); }
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (context.category && qstrcmp(context.category, "orv.report.files") == 0)
+            s_lines << message;
+        else if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+    QtMessageHandler m_previous;
+};
+
+// Where a prepared-report file's first page record and its objects start.
+int firstPageRecord(const QByteArray &frp)
+{
+    return 2 + 2 + int(quint8(frp[2]) | quint8(frp[3]) << 8) + 1 + 4;
+}
+constexpr int kPageHeader = 36; // next offset, paper, orientation, bin and margins
+
+void putOffset(QByteArray &frp, int at, qint64 v)
+{
+    for (int i = 0; i < 4; ++i)
+        frp[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+qint64 offsetAt(const QByteArray &frp, int at)
+{
+    qint64 v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= qint64(quint8(frp[at + i])) << (8 * i);
+    return v;
+}
+
 void resetZoom()
 {
     TfrPreviewForm::LastScale = 1.0;
@@ -430,6 +471,96 @@ private slots:
         QVERIFY(!other.PageSetupBtn->isEnabled());
         other.PageSetupBtnClick();   // nothing, no dialog
         QCOMPARE(other.PageCount(), 3);
+    }
+
+    // A damaged prepared report is refused when it is opened, once, naming the file; the
+    // reader's reason goes to the log. The preview keeps its pages, shows nothing more on a
+    // repaint, and opens the next file.
+    void damagedPreparedReportsAreRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("class name") << "class" << "Unknown object class in a prepared page: Tfr";
+        QTest::newRow("page cut short") << "cut" << "Unexpected end of stream";
+        QTest::newRow("object kind") << "kind" << "Unknown object kind in a prepared page";
+        QTest::newRow("page record of 2 GB") << "huge" << "Prepared page record larger than any page written";
+        QTest::newRow("zeros") << "zeros" << "Prepared report without pages";
+    }
+    void damagedPreparedReportsAreRefused()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        // A good file of one page holding an add-in object (a shape) beside the texts.
+        TfrReport source;
+        buildLines(source, {QStringLiteral("only")});
+        TemplateBuilder(source).shape(0, QStringLiteral("Shape1"), {300, 100, 30, 30});
+        source.PrepareReport();
+        const QString good = m_dir.filePath(QStringLiteral("good.frp"));
+        QVERIFY(source.SavePreparedReport(good));
+        QFile g(good);
+        QVERIFY(g.open(QIODevice::ReadOnly));
+        const QByteArray bytes = g.readAll();
+        const int record = firstPageRecord(bytes);
+        const int objects = record + kPageHeader;
+
+        QByteArray bad = bytes;
+        qint64 padTo = 0;
+        if (damage == QLatin1String("class")) {
+            const int at = int(bad.indexOf("TfrShapeView"));
+            QVERIFY(at > objects);
+            bad[at + 3] = char(bad[at + 3] ^ 0x80); // "S" and "h" become one GBK character
+            bad[at + 4] = char(bad[at + 4] ^ 0x80);
+        } else if (damage == QLatin1String("cut")) {
+            const qint64 next = offsetAt(bytes, record);
+            bad = bytes.left(next - 10) + bytes.mid(next);
+            putOffset(bad, record, next - 10);
+        } else if (damage == QLatin1String("kind")) {
+            bad[objects + 1] = char(7);
+        } else if (damage == QLatin1String("huge")) {
+            padTo = qint64(1) << 31;
+            bad = bytes.left(objects);
+            putOffset(bad, record, padTo);
+        } else {
+            bad = QByteArray(64, '\0');
+        }
+        const QString path = m_dir.filePath(damage + QStringLiteral(".frp"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bad);
+        if (padTo > 0)
+            QVERIFY(f.resize(padTo + 1)); // sparse: no disk is filled
+        f.close();
+
+        Preview p;
+        p.form.SetCurrentPage(2);
+        ScriptedPrompt prompt;
+        {
+            ReportFilesLog log;
+            prompt.expectOpenFile(path);
+            prompt.expectMessage(QStringLiteral("不能读取报表文件 ") + path
+                                     + QStringLiteral("\n文件已损坏，或不是报表文件"),
+                                 QMessageBox::Ok, QStringLiteral("错误"));
+            p.form.LoadBtnClick();
+            QVERIFY2(log.text().contains(path) && log.text().contains(reason), qPrintable(log.text()));
+        }
+        QVERIFY(LoadErrorText.isEmpty());
+        QCOMPARE(p.form.PageCount(), 3);
+        QCOMPARE(p.form.CurrentPage(), 2);
+        QCOMPARE(p.form.Label1->text(), QStringLiteral("页 2/3"));
+        // Repainted, the pages shown tell nothing.
+        p.form.PBox->repaint();
+        p.form.PBox->repaint();
+        QCoreApplication::processEvents();
+        QVERIFY(prompt.verifyDone());
+
+        prompt.expectOpenFile(good);
+        p.form.LoadBtnClick();
+        QVERIFY(prompt.verifyDone());
+        QCOMPARE(p.form.PageCount(), 1);
+        QCOMPARE(p.form.Label1->text(), QStringLiteral("页 1/1"));
+        p.form.PBox->repaint();
+        QCoreApplication::processEvents();
+        QVERIFY(prompt.verifyDone());
     }
 
     void removeAndAddPages()
