@@ -1,7 +1,8 @@
 #pragma once
 // A report built through the document windows' protocol for the preview and
 // printing tests: a header band of links, then data bands 300 units tall
-// (three to an A4 page), each with its line's text and a red box.
+// (three to an A4 page), each with its line's text and a red box; and where the
+// prepared-report file of such a report keeps its first page.
 #include "templatebuilder.h"
 
 #include "report/engine/frbuild.h"
@@ -53,6 +54,29 @@ inline void buildLines(TfrReport &r, const QStringList &lines, int paper = 9, bo
             page->ShowBandByName(QStringLiteral("主项数据%1").arg(index + 1));
         }
     };
+}
+
+// Where a prepared-report file's first page record starts (after the version, the compressed
+// flag, the printer's name and the page count), and its header's size (the next record's
+// offset, paper, orientation, bin and margins), which its objects follow.
+inline int firstPageRecord(const QByteArray &frp)
+{
+    return 2 + 2 + int(quint8(frp[2]) | quint8(frp[3]) << 8) + 1 + 4;
+}
+constexpr int kPageHeader = 36;
+
+// The offset of the next page record, as a page record starts with it.
+inline qint64 nextRecordOf(const QByteArray &frp, int record)
+{
+    qint64 v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= qint64(quint8(frp[record + i])) << (8 * i);
+    return v;
+}
+inline void setNextRecord(QByteArray &frp, int record, qint64 next)
+{
+    for (int i = 0; i < 4; ++i)
+        frp[record + i] = char((next >> (8 * i)) & 0xFF);
 }
 
 } // namespace orv::test

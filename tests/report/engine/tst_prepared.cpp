@@ -1,5 +1,6 @@
 // Prepared pages: the prepared-report file (.frp), the page painter, page texts for
 // find, links and the hand-over to the preview.
+#include "previewfixture.h"
 #include "templatebuilder.h"
 
 #include "report/engine/frglobals.h"
@@ -301,11 +302,10 @@ private slots:
         TfrReport r;
         buildTwoPapers(r);
         QByteArray head = frpBytes(r.EMFPages());
-        const int record = 2 + 2 + int(quint8(head[2]) | quint8(head[3]) << 8) + 1 + 4;
-        head.truncate(record + 36); // the first page's header, up to its objects
+        const int record = firstPageRecord(head);
+        head.truncate(record + kPageHeader);
         const qint64 next = qint64(1) << 31;
-        for (int i = 0; i < 4; ++i)
-            head[record + i] = char((next >> (8 * i)) & 0xFF);
+        setNextRecord(head, record, next);
         QTemporaryDir dir;
         CountedFile f(dir.filePath("padded.frp"));
         QVERIFY(f.open(QIODevice::ReadWrite));

@@ -97,27 +97,6 @@ private:
     QtMessageHandler m_previous;
 };
 
-// Where a prepared-report file's first page record and its objects start.
-int firstPageRecord(const QByteArray &frp)
-{
-    return 2 + 2 + int(quint8(frp[2]) | quint8(frp[3]) << 8) + 1 + 4;
-}
-constexpr int kPageHeader = 36; // next offset, paper, orientation, bin and margins
-
-void putOffset(QByteArray &frp, int at, qint64 v)
-{
-    for (int i = 0; i < 4; ++i)
-        frp[at + i] = char((v >> (8 * i)) & 0xFF);
-}
-
-qint64 offsetAt(const QByteArray &frp, int at)
-{
-    qint64 v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= qint64(quint8(frp[at + i])) << (8 * i);
-    return v;
-}
-
 void resetZoom()
 {
     TfrPreviewForm::LastScale = 1.0;
@@ -511,15 +490,15 @@ private slots:
             bad[at + 3] = char(bad[at + 3] ^ 0x80); // "S" and "h" become one GBK character
             bad[at + 4] = char(bad[at + 4] ^ 0x80);
         } else if (damage == QLatin1String("cut")) {
-            const qint64 next = offsetAt(bytes, record);
+            const qint64 next = nextRecordOf(bytes, record);
             bad = bytes.left(next - 10) + bytes.mid(next);
-            putOffset(bad, record, next - 10);
+            setNextRecord(bad, record, next - 10);
         } else if (damage == QLatin1String("kind")) {
             bad[objects + 1] = char(7);
         } else if (damage == QLatin1String("huge")) {
             padTo = qint64(1) << 31;
             bad = bytes.left(objects);
-            putOffset(bad, record, padTo);
+            setNextRecord(bad, record, padTo);
         } else {
             bad = QByteArray(64, '\0');
         }
