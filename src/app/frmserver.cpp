@@ -25,6 +25,8 @@ TfrmServer::TfrmServer(QWidget *parent)
     connect(findServerButton, &QPushButton::clicked, this, [] { openModal(frmFindServer, true); });
 }
 
+// The settings as config.ini gives them back are tried on a connection of their own: the
+// program creates the database and its tables as it starts again, and a try leaves nothing.
 void TfrmServer::BitBtn2Click()
 {
     if (refuseUnstorable())
@@ -35,7 +37,8 @@ void TfrmServer::BitBtn2Click()
         ConnectionSettings s = settingsFromConfigIni(Paths::configFile());
         G.gServerName = s.server;
         G.gDbUserID = s.user;
-        db().open(s);
+        if (const QString why = testConnection(s); !why.isEmpty())
+            throw DbError(why);
     } catch (const std::exception &) {
         notice(this, "连接失败，请确认数据库用户名及密码");
         return;

@@ -12,10 +12,12 @@
 #include "common/configini.h"
 #include "common/paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -50,6 +52,45 @@ private slots:
         QVERIFY(t.conn().isOpen());
         if (t.settings().password.isEmpty())
             QVERIFY(cfg.passwordCipher.isEmpty());
+    }
+
+    // The start-up window's try creates nothing: with "(local)" and no database beside config.ini,
+    // none after it (nor its -wal, -shm or -turn file); a database already there is tried and
+    // kept, its files as they were.
+    void startupWindowTryCreatesNothing()
+    {
+        TestDb t;
+        QTemporaryDir fresh;
+        Paths::setConfigDirOverride(fresh.path());
+        const auto back = qScopeGuard([&t] { Paths::setConfigDirOverride(t.dir()); });
+        const auto files = [&fresh] { return QDir(fresh.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+        const auto tryLocal = [] {
+            resetProgramTerminated();
+            ScriptedPrompt p;
+            p.expectMessage("数据库连接成功，请重新启动仓库管理系统！");
+            TfrmServer w;
+            w.serverEdit->setText("(local)");
+            w.BitBtn2Click();
+            QVERIFY(p.verifyDone());
+            QVERIFY(programTerminated());
+        };
+        tryLocal();
+        QCOMPARE(files(), QStringList{"config.ini"});
+
+        {
+            Connection made(QStringLiteral("made"));
+            made.open(connectionSettings("(local)", "", ""));
+            made.exec("insert into 日志(用户, 事件) values('试用', '建立')");
+        }
+        const QStringList before = files();
+        QVERIFY(before.contains("orv.db"));
+        tryLocal();
+        QCOMPARE(files(), before);
+        Connection check(QStringLiteral("check"));
+        check.open(connectionSettings("(local)", "", ""), Connection::SchemaMode::Leave);
+        QSqlQuery q(check.db());
+        QVERIFY(q.exec("select count(*) from 日志 where 用户 = '试用'") && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
     }
 
     void startupWindowFailureStaysOpen()
