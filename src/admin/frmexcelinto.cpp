@@ -210,7 +210,7 @@ void TfrmExcelInto::SpeedButton1Click()
         prompt().openFileName(this, "选择Excel文件", QString(), "Excel工作簿 (*.xls *.xlsx);;*.xls (*.xls);;*.xlsx (*.xlsx)");
     if (file.isEmpty())
         return;
-    fileBox->setText(file);
+    setTextFromStart(fileBox, file);
     sheetBox->clear();
     listSheets();
 }

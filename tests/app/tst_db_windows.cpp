@@ -253,13 +253,18 @@ QStringList unreadable(QWidget *window)
             if (date->width() < date->minimumSizeHint().width())
                 out << QString("%1 has %2 px for \"%3\"").arg(nameOf(c)).arg(date->width()).arg(date->text());
         } else if (auto *edit = qobject_cast<QLineEdit *>(c); edit && !edit->text().isEmpty()) {
-            // A file box shows a long path's end, the file's name, as file boxes do.
+            // A file box shows a long path from its start, the whole path as its tooltip, as
+            // every field the program fills.
             const QString text = edit->text();
-            const bool path = QDir::isAbsolutePath(text) && edit->cursorPosition() == text.size();
-            const QString shown = path ? QFileInfo(text).fileName() : text;
-            const int need = edit->fontMetrics().horizontalAdvance(shown);
-            if (need > textRoom(edit))
-                out << QString("%1 has %2 px for \"%3\" (%4 px)").arg(nameOf(c)).arg(textRoom(edit)).arg(shown).arg(need);
+            const int need = edit->fontMetrics().horizontalAdvance(text);
+            const bool cut = need > textRoom(edit);
+            if (cut && !QDir::isAbsolutePath(text))
+                out << QString("%1 has %2 px for \"%3\" (%4 px)").arg(nameOf(c)).arg(textRoom(edit)).arg(text).arg(need);
+            else if (cut && (edit->cursorPosition() != 0 || edit->toolTip() != text))
+                out << QString("%1 shows \"%2\" from character %3 with the tooltip \"%4\"")
+                           .arg(nameOf(c), text)
+                           .arg(edit->cursorPosition())
+                           .arg(edit->toolTip());
         } else if (auto *grid = qobject_cast<QTableView *>(c); grid && grid->model()) {
             const QAbstractItemView *view = grid;
             const QAbstractItemModel *m = grid->model();
@@ -404,7 +409,10 @@ void fill(QWidget *window, WalkPrompt &p)
 {
     if (window->objectName() == "frmExcelInto") {
         static QTemporaryDir dir;
-        const QString book = dir.filePath("货品资料（二〇二六年三月盘点后）.xlsx");
+        // In a folder of a long name, as shops keep them: the path is longer than its box.
+        const QString folder = dir.filePath("各门店二〇二六年三月盘点后汇总的货品资料（导入前请核对）");
+        QVERIFY(QDir().mkpath(folder));
+        const QString book = folder + "/货品资料（二〇二六年三月盘点后）.xlsx";
         QVariantList titles{QString("序号（自动编号，不导入）")};
         for (const QString &c : importColumns(ImportKind::Goods))
             titles << c;
