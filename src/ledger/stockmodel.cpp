@@ -9,9 +9,6 @@
 namespace orv {
 
 namespace {
-const char *kFind = "select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), coalesce(换算比率,0), "
-                    "助记码 from 货品目录 where 编号 = ? and 名称 = ? and 仓位 = ? order by 流水号 limit 1";
-
 QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
 
 // The columns of a goods row a lock reads (lockedRowOf reads them), prefixed by `g`.
@@ -24,12 +21,7 @@ QString lockedRowColumns(const QString &g = {})
 constexpr int kLockedRowColumns = 8;
 } // namespace
 
-StockModel::StockModel(Connection &c)
-    : m_conn(c), m_find(c, kFind),
-      // SQLite has no row locks: its write transaction already excludes every other writer.
-      m_findLocked(c, c.isSqlite() ? QString(kFind) : QString(kFind) + " for update"), m_kept(c)
-{
-}
+StockModel::StockModel(Connection &c) : m_conn(c), m_kept(c) {}
 
 StockModel::~StockModel() = default;
 
@@ -186,22 +178,6 @@ struct StockModel::LockedRow {
     QString place; // '' for NULL
     bool placeNull = false;
 };
-
-std::optional<GoodsRowRef> StockModel::findRow(const QString &goodsNo, const QString &name, const QString &place,
-                                               bool forUpdate)
-{
-    if (forUpdate)
-        m_conn.requireTransaction("库存修改");
-    StatementResult &q = (forUpdate ? m_findLocked : m_find).exec({storedText(goodsNo), storedText(name), storedText(place)});
-    std::optional<GoodsRowRef> out;
-    if (q.next()) {
-        out = rowOf(q);
-        out->goodsNo = storedText(goodsNo);
-        out->name = storedText(name);
-    }
-    q.finish();
-    return out;
-}
 
 void StockModel::lockIdentity(const GoodsLine &l)
 {
@@ -574,7 +550,7 @@ QVector<StockMove> StockModel::apply(const QVector<Request> &requests, SqlPart *
                 continue; // Missing
             // Two clients may both have found no row: the second waits here, then finds the first's.
             lockIdentity(l);
-            if (const auto row = findRow(l.goodsNo, l.name, l.place, true)) {
+            if (const auto row = lockRows({StockKey::exact(l)}).constFirst()) {
                 it = rows.emplace(id, RowState(*row)).first;
             } else {
                 const StockMove m = insertRow(l, r.opts);

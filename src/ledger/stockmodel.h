@@ -3,7 +3,6 @@
 //
 // Public API:
 //   StockModel m(conn);           keep it for the life of a window: statements stay prepared
-//     m.findRow(no, name, place)  the row of an item at a place (exact match, first by 流水号)
 //     m.lockRows(keys)            every goods row a transaction will touch, read and locked at
 //                                 once in the one order; each key looked up exactly or by the
 //                                 approvals' rule (StockKey)
@@ -115,8 +114,6 @@ public:
     explicit StockModel(Connection &c);
     ~StockModel();
 
-    std::optional<GoodsRowRef> findRow(const QString &goodsNo, const QString &name, const QString &place,
-                                       bool forUpdate = false);
     // The row of each key, in key order (none where the key finds no row): every row read by one
     // statement a chunk and, on PostgreSQL, locked in the one order until the caller's
     // transaction ends (outside one, read and let go). Keys may repeat and mix both lookups.
@@ -183,7 +180,6 @@ private:
     Statement &chunkStatement(std::map<int, std::unique_ptr<Statement>> &cache, int rows,
                               const std::function<QString(int)> &sqlFor);
     Connection &m_conn;
-    Statement m_find, m_findLocked;
     // The writes and the locks by conditions, by their texts
     KeptStatements m_kept;
     std::map<std::pair<int, int>, SqlPart> m_rowsWrites; // multi-row writes with slots, by kind and rows

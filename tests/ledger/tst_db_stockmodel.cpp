@@ -240,9 +240,11 @@ private slots:
         addGoods(t, "HP2", "螺丝", "一号库 ", 3, 1);
         StockModel m(t.conn());
         Transaction tx(t.conn());
-        QVERIFY(!m.findRow("HP1", "螺丝", "一号库"));
-        QVERIFY(!m.findRow("HP2", "螺丝", "一号库"));
-        QCOMPARE(m.findRow("hp1", "螺丝", "一号库")->rowNo, row);
+        const QVector<std::optional<GoodsRowRef>> found =
+            m.lockedRows({line("HP1", "螺丝", "一号库", 1), line("HP2", "螺丝", "一号库", 1), line("hp1", "螺丝", "一号库", 1)});
+        QVERIFY(!found[0]);
+        QVERIFY(!found[1]);
+        QCOMPARE(found[2]->rowNo, row);
         NewRowOptions noCreate;
         noCreate.create = false;
         QCOMPARE(int(moveOne(m, Op::Raise, line("HP1", "螺丝", "一号库", 1), noCreate).status), int(MoveStatus::Missing));
@@ -293,7 +295,7 @@ private slots:
         QCOMPARE(rows[1]->rowNo, placed);
         QCOMPARE(rows[2]->rowNo, empty);
         QVERIFY(!rows[3]);
-        QCOMPARE(m.findRow("HP1", "螺丝", "")->rowNo, emptyPlace); // the exact lookup never finds NULL
+        QCOMPARE(m.lockedRows({line("HP1", "螺丝", "", 1)})[0]->rowNo, emptyPlace); // the exact lookup never finds NULL
 
         const QVector<StockMove> out = m.lowerLocked({{*rows[0], 3, 1}, {*rows[1], 4, 4}, {*rows[0], 2, 1},
                                                       {*rows[0], 1, 0}, {*rows[2], 1, 0}});
@@ -622,7 +624,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, moveOne(m, Op::Receive, l));
         QVERIFY_THROWS_EXCEPTION(DbError, moveOne(m, Op::Lower, l));
         QVERIFY_THROWS_EXCEPTION(DbError, m.setCounted(row, 1));
-        QVERIFY(m.findRow("HP1", "螺丝", "一号库")); // reading needs none
+        QVERIFY(m.lockedRows({l})[0]); // reading needs none
         QCOMPARE(num(t, "库存", row), 5.0);
     }
 
