@@ -66,7 +66,8 @@ private:
     QMultiHash<QString, QString> m_files;
 };
 
-// The lines of `source` including a Qt header of none of the `allowed` modules.
+// The lines of `source` including a Qt header of none of the `allowed` modules, or a header by a
+// path that climbs out with "..": from a folder of Qt's include root it lands in any module.
 QStringList qtIncludesBeyond(const QString &source, const QtHeaders &qt, const QSet<QString> &allowed)
 {
     static const QRegularExpression include("^\\s*#\\s*include\\s*<([^>]+)>");
@@ -75,7 +76,12 @@ QStringList qtIncludesBeyond(const QString &source, const QtHeaders &qt, const Q
         const QRegularExpressionMatch m = include.match(line);
         if (!m.hasMatch())
             continue;
-        const QStringList modules = qt.modulesOf(m.captured(1).trimmed());
+        const QString header = m.captured(1).trimmed();
+        if (header.split('/').contains(QStringLiteral(".."))) {
+            out << line.trimmed();
+            continue;
+        }
+        const QStringList modules = qt.modulesOf(header);
         const bool fromAllowed = std::any_of(modules.begin(), modules.end(),
                                              [&](const QString &module) { return allowed.contains(module); });
         if (!modules.isEmpty() && !fromAllowed)
@@ -204,12 +210,16 @@ private slots:
                                               "#include <QString>\n"
                                               "#include <QtSql/QSqlQuery>\n"
                                               "#include <qaction.h>\n"
+                                              "#include <../QtGui/qrgb.h>\n"
+                                              "#include <QtCore/../QtGui/qrgb.h>\n"
                                               "#include <memory>\n");
         QCOMPARE(qtIncludesBeyond(source, qt, {"QtCore", "QtSql"}),
                  (QStringList{"#include <QtWidgets/QMessageBox>", "#  include<QWidget>", "#include <qpainter.h>",
-                              "#include <QtPrintSupport>", "#include <QtNetwork/QTcpSocket>", "#include <qaction.h>"}));
+                              "#include <QtPrintSupport>", "#include <QtNetwork/QTcpSocket>", "#include <qaction.h>",
+                              "#include <../QtGui/qrgb.h>", "#include <QtCore/../QtGui/qrgb.h>"}));
         QCOMPARE(qtIncludesBeyond(source, qt, {"QtCore", "QtSql", "QtGui", "QtWidgets", "QtPrintSupport"}),
-                 QStringList{"#include <QtNetwork/QTcpSocket>"});
+                 (QStringList{"#include <QtNetwork/QTcpSocket>", "#include <../QtGui/qrgb.h>",
+                              "#include <QtCore/../QtGui/qrgb.h>"}));
     }
 
     // A header of a Qt module the tier does not link compiles all the same (Qt's include root is
