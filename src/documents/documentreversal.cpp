@@ -31,10 +31,13 @@ void atRowTexts(GoodsLine &g)
 } // namespace
 
 // What the flags bind: the header's (是否红冲, 红冲操作员, the remark, the record ID, and false:
-// only where it is not flagged yet) and the vouchers' (是否红冲, 红冲操作员, 单据备注, 引用ID);
-// `number` the header's 单据编号, once its flag returned it.
+// only where it is not flagged yet), the family's posted state (the family's own header only) and
+// the vouchers' (是否红冲, 红冲操作员, 单据备注, 引用ID); `number` the header's 单据编号, once its
+// flag returned it.
 struct DocumentReversal::FlagValues {
-    QVariantList header, vouchers;
+    QVariantList header;
+    QVariant posted;
+    QVariantList vouchers;
     QVariant number;
 };
 
@@ -47,8 +50,8 @@ struct DocumentReversal::FlagStatement {
     explicit operator bool() const { return statement != nullptr; }
 
     static QVariantList header(const FlagValues &v) { return v.header; }
+    static QVariantList postedHeader(const FlagValues &v) { return v.header + QVariantList{v.posted}; }
     static QVariantList vouchers(const FlagValues &v) { return v.vouchers; }
-    static QVariantList headerAndVouchers(const FlagValues &v) { return v.header + v.vouchers; }
     static QVariantList vouchersOfNumber(const FlagValues &v) { return v.vouchers + QVariantList{v.number}; }
 };
 
@@ -69,12 +72,14 @@ struct DocumentReversal::FamilyStatements {
     QString header;
     QStringList placeColumns; // the header's columns the steps take their places from
     int steps = 0;            // its stock steps, and the line tables read, one a step
-    // A family of one header flags the vouchers of this document with it: those whose 引用单号
-    // is the number of a header the flag changed (a receipt with direct issue shares its record
-    // ID with its requisition). On PostgreSQL the vouchers go in the header's statement, after
-    // it, so two reversals of one document still meet at the header first.
+    // Only a posted header is flagged. A family of one header then flags the vouchers of this
+    // document: those whose 引用单号 is the number the flag returned (a receipt with direct issue
+    // shares its record ID with its requisition). They take a statement of their own: one that
+    // waited for the header sees only the rows that were there when it began, and not the
+    // voucher of an approval that held the header meanwhile.
     FlagStatement flagOwn;    // returning 单据编号 and the place columns
-    FlagStatement ownVoucher; // apart (SQLite): by the number the flag returned
+    FlagStatement ownVoucher;
+    Statement *state = nullptr; // why nothing was flagged: flagged already, or not posted
     // The lines of every step: step, 流水号, then the goods columns goodsRead names.
     Statement *lines = nullptr;
     StoredGoodsRead goodsRead = StoredGoodsRead::Every;
@@ -120,18 +125,13 @@ const DocumentReversal::FamilyStatements &DocumentReversal::familyStatements(con
     p->steps = int(stepLines.size());
     if (p->steps > 0)
         p->lines = &statement(stepLines.join(" union all ") + " order by step, n");
-    const QString ownNumber = " and coalesce(引用单号,'') ";
     const QString returned = " returning " + QStringList(QStringList{"单据编号"} + p->placeColumns).join(',');
     const bool ownVouchers = headers.size() == 1;
-    if (ownVouchers && !m_conn.isSqlite()) {
-        p->flagOwn = {&statement("with h as (" + flagSql(p->header) + returned + "), v as (" + flagVouchers + ownNumber +
-                                 "in (select coalesce(单据编号,'') from h)) select * from h"),
-                      FlagStatement::headerAndVouchers};
-    } else {
-        p->flagOwn = {&statement(flagSql(p->header) + returned), FlagStatement::header};
-        if (ownVouchers) // by the number the flag returned
-            p->ownVoucher = {&statement(flagVouchers + ownNumber + "= coalesce(?,'')"), FlagStatement::vouchersOfNumber};
-    }
+    p->flagOwn = {&statement(flagSql(p->header) + " and 当前状态 = ?" + returned), FlagStatement::postedHeader};
+    p->state = &statement("select case when 是否红冲 = ? then 1 else 0 end from " + p->header + " where ID = ?");
+    if (ownVouchers)
+        p->ownVoucher = {&statement(flagVouchers + " and coalesce(引用单号,'') = coalesce(?,'')"),
+                         FlagStatement::vouchersOfNumber};
     for (const QString &other : headers)
         if (other != p->header)
             p->others.append({other, {&statement(flagSql(other)), FlagStatement::header}});
@@ -151,6 +151,7 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
     }
     const FamilyStatements &p = familyStatements(f);
     FlagValues flags{{true, storedText(r.operatorName), storedText(r.remark), r.docID, false},
+                     familyText(f.postedState),
                      {true, storedText(r.operatorName), storedText(r.remark), r.docID},
                      {}};
     const auto exists = [&](const QString &table) {
@@ -161,21 +162,32 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
     };
     const auto refused = [&](Status status) {
         res.status = status;
-        res.message = status == Status::Gone ? deletedDocumentMessage() : familyText(f.reversal.reversedText);
+        switch (status) {
+        case Status::Gone: res.message = deletedDocumentMessage(); break;
+        case Status::NotPosted: res.message = notPostedMessage(f); break;
+        default: res.message = familyText(f.reversal.reversedText); break;
+        }
         return res; // rolled back
     };
 
     Transaction tx(m_conn);
 
-    // 1. The flag first, only where it is not set: of two clients the second waits here for the
-    // first's commit and then finds nothing to change.
+    // 1. The flag first, only where it is not set and the document is posted: of two clients the
+    // second waits here for the first's commit and then finds nothing to change; a reversal that
+    // waited for an approval finds the document posted. Everything below is read once the header
+    // is held, so it sees that approval whole.
     QHash<QString, QString> headerPlaces;
     {
         StatementResult &h = p.flagOwn.exec(flags);
         const bool changed = h.next();
         if (!changed) {
             h.finish();
-            return refused(exists(p.header) ? Status::AlreadyReversed : Status::Gone);
+            StatementResult &q = p.state->exec({true, r.docID});
+            const Status why = !q.next()              ? Status::Gone
+                               : q.integer(0) == 1    ? Status::AlreadyReversed
+                                                      : Status::NotPosted;
+            q.finish();
+            return refused(why);
         }
         flags.number = h.value(0);
         for (int i = 0; i < p.placeColumns.size(); ++i)
@@ -302,5 +314,10 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
 }
 
 QString deletedDocumentMessage() { return QStringLiteral("此单据已被删除,操作被取消"); }
+
+QString notPostedMessage(const DocumentFamily &f)
+{
+    return QStringLiteral("此单据不是%1状态,不能红字反冲,操作被取消").arg(familyText(f.postedState));
+}
 
 } // namespace orv

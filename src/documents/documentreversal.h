@@ -2,9 +2,10 @@
 // The red-ink reversal of a posted document, without widgets, driven by its family's descriptor
 // (FamilyReversal). One transaction does all of it or nothing:
 //   1. the family's header flagged first (是否红冲, 红冲操作员, the remark, the amounts 0), only
-//      where it is not flagged yet: a second reversal, or a client that lost the race, finds no
-//      row to change; with it the vouchers of this document (是否红冲, 红冲操作员, 单据备注): those
-//      whose 引用ID is the record ID and whose 引用单号 is the document's number;
+//      where it is posted (当前状态 its family's posted state) and not flagged yet: a second
+//      reversal, or a client that lost the race, finds no row to change; then the vouchers of
+//      this document (是否红冲, 红冲操作员, 单据备注): those whose 引用ID is the record ID and
+//      whose 引用单号 is the document's number;
 //   2. a family of several headers (a workshop transfer's requisition and finished-goods receipt)
 //      flags its other headers, refused when one of them is flagged already, and then every
 //      voucher of the record ID;
@@ -17,9 +18,9 @@
 //      guarded removal (the ledger's check of the need per code and name against each line's
 //      row, refusing all of it), or the removal from a fixed place that may go below zero (a loss
 //      report's '报损仓').
-// On PostgreSQL a one-header family's reversal takes five round trips: the flags (with the
-// BEGIN), the lines, their rows locked (a statement for every 32 goods), the rows' writes, the
-// COMMIT.
+// On PostgreSQL a one-header family's reversal takes six round trips: the header's flag (with the
+// BEGIN), its vouchers', the lines, their rows locked (a statement for every 32 goods), the rows'
+// writes, the COMMIT.
 // No voucher and no line is written; 当前状态 stays. Lines an approval passed over (结存 empty)
 // are not reversed.
 //
@@ -49,6 +50,7 @@ public:
         Short,           // a guarded removal's goods are short, or a loss report's goods have no
                          // row at '报损仓': nothing written
         Refused,         // the operator's name is too long: nothing written
+        NotPosted,       // not in its family's posted state (still pending, say): nothing written
     };
     struct Result {
         Status status = Status::Gone;
@@ -76,5 +78,7 @@ private:
 
 // The refusal of a document deleted by another client meanwhile.
 QString deletedDocumentMessage();
+// The refusal of a document not in the family's posted state.
+QString notPostedMessage(const DocumentFamily &f);
 
 } // namespace orv

@@ -86,7 +86,7 @@ void TfrmHongFan::SpeedButton1Click()
     }
     notice(this, r.message);
     // A refusal for a shortage or a long name leaves the dialog open to cancel or try again;
-    // a document reversed or deleted meanwhile leaves nothing to do here.
+    // a document reversed, deleted or not posted leaves nothing to do here.
     if (r.status != DocumentReversal::Status::Short && r.status != DocumentReversal::Status::Refused)
         close();
 }

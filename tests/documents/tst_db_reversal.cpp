@@ -8,6 +8,7 @@
 #include "documents/documentreversal.h"
 #include "partners/frmyuangongmulu.h"
 #include "purchasing/frmpuchlist.h"
+#include "purchasing/purchasereturns.h"
 #include "purchasing/purchasingfamilies.h"
 #include "purchasing/receiptposting.h"
 #include "sales/salesfamilies.h"
@@ -21,6 +22,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <atomic>
+#include <barrier>
 
 using namespace orv;
 using namespace orv::test;
@@ -396,6 +398,98 @@ private slots:
         const auto tooLong = reversal.reverse(kSalesBillFamily, {"S1", QString(301, QChar(0x5F20)), QString()});
         QCOMPARE(tooLong.message, QStringLiteral("红冲操作员不能超过300个字符,操作被取消"));
         QVERIFY(!flagged(t, "销售单", "S1"));
+    }
+
+    // Only a posted document is reversed: a pending or cancelled one is refused by its state,
+    // nothing written.
+    void refusesWhatIsNotPosted()
+    {
+        TestDb t;
+        addRow(t, "A", "一号库", 10);
+        addDocument(t, kPurchaseReturnFamily, "P1", "CGTH-1", {{"A", "一号库", 3}});
+        for (const char *state : {"待审核", "取消"}) {
+            t.exec("update 采购退货单 set 当前状态 = ?", {QString::fromUtf8(state)});
+            const auto r = reverse(t.conn(), kPurchaseReturnFamily, "P1");
+            QCOMPARE(r.status, DocumentReversal::Status::NotPosted);
+            QCOMPARE(r.message, QStringLiteral("此单据不是已审核状态,不能红字反冲,操作被取消"));
+            QVERIFY(!flagged(t, "采购退货单", "P1"));
+            QCOMPARE(flaggedVouchers(t), QStringList());
+            QCOMPARE(normalized(stockRows(t)), QStringList{"A@一号库=10"});
+        }
+    }
+
+    // One client approving pending returns while another reverses each: a reversal is refused
+    // while the return is pending, and one that waited for the approval flags the voucher the
+    // approval wrote and puts its goods back. Afterwards no flagged return is pending or has a
+    // voucher of its own left unflagged, and the stock is the opening stock less the vouchers in
+    // force.
+    void approvalRacesReversal()
+    {
+        constexpr int kRounds = 20;
+        TestDb t;
+        addRow(t, "A", "一号库", 1000);
+        QStringList ids;
+        {
+            PurchaseReturns returns(t.conn());
+            ReturnHeader h;
+            h.date = "2026-03-07";
+            h.clerk = "001.张三";
+            h.supplier = "DW1.华东五金";
+            h.receivable = h.onAccount = 12;
+            SavedLine l;
+            l.gridRow = 1;
+            l.goodsNo = "A";
+            l.name = "货品A";
+            l.place = "一号库";
+            l.qty = 3;
+            l.auxQty = 1.5;
+            l.price = 4;
+            l.amount = 12;
+            l.ratio = 2;
+            for (int i = 0; i < kRounds; ++i)
+                ids << returns.save(h, {l}).id;
+        }
+        std::barrier round(2);
+        std::atomic<int> reversed = 0;
+        const QString failure = runClients(t, 2, [&](int client, Connection &c) {
+            PurchaseReturns returns(c);
+            DocumentReversal reversal(c);
+            try {
+                for (const QString &id : std::as_const(ids)) {
+                    round.arrive_and_wait();
+                    if (client == 0) {
+                        if (returns.approve(id, {"009.审核员", "2026-03-08", 0, 12}).status !=
+                            DocumentApproval::Status::Approved)
+                            throw DbError("approval refused");
+                        continue;
+                    }
+                    const auto r = reversal.reverse(kPurchaseReturnFamily, {id, "甲", ""});
+                    if (r.ok())
+                        ++reversed;
+                    else if (r.status != DocumentReversal::Status::NotPosted)
+                        throw DbError(r.message);
+                }
+            } catch (...) {
+                round.arrive_and_drop(); // the other client goes on alone
+                throw;
+            }
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(t.scalar("select count(*) from 采购退货单 where 是否红冲 = ?", {true}).toInt(), reversed.load());
+        QCOMPARE(t.scalar("select count(*) from 采购退货单 where 是否红冲 = ? and 当前状态 <> '已审核'", {true}).toInt(),
+                 0);
+        QCOMPARE(t.scalar("select count(*) from 采购退货单 h join 出入库单 v on v.引用ID = h.ID "
+                          "where h.是否红冲 = ? and (v.是否红冲 is null or v.是否红冲 = ?)",
+                          {true, false})
+                     .toInt(),
+                 0);
+        QCOMPARE(t.scalar("select count(*) from 出入库单 where 是否红冲 = ?", {true}).toInt(), reversed.load());
+        const double out = t.scalar("select coalesce(sum(d.数量), 0) from 出入库明细 d join 出入库单 v on v.ID = d.ID "
+                                    "where v.是否红冲 is null or v.是否红冲 = ?",
+                                    {false})
+                               .toDouble();
+        QCOMPARE(out, 3.0 * (kRounds - reversed.load()));
+        QCOMPARE(t.scalar("select 库存 from 货品目录").toDouble(), 1000 - out);
     }
 
     // A receipt posted with direct issue, reversed: the summary ledger leaves its receipt voucher
