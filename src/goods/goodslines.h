@@ -65,7 +65,7 @@ std::optional<QString> discountProblem(double discount, const QString &what);
 
 // Amounts are computed from the numbers as a document stores them, at four decimals, and rounded
 // as they are stored: 金额 = 数量 × 单价 and 折后金额 = 金额 × 折扣 hold for every stored line, on
-// either database (12.34565 × 3 is stored as 12.3456 × 3 = 37.0368, not 37.037).
+// either database (12.34565 × 3 is stored as 12.3457 × 3 = 37.0371, not 37.037).
 double storedProduct(double a, double b);
 // A computed number as a cell or field shows it: the value stored, at four decimals, in the
 // general format (within kNumberLimit that takes no exponent); beyond the limit its whole digits,

@@ -2,6 +2,7 @@
 // grid, totals, deleted lines and in-place entry.
 #include "app/appglobals.h"
 #include "goods/goodslines.h"
+#include "ledger/vouchers.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -81,10 +82,35 @@ private slots:
         QCOMPARE(readNumber(text) == NumberText::Number, withinLimit(value));
     }
 
-    // Products from the factors as stored: 12.34565 is stored as 12.3456.
+    // Four decimals, half away from zero, of the decimal typed, whichever side of the half its
+    // binary form falls (12.34565 is 12.3456499… in binary, 1.23455 is 1.2345500…1).
+    void decimalRounding_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("rounded");
+        const struct {
+            double value, rounded;
+        } cases[] = {
+            {12.34565, 12.3457},   {-12.34565, -12.3457}, {0.00015, 0.0002},   {1097.65575, 1097.6558},
+            {37.03695, 37.037},    {1.23455, 1.2346},     {0.33335, 0.3334},   {7.77775, 7.7778},
+            {9.99995, 10},         {-0.00005, -0.0001},   {1.00004, 1},        {-0.00004, -0.0},
+            {0.1 + 0.2, 0.3},      {2.5, 2.5},            {99999999999.99995, 100000000000},
+            {1e-300, 0},           {1e300, 1e300},
+        };
+        for (const auto &c : cases)
+            QTest::addRow("%.17g", c.value) << c.value << c.rounded;
+    }
+    void decimalRounding()
+    {
+        QFETCH(double, value);
+        QFETCH(double, rounded);
+        QVERIFY2(sameDouble(round4(value), rounded), qPrintable(QString::number(round4(value), 'g', 17)));
+    }
+
+    // Products from the factors as stored: 12.34565 is stored as 12.3457.
     void storedProducts()
     {
-        QCOMPARE(storedProduct(12.34565, 3), 37.0368);
+        QCOMPARE(storedProduct(12.34565, 3), 37.0371);
         QCOMPARE(storedProduct(1000000, 1.00004), 1000000.0);
         QCOMPARE(storedProduct(1000000, 0.00005), 100.0);
         QCOMPARE(storedProduct(1.23456789, 3), 3.7038);
@@ -247,7 +273,7 @@ private slots:
         // The amount of the quantity and price as stored, in the same format.
         QVERIFY(grid.setData(grid.index(0, c.qty), "12.34565"));
         QVERIFY(grid.setData(grid.index(0, c.price), "3"));
-        QCOMPARE(grid.cell(1, c.amount), QString("37.0368"));
+        QCOMPARE(grid.cell(1, c.amount), QString("37.0371"));
         QVERIFY(grid.setData(grid.index(0, c.qty), "0.00001"));
         QCOMPARE(grid.cell(1, c.amount), QString("0"));
         QCOMPARE(grid.totals().amount, QString("0"));
