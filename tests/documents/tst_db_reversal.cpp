@@ -122,6 +122,21 @@ QStringList flaggedVouchers(TestDb &t)
     return t.rowTexts("select 引用单号 from 出入库单 where 是否红冲 = ? order by 引用单号", {true});
 }
 
+// A grid's first line of "货品"+no at 一号库, 金额 = 数量 × 单价.
+SavedLine savedLine(const QString &no, double qty, double auxQty, double price)
+{
+    SavedLine l;
+    l.gridRow = 1;
+    l.goodsNo = no;
+    l.name = "货品" + no;
+    l.place = "一号库";
+    l.qty = qty;
+    l.auxQty = auxQty;
+    l.price = price;
+    l.amount = qty * price;
+    return l;
+}
+
 DocumentReversal::Result reverse(Connection &c, const DocumentFamily &f, const QString &id)
 {
     DocumentReversal r(c);
@@ -436,15 +451,7 @@ private slots:
             h.clerk = "001.张三";
             h.supplier = "DW1.华东五金";
             h.receivable = h.onAccount = 12;
-            SavedLine l;
-            l.gridRow = 1;
-            l.goodsNo = "A";
-            l.name = "货品A";
-            l.place = "一号库";
-            l.qty = 3;
-            l.auxQty = 1.5;
-            l.price = 4;
-            l.amount = 12;
+            SavedLine l = savedLine("A", 3, 1.5, 4);
             l.ratio = 2;
             for (int i = 0; i < kRounds; ++i)
                 ids << returns.save(h, {l}).id;
@@ -508,16 +515,8 @@ private slots:
         issue.on = true;
         issue.number = posting.ledger().numbers(kRequisitionFamily.numbers()).propose();
         issue.department = "BM01.一车间";
-        SavedLine l;
-        l.gridRow = 1;
-        l.goodsNo = "A";
-        l.name = "货品A";
-        l.place = "一号库";
+        SavedLine l = savedLine("A", 5, 1, 2);
         l.unit = "个";
-        l.qty = 5;
-        l.auxQty = 1;
-        l.price = 2;
-        l.amount = 10;
         QVERIFY(posting.post(h, issue, {l}).ok());
         const QString id = t.scalar("select ID from 采购入库单").toString();
         const auto summary = [&t] {
