@@ -138,15 +138,22 @@ void ensureBuiltInAddIns()
     RegisterCheckBoxAddIn();
     RegisterBarCodeAddIn();
 }
+
+const TfrAddInObjectInfo *findAddIn(const QString &className)
+{
+    for (const auto &e : addIns())
+        if (e.ClassName == className)
+            return &e;
+    return nullptr;
+}
 } // namespace
 
 bool RegisterAddInObject(const QString &className, TfrViewFactory create, const QImage &buttonBmp,
                          const QString &buttonHint)
 {
     auto &t = addIns();
-    for (const auto &e : t)
-        if (e.ClassName == className)
-            return false;
+    if (findAddIn(className))
+        return false;
     if (int(t.size()) >= frMaxAddIns) {
         qWarning("Add-in table full (%d entries): %s not registered", frMaxAddIns,
                  qPrintable(className));
@@ -168,6 +175,12 @@ const TfrAddInObjectInfo &AddInObject(int index)
     return addIns().at(size_t(index));
 }
 
+bool IsAddInClass(const QString &className)
+{
+    ensureBuiltInAddIns();
+    return findAddIn(className) != nullptr;
+}
+
 std::unique_ptr<TfrView> CreateView(int typeCode, const QString &className)
 {
     ensureBuiltInAddIns();
@@ -179,12 +192,8 @@ std::unique_ptr<TfrView> CreateView(int typeCode, const QString &className)
     case 3: v = std::make_unique<TfrSubReportView>(); break;
     case 4: v = std::make_unique<TfrLineView>(); break;
     case 10: {
-        for (const auto &e : addIns()) {
-            if (e.ClassName == className) {
-                v.reset(e.Create());
-                break;
-            }
-        }
+        if (const TfrAddInObjectInfo *e = findAddIn(className))
+            v.reset(e->Create());
         if (!v) {
             LoadErrorFlag = true;
             LoadErrorText += className + QLatin1Char('\r');

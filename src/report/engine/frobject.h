@@ -167,6 +167,8 @@ bool RegisterAddInObject(const QString &className, TfrViewFactory create, const 
                          const QString &buttonHint);
 int AddInObjectCount();
 const TfrAddInObjectInfo &AddInObject(int index);
+// Whether an add-in of the class is registered (exact comparison).
+bool IsAddInClass(const QString &className);
 
 // Type codes: 0 text, 1 picture, 2 band, 3 sub-report, 4 line, 10 add-in by
 // class name (exact comparison). Unknown codes give null; an unknown add-in

@@ -64,10 +64,7 @@ std::unique_ptr<TfrView> readPreparedObject(QIODevice &s, quint8 type)
         // A name no registered class answers to is refused as damage here: the factory
         // would add it to the engine's load errors, a text that grows each time the page
         // is read.
-        bool known = false;
-        for (int i = 0; i < AddInObjectCount() && !known; ++i)
-            known = AddInObject(i).ClassName == className;
-        if (!known)
+        if (!IsAddInClass(className))
             throw EfrStreamError("Unknown object class in a prepared page: " + className.toStdString());
     }
     std::unique_ptr<TfrView> v = CreateView(type, className);
