@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
 #include <QUuid>
 
 #include <libpq-fe.h>
@@ -230,7 +231,7 @@ void Connection::open(const ConnectionSettings &settings, SchemaMode schema)
     m_lost = false;
     openDriver(settings, schema);
     ++m_generation;
-    if (schema == SchemaMode::Leave)
+    if (schema != SchemaMode::Ensure)
         return;
     try {
         Schema::ensure(*this);
@@ -252,15 +253,26 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
         if (!problem.isEmpty())
             throw DatabaseUnusable(problem);
         // Only proving the settings: a database that does not exist yet is not created.
-        if (schema == SchemaMode::Leave && !QFileInfo::exists(path))
+        if (schema != SchemaMode::Ensure && !QFileInfo::exists(path))
             return;
         useDescriptorLocksForSqlite();
+        const bool onlyTry = schema == SchemaMode::Try;
         QString openError, readError;
         int readCode = -1;
         {
             QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", m_name);
-            d.setDatabaseName(path);
-            d.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
+            if (onlyTry) {
+                // A try reads the file and changes nothing: no journal mode set, no turn file,
+                // no -wal or -shm made, none replayed or removed at the close. Immutable reads
+                // the file alone, past a -wal or journal a crashed client left: a try asks only
+                // whether the file is a database, and the program's own open brings their rows in.
+                d.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                                  + "?mode=ro&immutable=1");
+                d.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
+            } else {
+                d.setDatabaseName(path);
+                d.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
+            }
             d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
             if (!d.open()) {
                 openError = driverText(d.lastError());
@@ -285,6 +297,8 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
                 throw DatabaseUnusable(sqliteDamaged(path), readError);
             throw DatabaseUnusable(QString("文件“%1”不是本系统的数据库").arg(path), readError);
         }
+        if (onlyTry)
+            return;
         QSqlQuery q(db());
         q.exec("PRAGMA foreign_keys = OFF");
         // WAL lets readers work beside a writer; FULL makes a reported save survive a power cut.
@@ -311,7 +325,7 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
         QSqlDatabase::removeDatabase(m_name);
         if (!databaseMissing(err))
             throw DbError("连接数据库服务器失败", driverText(err));
-        if (schema == SchemaMode::Leave) {
+        if (schema != SchemaMode::Ensure) {
             // Only proving the settings: the server answers; the database is made on switching.
             if (!withMaintenanceDb(settings, [](QSqlDatabase &) {}))
                 throw DbError("连接数据库服务器失败", driverText(err));

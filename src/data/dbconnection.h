@@ -42,10 +42,12 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    enum class SchemaMode { Ensure, Leave };
+    enum class SchemaMode { Ensure, Leave, Try };
     // Opens (closing any earlier connection) and brings the schema up to date (creating the
-    // PostgreSQL database when the role may). With SchemaMode::Leave it only proves that the
-    // settings reach a server: nothing is created anywhere. Throws DbError.
+    // PostgreSQL database when the role may). With SchemaMode::Leave the schema is left as it
+    // is and no database is created. SchemaMode::Try only proves that the settings reach a
+    // database: nothing anywhere is created or changed, an embedded database file is only read.
+    // Throws DbError.
     void open(const ConnectionSettings &settings, SchemaMode schema = SchemaMode::Ensure);
     void close();
     bool isOpen() const;

@@ -33,7 +33,7 @@ QString testConnection(const ConnectionSettings &s)
 {
     try {
         Connection probe(QStringLiteral("orv_probe"));
-        probe.open(s, Connection::SchemaMode::Leave);
+        probe.open(s, Connection::SchemaMode::Try);
         probe.close();
         return QString();
     } catch (const std::exception &e) {

@@ -11,7 +11,8 @@ ConnectionSettings connectionSettings(const QString &server, const QString &user
 ConnectionSettings settingsFromConfigIni(const QString &path);
 
 // Tries the settings on a connection of its own; the shared connection is not touched and
-// nothing is created on the server (tables come when the program switches to it).
+// nothing is created or changed, on the server or beside config.ini (the database and its
+// tables come when the program switches to it).
 // Returns an empty text on success, the driver's error otherwise.
 QString testConnection(const ConnectionSettings &s);
 

@@ -12,6 +12,7 @@
 #include "common/configini.h"
 #include "common/paths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -54,43 +55,98 @@ private slots:
             QVERIFY(cfg.passwordCipher.isEmpty());
     }
 
-    // The start-up window's try creates nothing: with "(local)" and no database beside config.ini,
-    // none after it (nor its -wal, -shm or -turn file); a database already there is tried and
-    // kept, its files as they were.
-    void startupWindowTryCreatesNothing()
+    // A try of "(local)" changes no file and leaves none beside config.ini, through either
+    // window: no database where there is none, and one already there (closed cleanly, left with
+    // a -wal by a crashed client, or in rollback-journal mode) read and left byte for byte, no
+    // -turn, -wal or -shm made or removed. The database files are made in a folder of their own
+    // and copied in, so that no connection of the test's touches the folder tried; its path
+    // holds what a URI would take for its own (#, ?, %).
+    void tryChangesNoFile_data()
     {
+        QTest::addColumn<bool>("startup");
+        QTest::addColumn<QString>("left");
+        for (const bool startup : {true, false})
+            for (const char *left : {"none", "closed", "crashed", "rollback journal"})
+                QTest::addRow("%s, %s", startup ? "start-up" : "数据库配置", left) << startup << QString(left);
+    }
+    void tryChangesNoFile()
+    {
+        QFETCH(bool, startup);
+        QFETCH(QString, left);
+        QTemporaryDir fresh(QDir::tempPath() + "/试用 #1?%-XXXXXX");
+        QTemporaryDir made;
+        QVERIFY(fresh.isValid() && made.isValid());
         TestDb t;
-        QTemporaryDir fresh;
         Paths::setConfigDirOverride(fresh.path());
-        const auto back = qScopeGuard([&t] { Paths::setConfigDirOverride(t.dir()); });
-        const auto files = [&fresh] { return QDir(fresh.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
-        const auto tryLocal = [] {
-            resetProgramTerminated();
-            ScriptedPrompt p;
+        QVERIFY(writeConfigIni(Paths::configFile(), "(local)", "", ""));
+        if (left != "none") {
+            ConnectionSettings s = connectionSettings("(local)", "", "");
+            s.sqliteFile = made.filePath("orv.db");
+            const auto copyIn = [&](const QStringList &names) {
+                for (const QString &n : names)
+                    QVERIFY2(QFile::copy(made.filePath(n), fresh.filePath(n)), qPrintable(n));
+            };
+            Connection maker(QStringLiteral("maker"));
+            maker.open(s);
+            maker.exec("insert into 日志(用户, 事件) values('试用', '建立')");
+            if (left == "crashed") {
+                // What a client killed now would leave: the last save in the -wal alone.
+                QVERIFY(QFileInfo(made.filePath("orv.db-wal")).size() > 0);
+                copyIn({"orv.db", "orv.db-wal", "orv.db-shm"});
+            } else {
+                if (left == "rollback journal") {
+                    QSqlQuery q(maker.db());
+                    QVERIFY(q.exec("PRAGMA journal_mode = DELETE") && q.next());
+                    QCOMPARE(q.value(0).toString(), QString("delete"));
+                }
+                maker.close();
+                copyIn({"orv.db"});
+            }
+        }
+        const auto folder = [&fresh] {
+            QStringList out;
+            for (const QFileInfo &f : QDir(fresh.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                           | QDir::NoDotAndDotDot,
+                                                                       QDir::Name)) {
+                QFile file(f.filePath());
+                QCryptographicHash sha(QCryptographicHash::Sha256);
+                if (!file.open(QIODevice::ReadOnly) || !sha.addData(&file))
+                    out << f.fileName() + " unreadable";
+                else
+                    out << f.fileName() + ' ' + sha.result().toHex();
+            }
+            return out;
+        };
+        const QStringList before = folder();
+        QCOMPARE(before.size(), left == "none" ? 1 : left == "crashed" ? 4 : 2);
+
+        ScriptedPrompt p;
+        if (startup) {
             p.expectMessage("数据库连接成功，请重新启动仓库管理系统！");
             TfrmServer w;
             w.serverEdit->setText("(local)");
             w.BitBtn2Click();
-            QVERIFY(p.verifyDone());
             QVERIFY(programTerminated());
-        };
-        tryLocal();
-        QCOMPARE(files(), QStringList{"config.ini"});
-
-        {
-            Connection made(QStringLiteral("made"));
-            made.open(connectionSettings("(local)", "", ""));
-            made.exec("insert into 日志(用户, 事件) values('试用', '建立')");
+            QCOMPARE(folder(), before);
+        } else {
+            // The menu window switches to the database after its try: the folder is read as it
+            // closes the other windows, between the two.
+            struct Host : ChildHost {
+                std::function<QStringList()> folder;
+                QStringList seen;
+                QWidget *showChild(const char *, const std::function<QWidget *()> &create) override { return create(); }
+                void closeOtherChildren(const char *) override { seen = folder(); }
+            } host;
+            host.folder = folder;
+            setChildHost(&host);
+            const auto noHost = qScopeGuard([] { setChildHost(nullptr); });
+            p.expectMessage("数据库连接成功!");
+            TfrmServer1 w;
+            w.serverEdit->setText("(local)");
+            w.BitBtn2Click();
+            QCOMPARE(host.seen, before);
         }
-        const QStringList before = files();
-        QVERIFY(before.contains("orv.db"));
-        tryLocal();
-        QCOMPARE(files(), before);
-        Connection check(QStringLiteral("check"));
-        check.open(connectionSettings("(local)", "", ""), Connection::SchemaMode::Leave);
-        QSqlQuery q(check.db());
-        QVERIFY(q.exec("select count(*) from 日志 where 用户 = '试用'") && q.next());
-        QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY(p.verifyDone());
     }
 
     void startupWindowFailureStaysOpen()
