@@ -29,7 +29,6 @@ TfrmServer1::TfrmServer1(QWidget *parent)
         e->installEventFilter(this);
     // Enter on the focused button presses it.
     okButton->setAutoDefault(true);
-    setFixedSize(sizeHint());
 }
 
 void TfrmServer1::showEvent(QShowEvent *e)

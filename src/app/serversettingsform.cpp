@@ -62,8 +62,8 @@ ServerSettingsForm::ServerSettingsForm(const QStringList &noticeLines, QWidget *
     top->addWidget(notice);
     top->addLayout(right, 1);
     setMinimumWidth(520);
-    // The layout keeps its shape: never smaller than what it needs.
-    setMinimumSize(sizeHint());
+    // Both windows are of fixed size, at what their layout needs.
+    setFixedSize(sizeHint());
 }
 
 bool ServerSettingsForm::refuseUnstorable()

@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(t.conn().settings().password, t.settings().password);
     }
 
-    // Both windows have the system menu's border only; the menu window keeps its size.
+    // Both windows have the system menu's border only and keep their size.
     void bordersAndServerTooltip()
     {
         TestDb t;
@@ -314,9 +314,10 @@ private slots:
             QVERIFY(w->windowFlags() & Qt::WindowSystemMenuHint);
             QVERIFY(w->serverEdit->toolTip().contains("(local)"));
             QVERIFY(w->serverEdit->toolTip().contains("PostgreSQL"));
+            QCOMPARE(w->minimumSize(), w->maximumSize());
+            QVERIFY(w->minimumSize().width() >= w->sizeHint().width());
+            QVERIFY(w->minimumSize().height() >= w->sizeHint().height());
         }
-        QCOMPARE(menu.minimumSize(), menu.maximumSize());
-        QVERIFY(start.minimumSize().width() >= start.sizeHint().width());
     }
 
     // The notice on the left tells what this program connects to: "(local)", its built-in
