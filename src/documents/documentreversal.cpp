@@ -53,6 +53,7 @@ struct DocumentReversal::FlagStatement {
     static QVariantList postedHeader(const FlagValues &v) { return v.header + QVariantList{v.posted}; }
     static QVariantList vouchers(const FlagValues &v) { return v.vouchers; }
     static QVariantList vouchersOfNumber(const FlagValues &v) { return v.vouchers + QVariantList{v.number}; }
+    static QVariantList postedHeaderAndVouchers(const FlagValues &v) { return postedHeader(v) + v.vouchers; }
 };
 
 DocumentReversal::DocumentReversal(Connection &c) : m_conn(c), m_ledger(c) {}
@@ -72,13 +73,14 @@ struct DocumentReversal::FamilyStatements {
     QString header;
     QStringList placeColumns; // the header's columns the steps take their places from
     int steps = 0;            // its stock steps, and the line tables read, one a step
-    // Only a posted header is flagged. A family of one header then flags the vouchers of this
-    // document: those whose 引用单号 is the number the flag returned (a receipt with direct issue
-    // shares its record ID with its requisition). They take a statement of their own: one that
-    // waited for the header sees only the rows that were there when it began, and not the
-    // voucher of an approval that held the header meanwhile.
+    // Only a posted header is flagged. A family of one header flags the vouchers of this document
+    // too: those whose 引用单号 is the number of the header flagged (a receipt with direct issue
+    // shares its record ID with its requisition). On PostgreSQL they go in the header's statement:
+    // a header its snapshot shows posted was approved, voucher and all, before that snapshot, and
+    // an approval still open leaves the header pending there, so nothing is flagged. SQLite has no
+    // update inside a WITH: they go apart, by the number the flag returned.
     FlagStatement flagOwn;    // returning 单据编号 and the place columns
-    FlagStatement ownVoucher;
+    FlagStatement ownVoucher; // apart (SQLite)
     Statement *state = nullptr; // why nothing was flagged: flagged already, or not posted
     // The lines of every step: step, 流水号, then the goods columns goodsRead names.
     Statement *lines = nullptr;
@@ -127,11 +129,18 @@ const DocumentReversal::FamilyStatements &DocumentReversal::familyStatements(con
         p->lines = &statement(stepLines.join(" union all ") + " order by step, n");
     const QString returned = " returning " + QStringList(QStringList{"单据编号"} + p->placeColumns).join(',');
     const bool ownVouchers = headers.size() == 1;
-    p->flagOwn = {&statement(flagSql(p->header) + " and 当前状态 = ?" + returned), FlagStatement::postedHeader};
+    const QString flagPosted = flagSql(p->header) + " and 当前状态 = ?" + returned;
+    const QString ownNumber = " and coalesce(引用单号,'') ";
+    if (ownVouchers && !m_conn.isSqlite()) {
+        p->flagOwn = {&statement("with h as (" + flagPosted + "), v as (" + flagVouchers + ownNumber +
+                                 "in (select coalesce(单据编号,'') from h)) select * from h"),
+                      FlagStatement::postedHeaderAndVouchers};
+    } else {
+        p->flagOwn = {&statement(flagPosted), FlagStatement::postedHeader};
+        if (ownVouchers)
+            p->ownVoucher = {&statement(flagVouchers + ownNumber + "= coalesce(?,'')"), FlagStatement::vouchersOfNumber};
+    }
     p->state = &statement("select case when 是否红冲 = ? then 1 else 0 end from " + p->header + " where ID = ?");
-    if (ownVouchers)
-        p->ownVoucher = {&statement(flagVouchers + " and coalesce(引用单号,'') = coalesce(?,'')"),
-                         FlagStatement::vouchersOfNumber};
     for (const QString &other : headers)
         if (other != p->header)
             p->others.append({other, {&statement(flagSql(other)), FlagStatement::header}});
@@ -173,9 +182,11 @@ DocumentReversal::Result DocumentReversal::reverse(const DocumentFamily &f, cons
     Transaction tx(m_conn);
 
     // 1. The flag first, only where it is not set and the document is posted: of two clients the
-    // second waits here for the first's commit and then finds nothing to change; a reversal that
-    // waited for an approval finds the document posted. Everything below is read once the header
-    // is held, so it sees that approval whole.
+    // second waits here for the first's commit and then finds nothing to change. An approval of the
+    // same document still open is met here too: on SQLite the reversal's turn comes after its
+    // commit, so the document is found posted and reversed with that approval's voucher; on
+    // PostgreSQL the header is still pending in what the statement sees, so nothing waits and the
+    // reversal is refused as not posted.
     QHash<QString, QString> headerPlaces;
     {
         StatementResult &h = p.flagOwn.exec(flags);

@@ -3,9 +3,11 @@
 // (FamilyReversal). One transaction does all of it or nothing:
 //   1. the family's header flagged first (是否红冲, 红冲操作员, the remark, the amounts 0), only
 //      where it is posted (当前状态 its family's posted state) and not flagged yet: a second
-//      reversal, or a client that lost the race, finds no row to change; then the vouchers of
+//      reversal, or a client that lost the race, finds no row to change; with it the vouchers of
 //      this document (是否红冲, 红冲操作员, 单据备注): those whose 引用ID is the record ID and
-//      whose 引用单号 is the document's number;
+//      whose 引用单号 is the document's number. An approval of the document still open is waited
+//      for on SQLite (the document is then reversed, that approval's voucher with it); on
+//      PostgreSQL it is not, and the document is refused as not posted;
 //   2. a family of several headers (a workshop transfer's requisition and finished-goods receipt)
 //      flags its other headers, refused when one of them is flagged already, and then every
 //      voucher of the record ID;
@@ -18,9 +20,9 @@
 //      guarded removal (the ledger's check of the need per code and name against each line's
 //      row, refusing all of it), or the removal from a fixed place that may go below zero (a loss
 //      report's '报损仓').
-// On PostgreSQL a one-header family's reversal takes six round trips: the header's flag (with the
-// BEGIN), its vouchers', the lines, their rows locked (a statement for every 32 goods), the rows'
-// writes, the COMMIT.
+// On PostgreSQL a one-header family's reversal takes five round trips: the header's and its
+// vouchers' flags (one statement, with the BEGIN), the lines, their rows locked (a statement for
+// every 32 goods), the rows' writes, the COMMIT.
 // No voucher and no line is written; 当前状态 stays. Lines an approval passed over (结存 empty)
 // are not reversed.
 //

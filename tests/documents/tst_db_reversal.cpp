@@ -434,8 +434,9 @@ private slots:
     }
 
     // One client approving pending returns while another reverses each: a reversal is refused
-    // while the return is pending, and one that waited for the approval flags the voucher the
-    // approval wrote and puts its goods back. Afterwards no flagged return is pending or has a
+    // while the return is pending (on PostgreSQL also while its approval is still open), and one
+    // that waited for the approval (SQLite) flags the voucher the approval wrote and puts its
+    // goods back. Afterwards no flagged return is pending or has a
     // voucher of its own left unflagged, and the stock is the opening stock less the vouchers in
     // force.
     void approvalRacesReversal()
