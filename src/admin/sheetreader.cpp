@@ -1,4 +1,5 @@
 #include "admin/sheetreader.h"
+#include "common/regularfile.h"
 #include "xlsreader/xlsrecords.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unistd.h>
 #include <zip.h>
 
 namespace orv {
@@ -84,6 +86,15 @@ QString tooManyRows()
 {
     return QString("所选的数据表超过了一张数据表最多所能有的%1行，请把数据分到几个较小的数据表中再导入")
         .arg(SheetReader::kMaxRows);
+}
+
+// A legacy sheet cannot hold more than its format's rows and columns: one that claims more is
+// damaged, and the operator is told the format's limit.
+QString legacySizeBeyond()
+{
+    return QString("所选的数据表已损坏：它所声明的大小超过了.xls数据表最多所能有的%1行、%2列")
+        .arg(xls::kMaxSheetRows)
+        .arg(xls::kMaxSheetColumns);
 }
 
 // The row of a cell reference ("C12" or "12"): its digits, however many, as a number that stays
@@ -235,13 +246,20 @@ bool parseRef(QStringView ref, int *row, int *column)
 
 class XlsxReader final : public SheetReader {
 public:
-    explicit XlsxReader(const QString &path)
+    // The workbook as SheetReader::open found it: libzip reads a descriptor of its own of the
+    // file checked, not the path again.
+    explicit XlsxReader(const QFile &file)
     {
         int err = 0;
-        m_archive.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err));
+        const int fd = ::dup(file.handle());
+        if (fd >= 0 && ::lseek(fd, 0, SEEK_SET) == 0)
+            m_archive.reset(zip_fdopen(fd, 0, &err));
         m_zip = m_archive.get();
-        if (!m_zip)
+        if (!m_zip) {
+            if (fd >= 0)
+                ::close(fd);
             throw WorkbookError(kCannotOpen);
+        }
         readWorkbook();
     }
 
@@ -681,10 +699,11 @@ public:
         std::vector<std::string> f = xls::fields(std::string_view(line.constData(), size_t(line.size())));
         if (f[0] == "ERR") {
             const std::string what = f.size() > 1 ? f[1] : std::string();
-            stop(what == "toolarge" ? kTooLarge
-                 : what == "sheet"  ? "所选的数据表不存在"
-                 : what == "damaged" ? kSheetDamaged
-                                     : kCannotOpen);
+            stop(what == "toolarge"  ? QString::fromUtf8(kTooLarge)
+                 : what == "sheet"   ? QStringLiteral("所选的数据表不存在")
+                 : what == "damaged" ? QString::fromUtf8(kSheetDamaged)
+                 : what == "size"    ? legacySizeBeyond()
+                                     : QString::fromUtf8(kCannotOpen));
         }
         return f;
     }
@@ -694,7 +713,7 @@ private:
     static constexpr qint64 kMaxLine = 2 * qint64(xls::kMaxRowBytes) + 1024 * 1024;
     static constexpr int kQuietMs = 30000;
 
-    [[noreturn]] void stop(const char *message)
+    [[noreturn]] void stop(const QString &message)
     {
         m_process.kill();
         m_process.waitForFinished(2000);
@@ -842,13 +861,13 @@ QStringList SheetReader::row(int number)
 
 std::unique_ptr<SheetReader> SheetReader::open(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!openRegularFile(f, path))
         throw WorkbookError("无法读取所选的文件");
     const QByteArray magic = f.read(8);
-    f.close();
     if (magic.startsWith("PK\x03\x04"))
-        return std::make_unique<XlsxReader>(path);
+        return std::make_unique<XlsxReader>(f);
+    // orv-xlsreader opens it by its name, the regular file just read.
     if (magic == QByteArray::fromHex("D0CF11E0A1B11AE1"))
         return std::make_unique<XlsReader>(path);
     throw WorkbookError(kCannotOpen);

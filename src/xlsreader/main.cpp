@@ -114,7 +114,7 @@ int printRows(const void *book, unsigned int count, const std::string &sheetArg,
     // Dimensions past the format's bounds come from a damaged file; walked, they would take
     // minutes over cells that are not there.
     if (rows > xls::kMaxSheetRows || columns > xls::kMaxSheetColumns)
-        return fail("damaged");
+        return fail("size");
     std::string size("D");
     xls::appendField(size, std::to_string(rows));
     xls::appendField(size, std::to_string(columns));

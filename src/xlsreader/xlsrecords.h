@@ -14,7 +14,9 @@
 //   next                                     the following batch
 //                    END                     the sheet is told: waiting for a line
 //   (end of input)                           the reader ends
-//                    ERR <what>              open | sheet | toolarge | damaged, and the reader ends
+//                    ERR <what>              open | sheet | toolarge | damaged | size (a sheet
+//                                            claiming more than kMaxSheetRows or
+//                                            kMaxSheetColumns), and the reader ends
 #include <string>
 #include <string_view>
 #include <vector>

@@ -357,16 +357,17 @@ private slots:
     }
 
     // A legacy sheet whose size record claims more rows or columns than the format holds
-    // (65,536 by 256) is damaged: refused as such when it is selected, not walked cell by cell
-    // and then read as an empty sheet.
+    // (65,536 by 256) is damaged: refused as such, naming the format's limit, when it is
+    // selected, not walked cell by cell and then read as an empty sheet.
     void legacySizeBeyondTheFormat_data()
     {
         QTest::addColumn<quint32>("rows");
         QTest::addColumn<quint16>("columns");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a million rows") << quint32(1000000) << quint16(4) << "所选的数据表已损坏";
-        QTest::newRow("65,537 rows") << quint32(65537) << quint16(4) << "所选的数据表已损坏";
-        QTest::newRow("16,384 columns") << quint32(4) << quint16(16384) << "所选的数据表已损坏";
+        const QString beyond = "所选的数据表已损坏：它所声明的大小超过了.xls数据表最多所能有的65536行、256列";
+        QTest::newRow("a million rows") << quint32(1000000) << quint16(4) << beyond;
+        QTest::newRow("65,537 rows") << quint32(65537) << quint16(4) << beyond;
+        QTest::newRow("16,384 columns") << quint32(4) << quint16(16384) << beyond;
         QTest::newRow("65,536 rows: the format's own bound") << quint32(65536) << quint16(4) << "";
     }
     void legacySizeBeyondTheFormat()
