@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <thread>
+
 namespace orv {
 
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
@@ -88,15 +90,20 @@ void ServerWatch::run()
         m_wake.wait_for(lock, seconds(1));
         for (Entry &e : m_entries) {
             const auto now = steady_clock::now();
-            if (e.cut || e.probing || waiting(e) < kQuiet || now - e.lastProbe < kQuiet)
+            const milliseconds waited = waiting(e);
+            const milliseconds lockWait(e.activity ? e.activity->lockWait.load() : 0);
+            // Past its lock wait a session last seen waiting for a lock is looked at every
+            // second: running, it would have ended that wait itself by now.
+            const milliseconds pace =
+                e.waitsForLock && lockWait.count() > 0 && waited >= lockWait ? milliseconds(0) : kQuiet;
+            if (e.cut || e.probing || waited < kQuiet || now - e.lastProbe < pace)
                 continue;
             e.probing = true;
             const int id = e.id, pid = e.pid;
             const PgEndpoint endpoint = e.endpoint;
-            const milliseconds waited = waiting(e);
-            const milliseconds lockWait(e.activity ? e.activity->lockWait.load() : 0);
             lock.unlock();
-            const bool answers = serverAnswers(endpoint, pid, waited, lockWait);
+            bool waitsForLock = false;
+            const bool answers = serverAnswers(endpoint, pid, waited, lockWait, &waitsForLock);
             lock.lock();
             // The connection may have been closed meanwhile: look it up again.
             for (Entry &still : m_entries) {
@@ -104,6 +111,7 @@ void ServerWatch::run()
                     continue;
                 still.probing = false;
                 still.lastProbe = steady_clock::now();
+                still.waitsForLock = waitsForLock;
                 if (!answers && waiting(still) >= kQuiet) {
                     qCWarning(lcDb) << "The server stopped answering; the connection is given up";
                     ::shutdown(still.fd, SHUT_RDWR);
@@ -125,9 +133,45 @@ bool waitFor(PGconn *c, short events, steady_clock::time_point deadline)
     pollfd p{PQsocket(c), events, 0};
     return ::poll(&p, 1, int(left)) > 0;
 }
+
+// The next result of the probe's statement; null at its end, or when `deadline` comes first.
+PGresult *nextResult(PGconn *c, steady_clock::time_point deadline)
+{
+    while (PQisBusy(c))
+        if (!waitFor(c, POLLIN, deadline) || !PQconsumeInput(c))
+            return nullptr;
+    return PQgetResult(c);
+}
+
+// What one look at our session shows.
+struct Look {
+    bool listed = false; // there, and at work by the probe's statement
+    bool waitsForLock = false;
+    // Reports a lock wait while none of its locks waits: the lock came while it was stopped,
+    // or so shortly before that it has not run since.
+    bool lockNotTaken = false;
+};
+
+Look look(PGconn *c, const QByteArray &sql, int count, const char *const *params, steady_clock::time_point deadline)
+{
+    Look l;
+    if (!PQsendQueryParams(c, sql.constData(), count, nullptr, params, nullptr, nullptr, 0))
+        return l;
+    PGresult *r = nextResult(c, deadline);
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+        l.listed = true;
+        l.waitsForLock = *PQgetvalue(r, 0, 0) == 't';
+        l.lockNotTaken = *PQgetvalue(r, 0, 1) == 't';
+    }
+    PQclear(r);
+    while (PGresult *rest = nextResult(c, deadline))
+        PQclear(rest);
+    return l;
+}
 } // namespace
 
-bool ServerWatch::serverAnswers(const PgEndpoint &e, int pid, milliseconds waited, milliseconds lockWait)
+bool ServerWatch::serverAnswers(const PgEndpoint &e, int pid, milliseconds waited, milliseconds lockWait,
+                                bool *waitsForLock)
 {
     const QByteArray timeout = QByteArray::number(kProbeSeconds);
     const char *keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout", "application_name", nullptr};
@@ -152,23 +196,28 @@ bool ServerWatch::serverAnswers(const PgEndpoint &e, int pid, milliseconds waite
         const bool lockWaitKnown = lockWait.count() > 0 && PQserverVersion(c) >= 140000;
         const QByteArray lockMs = QByteArray::number((lockWait + kLockSlack).count());
         const char *params[] = {backend.constData(), idleMs.constData(), lockMs.constData()};
-        QByteArray sql = "select 1 from pg_stat_activity where pid = $1::int and ($2::bigint = 0 or "
+        QByteArray sql = "select coalesce(wait_event_type = 'Lock', false), "
+                         "coalesce(wait_event_type = 'Lock', false) and "
+                         "not exists (select 1 from pg_locks where pid = $1::int and not granted) "
+                         "from pg_stat_activity where pid = $1::int and ($2::bigint = 0 or "
                          "coalesce(state, '') not like 'idle%' or "
                          "state_change > now() - $2::bigint * interval '1 millisecond')";
         if (lockWaitKnown)
             sql += " and not exists (select 1 from pg_locks where pid = $1::int and not granted and "
                    "waitstart < now() - $3::bigint * interval '1 millisecond')";
-        if (PQsendQueryParams(c, sql.constData(), lockWaitKnown ? 3 : 2, nullptr, params, nullptr, nullptr, 0)) {
-            while (PQisBusy(c) && waitFor(c, POLLIN, deadline) && PQconsumeInput(c)) {
-            }
-            if (!PQisBusy(c)) {
-                PGresult *r = PQgetResult(c);
-                // No row: the server is there but our session is not, never read our statement,
-                // or does not end its own lock wait.
-                answered = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
-                PQclear(r);
-            }
+        const int count = lockWaitKnown ? 3 : 2;
+        // Not listed: the server is there but our session is not, never read our statement, or
+        // does not end its own lock wait.
+        Look seen = look(c, sql, count, params, deadline);
+        if (seen.listed && seen.lockNotTaken) {
+            // A running process takes a lock it was given at once; one still short of it a
+            // second on is stopped.
+            std::this_thread::sleep_for(seconds(1));
+            seen = look(c, sql, count, params, steady_clock::now() + seconds(kProbeSeconds));
         }
+        answered = seen.listed && !seen.lockNotTaken;
+        if (waitsForLock)
+            *waitsForLock = seen.waitsForLock;
     } else if (state == PGRES_POLLING_FAILED) {
         // A refusal is an answer (too many clients, a changed password, nobody listening):
         // only silence cuts a statement that may still be running.

@@ -12,7 +12,9 @@
 // loss handling takes over. A statement that runs long on a server that answers is never cut.
 // A session waiting for a lock is listed as at work while its process is stopped too: one kept
 // waiting well past its own lock wait (lock_timeout, which a running process ends itself) is
-// not answering either.
+// not answering either, nor is one that still reports a lock wait a second after it was given
+// the lock. A process stopped while it runs a statement cannot be told from a long statement,
+// and is left to run.
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -62,11 +64,14 @@ public:
     // The server behind `endpoint` answers and backend `pid` still serves us: it is listed and,
     // when we have waited `waited` for it, has not sat idle since before our statement went out
     // (a backend that is stopped or cut off from our packets never reads it), nor waited for a
-    // lock more than kLockSlack past `lockWait` when that is given. A server that refuses the
-    // probe has answered too.
+    // lock more than kLockSlack past `lockWait` when that is given, nor reported a lock wait
+    // on two looks a second apart while none of its locks waits. A server that refuses the
+    // probe has answered too. `waitsForLock`, when given, tells whether the backend was seen
+    // waiting for a lock.
     static bool serverAnswers(const PgEndpoint &endpoint, int pid,
                               std::chrono::milliseconds waited = std::chrono::milliseconds(0),
-                              std::chrono::milliseconds lockWait = std::chrono::milliseconds(0));
+                              std::chrono::milliseconds lockWait = std::chrono::milliseconds(0),
+                              bool *waitsForLock = nullptr);
 
 private:
     ServerWatch() = default;
@@ -78,6 +83,7 @@ private:
         std::shared_ptr<const Activity> activity;
         std::chrono::steady_clock::time_point lastProbe{};
         bool probing = false;
+        bool waitsForLock = false; // as the last probe saw it
         bool cut = false;
     };
     void run();

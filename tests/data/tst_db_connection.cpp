@@ -29,6 +29,14 @@ std::unique_ptr<TcpProxy> proxyTo(const TestDb &t)
     return std::make_unique<TcpProxy>(server.section(':', 0, 0), quint16(server.section(':', 1).toUInt()));
 }
 
+// The process has come to a stop (a signal to stop is taken by the process itself).
+bool isStopped(int pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    return stat.open(QIODevice::ReadOnly)
+        && QString::fromLatin1(stat.readAll()).section(')', -1).trimmed().startsWith('T');
+}
+
 ConnectionSettings through(const TestDb &t, const TcpProxy &proxy)
 {
     ConnectionSettings s = t.settings();
@@ -525,13 +533,21 @@ private slots:
     }
 
     // Our session's backend stopped while it waits for a lock another client holds: the server
-    // lists it as at work, but it never ends its own wait. The save is given up soon after that
-    // wait would have ended, the operator is told, and nothing of it is kept. A shorter wait
-    // than a save's keeps the test short.
+    // lists it as at work, but it never ends its own wait, and given the lock while stopped it
+    // still reports the wait. The save is given up soon after that wait would have ended, the
+    // operator is told, and nothing of it is kept. A shorter wait than a save's keeps the test
+    // short.
+    void backendStoppedBehindALockIsGivenUp_data()
+    {
+        QTest::addColumn<bool>("letGo");
+        QTest::newRow("the other client holds on") << false;
+        QTest::newRow("the other client commits while it is stopped") << true;
+    }
     void backendStoppedBehindALockIsGivenUp()
     {
         if (!TestDb::isPostgres())
             QSKIP("a PostgreSQL server only");
+        QFETCH(bool, letGo);
         TestDb t;
         t.conn().exec("create table 货品 (流水号 integer primary key, 库存 integer)");
         t.conn().exec("insert into 货品 values (1, 5)");
@@ -541,34 +557,46 @@ private slots:
         who.setSql("select pg_backend_pid()");
         who.open();
         const int backend = who.fields(0).asInteger();
-        auto other = t.secondClient("holder");
-        {
-            Transaction held(*other);
-            other->exec("update 货品 set 库存 = 4 where 流水号 = 1");
-            // Stops the backend once it waits, and lets it go when the save is over, or after
-            // a while should the save never be given up: the test then fails instead of hanging.
-            std::atomic<bool> over{false}, stopped{false};
-            std::thread stopper([&] {
-                const std::unique_ptr<Connection> s = t.secondClient("stopper");
+        if (::kill(pid_t(backend), 0) != 0)
+            QSKIP("the server's processes cannot be stopped from here");
+        // The other client takes the row, stops our backend once it waits for it, commits when
+        // `letGo`, and lets the backend go when the save is over, or after a while should the
+        // save never be given up: the test then fails instead of hanging.
+        std::atomic<bool> held{false}, over{false}, stopped{false};
+        std::thread holder([&] {
+            const std::unique_ptr<Connection> h = t.secondClient("holder");
+            {
+                Transaction tx(*h);
+                h->exec("update 货品 set 库存 = 4 where 流水号 = 1");
+                held = true;
                 const QDeadlineTimer until(std::chrono::seconds(45));
                 while (!over && !until.hasExpired()) {
                     if (!stopped) {
-                        DataSet q(s.get());
+                        DataSet q(h.get());
                         q.setSql("select count(*) from pg_locks where pid = ? and not granted");
                         q.addBindValue(backend);
                         q.open();
-                        if (q.fields(0).asInteger() > 0)
-                            stopped = ::kill(pid_t(backend), SIGSTOP) == 0;
+                        if (q.fields(0).asInteger() > 0 && ::kill(pid_t(backend), SIGSTOP) == 0) {
+                            stopped = true;
+                            // The lock goes to it only once it has stopped: it cannot take it.
+                            while (letGo && !until.hasExpired() && !isStopped(backend))
+                                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                            if (letGo)
+                                tx.commit();
+                        }
                     }
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 }
-                if (stopped)
-                    ::kill(pid_t(backend), SIGCONT);
-            });
+            }
+            if (stopped)
+                ::kill(pid_t(backend), SIGCONT);
+        });
+        {
             const auto resume = qScopeGuard([&] {
                 over = true;
-                stopper.join();
+                holder.join();
             });
+            QTRY_VERIFY_WITH_TIMEOUT(held, 30000);
             QElapsedTimer waited;
             waited.start();
             try {
@@ -589,7 +617,7 @@ private slots:
         }
         // Woken, the old backend finds its connection given up and rolls the save back.
         QTRY_COMPARE(t.scalar("select count(*) from pg_stat_activity where pid = ?", {backend}).toInt(), 0);
-        QCOMPARE(t.scalar("select 库存 from 货品").toInt(), 5);
+        QCOMPARE(t.scalar("select 库存 from 货品").toInt(), letGo ? 4 : 5);
         c.exec("update 货品 set 库存 = 2 where 流水号 = 1");
         QCOMPARE(t.scalar("select 库存 from 货品").toInt(), 2);
     }
