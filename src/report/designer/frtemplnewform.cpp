@@ -5,7 +5,9 @@
 #include "report/engine/frlocale.h"
 
 #include "common/prompt.h"
+#include "common/regularfile.h"
 
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -61,7 +63,8 @@ TfrTemplateInfo TfrTemplNewForm::Info() const
 bool TfrTemplNewForm::LoadPicture(const QString &fileName)
 {
     QImage img;
-    if (!img.load(fileName)) {
+    QFile f;
+    if (!orv::openRegularFile(f, fileName) || !img.load(&f, nullptr)) {
         orv::prompt().message(this, windowTitle(), QStringLiteral("不能读取图片文件 %1").arg(fileName),
                               QMessageBox::Warning);
         return false;

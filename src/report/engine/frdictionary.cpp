@@ -7,6 +7,7 @@
 #include "report/engine/frstrings.h"
 #include "report/engine/frutils.h"
 #include "common/codec.h"
+#include "common/regularfile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -184,9 +185,9 @@ void TfrDataDictionary::SaveToStream(QIODevice &stream) const
 
 void TfrDataDictionary::LoadFromFile(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EfrStreamError(frFileReadError(f).toStdString());
+    QFile f;
+    if (QString why; !orv::openRegularFile(f, fileName, &why))
+        throw EfrStreamError(frFileReadError(fileName, why).toStdString());
     // Read from the file as it goes: a file of gigabytes chosen by mistake is never copied into
     // memory whole before it is refused.
     try {
@@ -196,7 +197,7 @@ void TfrDataDictionary::LoadFromFile(const QString &fileName)
         LoadFromStream(f, version);
     } catch (const EfrStreamError &e) {
         if (f.error() != QFileDevice::NoError)
-            throw EfrStreamError(frFileReadError(f).toStdString());
+            throw EfrStreamError(frFileReadError(fileName, f.errorString()).toStdString());
         throw EfrStreamError(frDamagedFileText(fileName, QStringLiteral("报表字典"), e).toStdString());
     }
 }

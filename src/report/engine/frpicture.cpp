@@ -3,9 +3,9 @@
 #include "report/engine/frfonts.h"
 #include "report/engine/frlimits.h"
 #include "common/jpeg.h"
+#include "common/regularfile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -196,14 +196,12 @@ bool TfrPictureView::LoadFromFile(const QString &fileName, QString *error)
             *error = why;
         return false;
     };
-    if (fileName.isEmpty())
-        return refuse(QStringLiteral("文件不能读取或不是图片"));
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return refuse(QStringLiteral("文件不能读取或不是图片"));
-    if (f.size() > frMaxPictureBytes)
-        return refuse(QStringLiteral("文件太大"));
-    const QByteArray data = f.readAll();
+    QByteArray data;
+    switch (orv::readRegularFile(fileName, frMaxPictureBytes, data)) {
+    case orv::FileRead::Done: break;
+    case orv::FileRead::Unreadable: return refuse(QStringLiteral("文件不能读取或不是图片"));
+    case orv::FileRead::TooLarge: return refuse(QStringLiteral("文件太大"));
+    }
     const QString ext = QFileInfo(fileName).suffix().toLower();
     if (ext == QLatin1String("bmp"))
         Picture.Set(gkBitmap, data);

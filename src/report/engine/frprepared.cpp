@@ -752,33 +752,30 @@ void applyPrinterAndPaper(TfrReport *report, FrpContents &c)
 void TfrEMFPages::LoadFromStream(QIODevice &s)
 {
     closeWriter();
-    QBuffer copy;
-    QIODevice *dev = &s;
-    if (s.isSequential()) {
-        copy.setData(s.readAll());
-        copy.open(QIODevice::ReadOnly);
-        dev = &copy;
-    }
+    // A file comes opened by orv::openRegularFile, and can seek. A stream that cannot is refused,
+    // not copied whole first: the copy had no bound, and a device has no end.
+    if (s.isSequential())
+        throw EfrStreamError("A stream that cannot seek");
     const int keptVersion = StreamVersion;
     FrpContents contents;
     try {
-        const qint64 start = dev->pos();
-        int version = ReadStreamByte(*dev);
+        const qint64 start = s.pos();
+        int version = ReadStreamByte(s);
         if (version < 24 || version > 31) {
             version = 0;
-            if (!dev->seek(start))
+            if (!s.seek(start))
                 throw EfrStreamError("Cannot restart the stream");
         }
-        const qint64 flagAt = dev->pos();
-        const quint8 flag = ReadStreamByte(*dev);
-        if (!dev->seek(flagAt))
+        const qint64 flagAt = s.pos();
+        const quint8 flag = ReadStreamByte(s);
+        if (!s.seek(flagAt))
             throw EfrStreamError("Cannot restart the stream");
         if (flag == 0 || flag == 1 || flag == 255) {
-            contents = readCurrentLayout(*dev, version);
+            contents = readCurrentLayout(s, version);
         } else {
-            if (!dev->seek(start))
+            if (!s.seek(start))
                 throw EfrStreamError("Cannot restart the stream");
-            contents = readLegacyLayout(*dev);
+            contents = readLegacyLayout(s);
         }
         // The program never saves a report without pages: such a file is not one.
         if (contents.pages.empty())

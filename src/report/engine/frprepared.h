@@ -177,7 +177,7 @@ public:
     // paper and replaces all pages only when the whole stream was read and every page's
     // objects were rebuilt from it once: a failed read leaves the pages, the printer and its
     // paper as they were. A file without pages is refused, and so is a page record beyond
-    // frMaxPreparedPageBytes, before it is read. Writing refuses a page holding a text of
+    // frMaxPreparedPageBytes, before it is read, and a stream that cannot seek. Writing refuses a page holding a text of
     // more than 65535 bytes or lines, or more than frMaxPreparedPageBytes in all
     // (EfrNotStorable, naming the page): the file's lengths are 16 bits.
     void LoadFromStream(QIODevice &s);

@@ -10,10 +10,12 @@
 
 #include "common/clock.h"
 #include "common/prompt.h"
+#include "common/regularfile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cmath>
 
@@ -84,13 +86,13 @@ TfrView *TfrReport::FindObject(const QString &name) const
 
 bool TfrReport::LoadFromFile(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.exists())
+    if (!QFileInfo::exists(fileName))
         return false;
-    if (!f.open(QIODevice::ReadOnly)) {
-        const QString why = frFileReadError(f);
+    QFile f;
+    if (QString why; !orv::openRegularFile(f, fileName, &why)) {
         orv::prompt().message(nullptr, GetLocalizedString(frRes::Error),
-                              QStringLiteral("不能读取报表文件 %1\n%2").arg(QDir::toNativeSeparators(fileName), why),
+                              QStringLiteral("不能读取报表文件 %1\n%2")
+                                  .arg(QDir::toNativeSeparators(fileName), frFileReadError(fileName, why)),
                               QMessageBox::Critical);
         return false;
     }

@@ -149,7 +149,8 @@ public:
     // Reads a template; problems are shown to the operator. True when the report
     // now holds the template (also with missing add-in classes).
     bool LoadFromStream(QIODevice &s);
-    // The same without messages: the outcome, and the text that would be shown.
+    // The same without messages: the outcome, and the text that would be shown. A stream that
+    // cannot seek is refused as malformed.
     TfrLoadResult ReadFromStream(QIODevice &s, QString *message = nullptr);
     // Writes the template; throws EfrStreamError when the device refuses.
     void SaveToStream(QIODevice &s);

@@ -13,6 +13,7 @@
 
 #include "common/clock.h"
 #include "common/prompt.h"
+#include "common/regularfile.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -527,10 +528,10 @@ void TfrReport::ExportTo(TfrExportFilter &filter, const QString &fileName)
 
 bool TfrReport::LoadPreparedReport(const QString &fileName, QString *error)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (QString why; !orv::openRegularFile(f, fileName, &why)) {
         if (error)
-            *error = frFileReadError(f);
+            *error = frFileReadError(fileName, why);
         return false;
     }
     // Read from the file as the pages need it: a file of gigabytes chosen by mistake is never
@@ -539,7 +540,7 @@ bool TfrReport::LoadPreparedReport(const QString &fileName, QString *error)
         m_emfPages->LoadFromStream(f);
     } catch (const std::exception &e) {
         if (error)
-            *error = f.error() != QFileDevice::NoError ? frFileReadError(f)
+            *error = f.error() != QFileDevice::NoError ? frFileReadError(fileName, f.errorString())
                                                        : frDamagedFileText(fileName, QStringLiteral("报表文件"), e);
         return false;
     }

@@ -14,10 +14,10 @@
 
 Q_LOGGING_CATEGORY(lcReportFiles, "orv.report.files")
 
-QString frFileReadError(const QFileDevice &file)
+QString frFileReadError(const QString &fileName, const QString &systemText)
 {
-    qCWarning(lcReportFiles).noquote() << "cannot read" << file.fileName() << "-" << file.errorString();
-    const QFileInfo info(file.fileName());
+    qCWarning(lcReportFiles).noquote() << "cannot read" << fileName << "-" << systemText;
+    const QFileInfo info(fileName);
     if (!info.exists())
         return QStringLiteral("文件不存在");
     if (info.isDir())

@@ -32,8 +32,9 @@ public:
 Q_DECLARE_LOGGING_CATEGORY(lcReportFiles)
 
 // Why a report file could not be opened or read, or opened or written, in the operator's
-// words; the system's text is logged.
-QString frFileReadError(const QFileDevice &file);
+// words; the system's text is logged. A file is read opened by orv::openRegularFile, which
+// keeps no name: the name comes with the system's text.
+QString frFileReadError(const QString &fileName, const QString &systemText);
 QString frFileWriteError(const QFileDevice &file);
 // The operator's words for a file whose contents could not be read as `kind` (报表模版,
 // 报表文件, ...): an EfrReadRefusal's own message, else that the file is damaged, the

@@ -11,6 +11,7 @@
 #include "common/clock.h"
 #include "common/codec.h"
 #include "common/prompt.h"
+#include "common/regularfile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -405,50 +406,49 @@ TfrLoadResult TfrReport::ReadFromStream(QIODevice &s, QString *message)
         return r;
     };
 
-    QBuffer copy;
-    QIODevice *dev = &s;
+    // A file comes opened by orv::openRegularFile, and can seek. A stream that cannot is refused,
+    // not copied whole first: the copy had no bound, and a device has no end.
     if (s.isSequential()) {
-        copy.setData(s.readAll());
-        copy.open(QIODevice::ReadOnly);
-        dev = &copy;
+        qCWarning(lcReportFiles).noquote() << "report stream not read: it cannot seek";
+        return fail(TfrLoadResult::Malformed);
     }
-    if (dev->atEnd())
+    if (s.atEnd())
         return fail(TfrLoadResult::Empty);
 
     auto fresh = std::make_unique<TfrReport>();
     CurrentReport = fresh.get();
     try {
         TfrNameScope names;
-        const qint64 start = dev->pos();
-        const int version = ReadStreamByte(*dev);
+        const qint64 start = s.pos();
+        const int version = ReadStreamByte(s);
         if (version > frCurrentVersion)
             return fail(TfrLoadResult::Unsupported);
         if (version < frOldestVersion) {
             StreamVersion = frOldestVersion;
-            if (!dev->seek(start))
+            if (!s.seek(start))
                 malformed("Cannot restart the stream");
         } else {
             StreamVersion = version;
         }
-        fresh->m_pages->LoadFromStream(*dev);
+        fresh->m_pages->LoadFromStream(s);
         if (!fresh->m_pages->EndRecordSeen())
             malformed("The template has no end record");
-        if (!dev->atEnd()) {
+        if (!s.atEnd()) {
             TfrDocumentAttributes &a = fresh->Attributes;
-            a.Comment = readAttribute(*dev);
-            a.ReportName = readAttribute(*dev);
-            a.Author = readAttribute(*dev);
-            a.VMajor = readAttribute(*dev);
-            a.VMinor = readAttribute(*dev);
-            a.VRelease = readAttribute(*dev);
-            a.VBuild = readAttribute(*dev);
-            a.Password = orv::fromGbk(HexToStr(readAttribute(*dev)));
-            a.GeneratorVersion = ReadStreamByte(*dev);
-            a.Protected = ReadStreamByte(*dev);
+            a.Comment = readAttribute(s);
+            a.ReportName = readAttribute(s);
+            a.Author = readAttribute(s);
+            a.VMajor = readAttribute(s);
+            a.VMinor = readAttribute(s);
+            a.VRelease = readAttribute(s);
+            a.VBuild = readAttribute(s);
+            a.Password = orv::fromGbk(HexToStr(readAttribute(s)));
+            a.GeneratorVersion = ReadStreamByte(s);
+            a.Protected = ReadStreamByte(s);
             // A stored date that is no date (NaN, an infinity, beyond the year 9999) is read as none.
             auto date = [](double d) { return frIsDateDays(d) ? d : 0.0; };
-            a.CreationDate = date(ReadStreamDouble(*dev));
-            a.LastChangeDate = date(ReadStreamDouble(*dev));
+            a.CreationDate = date(ReadStreamDouble(s));
+            a.LastChangeDate = date(ReadStreamDouble(s));
         } else {
             fresh->ResetDocumentAttributes();
         }
@@ -541,9 +541,9 @@ void TfrReport::SaveTemplate(const QString &fileName, const QStringList &descrip
 
 void TfrReport::LoadTemplate(const QString &fileName, QStringList *description, QImage *picture, bool load)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EfrStreamError(frFileReadError(f).toStdString());
+    QFile f;
+    if (QString why; !orv::openRegularFile(f, fileName, &why))
+        throw EfrStreamError(frFileReadError(fileName, why).toStdString());
     // The reader's own reasons are technical: the operator is told the file is damaged.
     try {
         StreamVersion = frCurrentVersion;

@@ -35,6 +35,7 @@
 #include "report/engine/frutils.h"
 
 #include "modalchecks.h"
+#include "notafile.h"
 #include "scriptedprompt.h"
 
 #include "common/clock.h"
@@ -1148,6 +1149,47 @@ private slots:
             prompt.expectOpenFile(path);
             prompt.expectMessage("不能读取报表字典 " + QDir::toNativeSeparators(path) + "\n" + reason, QMessageBox::Ok,
                                  "错误");
+            emit h.form->Button("FileBtn2")->clicked();
+        }
+        QVERIFY(prompt.verifyDone());
+        QCOMPARE(objectLines(h.page()), QStringList{"Memo1 100,100,80,20 Memo1"});
+    }
+
+    // What is no regular file is refused at once, in the words given for a file that cannot be
+    // read: a FIFO would hold the designer until something wrote to it, a link to /dev/zero
+    // would be read without end. The page stays as it was.
+    void notAFileRefused_data()
+    {
+        addNotAFileTable({"report", "dictionary", "picture", "template picture"});
+    }
+    void notAFileRefused()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, kind);
+        QTemporaryDir files;
+        const QString name = place == "dictionary" ? "x.frd" : place == "report" ? "x.frf" : "x.bmp";
+        const QString path = files.filePath(name);
+        QVERIFY(makeNotAFile(kind, path));
+        const QString reason = kind == "folder" ? "这是一个文件夹，不是文件" : "文件不能读取";
+        Harness h;
+        h.memo("Memo1", {100, 100, 80, 20});
+        h.open(true);
+        ScriptedPrompt prompt;
+        prompt.expectOpenFile(path);
+        if (place == "picture") {
+            TfrGEditorForm editor;
+            prompt.expectMessage("不能装入图片 " + name + "：文件不能读取或不是图片", QMessageBox::Ok, "错误");
+            editor.Button3Click();
+            QVERIFY(editor.Image1.IsEmpty());
+        } else if (place == "template picture") {
+            TfrTemplNewForm templ;
+            prompt.expectMessage("不能读取图片文件 " + path, QMessageBox::Ok, templ.windowTitle());
+            templ.Button1->click();
+            QVERIFY(templ.Info().Picture.isNull());
+        } else {
+            prompt.expectMessage((place == "report" ? "不能读取报表文件 " : "不能读取报表字典 ")
+                                     + QDir::toNativeSeparators(path) + "\n" + reason,
+                                 QMessageBox::Ok, "错误");
             emit h.form->Button("FileBtn2")->clicked();
         }
         QVERIFY(prompt.verifyDone());

@@ -1,6 +1,7 @@
 // The preview window headless at a fixed size: layout, zoom, keys, links, find,
 // a rendered page, open and save, and errors inside its handlers.
 #include "previewfixture.h"
+#include "notafile.h"
 #include "scriptedprompt.h"
 
 #include "common/settings.h"
@@ -540,6 +541,32 @@ private slots:
         p.form.PBox->repaint();
         QCoreApplication::processEvents();
         QVERIFY(prompt.verifyDone());
+    }
+
+    // 打开 on what is no regular file: a FIFO would hold the preview until something wrote to
+    // it, a link to /dev/zero would be read without end. Refused at once; the pages shown stay.
+    void openingNotAFileIsRefused_data()
+    {
+        addNotAFileTable();
+    }
+    void openingNotAFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.frp"));
+        QVERIFY(makeNotAFile(kind, path));
+        Preview p;
+        p.form.SetCurrentPage(2);
+        ScriptedPrompt prompt;
+        prompt.expectOpenFile(path);
+        prompt.expectMessage(QStringLiteral("不能读取报表文件 ") + path + QLatin1Char('\n')
+                                 + (kind == u"folder" ? QStringLiteral("这是一个文件夹，不是文件")
+                                                      : QStringLiteral("文件不能读取")),
+                             QMessageBox::Ok, QStringLiteral("错误"));
+        p.form.LoadBtnClick();
+        QVERIFY(prompt.verifyDone());
+        QCOMPARE(p.form.PageCount(), 3);
+        QCOMPARE(p.form.CurrentPage(), 2);
     }
 
     void removeAndAddPages()

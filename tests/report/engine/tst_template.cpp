@@ -7,6 +7,7 @@
 #include "report/engine/frlimits.h"
 #include "report/engine/frprepared.h"
 #include "report/engine/frstrings.h"
+#include "notafile.h"
 #include "scriptedprompt.h"
 
 #include "common/clock.h"
@@ -528,6 +529,44 @@ private slots:
             got = QString::fromUtf8(e.what());
         }
         QCOMPARE(got, reason);
+    }
+
+    // What is no regular file is refused at once, as a file that cannot be read: a FIFO would
+    // block the open until something writes to it, a link to /dev/zero would be read without
+    // end. The report keeps what it held.
+    void notAFileRefused_data()
+    {
+        addNotAFileTable({"template", "prepared report", "dictionary", "picture"});
+    }
+    void notAFileRefused()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("x.frp"));
+        QVERIFY(makeNotAFile(kind, file));
+        TfrReport r;
+        TemplateBuilder(r).page();
+        const QByteArray before = templateBytes(r);
+        TfrPictureView loader;
+        QString got;
+        try {
+            if (place == u"template")
+                r.LoadTemplate(file, nullptr, nullptr, true);
+            else if (place == u"prepared report")
+                QVERIFY(!r.LoadPreparedReport(file, &got));
+            else if (place == u"dictionary")
+                r.Dictionary().LoadFromFile(file);
+            else
+                QVERIFY(!loader.LoadFromFile(file, &got));
+        } catch (const EfrStreamError &e) {
+            got = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(got, place == u"picture" ? QStringLiteral("文件不能读取或不是图片")
+                      : kind == u"folder"  ? QStringLiteral("这是一个文件夹，不是文件")
+                                           : QStringLiteral("文件不能读取"));
+        QCOMPARE(r.EMFPages().Count(), 0);
+        QCOMPARE(templateBytes(r), before);
     }
 
     void newReportTemplateFile()
