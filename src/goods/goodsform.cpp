@@ -3,6 +3,7 @@
 #include "app/windowing.h"
 #include "common/pinyin.h"
 #include "common/prompt.h"
+#include "common/regularfile.h"
 #include "data/datamodule.h"
 #include "goods/fieldorder.h"
 #include "goods/frmchoosegys.h"
@@ -14,7 +15,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -366,18 +366,18 @@ void GoodsForm::loadPictureFromFile()
     const QString path = prompt().openFileName(m_dialog, QString(), QString(), QString());
     if (path.isEmpty())
         return;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        notice(m_dialog, QStringLiteral("无法读取文件：%1").arg(path), QMessageBox::Warning);
-        return;
-    }
     // Read whole and stored in the goods row: a file far beyond any photo is refused unread.
     constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
-    if (f.size() > kMaxPictureBytes) {
+    QByteArray bytes;
+    switch (readRegularFile(path, kMaxPictureBytes, bytes)) {
+    case FileRead::Done: break;
+    case FileRead::Unreadable:
+        notice(m_dialog, QStringLiteral("无法读取文件：%1").arg(path), QMessageBox::Warning);
+        return;
+    case FileRead::TooLarge:
         notice(m_dialog, QStringLiteral("图片文件过大（超过32MB），无法导入"), QMessageBox::Warning);
         return;
     }
-    const QByteArray bytes = f.readAll();
     QString error;
     const QImage image = decodePicture(bytes, &error);
     // A file that is no picture the program can show is refused; the box keeps what it held.

@@ -1,6 +1,7 @@
 // The new goods and goods edit dialogs: codes, checks in order with their messages, byte limits,
 // pictures, the pickers and the saved state.
 #include "goodsfixture.h"
+#include "notafile.h"
 #include "operatorinput.h"
 #include "receiver.h"
 #include "scriptedprompt.h"
@@ -404,6 +405,35 @@ private slots:
         QCOMPARE(d.form()->picture(), png());
         d.form()->clearPictureButton->click();
         QVERIFY(d.form()->picture().isEmpty());
+        QVERIFY(p.verifyDone());
+    }
+
+    // What is no regular file is refused at once, as a file that cannot be read: a FIFO would
+    // hold the window until something wrote to it, a link to /dev/zero would be read without
+    // end. The box keeps its picture.
+    void notAFilePictureRefused_data()
+    {
+        addNotAFileTable();
+    }
+    void notAFilePictureRefused()
+    {
+        QFETCH(QString, kind);
+        TestDb t;
+        QTemporaryDir dir;
+        QFile good(dir.filePath("a.png"));
+        QVERIFY(good.open(QIODevice::WriteOnly));
+        good.write(png());
+        good.close();
+        const QString path = dir.filePath("b.png");
+        QVERIFY(makeNotAFile(kind, path));
+        ScriptedPrompt p;
+        TfrmNewCang d;
+        d.show();
+        p.expectOpenFile(good.fileName());
+        d.form()->importPictureButton->click();
+        p.expectOpenFile(path).expectMessage("无法读取文件：" + path);
+        d.form()->importPictureButton->click();
+        QCOMPARE(d.form()->picture(), png());
         QVERIFY(p.verifyDone());
     }
 
