@@ -3,6 +3,7 @@
 // empty cells stored as the windows store them; progress and cancel; a damaged sheet found
 // halfway writes nothing, nor does a sheet of more rows than a sheet holds.
 #include "adminfixture.h"
+#include "notafile.h"
 #include "scriptedprompt.h"
 #include "workbooks.h"
 
@@ -142,6 +143,33 @@ private slots:
         edit(&w, "Edit1")->setText(dir.filePath("missing.xls"));
         p.expectMessage("无法读取所选的文件");
         w.listSheets();
+        QVERIFY(p.verifyDone());
+    }
+
+    // A workbook that is no regular file is refused at once, as a file that cannot be read, when
+    // its sheets are listed and when it is imported (it may have been replaced since): a FIFO
+    // would hold the window until something wrote to it, a link to /dev/zero would be read for
+    // a workbook. Nothing is written.
+    void notAFileRefused_data()
+    {
+        addNotAFileTable();
+    }
+    void notAFileRefused()
+    {
+        QFETCH(QString, kind);
+        TestDb t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("goods.xlsx");
+        QVERIFY(writeXlsxBook(file, {{"货品", {goodsTitles(), goodsRow(QString("G-1"), QString("钢管"), 5.0, 2.0)}}}));
+        ScriptedPrompt p;
+        Window win(file, "RadioButton3");
+        QVERIFY(QFile::remove(file));
+        QVERIFY(makeNotAFile(kind, file));
+        p.expectMessage("无法读取所选的文件");
+        win.w.BitBtn1Click();
+        QCOMPARE(t.scalar("select count(*) from 货品目录").toInt(), 0);
+        p.expectMessage("无法读取所选的文件");
+        win.w.listSheets();
         QVERIFY(p.verifyDone());
     }
 
