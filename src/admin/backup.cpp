@@ -1,5 +1,6 @@
 #include "admin/backup.h"
 #include "common/clock.h"
+#include "common/regularfile.h"
 #include "data/dbconnection.h"
 #include "data/schema.h"
 #include "data/sqlitelocks.h"
@@ -148,7 +149,8 @@ QString copySqlite(sqlite3 *source, const QString &file)
 // Empty when `path` is an intact database of this program that this program can read.
 QString sqliteBackupProblem(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    // SQLite opens it by its name: a FIFO or a device never gets that far.
+    if (!isRegularFile(path))
         return "所选文件不存在";
     SqliteDb in;
     if (!in.open(path, SQLITE_OPEN_READONLY))
@@ -157,8 +159,8 @@ QString sqliteBackupProblem(const QString &path)
     if (check != QStringList{"ok"}) {
         qCWarning(lcBackup) << "restore refused, quick_check:" << path << check.mid(0, 3) << in.error();
         // A database file too damaged to be checked is still named as damaged.
-        QFile f(path);
-        const bool database = f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
+        QFile f;
+        const bool database = openRegularFile(f, path) && f.read(16) == QByteArray("SQLite format 3", 16);
         return check.isEmpty() && !database ? QString(kNotOurs) : QStringLiteral("所选的备份文件已损坏");
     }
     const QStringList tables = in.column("select name from sqlite_master where type='table'");
@@ -466,7 +468,8 @@ BackupOutcome DatabaseBackup::backupPostgres(const QString &file)
 
 BackupOutcome DatabaseBackup::restorePostgres(const QString &file)
 {
-    if (!QFileInfo(file).isFile())
+    // pg_restore opens it by its name: a FIFO or a device never gets that far.
+    if (!isRegularFile(file))
         return failed("所选文件不存在");
     QString tool;
     if (const QString problem = findPgTool(m_conn, "pg_restore", &tool); !problem.isEmpty())

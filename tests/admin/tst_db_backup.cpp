@@ -1,6 +1,7 @@
 // Backup and restore: round trips on both databases, files that are not ours, a backup cut short,
 // another program holding the embedded database, the PostgreSQL tools' password and version.
 #include "adminfixture.h"
+#include "notafile.h"
 #include "scriptedprompt.h"
 
 #include "admin/adminmenu.h"
@@ -207,6 +208,32 @@ private slots:
         QCOMPARE(events(t), QStringList{"现有"});
         logRow(t, "之后");
         QCOMPARE(events(t).size(), 2);
+    }
+
+    // A backup that is no regular file is refused at once, before SQLite or pg_restore opens it:
+    // a FIFO would hold the restore until something wrote to it, a link to /dev/zero would be
+    // read without end. Nothing changes and nothing is written.
+    void notAFileRefused_data()
+    {
+        addNotAFileTable();
+    }
+    void notAFileRefused()
+    {
+        QFETCH(QString, kind);
+        TestDb t;
+        logRow(t, "现有");
+        QTemporaryDir files;
+        const QString file = files.filePath("x.data");
+        QVERIFY(makeNotAFile(kind, file));
+        const QStringList before = QDir(t.dir()).entryList(QDir::Files);
+        ScriptedPrompt p;
+        p.expectMessage("您确定要恢复数据库吗?一旦恢复将覆盖现在的数据您要继续吗", QMessageBox::Yes)
+            .expectOpenFile(file)
+            .expectMessage("数据库恢复失败!\n所选文件不存在", QMessageBox::Ok, "数据库恢复");
+        restoreDatabase(nullptr);
+        QVERIFY(p.verifyDone());
+        QCOMPARE(events(t), QStringList{"现有"});
+        QCOMPARE(QDir(t.dir()).entryList(QDir::Files), before);
     }
 
     void newerBackupRefused()
