@@ -139,7 +139,7 @@ std::optional<QString> discountProblem(double discount, const QString &what)
     return what + QStringLiteral("必须大于0且不大于1");
 }
 
-double storedProduct(double a, double b) { return round4(round4(a) * round4(b)); }
+double storedProduct(double a, double b) { return product4(round4(a), round4(b)); }
 
 QString storedNumberText(double v)
 {

@@ -63,9 +63,10 @@ std::optional<QString> numberProblem(const QString &text, const QString &what);
 // charged (nullopt when inside): `what` + "必须大于0且不大于1".
 std::optional<QString> discountProblem(double discount, const QString &what);
 
-// Amounts are computed from the numbers as a document stores them, at four decimals, and rounded
-// as they are stored: 金额 = 数量 × 单价 and 折后金额 = 金额 × 折扣 hold for every stored line, on
-// either database (12.34565 × 3 is stored as 12.3457 × 3 = 37.0371, not 37.037).
+// Amounts are computed from the numbers as a document stores them, at four decimals, exactly, and
+// rounded half away from zero as they are stored: 金额 = 数量 × 单价 and 折后金额 = 金额 × 折扣 hold
+// for every stored line, on either database (12.34565 × 3 is stored as 12.3457 × 3 = 37.0371, not
+// 37.037; 2.25 × 0.4634 = 1.04265 as 1.0427, though the binary product lies below the half).
 double storedProduct(double a, double b);
 // A computed number as a cell or field shows it: the value stored, at four decimals, in the
 // general format (within kNumberLimit that takes no exponent); beyond the limit its whole digits,

@@ -47,7 +47,7 @@ LineValues afterQty(LineValues v, const std::optional<QString> &ratio)
         v.auxQty = QStringLiteral("0");
     } else {
         const double r = toNumber(*ratio);
-        v.auxQty = r == 0 ? v.qty : shown(round4(toNumber(v.qty)) / r);
+        v.auxQty = r == 0 ? v.qty : shown(quotient4(round4(toNumber(v.qty)), r));
         v.amount = times(v.qty, v.price);
     }
     discountFollows(v);
@@ -62,7 +62,7 @@ LineValues afterAuxQty(LineValues v, const std::optional<QString> &ratio)
         v.qty = QStringLiteral("0");
     } else {
         const double r = toNumber(*ratio);
-        v.qty = r == 0 ? v.auxQty : shown(round4(toNumber(v.auxQty)) * r);
+        v.qty = r == 0 ? v.auxQty : shown(product4(round4(toNumber(v.auxQty)), r));
     }
     v.amount = times(v.qty, v.price);
     discountFollows(v);

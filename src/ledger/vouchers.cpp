@@ -5,38 +5,9 @@
 
 #include <QSqlError>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace orv {
-
-// Rounded as the decimal the double reads as (its shortest form, the digits typed), half away from
-// zero: the binary value of 12.34565 lies just below the half and would round down.
-double round4(double v)
-{
-    if (!std::isfinite(v))
-        return v;
-    // A leading '0' takes the carry of 9.99995; the longest finite double has 17 digits and an
-    // exponent of 308 or -324, written out in well under 400 characters.
-    char text[400] = {'0'};
-    const auto [end, ec] = std::to_chars(text + 1, text + sizeof text, std::fabs(v), std::chars_format::fixed);
-    if (ec != std::errc())
-        return v;
-    char *point = std::find(text + 1, end, '.');
-    if (end - point <= 5) // four decimals or fewer
-        return v;
-    char *last = point + 4;
-    if (point[5] >= '5') {
-        char *d = last;
-        for (; *d == '9' || *d == '.'; --d)
-            if (*d == '9')
-                *d = '0';
-        ++*d;
-    }
-    double rounded = 0;
-    std::from_chars(text, last + 1, rounded);
-    return std::signbit(v) ? -rounded : rounded;
-}
 
 QString voucherPrefix(int kind)
 {

@@ -10,6 +10,7 @@
 //     w.followRefNo(id, shown, given)    引用单号 := the number the document was finally given
 //   Everything needs the caller's open transaction and refuses to run outside one.
 #include "ledger/docnumbers.h"
+#include "ledger/fourdecimals.h" // round4(), which the stored values of every writer go through
 
 #include <QVariant>
 #include <map>
@@ -120,9 +121,6 @@ private:
     DocNumbers m_numbers[3];
     RecordIDs m_ids;
 };
-
-// Four decimals, the scale of every stored quantity, price and amount.
-double round4(double v);
 
 // The rows the next statement of a long write takes when `left` are left: `batch` while as many
 // are left (0: never), else up to `chunk`. The statements kept stay few (one of `batch` rows,

@@ -74,6 +74,9 @@ private slots:
         QTest::newRow("ratio 0") << QVariant(0) << QStringList{"8", "20"} << QStringList{"3", "7.5"} << "一号库";
         // A converted quantity shows what is stored, at four decimals.
         QTest::newRow("ratio 3") << QVariant(3) << QStringList{"2.6667", "20"} << QStringList{"9", "22.5"} << "一号库";
+        // 3 × 9.48125 is exactly 28.44375, the binary product just below the half.
+        QTest::newRow("ratio 9.48125") << QVariant(9.48125) << QStringList{"0.8438", "20"}
+                                       << QStringList{"28.4438", "71.1095"} << "一号库";
         QTest::newRow("ratio NULL") << QVariant(QMetaType::fromType<double>()) << QStringList{"0.25", "2.5"}
                                     << QStringList{"8", "2.5"} << "一号库";
         QTest::newRow("no goods row") << QVariant() << QStringList{"0.25", "2.5"} << QStringList{"8", "2.5"} << "一号库";

@@ -107,13 +107,32 @@ private slots:
         QVERIFY2(sameDouble(round4(value), rounded), qPrintable(QString::number(round4(value), 'g', 17)));
     }
 
-    // Products from the factors as stored: 12.34565 is stored as 12.3457.
+    // Products from the factors as stored (12.34565 is stored as 12.3457), exact and rounded half
+    // away from zero, whichever side of the half the binary product falls.
+    void storedProducts_data()
+    {
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("b");
+        QTest::addColumn<double>("product");
+        QTest::newRow("12.3457 × 3") << 12.34565 << 3.0 << 37.0371;
+        QTest::newRow("1000000 × 1") << 1000000.0 << 1.00004 << 1000000.0;
+        QTest::newRow("1000000 × 0.0001") << 1000000.0 << 0.00005 << 100.0;
+        QTest::newRow("1.2346 × 3") << 1.23456789 << 3.0 << 3.7038;
+        QTest::newRow("数量 2.25 × 单价 0.4634 = 1.04265") << 2.25 << 0.4634 << 1.0427;
+        QTest::newRow("0.38 × 0.1475 = 0.05605") << 0.38 << 0.1475 << 0.0561;
+        QTest::newRow("金额 156.51 × 折扣 0.595 = 93.12345") << 156.51 << 0.595 << 93.1235;
+        QTest::newRow("-2.25 × 0.4634") << -2.25 << 0.4634 << -1.0427;
+        QTest::newRow("4.5 × 22222222215.7277 = 99999999970.77465") << 4.5 << 22222222215.7277 << 99999999970.7747;
+        QTest::newRow("1.5 × 66666666659.2393 = 99999999988.85895") << 1.5 << 66666666659.2393 << 99999999988.859;
+        QTest::newRow("8236.7 × 0.9615 = 7919.58705") << 8236.7 << 0.9615 << 7919.5871;
+    }
     void storedProducts()
     {
-        QCOMPARE(storedProduct(12.34565, 3), 37.0371);
-        QCOMPARE(storedProduct(1000000, 1.00004), 1000000.0);
-        QCOMPARE(storedProduct(1000000, 0.00005), 100.0);
-        QCOMPARE(storedProduct(1.23456789, 3), 3.7038);
+        QFETCH(double, a);
+        QFETCH(double, b);
+        QFETCH(double, product);
+        QCOMPARE(storedProduct(a, b), product);
+        QCOMPARE(storedProduct(b, a), product);
     }
 
     void parsing()

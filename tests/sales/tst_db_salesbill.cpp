@@ -456,6 +456,35 @@ private slots:
         compareWithRecorded(now, QFINDTESTDATA(TestDb::isPostgres() ? "sales-stored-pg.txt" : "sales-stored-sqlite.txt"));
     }
 
+    // 金额, 折后金额 and 应收款 are the exact products and sums rounded half away from zero, where
+    // each binary product lies just below its half: 2.25 × 0.4634 = 1.04265, 0.38 × 0.1475 =
+    // 0.05605, 156.51 × 0.595 = 93.12345.
+    void storesExactAmounts()
+    {
+        for (const char *no : {"C", "D", "E"})
+            addGoods(*db, {{"编号", no}, {"名称", no}, {"仓位", "一号库"}, {"库存", 500}, {"ID", QString("G") + no}});
+        GoodsLineGrid grid(GoodsLineLayout::Sales19);
+        fillSales(grid, {Line{"C", "C", "一号库", "2.25", "0.4634"}, Line{"D", "D", "一号库", "0.38", "0.1475"},
+                         Line{"E", "E", "一号库", "156.51", "1"}});
+        setLineDiscount(grid, 3, "0.595");
+        SaleHeader h = header("XSCK-260307-001");
+        h.due = toNumber(saleTotals(grid, SaleMode::Direct)->due);
+        h.received = h.due;
+        const SalesPosting::Result r = SalesPosting(db->conn()).save(SaleMode::Direct, h, saleLines(grid));
+        QVERIFY2(r.ok(), qPrintable(r.refusal));
+        QCOMPARE(db->scalar("select 应收款 from 销售单 where ID = ?", {r.id}).toDouble(), 94.2223);
+        DataSet lines(&db->conn());
+        lines.setSql("select 编号, 金额, 折后金额 from 销售明细 where ID = ? order by 编号");
+        lines.addBindValue(r.id);
+        lines.open();
+        QStringList stored;
+        for (; !lines.eof(); lines.next())
+            stored << lines.fields(0).asString() + " " + generalNumber(lines.fields(1).asFloat()) + " " +
+                          generalNumber(lines.fields(2).asFloat());
+        QCOMPARE(stored, QStringList({"C 1.0427 1.0427", "D 0.0561 0.0561", "E 156.51 93.1235"}));
+        QCOMPARE(db->scalar("select sum(金额) from 出入库明细 where 编号 in ('C', 'D')").toDouble(), 1.0988);
+    }
+
     // A return: stock up where the goods are kept; elsewhere a goods row with an 18-character ID,
     // both prices the line's, 助记码 and 换算比率 computed, 0 as the stock before. The voucher
     // carries the undiscounted 金额.
