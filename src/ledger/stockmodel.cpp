@@ -34,7 +34,12 @@ double StockModel::movingAverage(double stock, double price, double qty, double 
         return round4(price);
     if (stock < 0)
         return round4(linePrice);
-    return round4((stock * price + qty * linePrice) / base);
+    return weightedMean4(stock, price, qty, linePrice);
+}
+
+double StockModel::auxStockOf(double stock, double ratio)
+{
+    return ratio > 0 ? quotient4(round4(stock), ratio) : round4(stock);
 }
 
 double StockModel::newRowRatio(double qty, double auxQty, double lineRatio)
@@ -430,35 +435,52 @@ SqlPart movedSet(const std::function<SqlPart(Moved)> &value, bool stockOnly)
     return set;
 }
 
-// What a count sets, `counted` the expression of the count. A 换算比率 not above 0 counts as 1.
-SqlPart countedSet(const SqlPart &counted)
+// What a count sets, from the expressions of the count and of its 辅助库存: auxStockOf(), where
+// dividing by the DOUBLE PRECISION 换算比率 in SQL would be binary on both databases.
+SqlPart countedSet(const SqlPart &counted, const SqlPart &aux)
 {
-    return "库存 = " + counted + ", 辅助库存 = round(cast(case when 换算比率 > 0 then " + counted + " / 换算比率 else " + counted +
-           " end as numeric), 4), 盘点库存 = ''";
+    return "库存 = " + counted + ", 辅助库存 = " + aux + ", 盘点库存 = ''";
 }
-// A count's values: 流水号 and the count.
-const QList<RowValue> kCountedValues = {{"r", "bigint"}, {"c", "numeric"}};
+// A count's values: 流水号, the count and its 辅助库存.
+const QList<RowValue> kCountedValues = {{"r", "bigint"}, {"c", "numeric"}, {"a", "numeric"}};
 
 // A value of a multi-row update's rows, as its SET reads it.
 SqlPart fromV(const RowValue &v) { return {"v." + v.name, {}}; }
 
+// A sale price's values: 流水号 and 出货价.
+const QList<RowValue> kSalePriceValues = {{"r", "bigint"}, {"p", "numeric"}};
+SqlPart salePriceSet(const SqlPart &price) { return "出货价 = " + price; }
+
 // The goods rows' writes, each of one row or of many.
-enum class RowWrite { Moves, StockMoves, Counts };
+enum class RowWrite { Moves, StockMoves, Counts, SalePrices };
 
 // The write of one row, its slots the row's values.
 const SqlPart &oneRow(RowWrite write)
 {
     static const SqlPart moves = rowUpdate(movedSet([](Moved m) { return SqlPart::slot(m); }, false));
     static const SqlPart stockMoves = rowUpdate(movedSet([](Moved m) { return SqlPart::slot(m); }, true));
-    static const SqlPart counts = rowUpdate(countedSet(SqlPart::slot(1)));
-    return write == RowWrite::Moves ? moves : write == RowWrite::StockMoves ? stockMoves : counts;
+    static const SqlPart counts = rowUpdate(countedSet(SqlPart::slot(1), SqlPart::slot(2)));
+    static const SqlPart salePrices = rowUpdate(salePriceSet(SqlPart::slot(1)));
+    switch (write) {
+    case RowWrite::Moves:
+        return moves;
+    case RowWrite::StockMoves:
+        return stockMoves;
+    case RowWrite::Counts:
+        return counts;
+    case RowWrite::SalePrices:
+        break;
+    }
+    return salePrices;
 }
 
 // The write of `rows` rows by one statement, its slots the rows' values one row after another.
 SqlPart manyRows(RowWrite write, int rows)
 {
     if (write == RowWrite::Counts)
-        return rowsUpdate(rows, kCountedValues, countedSet(fromV(kCountedValues[1])));
+        return rowsUpdate(rows, kCountedValues, countedSet(fromV(kCountedValues[1]), fromV(kCountedValues[2])));
+    if (write == RowWrite::SalePrices)
+        return rowsUpdate(rows, kSalePriceValues, salePriceSet(fromV(kSalePriceValues[1])));
     const bool stockOnly = write == RowWrite::StockMoves;
     const QList<RowValue> columns = stockOnly ? kMovedValues.mid(0, MovedReceived) : kMovedValues;
     return rowsUpdate(rows, columns, movedSet([&columns](Moved m) { return fromV(columns[m]); }, stockOnly));
@@ -599,33 +621,55 @@ QVector<StockMove> StockModel::apply(const QVector<Request> &requests, SqlPart *
     return out;
 }
 
-bool StockModel::setCounted(qint64 rowNo, double counted)
+namespace {
+QVariantList countValues(const StockModel::Count &c)
 {
-    m_conn.requireTransaction("库存修改");
-    StatementResult &q = m_kept.exec(oneRow(RowWrite::Counts).filled({rowNo, round4(counted)}));
-    const bool changed = q.numRowsAffected() > 0;
-    q.finish();
-    return changed;
+    return {c.rowNo, round4(c.counted), StockModel::auxStockOf(c.counted, c.ratio)};
 }
+} // namespace
+
+bool StockModel::setCounted(const Count &count) { return writeEach(int(RowWrite::Counts), {countValues(count)}) > 0; }
 
 int StockModel::setCounted(const QVector<Count> &counts)
 {
+    QVector<QVariantList> rows;
+    rows.reserve(counts.size());
+    for (const Count &c : counts)
+        rows << countValues(c);
+    return writeEach(int(RowWrite::Counts), rows);
+}
+
+int StockModel::setSalePrices(const QVector<SalePrice> &prices)
+{
+    QVector<QVariantList> rows;
+    rows.reserve(prices.size());
+    for (const SalePrice &p : prices)
+        rows << QVariantList{p.rowNo, round4(p.price)};
+    return writeEach(int(RowWrite::SalePrices), rows);
+}
+
+int StockModel::writeEach(int write, const QVector<QVariantList> &rows)
+{
     m_conn.requireTransaction("库存修改");
+    const auto kind = RowWrite(write);
     int changed = 0;
-    if (m_conn.isSqlite()) {
-        // In-process, a statement a row costs nothing.
-        for (const Count &c : counts)
-            changed += setCounted(c.rowNo, c.counted) ? 1 : 0;
-        return changed;
-    }
-    for (qsizetype start = 0; start < counts.size();) {
-        const int n = nextChunk(counts.size() - start, kChunk, kCountsPerStatement);
-        QVariantList values;
-        for (qsizetype i = start; i < start + n; ++i)
-            values << counts[i].rowNo << round4(counts[i].counted);
-        StatementResult &q = m_kept.exec(manyRows(m_rowsWrites, RowWrite::Counts, n, values));
+    const auto run = [&](const SqlPart &statement) {
+        StatementResult &q = m_kept.exec(statement);
         changed += q.numRowsAffected();
         q.finish();
+    };
+    if (m_conn.isSqlite()) {
+        // In-process, a statement a row costs nothing.
+        for (const QVariantList &values : rows)
+            run(oneRow(kind).filled(values));
+        return changed;
+    }
+    for (qsizetype start = 0; start < rows.size();) {
+        const int n = nextChunk(rows.size() - start, kChunk, kRowsPerStatement);
+        QVariantList values;
+        for (qsizetype i = start; i < start + n; ++i)
+            values << rows[i];
+        run(manyRows(m_rowsWrites, kind, n, values));
         start += n;
     }
     return changed;

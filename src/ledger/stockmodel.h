@@ -19,9 +19,11 @@
 //                                 then raised like Raise
 //       Lower                     库存/辅助库存 -= quantities; Short when 库存 would go below 0
 //                                 (unless allowNegative), Missing when the item has no row at the place
-//     m.setCounted(rowNo, qty)    stock taking: 库存 := qty, 辅助库存 := qty / 换算比率, 盘点库存 := ''
+//     m.setCounted(count)         stock taking of a row read with its 换算比率: 库存 := qty,
+//                                 辅助库存 := qty / 换算比率, 盘点库存 := ''
 //     m.setCounted(counts)        the same for many locked rows, many to a statement
-//   Pure rules: movingAverage(), newRowRatio().
+//     m.setSalePrices(prices)     出货价 of locked rows, likewise
+//   Pure rules: movingAverage(), auxStockOf(), newRowRatio().
 //   voucherLine(line, move, kind)  the 出入库明细 values of a moved line
 // Every change runs inside the caller's transaction (refused outside one), on values rounded to
 // four decimals, so ten receipts of 0.1 make exactly 1. A call reads every row it moves FOR
@@ -150,22 +152,33 @@ public:
     // for the caller to send with statements of its own.
     QVector<StockMove> apply(const QVector<Request> &requests, SqlPart *deferred = nullptr);
 
-    // Stock taking. A 换算比率 that is not above 0 counts as 1. Returns false when no such row.
-    bool setCounted(qint64 rowNo, double counted);
-    // The same for many rows the caller has locked (each row once), on PostgreSQL many to a
-    // statement (kCountsPerStatement while as many are left); returns the rows changed.
+    // Stock taking: a row's count, with the 换算比率 the caller read from the row it locked.
     struct Count {
         qint64 rowNo = 0;
         double counted = 0;
+        double ratio = 1;
     };
-    static constexpr int kCountsPerStatement = 500;
+    // Returns false when no such row.
+    bool setCounted(const Count &count);
+    // The same for many rows the caller has locked (each row once), on PostgreSQL many to a
+    // statement (kRowsPerStatement while as many are left); returns the rows changed.
+    static constexpr int kRowsPerStatement = 500;
     int setCounted(const QVector<Count> &counts);
+    // 出货价 of rows the caller has locked (each row once), at four decimals, written as
+    // setCounted(counts) writes; returns the rows changed.
+    struct SalePrice {
+        qint64 rowNo = 0;
+        double price = 0;
+    };
+    int setSalePrices(const QVector<SalePrice> &prices);
 
     // 进货价 after receiving qty at linePrice into stock at price (four decimals):
     //   stock + qty <= 0           price stays (no valued stock to average over);
     //   stock < 0 < stock + qty    linePrice (what is left came from this receipt);
     //   otherwise                  (stock × price + qty × linePrice) / (stock + qty).
     static double movingAverage(double stock, double price, double qty, double linePrice);
+    // 辅助库存 of `stock` at `ratio`: stock / ratio at four decimals, a ratio not above 0 counting as 1.
+    static double auxStockOf(double stock, double ratio);
     // 换算比率 of a row created from a line: qty / auxQty when that is a positive number,
     // else the line's own ratio when above 0, else 1.
     static double newRowRatio(double qty, double auxQty, double lineRatio);
@@ -177,6 +190,9 @@ private:
     void lockIdentity(const GoodsLine &line);
     QVector<LockedRow> readLocked(const QVector<StockKey> &identities);
     void writeRows(const QVector<RowState *> &changed, SqlPart *deferred);
+    // Rows each written by the values of `write` (a RowWrite): one statement a row on SQLite,
+    // kRowsPerStatement to a statement on PostgreSQL. Returns the rows changed.
+    int writeEach(int write, const QVector<QVariantList> &rows);
     Statement &chunkStatement(std::map<int, std::unique_ptr<Statement>> &cache, int rows,
                               const std::function<QString(int)> &sqlFor);
     Connection &m_conn;

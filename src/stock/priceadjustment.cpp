@@ -3,7 +3,9 @@
 #include "goods/goodslines.h"
 #include "ledger/stockmodel.h"
 
+#include <QSqlQuery>
 #include <algorithm>
+#include <map>
 
 namespace orv {
 
@@ -155,28 +157,56 @@ QString allGoodsQuestion(int rows)
     return QStringLiteral("将调整全部%1个货品的出货价，确定要继续吗？").arg(rows);
 }
 
+namespace {
+// 出货价 from a row's 进货价, exactly from the operand as typed (1.00005 is no 1.0001), rounded to
+// four decimals as stored: the same on both databases, where SQLite's arithmetic is binary.
+double adjustedPrice(PriceOp op, double purchasePrice, double operand)
+{
+    const double price = round4(purchasePrice);
+    switch (op) {
+    case PriceOp::Add:
+        return sum4(price, operand);
+    case PriceOp::Subtract:
+        return sum4(price, -operand);
+    case PriceOp::Multiply:
+        return product4(price, operand);
+    case PriceOp::Divide:
+        break;
+    }
+    return quotient4(price, operand);
+}
+} // namespace
+
 int applyPriceAdjustment(Connection &c, const PricePlan &plan)
 {
     if (!plan.apply || plan.steps.isEmpty())
         return 0;
-    static const char *const ops[] = {"+", "*", "-", "/"};
-    const QString set = QString("update 货品目录 set 出货价 = round(cast(进货价 %1 ? as numeric), 4) where ")
-                            .arg(QLatin1String(ops[int(plan.op)]));
     int changed = 0;
     Transaction tx(c);
-    // The rows of every scope in the ledger's one order first: the updates alone would take them
-    // in the order they find them, and a posting holding some of them could wait on them in a circle.
+    // The rows of every scope in the ledger's one order first: reading them scope by scope would
+    // take them in the order they find them, and a posting holding some of them could wait on them
+    // in a circle.
     const auto [scopes, scopeBinds] = everyScope(plan);
-    StockModel(c).lockRowsWhere({QStringLiteral("流水号")}, scopes, scopeBinds);
+    StockModel stock(c);
+    stock.lockRowsWhere({QStringLiteral("流水号")}, scopes, scopeBinds);
+    std::map<qint64, double> prices; // each row once, whatever the scopes that reach it
     for (const PriceStep &step : plan.steps) {
-        const QVariantList binds = QVariantList{plan.operand} + boundsOf(step);
         QSqlQuery q(c.db());
-        q.prepare(set + QString::fromUtf8(scopeCondition(step.scope)));
-        for (const QVariant &b : binds)
+        q.setForwardOnly(true);
+        q.prepare("select 流水号, 进货价 from 货品目录 where " + QString::fromUtf8(scopeCondition(step.scope)));
+        for (const QVariant &b : boundsOf(step))
             q.addBindValue(b);
         c.run(q, QStringLiteral("调价"));
-        changed += q.numRowsAffected();
+        while (q.next()) {
+            prices[q.value(0).toLongLong()] = adjustedPrice(plan.op, q.value(1).toDouble(), plan.operand);
+            ++changed;
+        }
     }
+    QVector<StockModel::SalePrice> writes;
+    writes.reserve(qsizetype(prices.size()));
+    for (const auto &[rowNo, price] : prices)
+        writes << StockModel::SalePrice{rowNo, price};
+    stock.setSalePrices(writes);
     tx.commit();
     return changed;
 }

@@ -7,7 +7,9 @@
 //   show plan.messages in order; when plan.apply: a plan over all goods is confirmed first
 //   (allGoodsQuestion(priceAdjustmentRows(conn, plan))); then applyPriceAdjustment(conn, plan),
 //   "处理完毕", the goods list told, the dialog closed; otherwise the dialog stays open.
-// Operands and bounds are signed numbers as typed; a "*" or "/" operand must be above 0.
+// Operands and bounds are signed numbers as typed; a "*" or "/" operand must be above 0. The new
+// 出货价 is the exact result of 进货价 and the operand as typed (more than four decimals too),
+// rounded half away from zero to four decimals.
 #include <QString>
 #include <QStringList>
 #include <QVector>

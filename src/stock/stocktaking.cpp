@@ -92,7 +92,7 @@ bool countWithinLimit(const QString &count, double stock, double price)
 bool countWithinLimit(double counted, double stock, double price)
 {
     const double diff = counted - stock;
-    return withinLimit(counted) && withinLimit(diff) && withinLimit(diff * price);
+    return withinLimit(counted) && withinLimit(diff) && withinLimit(storedProduct(diff, price));
 }
 
 QString TakeCheck::message() const
@@ -222,13 +222,14 @@ TakeResult StockTaking::post(const TakeScope &scope, const QString &clerk)
     for (const CountedRow &row : rows) {
         const double counted = row.counted;
         const double diff = round4(counted - row.stock);
-        const double diffAmount = round4(diff * row.price);
-        const double auxBefore = round4(row.stock / row.ratio);
-        counts << StockModel::Count{row.rowNo, counted};
-        r.qty += diff;
-        r.amount += diffAmount;
+        const double diffAmount = storedProduct(diff, row.price);
+        const double auxBefore = StockModel::auxStockOf(row.stock, row.ratio);
+        counts << StockModel::Count{row.rowNo, counted, row.ratio};
+        // Rounded at each step: a long run of binary sums drifts from the sum of the stored values.
+        r.qty = round4(r.qty + diff);
+        r.amount = round4(r.amount + diffAmount);
         billLines << QVariantList{row.goodsNo,  row.name,   row.stock, row.price, counted,   r.billID, diff,
-                                  round4(row.stock * row.price), diffAmount, row.spec, row.place, row.unit,
+                                  storedProduct(row.stock, row.price), diffAmount, row.spec, row.place, row.unit,
                                   auxBefore};
         VoucherLine v;
         v.goodsNo = row.goodsNo;
@@ -250,8 +251,6 @@ TakeResult StockTaking::post(const TakeScope &scope, const QString &clerk)
     m_billLines->insert(billLines);
     m_ledger.vouchers().writeLines(r.voucherID, voucherLines);
 
-    r.qty = round4(r.qty);
-    r.amount = round4(r.amount);
     const QString time = Clock::localTimeText();
     r.billNo = m_ledger.numbers(stockTakeNumbers()).insertNumbered([&](const QString &no) {
         m_conn.exec("insert into 盘点单(单据编号,日期,负责人,盈亏金额,盈亏数量,ID,时间) values (?,?,?,?,?,?,?)",

@@ -65,6 +65,9 @@ private slots:
         QTest::newRow("negative base keeps price") << -10.0 << 4.0 << 5.0 << 8.0 << 4.0;
         QTest::newRow("deficit covered: the receipt's price") << -5.0 << 4.0 << 10.0 << 6.0 << 6.0;
         QTest::newRow("nothing received, nothing held") << 0.0 << 9.0 << 0.0 << 3.0 << 9.0;
+        // Exactly 7.28045 and 8.66435, which the binary mean puts just below the half.
+        QTest::newRow("a half, binary below it") << 290.0 << 6.8054 << 58.0 << 9.6557 << 7.2805;
+        QTest::newRow("a half, equal parts") << 161.0 << 8.2463 << 161.0 << 9.0824 << 8.6644;
     }
     void movingAverage()
     {
@@ -577,21 +580,29 @@ private slots:
         QCOMPARE(t.scalar("select count(*) from 货品目录 where 库存 = 100").toInt(), 4);
     }
 
+    // 辅助库存 is the count ÷ 换算比率 exactly, rounded half away from zero, the same on both
+    // databases: 31180590770.9384 ÷ 3.2 is 9743934615.91825, whose binary quotient lies below the half.
     void stockTaking()
     {
         TestDb t;
         const qint64 boxed = addGoods(t, "HP1", "螺丝", "一号库", 3, 1, 1, 4);
         const qint64 broken = addGoods(t, "HP2", "垫片", "一号库", 3, 1, 1, 0);
+        const qint64 half = addGoods(t, "HP3", "垫圈", "一号库", 3, 1, 1, 3.2);
+        const qint64 many = addGoods(t, "HP4", "铆钉", "一号库", 3, 1, 1, 6);
         t.exec("update 货品目录 set 盘点库存 = '9'");
         StockModel m(t.conn());
         Transaction tx(t.conn());
-        QVERIFY(m.setCounted(boxed, 10));
-        QVERIFY(m.setCounted(broken, 7));
-        QVERIFY(!m.setCounted(9999, 1));
+        QVERIFY(m.setCounted({boxed, 10, 4}));
+        QVERIFY(m.setCounted({broken, 7, 0}));
+        QVERIFY(!m.setCounted({9999, 1}));
+        QVERIFY(m.setCounted({half, 31180590770.9384, 3.2}));
+        QCOMPARE(m.setCounted(QVector<StockModel::Count>{{many, 54023256276.4665, 6}}), 1);
         QCOMPARE(num(t, "库存", boxed), 10.0);
         QCOMPARE(num(t, "辅助库存", boxed), 2.5);
         QCOMPARE(num(t, "辅助库存", broken), 7.0);
-        QCOMPARE(t.scalar("select count(*) from 货品目录 where 盘点库存 = ''").toInt(), 2);
+        QCOMPARE(num(t, "辅助库存", half), 9743934615.9183);
+        QCOMPARE(num(t, "辅助库存", many), 9003876046.0778);
+        QCOMPARE(t.scalar("select count(*) from 货品目录 where 盘点库存 = ''").toInt(), 4);
     }
 
     // Ten receipts of 0.1 make exactly 1, on both databases: an issue of 1 is not short.
@@ -623,7 +634,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, moveOne(m, Op::Raise, l));
         QVERIFY_THROWS_EXCEPTION(DbError, moveOne(m, Op::Receive, l));
         QVERIFY_THROWS_EXCEPTION(DbError, moveOne(m, Op::Lower, l));
-        QVERIFY_THROWS_EXCEPTION(DbError, m.setCounted(row, 1));
+        QVERIFY_THROWS_EXCEPTION(DbError, m.setCounted({row, 1}));
         QVERIFY(m.lockedRows({l})[0]); // reading needs none
         QCOMPARE(num(t, "库存", row), 5.0);
     }

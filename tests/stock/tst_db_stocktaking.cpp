@@ -196,6 +196,59 @@ private slots:
         QCOMPARE(rows(t, "盘点单"), 1);
     }
 
+    // The bill's amounts and 辅助数量 are the exact products and quotients rounded half away from
+    // zero, where each binary result lies just below its half: 2.25 × 0.4634 = 1.04265, 0.75 ×
+    // 0.4634 = 0.34755, 588.3778 ÷ 0.8 = 735.47225.
+    void postingIsExact()
+    {
+        TestDb t;
+        addGoods(t, "A1", "螺丝", "五金", 0.75, 0.4634, 0.8, "3");
+        addGoods(t, "A2", "螺母", "五金", 588.3778, 1, 0.8, "588");
+        const TakeResult r = StockTaking(t.conn()).post({}, "张三");
+        QCOMPARE(r.status, TakeResult::Posted);
+        QCOMPARE(rowValues(t, "select 编号,盘盈盘亏,金额,盘盈亏金额,辅助数量 from 盘点明细 order by 流水号"),
+                 (QStringList{"A1|2.25|0.3476|1.0427|0.9375", "A2|-0.3778|588.3778|-0.3778|735.4723"}));
+        QCOMPARE(rowValues(t, "select 盈亏金额,盈亏数量 from 盘点单"), QStringList{"0.6649|1.8722"});
+        QCOMPARE(rowValues(t, "select 金额,辅助数量 from 出入库明细 order by 流水号"),
+                 (QStringList{"1.0427|0.9375", "-0.3778|735.4723"}));
+        QCOMPARE(counts(t), (QStringList{"A1|3|3.75|", "A2|588|735|"}));
+    }
+
+    // 出货价 is worked out exactly from 进货价 and the operand as typed, then rounded half away
+    // from zero, the same on both databases.
+    void exactPrices_data()
+    {
+        QTest::addColumn<double>("purchasePrice");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QString>("operand");
+        QTest::addColumn<QString>("price");
+        QTest::newRow("2.25 × 0.4634 = 1.04265") << 2.25 << 1 << "0.4634" << "1.0427";
+        QTest::newRow("588.3778 ÷ 0.8 = 735.47225") << 588.3778 << 3 << "0.8" << "735.4723";
+        QTest::newRow("10 - 0.00005 = 9.99995") << 10.0 << 2 << "0.00005" << "10";
+        QTest::newRow("10 + 0.00005 = 10.00005") << 10.0 << 0 << "0.00005" << "10.0001";
+        QTest::newRow("3 × 1.00005 = 3.00015") << 3.0 << 1 << "1.00005" << "3.0002";
+        QTest::newRow("-2.25 × 0.4634 = -1.04265") << -2.25 << 1 << "0.4634" << "-1.0427";
+        QTest::newRow("22222222215.7277 × 4.5 = 99999999970.77465") << 22222222215.7277 << 1 << "4.5"
+                                                                  << "99999999970.7747";
+        QTest::newRow("31180590770.9384 ÷ 3.2 = 9743934615.91825") << 31180590770.9384 << 3 << "3.2"
+                                                                 << "9743934615.9183";
+    }
+    void exactPrices()
+    {
+        QFETCH(double, purchasePrice);
+        QFETCH(int, op);
+        QFETCH(QString, operand);
+        QFETCH(QString, price);
+        TestDb t;
+        t.exec("insert into 货品目录(编号,进货价,出货价) values('G',?,0)", {purchasePrice});
+        PriceAdjustmentInput in;
+        in.scopes[size_t(PriceScope::All)] = {true, {}, {}};
+        in.op = PriceOp(op);
+        in.operand = operand;
+        QCOMPARE(applyPriceAdjustment(t.conn(), planPriceAdjustment(in)), 1);
+        QCOMPARE(rowValues(t, "select 出货价 from 货品目录"), QStringList{price});
+    }
+
     void scope_data()
     {
         QTest::addColumn<QString>("category");
