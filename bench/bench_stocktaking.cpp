@@ -143,14 +143,14 @@ struct Floor {
         const QString voucherID = QString("V%1%2").arg(QString::fromLatin1(path)).arg(round);
         double qty = 0, amount = 0;
         for (const Counted &r : rows) {
-            const double d = round4(r.count - r.stock), da = round4(d * r.price), aux = round4(r.stock / r.ratio);
-            write({{r.rowNo, r.count, round4(r.count / r.ratio)},
-                   {r.goodsNo, r.name, r.stock, r.price, r.count, billID, d, round4(r.stock * r.price), da, r.spec,
+            const double d = round4(r.count - r.stock), da = product4(d, r.price), aux = quotient4(r.stock, r.ratio);
+            write({{r.rowNo, r.count, quotient4(r.count, r.ratio)},
+                   {r.goodsNo, r.name, r.stock, r.price, r.count, billID, d, product4(r.stock, r.price), da, r.spec,
                     r.place, r.unit, aux},
                    {r.goodsNo, r.name, r.spec, r.unit, r.price, d, da, voucherID, r.place, aux, r.count, r.stock,
                     d > 0 ? "入库" : d < 0 ? "出库" : "相同"}});
-            qty += d;
-            amount += da;
+            qty = round4(qty + d);
+            amount = round4(amount + da);
         }
         finish();
         const QString no = QString("PD-%1-%2").arg(QString::fromLatin1(path)).arg(round);

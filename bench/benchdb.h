@@ -383,7 +383,7 @@ inline double movingAverage(double stock, double price, double qty, double lineP
     const double base = round4(stock + qty);
     if (!(base > 0))
         return round4(price);
-    return round4(stock < 0 ? linePrice : (stock * price + qty * linePrice) / base);
+    return stock < 0 ? round4(linePrice) : weightedMean4(stock, price, qty, linePrice);
 }
 
 // "(?,?,…)" of n marks, and a text repeated n times joined by commas.
