@@ -10,6 +10,7 @@
 #include "goods/goodsstore.h"
 #include "goods/guiutil.h"
 #include "goods/lookups.h"
+#include "ledger/fourdecimals.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -382,7 +383,7 @@ void TfrmCangKu::exportButtonClick()
     sheet.numberColumns = {6, 7, 8, 9, 10}; // 辅助库存 to 出货价; codes, barcodes and IDs are texts
     sheet.widths = {{14, 25}, {11, 25}};
     const int rows = m_model->rowCount();
-    QString stockValue = QStringLiteral("0");
+    double stockValue = 0;
     for (int r = 0; r < rows && r < kMaxExportRows; ++r) {
         QStringList line;
         for (const QString &c : columns)
@@ -391,11 +392,12 @@ void TfrmCangKu::exportButtonClick()
         const QString price = m_model->text(r, "进货价");
         if (!price.isEmpty()) {
             const QString stock = m_model->text(r, "库存");
-            const double amount = (stock.isEmpty() ? 0.0 : toNumber(stock)) * toNumber(price);
-            stockValue = generalNumber(toNumber(stockValue) + amount);
+            // Each row's amount as every amount is kept, and their exact sum.
+            stockValue = sum4(stockValue, storedProduct(stock.isEmpty() ? 0.0 : toNumber(stock), toNumber(price)));
         }
     }
-    sheet.summary = QStringLiteral("满足条件记录的总数为：%1条, 仓库中总的库存金额: %2").arg(rows).arg(stockValue);
+    sheet.summary =
+        QStringLiteral("满足条件记录的总数为：%1条, 仓库中总的库存金额: %2").arg(rows).arg(storedNumberText(stockValue));
     ExcelExport::run(this, sheet, windowTitle());
 }
 

@@ -290,6 +290,8 @@ private slots:
     {
         TestDb t;
         threeGoods(t);
+        // 3.3 × 0.1475 is 0.48675 exactly: an amount, kept at four decimals as 0.4868.
+        t.exec("update 货品目录 set 进货价 = 0.1475 where 编号 = 'B_1'");
         QTemporaryDir dir;
         ExcelExport::setOutputFolder(dir.path());
         TfrmCangKu w;
@@ -310,8 +312,8 @@ private slots:
         QVERIFY(sh.textFormatted("K2"));
         QCOMPARE(sh.cells.value("A5").value, QString("合计："));
         QCOMPARE(sh.cells.value("G5").value.toDouble(), 14.3);
-        // Four data rows counted; the stock value of the rows with a purchase price: 10×0.5 + 1×2.
-        QCOMPARE(sh.cells.value("A6").value, QString("满足条件记录的总数为：4条, 仓库中总的库存金额: 7"));
+        // Four data rows counted; the stock value of the rows with a purchase price: 10×0.5 + 1×2 + 0.4868.
+        QCOMPARE(sh.cells.value("A6").value, QString("满足条件记录的总数为：4条, 仓库中总的库存金额: 7.4868"));
         QVERIFY(!sh.cells.contains("A7"));
         QVERIFY(sh.widths.value(14) >= 25 && sh.widths.value(11) >= 25);
         ExcelExport::setOutputFolder(QString());
