@@ -610,6 +610,7 @@ private slots:
             } catch (const DbError &e) {
                 QFAIL(qPrintable(e.message()));
             }
+            qInfo("given up after %lld ms", qint64(waited.elapsed()));
             QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
             QVERIFY(stopped);
             QVERIFY(c.isOpen());
