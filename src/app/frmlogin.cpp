@@ -7,6 +7,7 @@
 #include "common/prompt.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +84,10 @@ void TfrmLogin::showEvent(QShowEvent *e)
 
 bool TfrmLogin::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::FocusIn && (o == nameCombo || o == nameCombo->lineEdit()))
+    // The focus the closing list hands back is no entry into the box: a refill there would drop
+    // the name just picked.
+    if (e->type() == QEvent::FocusIn && (o == nameCombo || o == nameCombo->lineEdit())
+        && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
         cboNameEnter();
     if (o == passwordEdit && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);

@@ -13,6 +13,8 @@
 #include "common/configini.h"
 #include "common/paths.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -372,6 +374,56 @@ private slots:
         QCOMPARE(w.nameCombo->count(), 2);
         QCOMPARE(w.nameCombo->itemText(1), QString("停用"));
         QCOMPARE(w.nameCombo->currentText(), QString("typed"));
+    }
+
+    // A name picked from the open list, by a click or by the keys, stays in the box through the
+    // focus the closing list hands back, and logs in.
+    void pickedNameLogsIn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("admin, click") << "admin" << true;
+        QTest::newRow("another operator, click") << "张三" << true;
+        QTest::newRow("another operator, keys") << "张三" << false;
+    }
+    void pickedNameLogsIn()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, byMouse);
+        TestDb t;
+        t.exec("insert into 用户管理(姓名,密码,权限,禁用) values(?,?,?,?)", {"张三", "admin", "超级管理员", false});
+        TfrmLogin w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(w.nameCombo->hasFocus());
+        QCOMPARE(w.nameCombo->count(), 2);
+        // The arrow at the box's right end opens the list.
+        QTest::mouseClick(w.nameCombo, Qt::LeftButton, {}, QPoint(w.nameCombo->width() - 6, w.nameCombo->height() / 2));
+        QAbstractItemView *list = w.nameCombo->view();
+        QTRY_VERIFY(list->isVisible());
+        const QModelIndex item = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name).value(0);
+        QVERIFY(item.isValid());
+        if (byMouse) {
+            // The list takes no release until a double click's time after it opened, as for a user.
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            const QPoint at = list->visualRect(item).center();
+            QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            for (int row = list->currentIndex().row(); row < item.row(); ++row)
+                QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        QTRY_VERIFY(!list->isVisible());
+        QTRY_VERIFY(w.nameCombo->hasFocus());
+        QCOMPARE(w.nameCombo->currentText(), name);
+        QCOMPARE(w.nameCombo->count(), 2);
+        QTest::keyClick(w.nameCombo, Qt::Key_Tab);
+        QVERIFY(w.passwordEdit->hasFocus());
+        QTest::keyClicks(w.passwordEdit, "admin");
+        QTest::keyClick(w.passwordEdit, Qt::Key_Return);
+        QVERIFY(w.loggedIn());
+        QCOMPARE(G.gCurrentUser, name);
     }
 
     void blankPasswordAndMissingGroup()
