@@ -16,17 +16,58 @@ struct SourceLine {
     QString text; // trimmed
 };
 
+// The header of src/ a line includes, relative to src/, or none: quoted or in angle brackets, with
+// or without blanks, by a path from src/ (the one include root the project gives), from the
+// including file's folder (quotes search it first) or climbing with "..".
+QString projectHeaderOf(const QString &file, const QString &line)
+{
+    static const QRegularExpression include("^\\s*#\\s*include\\s*(?:\"([^\"]+)\"|<([^>]+)>)");
+    const QRegularExpressionMatch m = include.match(line);
+    if (!m.hasMatch())
+        return {};
+    const bool quoted = m.capturedStart(1) >= 0;
+    const QString header = (quoted ? m.captured(1) : m.captured(2)).trimmed();
+    const QDir root(QStringLiteral(ORV_SOURCE_DIR));
+    QStringList candidates;
+    if (quoted)
+        candidates << QDir::cleanPath(QFileInfo(file).path() + '/' + header);
+    candidates << QDir::cleanPath(header);
+    for (const QString &c : candidates)
+        if (!c.startsWith(QStringLiteral("../")) && !QDir::isAbsolutePath(c) && QFileInfo(root.filePath(c)).isFile())
+            return c;
+    return {};
+}
+
+// Every line of a file of src/ that includes a header of src/, with the header it includes.
+QList<std::pair<QString, QString>> projectIncludesOf(const QString &file)
+{
+    QList<std::pair<QString, QString>> out;
+    QFile f(QStringLiteral(ORV_SOURCE_DIR) + '/' + file);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split('\n'))
+        if (const QString header = projectHeaderOf(file, line); !header.isEmpty())
+            out.append({line.trimmed(), header});
+    return out;
+}
+
+QStringList allSources()
+{
+    const QDir root(QStringLiteral(ORV_SOURCE_DIR));
+    QStringList out;
+    QDirIterator it(root.path(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << root.relativeFilePath(it.next());
+    return out;
+}
+
 QList<SourceLine> linesMatching(const QRegularExpression &re)
 {
-    const QString root = QStringLiteral(ORV_SOURCE_DIR);
     QList<SourceLine> out;
-    QDirIterator it(root, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
+    for (const QString &rel : allSources()) {
+        QFile f(QStringLiteral(ORV_SOURCE_DIR) + '/' + rel);
         if (!f.open(QIODevice::ReadOnly))
             continue;
-        const QString rel = QDir(root).relativeFilePath(path);
         for (const QString &line : QString::fromUtf8(f.readAll()).split('\n'))
             if (re.match(line).hasMatch())
                 out.append({rel, line.trimmed()});
@@ -66,15 +107,17 @@ private:
     QMultiHash<QString, QString> m_files;
 };
 
-// The lines of `source` including a Qt header of none of the `allowed` modules, or a header by a
+// The lines of `source` including a Qt header of none of the `allowed` modules (in brackets or quotes), or a header by a
 // path that climbs out with "..": from a folder of Qt's include root it lands in any module.
-QStringList qtIncludesBeyond(const QString &source, const QtHeaders &qt, const QSet<QString> &allowed)
+QStringList qtIncludesBeyond(const QString &file, const QString &source, const QtHeaders &qt,
+                             const QSet<QString> &allowed)
 {
-    static const QRegularExpression include("^\\s*#\\s*include\\s*<([^>]+)>");
+    // Quotes fall back to the include root when no file of that name lies beside the source.
+    static const QRegularExpression include("^\\s*#\\s*include\\s*[<\"]([^>\"]+)[>\"]");
     QStringList out;
     for (const QString &line : source.split('\n')) {
         const QRegularExpressionMatch m = include.match(line);
-        if (!m.hasMatch())
+        if (!m.hasMatch() || !projectHeaderOf(file, line).isEmpty())
             continue;
         const QString header = m.captured(1).trimmed();
         if (header.split('/').contains(QStringLiteral(".."))) {
@@ -134,14 +177,17 @@ private slots:
 
     void noFamilyIncludesAnother()
     {
-        static const QRegularExpression include("^\\s*#\\s*include\\s+\"(purchasing|sales|warehouse|stock)/");
         static const QRegularExpression family("^(purchasing|sales|warehouse|stock)/");
         QStringList crossing;
-        for (const SourceLine &l : linesMatching(include)) {
-            const QString from = family.match(l.file).captured(1);
-            const QString to = include.match(l.text).captured(1);
-            if (!from.isEmpty() && from != to)
-                crossing << l.file + ": " + l.text;
+        for (const QString &file : allSources()) {
+            const QString from = family.match(file).captured(1);
+            if (from.isEmpty())
+                continue;
+            for (const auto &[line, header] : projectIncludesOf(file)) {
+                const QString to = family.match(header).captured(1);
+                if (!to.isEmpty() && to != from)
+                    crossing << file + ": " + line;
+            }
         }
         QVERIFY2(crossing.isEmpty(), qPrintable("families including one another:\n" + crossing.join('\n')));
     }
@@ -151,19 +197,47 @@ private slots:
         const QStringList files = QStringLiteral(ORV_NO_GUI_FILES).split(',');
         const QSet<QString> noGui(files.begin(), files.end());
         QVERIFY(noGui.contains("documents/documentlist.h")); // the list is read from the build
-        static const QRegularExpression include("^\\s*#\\s*include\\s*\"([^\"]+)\"");
         QStringList crossing;
         for (const QString &file : files) {
-            QFile f(QStringLiteral(ORV_SOURCE_DIR) + '/' + file);
-            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file));
-            for (const QString &line : QString::fromUtf8(f.readAll()).split('\n')) {
-                const QRegularExpressionMatch m = include.match(line);
-                if (m.hasMatch() && !noGui.contains(m.captured(1)))
-                    crossing << file + ": " + line.trimmed();
-            }
+            QVERIFY2(QFileInfo(QStringLiteral(ORV_SOURCE_DIR) + '/' + file).isFile(), qPrintable(file));
+            for (const auto &[line, header] : projectIncludesOf(file))
+                if (!noGui.contains(header))
+                    crossing << file + ": " + line;
         }
         QVERIFY2(crossing.isEmpty(),
                  qPrintable("tiers without GUI including another tier's headers:\n" + crossing.join('\n')));
+    }
+
+    // The rules above see an include of the project's headers however it is spelled.
+    void projectHeadersInEverySpelling_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("quoted") << "ledger/ledger.cpp" << "#include \"app/windowing.h\"" << "app/windowing.h";
+        QTest::newRow("angle brackets") << "ledger/ledger.cpp" << "#include <app/windowing.h>" << "app/windowing.h";
+        QTest::newRow("no blank") << "sales/salesbill.cpp" << "#include\"purchasing/purchaseorders.h\""
+                                  << "purchasing/purchaseorders.h";
+        QTest::newRow("blanks around") << "partners/partnerrules.cpp" << "  #  include<common/prompt.h>"
+                                       << "common/prompt.h";
+        QTest::newRow("deeper") << "goods/goodslines.h" << "#include <report/engine/frreport.h>"
+                                << "report/engine/frreport.h";
+        QTest::newRow("beside the file") << "ledger/ledger.cpp" << "#include \"stockmodel.h\"" << "ledger/stockmodel.h";
+        QTest::newRow("climbing") << "ledger/ledger.cpp" << "#include \"../app/windowing.h\"" << "app/windowing.h";
+        QTest::newRow("climbing, brackets") << "ledger/ledger.cpp" << "#include <ledger/../app/windowing.h>"
+                                            << "app/windowing.h";
+        // Brackets do not search the file's folder: that spelling does not compile.
+        QTest::newRow("beside, brackets") << "ledger/ledger.cpp" << "#include <stockmodel.h>" << "";
+        QTest::newRow("qt") << "ledger/ledger.cpp" << "#include <QString>" << "";
+        QTest::newRow("commented out") << "ledger/ledger.cpp" << "// #include <app/windowing.h>" << "";
+        QTest::newRow("no such header") << "ledger/ledger.cpp" << "#include \"app/nowhere.h\"" << "";
+    }
+    void projectHeadersInEverySpelling()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, line);
+        QFETCH(QString, header);
+        QCOMPARE(projectHeaderOf(file, line), header);
     }
 
     // The reading of Qt's header root on which the rule below stands.
@@ -212,12 +286,15 @@ private slots:
                                               "#include <qaction.h>\n"
                                               "#include <../QtGui/qrgb.h>\n"
                                               "#include <QtCore/../QtGui/qrgb.h>\n"
-                                              "#include <memory>\n");
-        QCOMPARE(qtIncludesBeyond(source, qt, {"QtCore", "QtSql"}),
+                                              "#include <memory>\n"
+                                              "#include\"QtWidgets/QDialog\"\n"
+                                              "#include \"../ledger/stockmodel.h\"\n");
+        QCOMPARE(qtIncludesBeyond("ledger/ledger.cpp", source, qt, {"QtCore", "QtSql"}),
                  (QStringList{"#include <QtWidgets/QMessageBox>", "#  include<QWidget>", "#include <qpainter.h>",
                               "#include <QtPrintSupport>", "#include <QtNetwork/QTcpSocket>", "#include <qaction.h>",
-                              "#include <../QtGui/qrgb.h>", "#include <QtCore/../QtGui/qrgb.h>"}));
-        QCOMPARE(qtIncludesBeyond(source, qt, {"QtCore", "QtSql", "QtGui", "QtWidgets", "QtPrintSupport"}),
+                              "#include <../QtGui/qrgb.h>", "#include <QtCore/../QtGui/qrgb.h>",
+                              "#include\"QtWidgets/QDialog\""}));
+        QCOMPARE(qtIncludesBeyond("ledger/ledger.cpp", source, qt, {"QtCore", "QtSql", "QtGui", "QtWidgets", "QtPrintSupport"}),
                  (QStringList{"#include <QtNetwork/QTcpSocket>", "#include <../QtGui/qrgb.h>",
                               "#include <QtCore/../QtGui/qrgb.h>"}));
     }
@@ -234,7 +311,7 @@ private slots:
         for (const QString &file : QStringLiteral(ORV_NO_GUI_FILES).split(',')) {
             QFile f(QStringLiteral(ORV_SOURCE_DIR) + '/' + file);
             QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file));
-            for (const QString &line : qtIncludesBeyond(QString::fromUtf8(f.readAll()), qt, allowed))
+            for (const QString &line : qtIncludesBeyond(file, QString::fromUtf8(f.readAll()), qt, allowed))
                 beyond << file + ": " + line;
         }
         QStringList linked(allowed.begin(), allowed.end());
