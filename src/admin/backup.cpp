@@ -146,12 +146,19 @@ QString copySqlite(sqlite3 *source, const QString &file)
     return problem;
 }
 
+// SQLite and pg_restore open the backup by its name: a FIFO or a device never gets that far.
+QString notARegularFile(const QString &path)
+{
+    if (isRegularFile(path))
+        return {};
+    return QFileInfo::exists(path) ? QStringLiteral("所选文件不是普通文件，无法读取") : QStringLiteral("所选文件不存在");
+}
+
 // Empty when `path` is an intact database of this program that this program can read.
 QString sqliteBackupProblem(const QString &path)
 {
-    // SQLite opens it by its name: a FIFO or a device never gets that far.
-    if (!isRegularFile(path))
-        return "所选文件不存在";
+    if (const QString problem = notARegularFile(path); !problem.isEmpty())
+        return problem;
     SqliteDb in;
     if (!in.open(path, SQLITE_OPEN_READONLY))
         return kNotOurs;
@@ -468,9 +475,8 @@ BackupOutcome DatabaseBackup::backupPostgres(const QString &file)
 
 BackupOutcome DatabaseBackup::restorePostgres(const QString &file)
 {
-    // pg_restore opens it by its name: a FIFO or a device never gets that far.
-    if (!isRegularFile(file))
-        return failed("所选文件不存在");
+    if (const QString problem = notARegularFile(file); !problem.isEmpty())
+        return failed(problem);
     QString tool;
     if (const QString problem = findPgTool(m_conn, "pg_restore", &tool); !problem.isEmpty())
         return failed(problem);

@@ -229,11 +229,20 @@ private slots:
         ScriptedPrompt p;
         p.expectMessage("您确定要恢复数据库吗?一旦恢复将覆盖现在的数据您要继续吗", QMessageBox::Yes)
             .expectOpenFile(file)
-            .expectMessage("数据库恢复失败!\n所选文件不存在", QMessageBox::Ok, "数据库恢复");
+            .expectMessage("数据库恢复失败!\n所选文件不是普通文件，无法读取", QMessageBox::Ok, "数据库恢复");
         restoreDatabase(nullptr);
         QVERIFY(p.verifyDone());
         QCOMPARE(events(t), QStringList{"现有"});
         QCOMPARE(QDir(t.dir()).entryList(QDir::Files), before);
+    }
+
+    void missingFileRefused()
+    {
+        TestDb t;
+        QTemporaryDir files;
+        const BackupOutcome r = DatabaseBackup(t.conn()).restore(files.filePath("gone.data"));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.reason, QString("所选文件不存在"));
     }
 
     void newerBackupRefused()
