@@ -170,8 +170,9 @@ struct TypedStock {
         QString shown; // NULL shown as empty
         QString typed;
     };
-    std::optional<Column> stock, auxStock, purchasePrice, salePrice;
-    std::optional<Text> supplier;
+    // Each given its initializer, so a caller names only the columns typed.
+    std::optional<Column> stock{}, auxStock{}, purchasePrice{}, salePrice{};
+    std::optional<Text> supplier{};
 };
 bool writeTypedStock(Connection &c, qint64 rowNo, const TypedStock &s, QString *moved = nullptr);
 
