@@ -125,19 +125,20 @@ void fitListToEntries(QComboBox *combo)
     if (combo->count() > combo->maxVisibleItems())
         need += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
     need += 2 * list->frameWidth();
+    if (const QScreen *s = combo->screen())
+        need = qMin(need, s->availableGeometry().width());
     if (need > list->minimumWidth())
         list->setMinimumWidth(need);
 }
 
-void fitToEntries(QComboBox *combo, const QStringList &entries)
+void fitToEntries(QComboBox *combo, const QStringList &entries, const QString &widest)
 {
     const QFontMetrics fm = combo->fontMetrics();
     QString longest;
     for (const QString &e : entries)
         if (fm.horizontalAdvance(e) > fm.horizontalAdvance(longest))
             longest = e;
-    fitWidthTo(combo, longest);
-    fitListToEntries(combo);
+    fitWidthTo(combo, fm.horizontalAdvance(longest) < fm.horizontalAdvance(widest) ? longest : widest);
 }
 
 int textRoom(const QLineEdit *field)
@@ -235,6 +236,13 @@ void setTextFromStart(QComboBox *field, const QString &text)
         setTextFromStart(edit, text);
     else
         field->setEditText(text);
+}
+
+void choicesFromStart(QComboBox *field)
+{
+    const auto fromStart = [field] { setTextFromStart(field, field->currentText()); };
+    fromStart();
+    QObject::connect(field, &QComboBox::textActivated, field, fromStart);
 }
 
 namespace {

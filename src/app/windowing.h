@@ -57,10 +57,14 @@ void refillChoices(QComboBox *combo, const QStringList &items);
 void fitWidthTo(QWidget *field, const QString &sample);
 // A date as the windows write it, in its widest digits.
 inline const QString kDateSample = QStringLiteral("0000-00-00");
-// The drop-down's list at least as wide as its longest entry needs, however narrow the box.
+// A storage place of a few words.
+inline const QString kPlaceSample = QStringLiteral("成品仓库（东区二号）");
+// The drop-down's list at least as wide as its longest entry needs, however narrow the box, up
+// to the screen's width.
 void fitListToEntries(QComboBox *combo);
-// The drop-down wide enough for the longest of `entries`, its list too.
-void fitToEntries(QComboBox *combo, const QStringList &entries);
+// The drop-down wide enough for the longest of `entries`, but no wider than `widest` needs: a
+// longer entry does not widen its window.
+void fitToEntries(QComboBox *combo, const QStringList &entries, const QString &widest);
 
 // The width a line edit draws its text in, as QLineEdit works it out: the style's contents
 // less the text margins and the edit's own 2 px a side.
@@ -72,6 +76,9 @@ int textRoom(const QLineEdit *field);
 void setTextFromStart(QLineEdit *field, const QString &text);
 // An editable drop-down's text alike.
 void setTextFromStart(QComboBox *field, const QString &text);
+// An editable drop-down narrower than its longest entries: what the operator chooses from its
+// list (a click, the keys, the wheel) shows from its beginning too, whole as its tooltip while cut.
+void choicesFromStart(QComboBox *field);
 
 // Widens each shown column of the grid to what its caption and the rows in view need; a column
 // already wider keeps its width. Texts are then not cut.

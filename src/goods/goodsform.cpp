@@ -86,7 +86,7 @@ GoodsForm::GoodsForm(QDialog *d, const PickerModes &modes, const QString &suppli
     supplierCombo = listCombo("ComboBox3", d);
     // A supplier as the picker writes it, code before its name; a place of a few words.
     fitWidthTo(supplierCombo, QStringLiteral("DW0001.上海华东五金机电有限公司"));
-    fitWidthTo(placeCombo, QStringLiteral("成品仓库（东区二号）"));
+    fitWidthTo(placeCombo, kPlaceSample);
     barcodeEdit = lineEdit("EditMa", d);
     salePriceEdit = numberEdit("Edit5", d);
     remarkMemo = new QPlainTextEdit(d);

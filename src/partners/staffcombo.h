@@ -1,7 +1,9 @@
 #pragma once
 // A staff drop-down of the document windows: nothing can be typed into it; its value comes
 // from its list, refilled from 员工目录 each time it takes the focus (the text it shows stays),
-// or from the staff picker, which may set any text. It opens as wide as the longest entry.
+// or from the staff picker, which may set any text. It opens as wide as its longest entry up to
+// a usual entry's width, so a long name cannot widen its window: such a name shows from its
+// start, whole as the tooltip and in the list, which is as wide as its longest entry.
 #include "partners/staff.h"
 
 #include <QComboBox>

@@ -19,13 +19,16 @@
 namespace orv {
 
 namespace {
-// A place box: typed, chosen from its list or filled by the place picker.
+// A place box: typed, chosen from its list or filled by the place picker. As wide as a usual
+// place whatever the places are: a long one shows from its start, whole in the list.
 QComboBox *placeCombo(const char *name, QWidget *parent)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(QString::fromUtf8(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    fitWidthTo(c, kPlaceSample);
+    choicesFromStart(c);
     return c;
 }
 } // namespace
@@ -58,8 +61,8 @@ TfrmHuoPinDiao::TfrmHuoPinDiao(QWidget *parent) : TransferWindow(QStringLiteral(
     chainHeader(header, remarkEdit);
     setUpLowerKeys(targetCombo);
 
-    handleMessages({{WM_WEI_CHOSEN, [this] { sourceCombo->setEditText(G.gRepFit.Place); }},
-                    {WM_WEI1_CHOSEN, [this] { targetCombo->setEditText(G.gRepFit.Place); }}});
+    handleMessages({{WM_WEI_CHOSEN, [this] { setTextFromStart(sourceCombo, G.gRepFit.Place); }},
+                    {WM_WEI1_CHOSEN, [this] { setTextFromStart(targetCombo, G.gRepFit.Place); }}});
 }
 
 TfrmHuoPinDiao::~TfrmHuoPinDiao() = default;
@@ -82,7 +85,8 @@ void TfrmHuoPinDiao::fillPlaces()
         const QString shown = c->currentText();
         c->clear();
         c->addItems(m_places);
-        c->setEditText(shown);
+        setTextFromStart(c, shown);
+        fitListToEntries(c);
     }
 }
 

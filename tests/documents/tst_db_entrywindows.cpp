@@ -1,6 +1,8 @@
 // What every entry window shares on screen: it opens wide enough to show its document number and
-// its partner whole; its controls and what each field's keys do stay as the reference files in
-// screens/ write them down (after an intended change, ORV_WRITE_REFERENCES=1 writes them anew).
+// its partner whole, and within the screen whatever names its staff drop-downs list; its controls
+// and what each field's keys do stay as the reference files in screens/ write them down (after an
+// intended change, ORV_WRITE_REFERENCES=1 writes them anew). The test runs on a screen of
+// 1600 × 1000 (its CMakeLists.txt).
 #include "documentfixture.h"
 #include "pagedump.h"
 #include "scriptedprompt.h"
@@ -11,6 +13,8 @@
 #include "app/windowing.h"
 #include "common/configini.h"
 #include "common/paths.h"
+#include "partners/staff.h"
+#include "partners/staffcombo.h"
 #include "purchasing/frmcaigoutui.h"
 #include "purchasing/frmpuch.h"
 #include "purchasing/frmpustore.h"
@@ -31,7 +35,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWindow>
 
 #include <functional>
@@ -193,6 +199,78 @@ void clickOn(QWidget *window)
     window->activateWindow();
 }
 
+// Names of 80 characters, as the columns allow (they hold 200): a member of staff who stands
+// in every role, a department, a supplier and a storage place.
+const QString kLongStaff = QStringLiteral("欧阳娜娜").repeated(20);
+const QString kLongDepartment = QStringLiteral("生产一车间装配包装组").repeated(8);
+const QString kLongSupplier = QStringLiteral("上海华东五金机电设备有限公司").repeated(6).left(80);
+const QString kLongPlace = QStringLiteral("成品仓库东区二号货架").repeated(8);
+
+void fillWithLongNames(TestDb &t)
+{
+    QString roles, flags;
+    for (int r = 0; r < kStaffRoleCount; ++r) {
+        roles += ',' + staffRoleSql(StaffRole(r));
+        flags += ",true";
+    }
+    t.exec("insert into 员工目录(部门,工号,姓名" + roles + ") values(?,'001',?" + flags + ")",
+           {"BM01." + kLongDepartment, kLongStaff});
+    t.exec("insert into 部门资料(部门编号,部门名称,部门经理) values('BM01',?,?)", {kLongDepartment, kLongStaff});
+    t.exec("insert into 往来单位(ID,单位名称,采购供应商) values('S1',?,true)", {kLongSupplier});
+    t.exec("insert into 仓位目录(仓位) values(?)", {kLongPlace});
+}
+
+// `combo`'s list opened by a click on its arrow, as an operator opens it.
+void openList(QComboBox *combo)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
+    QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
+}
+
+// What a drop-down of `window` does with a long name it lists (a staff drop-down lists the long
+// member of staff): its list shows it whole, on the screen, and chosen there by the keys, it
+// shows from its start, whole as its tooltip.
+QStringList longNameFaults(QWidget *window, QComboBox *combo)
+{
+    const QString name = combo->objectName();
+    openList(combo);
+    int entry = -1;
+    for (const QString &text : {"001." + kLongStaff, kLongPlace})
+        if (entry < 0)
+            entry = combo->findText(text);
+    QAbstractItemView *list = combo->view();
+    if (entry < 0) {
+        combo->hidePopup();
+        return qobject_cast<StaffCombo *>(combo) ? QStringList{name + "'s list lacks the long name"} : QStringList{};
+    }
+    if (!list->isVisible())
+        return {name + "'s list does not open"};
+    QStringList out;
+    const QString text = combo->itemText(entry);
+    const int room = list->viewport()->width();
+    if (room < list->sizeHintForColumn(0))
+        out << QString("%1's list has %2 px for %3").arg(name).arg(room).arg(list->sizeHintForColumn(0));
+    const QRect shown(list->mapToGlobal(QPoint(0, 0)), list->size());
+    if (!window->screen()->availableGeometry().contains(shown))
+        out << QString("%1's list at %2,%3 %4x%5 leaves the screen")
+                   .arg(name).arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < entry; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QLineEdit *edit = combo->lineEdit();
+    if (edit->text() != text)
+        out << QString("%1 shows \"%2\" after \"%3\" was chosen").arg(name, edit->text(), text);
+    if (edit->cursorPosition() != 0)
+        out << QString("%1 shows its text from character %2").arg(name).arg(edit->cursorPosition());
+    if (edit->toolTip() != text)
+        out << QString("%1's tooltip is \"%2\"").arg(name, edit->toolTip());
+    return out;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(MakeWindow)
@@ -300,6 +378,48 @@ private slots:
         QVERIFY2(need.width() <= opened.width() && need.height() <= opened.height(),
                  qPrintable(QString("needs %1 x %2, fixed at %3 x %4")
                                 .arg(need.width()).arg(need.height()).arg(opened.width()).arg(opened.height())));
+        QVERIFY(p.verifyDone());
+    }
+
+
+    void fitsTheScreen_data() { everyWindow(); }
+    // Over a member of staff, a department, a supplier and a place of 80 characters, each window
+    // opens, as the program opens it, with its frame and every button it shows within the
+    // screen's free area; each staff or place drop-down it shows lists the long name whole and
+    // shows it, chosen, from its start with the whole name as its tooltip, the window keeping
+    // its size.
+    void fitsTheScreen()
+    {
+        QFETCH(MakeWindow, make);
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(room.size(), QSize(1600, 1000));
+        TestDb t;
+        fillWithLongNames(t);
+        ScriptedPrompt p;
+        std::unique_ptr<QWidget> w(make());
+        centreOnDesktop(w.get());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QApplication::setActiveWindow(w.get());
+        const QSize opened = w->size();
+        const QRect frame = w->frameGeometry();
+        QVERIFY2(room.contains(frame), qPrintable(QString("the window's frame at %1,%2 %3x%4")
+                                                      .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        QStringList faults;
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+            if (!b->isVisibleTo(w.get()) || !ownControl(b, w.get()))
+                continue;
+            const QRect at(b->mapTo(w.get(), QPoint(0, 0)), b->size());
+            if (!w->rect().contains(at))
+                faults << QString("%1 at %2,%3 %4x%5 lies outside the window (%6x%7)")
+                              .arg(describe(b)).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                              .arg(w->width()).arg(w->height());
+        }
+        for (QComboBox *combo : w->findChildren<QComboBox *>())
+            if (combo->isVisibleTo(w.get()) && combo->isEditable())
+                faults << longNameFaults(w.get(), combo);
+        QCOMPARE(w->size(), opened);
+        QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
         QVERIFY(p.verifyDone());
     }
 
