@@ -15,8 +15,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 #include <limits>
+#include <thread>
 
 using namespace orv;
 using namespace orv::test;
@@ -35,6 +35,15 @@ bool isStopped(int pid)
     QFile stat(QString("/proc/%1/stat").arg(pid));
     return stat.open(QIODevice::ReadOnly)
         && QString::fromLatin1(stat.readAll()).section(')', -1).trimmed().startsWith('T');
+}
+
+// The process that started `pid`; 0 when it is not known.
+int parentOf(int pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    return QString::fromLatin1(stat.readAll()).section(')', -1).simplified().section(' ', 1, 1).toInt();
 }
 
 ConnectionSettings through(const TestDb &t, const TcpProxy &proxy)
@@ -414,10 +423,11 @@ private slots:
         QVERIFY(!c.isOpen());
     }
 
-    // A server that stops answering (a path that swallows everything, without a word): the
-    // operator hears of it within seconds of the last answer, nothing of the transaction is
-    // kept, and once the path is back the next action works. Without a watch the statement
-    // waits for ever.
+    // Our connection's path stops passing anything, without a word, while the server takes new
+    // connections (a path that lost our connection): the watch's check finds our session never
+    // read the statement, or done with it, and the operator hears of it within seconds of the
+    // last answer. Nothing of the transaction is kept, and the next action works on a new
+    // connection. Without a watch the statement waits for ever.
     void silentServerIsGivenUp_data()
     {
         QTest::addColumn<bool>("rows");
@@ -446,26 +456,28 @@ private slots:
             c.exec("insert into 记账 values (1)");
             if (rows) {
                 proxy->swallow(64 * 1024);
+                proxy->forwardNew();
                 waited.start();
+                // A result the server hands over at once, far more than what gets through.
                 DataSet q(&c);
-                q.setSql("select g, repeat('x', 100) from generate_series(1, 200000) g");
+                q.setSql("select g, repeat('x', 100) from generate_series(1, 2000) g");
                 q.open();
             } else {
                 proxy->swallow();
+                proxy->forwardNew();
                 waited.start();
                 c.exec("insert into 记账 values (2)");
             }
             tx.commit();
-            QFAIL("a statement on a silent server succeeded");
+            QFAIL("a statement on a silent path succeeded");
         } catch (const ConnectionLost &e) {
-            QCOMPARE(e.message(), QString("数据库连接已断开，重新连接失败，请检测数据库连接！"));
+            QCOMPARE(e.message(), QString(kReconnected));
         }
         QVERIFY2(waited.elapsed() < 15000, qPrintable(QString::number(waited.elapsed())));
-        QVERIFY(!c.isOpen());
+        QVERIFY(c.isOpen());
         QVERIFY(!c.inTransaction());
         QCOMPARE(t.scalar("select count(*) from 记账").toInt(), 0);
 
-        proxy->forwardNew();
         c.exec("insert into 记账 values (3)");
         QCOMPARE(t.scalar("select count(*) from 记账").toInt(), 1);
         c.close();
@@ -476,6 +488,56 @@ private slots:
                          .toInt(),
                      0);
         QCOMPARE(t.scalar("select count(*) from 记账").toInt(), 1);
+    }
+
+    // A path that takes everything and passes nothing, new connections included (a server
+    // whose machine takes packets while nothing of it answers): the watch's checks learn
+    // nothing about our session, which may be at work, so the statement is not cut. It waits
+    // until the connection closes, and the operator is told then.
+    void statementWaitsWhileNothingAnswers()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("a PostgreSQL server only");
+        TestDb t;
+        t.conn().exec("create table 记账 (x integer)");
+        auto proxy = proxyTo(t);
+        Connection c(QStringLiteral("quiet"));
+        c.open(through(t, *proxy), Connection::SchemaMode::Leave);
+        // Long enough for the watch to check, get no answer, and check again.
+        const auto checked = ServerWatch::kQuiet * 2 + std::chrono::seconds(ServerWatch::kProbeSeconds) * 2;
+        std::atomic<bool> over{false};
+        std::thread closer;
+        const auto join = qScopeGuard([&] {
+            over = true;
+            if (closer.joinable())
+                closer.join();
+        });
+        QElapsedTimer waited;
+        try {
+            Transaction tx(c);
+            c.exec("insert into 记账 values (1)");
+            proxy->swallow();
+            waited.start();
+            closer = std::thread([&] {
+                const QDeadlineTimer until(checked);
+                while (!over && !until.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                proxy.reset();
+            });
+            c.exec("insert into 记账 values (2)");
+            tx.commit();
+            QFAIL("a statement on a silent path succeeded");
+        } catch (const ConnectionLost &e) {
+            // The path is gone with the connection: no new one is made either.
+            QCOMPARE(e.message(), QString(kReconnectFailed));
+        }
+        QVERIFY2(waited.elapsed() >= checked.count(), qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(!c.inTransaction());
+        QTRY_COMPARE(t.scalar("select count(*) from pg_stat_activity where datname = current_database()"
+                              " and state like 'idle in transaction%'")
+                         .toInt(),
+                     0);
+        QCOMPARE(t.scalar("select count(*) from 记账").toInt(), 0);
     }
 
     // Only our session's backend stops (the rest of the server answers and still lists it): the
@@ -619,6 +681,100 @@ private slots:
         // Woken, the old backend finds its connection given up and rolls the save back.
         QTRY_COMPARE(t.scalar("select count(*) from pg_stat_activity where pid = ?", {backend}).toInt(), 0);
         QCOMPARE(t.scalar("select 库存 from 货品").toInt(), letGo ? 4 : 5);
+        c.exec("update 货品 set 库存 = 2 where 流水号 = 1");
+        QCOMPARE(t.scalar("select 库存 from 货品").toInt(), 2);
+    }
+
+    // The server's main process stops while a save waits for rows another client holds, so the
+    // server takes no new connection (as one overwhelmed, or slow to let clients in), while the
+    // save's own server process runs on. The watch's checks get no answer and learn nothing: the
+    // save is not cut, but refused with its cause when its lock wait ends, or stored when the
+    // other client lets go meanwhile. A lock wait longer than a save's gives the checks the time
+    // to get no answer first.
+    void saveGoesOnWhileTheServerTakesNoConnection_data()
+    {
+        QTest::addColumn<bool>("letGo");
+        QTest::newRow("the other client holds on") << false;
+        QTest::newRow("the other client commits meanwhile") << true;
+    }
+    void saveGoesOnWhileTheServerTakesNoConnection()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("a PostgreSQL server only");
+        QFETCH(bool, letGo);
+        TestDb t;
+        t.conn().exec("create table 货品 (流水号 integer primary key, 库存 integer)");
+        t.conn().exec("insert into 货品 values (1, 5)");
+        Connection c(QStringLiteral("waiting"));
+        c.open(t.settings(), Connection::SchemaMode::Leave);
+        DataSet who(&c);
+        who.setSql("select pg_backend_pid()");
+        who.open();
+        const int backend = who.fields(0).asInteger();
+        const int server = parentOf(backend);
+        if (server <= 1 || ::kill(pid_t(server), 0) != 0)
+            QSKIP("the server's processes cannot be stopped from here");
+        const auto lockWait = std::chrono::seconds(20);
+        const auto checked = ServerWatch::kQuiet + std::chrono::seconds(ServerWatch::kProbeSeconds);
+        // The other client takes the row and stops the server's main process once our save
+        // waits for it; it commits after the watch's first check has got no answer when
+        // `letGo`, and lets the server go when the save is over, or after a while should the
+        // save never end: the test then fails instead of hanging.
+        std::atomic<bool> held{false}, over{false}, stopped{false};
+        std::thread holder([&] {
+            const std::unique_ptr<Connection> h = t.secondClient("holder");
+            {
+                Transaction tx(*h);
+                h->exec("update 货品 set 库存 = 4 where 流水号 = 1");
+                held = true;
+                const QDeadlineTimer until(std::chrono::seconds(60));
+                QDeadlineTimer commitAt;
+                while (!over && !until.hasExpired()) {
+                    if (!stopped) {
+                        DataSet q(h.get());
+                        q.setSql("select count(*) from pg_locks where pid = ? and not granted");
+                        q.addBindValue(backend);
+                        q.open();
+                        if (q.fields(0).asInteger() > 0 && ::kill(pid_t(server), SIGSTOP) == 0) {
+                            stopped = true;
+                            commitAt.setRemainingTime(checked + std::chrono::seconds(3));
+                        }
+                    } else if (letGo && commitAt.hasExpired() && h->inTransaction()) {
+                        tx.commit();
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            }
+            if (stopped)
+                ::kill(pid_t(server), SIGCONT);
+        });
+        {
+            const auto resume = qScopeGuard([&] {
+                over = true;
+                holder.join();
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(held, 30000);
+            QElapsedTimer waited;
+            waited.start();
+            try {
+                Transaction tx(c);
+                c.setTransactionLockWait(lockWait);
+                c.exec("update 货品 set 库存 = 3 where 流水号 = 1");
+                tx.commit();
+                QVERIFY2(letGo, "a save went past another client's lock");
+            } catch (const ConnectionLost &e) {
+                QFAIL(qPrintable(QString("cut after %1 ms: %2").arg(waited.elapsed()).arg(e.message())));
+            } catch (const DbError &e) {
+                QCOMPARE(e.message(), QString("其他客户端正在保存这些数据，请稍后重试"));
+                QVERIFY(!letGo);
+            }
+            qInfo("the save ended after %lld ms", qint64(waited.elapsed()));
+            QVERIFY(stopped);
+            QVERIFY(waited.elapsed() >= checked.count());
+            QVERIFY(c.isOpen());
+            QVERIFY(!c.inTransaction());
+        }
+        QCOMPARE(t.scalar("select 库存 from 货品").toInt(), letGo ? 3 : 5);
         c.exec("update 货品 set 库存 = 2 where 流水号 = 1");
         QCOMPARE(t.scalar("select 库存 from 货品").toInt(), 2);
     }
