@@ -1,5 +1,6 @@
 #include "data/dbconnection.h"
 #include "data/schema.h"
+#include "data/serverversion.h"
 #include "data/serverwatch.h"
 #include "data/sqlitelocks.h"
 #include "data/writeturn.h"
@@ -176,25 +177,40 @@ QSqlDatabase makePg(const QString &name, const ConnectionSettings &s, const QStr
     return d;
 }
 
+bool pgHandle(const QSqlDatabase &d, PGconn *&pg);
+
+// Why the server behind an open connection cannot serve the program; empty when it can.
+QString serverRefusal(const QSqlDatabase &d)
+{
+    PGconn *pg = nullptr;
+    return pgHandle(d, pg) && pg ? postgresRefusal(PQserverVersion(pg)) : QString();
+}
+
 bool databaseMissing(const QSqlError &e)
 {
     return e.nativeErrorCode() == QLatin1String("3D000") || e.text().contains("does not exist");
 }
 
-// Runs against the maintenance database: true when it could connect at all.
+// Runs against the maintenance database: true when it could connect at all. Throws
+// DatabaseUnusable, with nothing done, for a server the program cannot work with.
 bool withMaintenanceDb(const ConnectionSettings &s, const std::function<void(QSqlDatabase &)> &work)
 {
     const QString tmp = "orv_admin_" + QUuid::createUuid().toString(QUuid::Id128);
     bool ok = false;
+    QString refusal;
     {
         QSqlDatabase d = makePg(tmp, s, "postgres");
         if (d.open()) {
             ok = true;
-            work(d);
+            refusal = serverRefusal(d);
+            if (refusal.isEmpty())
+                work(d);
             d.close();
         }
     }
     QSqlDatabase::removeDatabase(tmp);
+    if (!refusal.isEmpty())
+        throw DatabaseUnusable(refusal);
     return ok;
 }
 
@@ -315,11 +331,18 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
     if (settings.server.trimmed().isEmpty())
         throw DbError("服务器名称不能为空");
     QSqlError err;
+    QString refusal;
     {
         QSqlDatabase d = makePg(m_name, settings, settings.database);
         d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         if (!d.open())
             err = d.lastError();
+        else
+            refusal = serverRefusal(d);
+    }
+    if (!refusal.isEmpty()) {
+        close();
+        throw DatabaseUnusable(refusal);
     }
     if (err.isValid()) {
         QSqlDatabase::removeDatabase(m_name);

@@ -103,7 +103,7 @@ void ServerWatch::run()
             const PgEndpoint endpoint = e.endpoint;
             lock.unlock();
             bool waitsForLock = false;
-            const bool answers = serverAnswers(endpoint, pid, waited, lockWait, &waitsForLock);
+            const Probe seen = probe(endpoint, pid, waited, lockWait, &waitsForLock);
             lock.lock();
             // The connection may have been closed meanwhile: look it up again.
             for (Entry &still : m_entries) {
@@ -111,11 +111,14 @@ void ServerWatch::run()
                     continue;
                 still.probing = false;
                 still.lastProbe = steady_clock::now();
+                // A check not answered saw no lock wait: the next comes at the usual pace.
                 still.waitsForLock = waitsForLock;
-                if (!answers && waiting(still) >= kQuiet) {
-                    qCWarning(lcDb) << "The server stopped answering; the connection is given up";
+                if (seen == Probe::NotServing && waiting(still) >= kQuiet) {
+                    qCWarning(lcDb) << "Our session no longer serves us; the connection is given up";
                     ::shutdown(still.fd, SHUT_RDWR);
                     still.cut = true;
+                } else if (seen == Probe::Unknown) {
+                    qCInfo(lcDb) << "The server did not answer a check in time; the statement goes on waiting";
                 }
             }
             break; // the list may have changed while unlocked
@@ -145,7 +148,8 @@ PGresult *nextResult(PGconn *c, steady_clock::time_point deadline)
 
 // What one look at our session shows.
 struct Look {
-    bool listed = false; // there, and at work by the probe's statement
+    bool answered = false; // the server ran the look's statement
+    bool listed = false;   // there, and at work by the look's statement
     bool waitsForLock = false;
     // Reports a lock wait while none of its locks waits: the lock came while it was stopped,
     // or so shortly before that it has not run since.
@@ -158,7 +162,8 @@ Look look(PGconn *c, const QByteArray &sql, int count, const char *const *params
     if (!PQsendQueryParams(c, sql.constData(), count, nullptr, params, nullptr, nullptr, 0))
         return l;
     PGresult *r = nextResult(c, deadline);
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+    l.answered = PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (l.answered && PQntuples(r) == 1) {
         l.listed = true;
         l.waitsForLock = *PQgetvalue(r, 0, 0) == 't';
         l.lockNotTaken = *PQgetvalue(r, 0, 1) == 't';
@@ -170,8 +175,8 @@ Look look(PGconn *c, const QByteArray &sql, int count, const char *const *params
 }
 } // namespace
 
-bool ServerWatch::serverAnswers(const PgEndpoint &e, int pid, milliseconds waited, milliseconds lockWait,
-                                bool *waitsForLock)
+ServerWatch::Probe ServerWatch::probe(const PgEndpoint &e, int pid, milliseconds waited, milliseconds lockWait,
+                                      bool *waitsForLock)
 {
     const QByteArray timeout = QByteArray::number(kProbeSeconds);
     const char *keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout", "application_name", nullptr};
@@ -180,8 +185,8 @@ bool ServerWatch::serverAnswers(const PgEndpoint &e, int pid, milliseconds waite
     const auto deadline = steady_clock::now() + seconds(kProbeSeconds);
     PGconn *c = PQconnectStartParams(keys, values, 0);
     if (!c)
-        return true; // no memory: nothing learnt about the server
-    bool answered = false;
+        return Probe::Unknown; // no memory
+    Probe learnt = Probe::Unknown;
     PostgresPollingStatusType state = PQstatus(c) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
     while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
         if (!waitFor(c, state == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline))
@@ -215,16 +220,16 @@ bool ServerWatch::serverAnswers(const PgEndpoint &e, int pid, milliseconds waite
             std::this_thread::sleep_for(seconds(1));
             seen = look(c, sql, count, params, steady_clock::now() + seconds(kProbeSeconds));
         }
-        answered = seen.listed && !seen.lockNotTaken;
-        if (waitsForLock)
-            *waitsForLock = seen.waitsForLock;
-    } else if (state == PGRES_POLLING_FAILED) {
-        // A refusal is an answer (too many clients, a changed password, nobody listening):
-        // only silence cuts a statement that may still be running.
-        answered = true;
+        if (seen.answered) {
+            learnt = seen.listed && !seen.lockNotTaken ? Probe::Serving : Probe::NotServing;
+            if (waitsForLock)
+                *waitsForLock = seen.waitsForLock;
+        }
     }
+    // A check refused (too many clients, a changed password, nobody listening) or not answered
+    // in time (a server slow to take it, or taking no new connection) has learnt nothing.
     PQfinish(c);
-    return answered;
+    return learnt;
 }
 
 } // namespace orv

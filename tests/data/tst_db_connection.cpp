@@ -3,6 +3,8 @@
 #include "testdb.h"
 #include "data/dbconnection.h"
 #include "data/dataset.h"
+#include "data/serverconfig.h"
+#include "data/serverversion.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -12,11 +14,19 @@
 #include <QTcpServer>
 #include <QSqlQuery>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <thread>
+#include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 using namespace orv;
 using namespace orv::test;
@@ -36,6 +46,176 @@ bool isStopped(int pid)
     return stat.open(QIODevice::ReadOnly)
         && QString::fromLatin1(stat.readAll()).section(')', -1).trimmed().startsWith('T');
 }
+
+// The process that started `pid`; 0 when it is not known.
+int parentOf(int pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    return QString::fromLatin1(stat.readAll()).section(')', -1).simplified().section(' ', 1, 1).toInt();
+}
+
+// A stand-in for a PostgreSQL server of another version: it lets every client in without a
+// password, gives `version` as its server_version and in "select version()", says yes to every
+// statement (a select gets one empty text), and keeps the simple statements it was sent. One
+// client at a time.
+class StandInServer {
+public:
+    // `databases`: the databases it has; empty for every one asked for.
+    explicit StandInServer(const QByteArray &version, const QByteArrayList &databases = {})
+        : m_version(version), m_databases(databases)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), length) == 0 && ::listen(m_listen, 8) == 0
+            && ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+            m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~StandInServer()
+    {
+        m_over = true;
+        m_thread.join();
+        ::close(m_listen);
+    }
+    quint16 port() const { return m_port; }
+    QByteArray statements() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_statements;
+    }
+
+private:
+    void run()
+    {
+        while (!m_over) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) {
+                serve(fd);
+                ::close(fd);
+            }
+        }
+    }
+    bool read(int fd, char *to, qsizetype size)
+    {
+        while (size > 0 && !m_over) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const ssize_t got = ::recv(fd, to, size_t(size), 0);
+            if (got <= 0)
+                return false;
+            to += got;
+            size -= got;
+        }
+        return size == 0;
+    }
+    static quint32 number(const char *at)
+    {
+        quint32 n = 0;
+        std::memcpy(&n, at, 4);
+        return ntohl(n);
+    }
+    static QByteArray bigEndian(quint32 n, int bytes)
+    {
+        QByteArray b;
+        for (int i = bytes - 1; i >= 0; --i)
+            b += char((n >> (8 * i)) & 0xff);
+        return b;
+    }
+    static QByteArray message(char type, const QByteArray &body)
+    {
+        return QByteArray(1, type) + bigEndian(quint32(body.size() + 4), 4) + body;
+    }
+    static QByteArray parameter(const char *name, const QByteArray &value)
+    {
+        return message('S', QByteArray(name) + '\0' + value + '\0');
+    }
+    // A result of one text column and one row.
+    static QByteArray row(const QByteArray &text)
+    {
+        return message('T', bigEndian(1, 2) + "value" + '\0' + bigEndian(0, 4) + bigEndian(0, 2) + bigEndian(25, 4)
+                                + bigEndian(0xffff, 2) + bigEndian(0xffffffff, 4) + bigEndian(0, 2))
+            + message('D', bigEndian(1, 2) + bigEndian(quint32(text.size()), 4) + text);
+    }
+    void serve(int fd)
+    {
+        const auto send = [fd](const QByteArray &bytes) { ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL); };
+        // Encryption is asked for before the startup message: no to it.
+        QByteArray body;
+        for (;;) {
+            char head[4];
+            if (!read(fd, head, 4))
+                return;
+            body = QByteArray(qsizetype(number(head)) - 4, '\0');
+            if (!read(fd, body.data(), body.size()) || body.size() < 4)
+                return;
+            const quint32 code = number(body.constData());
+            if (code != 80877103 && code != 80877104) // SSLRequest, GSSENCRequest
+                break;
+            send("N");
+        }
+        const QByteArrayList startup = body.mid(4).split('\0');
+        const qsizetype database = startup.indexOf("database");
+        if (!m_databases.isEmpty() && database >= 0 && !m_databases.contains(startup.value(database + 1))) {
+            send(message('E', QByteArray("SFATAL") + '\0' + "C3D000" + '\0' + "Mdatabase \"" + startup.value(database + 1)
+                                  + "\" does not exist" + '\0' + '\0'));
+            return;
+        }
+        const QByteArray ready = message('Z', "I");
+        send(message('R', QByteArray(4, '\0')) + parameter("server_version", m_version)
+             + parameter("server_encoding", "UTF8") + parameter("client_encoding", "UTF8")
+             + parameter("integer_datetimes", "on") + parameter("standard_conforming_strings", "on")
+             + parameter("DateStyle", "ISO, MDY") + message('K', QByteArray(8, '\1')) + ready);
+        for (;;) {
+            char head[5];
+            if (!read(fd, head, 5))
+                return;
+            body = QByteArray(qsizetype(number(head + 1)) - 4, '\0');
+            if (!read(fd, body.data(), body.size()))
+                return;
+            switch (head[0]) {
+            case 'Q': {
+                const QByteArray sql = body.left(body.indexOf('\0'));
+                {
+                    const std::lock_guard lock(m_mutex);
+                    m_statements += sql + '\n';
+                }
+                if (sql.compare("select version()", Qt::CaseInsensitive) == 0)
+                    send(row("PostgreSQL " + m_version));
+                else if (sql.startsWith("SELECT") || sql.startsWith("select"))
+                    send(row({}));
+                send(message('C', QByteArray("SET", 4)) + ready);
+                break;
+            }
+            case 'P': send(message('1', {})); break;
+            case 'B': send(message('2', {})); break;
+            case 'D': send(message('n', {})); break;
+            case 'E': send(message('C', QByteArray("SELECT 0", 9))); break;
+            case 'C': send(message('3', {})); break;
+            case 'S': send(ready); break;
+            case 'X': return;
+            default: break;
+            }
+        }
+    }
+
+    QByteArray m_version;
+    QByteArrayList m_databases;
+    int m_listen = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_over{false};
+    mutable std::mutex m_mutex;
+    QByteArray m_statements;
+    std::thread m_thread;
+};
 
 ConnectionSettings through(const TestDb &t, const TcpProxy &proxy)
 {
@@ -414,10 +594,11 @@ private slots:
         QVERIFY(!c.isOpen());
     }
 
-    // A server that stops answering (a path that swallows everything, without a word): the
-    // operator hears of it within seconds of the last answer, nothing of the transaction is
-    // kept, and once the path is back the next action works. Without a watch the statement
-    // waits for ever.
+    // Our connection's path stops passing anything, without a word, while the server takes new
+    // connections (a path that lost our connection): the watch's check finds our session never
+    // read the statement, or done with it, and the operator hears of it within seconds of the
+    // last answer. Nothing of the transaction is kept, and the next action works on a new
+    // connection. Without a watch the statement waits for ever.
     void silentServerIsGivenUp_data()
     {
         QTest::addColumn<bool>("rows");
@@ -446,26 +627,28 @@ private slots:
             c.exec("insert into 记账 values (1)");
             if (rows) {
                 proxy->swallow(64 * 1024);
+                proxy->forwardNew();
                 waited.start();
+                // A result the server hands over at once, far more than what gets through.
                 DataSet q(&c);
-                q.setSql("select g, repeat('x', 100) from generate_series(1, 200000) g");
+                q.setSql("select g, repeat('x', 100) from generate_series(1, 2000) g");
                 q.open();
             } else {
                 proxy->swallow();
+                proxy->forwardNew();
                 waited.start();
                 c.exec("insert into 记账 values (2)");
             }
             tx.commit();
-            QFAIL("a statement on a silent server succeeded");
+            QFAIL("a statement on a silent path succeeded");
         } catch (const ConnectionLost &e) {
-            QCOMPARE(e.message(), QString("数据库连接已断开，重新连接失败，请检测数据库连接！"));
+            QCOMPARE(e.message(), QString(kReconnected));
         }
         QVERIFY2(waited.elapsed() < 15000, qPrintable(QString::number(waited.elapsed())));
-        QVERIFY(!c.isOpen());
+        QVERIFY(c.isOpen());
         QVERIFY(!c.inTransaction());
         QCOMPARE(t.scalar("select count(*) from 记账").toInt(), 0);
 
-        proxy->forwardNew();
         c.exec("insert into 记账 values (3)");
         QCOMPARE(t.scalar("select count(*) from 记账").toInt(), 1);
         c.close();
@@ -476,6 +659,56 @@ private slots:
                          .toInt(),
                      0);
         QCOMPARE(t.scalar("select count(*) from 记账").toInt(), 1);
+    }
+
+    // A path that takes everything and passes nothing, new connections included (a server
+    // whose machine takes packets while nothing of it answers): the watch's checks learn
+    // nothing about our session, which may be at work, so the statement is not cut. It waits
+    // until the connection closes, and the operator is told then.
+    void statementWaitsWhileNothingAnswers()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("a PostgreSQL server only");
+        TestDb t;
+        t.conn().exec("create table 记账 (x integer)");
+        auto proxy = proxyTo(t);
+        Connection c(QStringLiteral("quiet"));
+        c.open(through(t, *proxy), Connection::SchemaMode::Leave);
+        // Long enough for the watch to check, get no answer, and check again.
+        const auto checked = ServerWatch::kQuiet * 2 + std::chrono::seconds(ServerWatch::kProbeSeconds) * 2;
+        std::atomic<bool> over{false};
+        std::thread closer;
+        const auto join = qScopeGuard([&] {
+            over = true;
+            if (closer.joinable())
+                closer.join();
+        });
+        QElapsedTimer waited;
+        try {
+            Transaction tx(c);
+            c.exec("insert into 记账 values (1)");
+            proxy->swallow();
+            waited.start();
+            closer = std::thread([&] {
+                const QDeadlineTimer until(checked);
+                while (!over && !until.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                proxy.reset();
+            });
+            c.exec("insert into 记账 values (2)");
+            tx.commit();
+            QFAIL("a statement on a silent path succeeded");
+        } catch (const ConnectionLost &e) {
+            // The path is gone with the connection: no new one is made either.
+            QCOMPARE(e.message(), QString(kReconnectFailed));
+        }
+        QVERIFY2(waited.elapsed() >= checked.count(), qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(!c.inTransaction());
+        QTRY_COMPARE(t.scalar("select count(*) from pg_stat_activity where datname = current_database()"
+                              " and state like 'idle in transaction%'")
+                         .toInt(),
+                     0);
+        QCOMPARE(t.scalar("select count(*) from 记账").toInt(), 0);
     }
 
     // Only our session's backend stops (the rest of the server answers and still lists it): the
@@ -623,6 +856,100 @@ private slots:
         QCOMPARE(t.scalar("select 库存 from 货品").toInt(), 2);
     }
 
+    // The server's main process stops while a save waits for rows another client holds, so the
+    // server takes no new connection (as one overwhelmed, or slow to let clients in), while the
+    // save's own server process runs on. The watch's checks get no answer and learn nothing: the
+    // save is not cut, but refused with its cause when its lock wait ends, or stored when the
+    // other client lets go meanwhile. A lock wait longer than a save's gives the checks the time
+    // to get no answer first.
+    void saveGoesOnWhileTheServerTakesNoConnection_data()
+    {
+        QTest::addColumn<bool>("letGo");
+        QTest::newRow("the other client holds on") << false;
+        QTest::newRow("the other client commits meanwhile") << true;
+    }
+    void saveGoesOnWhileTheServerTakesNoConnection()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("a PostgreSQL server only");
+        QFETCH(bool, letGo);
+        TestDb t;
+        t.conn().exec("create table 货品 (流水号 integer primary key, 库存 integer)");
+        t.conn().exec("insert into 货品 values (1, 5)");
+        Connection c(QStringLiteral("waiting"));
+        c.open(t.settings(), Connection::SchemaMode::Leave);
+        DataSet who(&c);
+        who.setSql("select pg_backend_pid()");
+        who.open();
+        const int backend = who.fields(0).asInteger();
+        const int server = parentOf(backend);
+        if (server <= 1 || ::kill(pid_t(server), 0) != 0)
+            QSKIP("the server's processes cannot be stopped from here");
+        const auto lockWait = std::chrono::seconds(20);
+        const auto checked = ServerWatch::kQuiet + std::chrono::seconds(ServerWatch::kProbeSeconds);
+        // The other client takes the row and stops the server's main process once our save
+        // waits for it; it commits after the watch's first check has got no answer when
+        // `letGo`, and lets the server go when the save is over, or after a while should the
+        // save never end: the test then fails instead of hanging.
+        std::atomic<bool> held{false}, over{false}, stopped{false};
+        std::thread holder([&] {
+            const std::unique_ptr<Connection> h = t.secondClient("holder");
+            {
+                Transaction tx(*h);
+                h->exec("update 货品 set 库存 = 4 where 流水号 = 1");
+                held = true;
+                const QDeadlineTimer until(std::chrono::seconds(60));
+                QDeadlineTimer commitAt;
+                while (!over && !until.hasExpired()) {
+                    if (!stopped) {
+                        DataSet q(h.get());
+                        q.setSql("select count(*) from pg_locks where pid = ? and not granted");
+                        q.addBindValue(backend);
+                        q.open();
+                        if (q.fields(0).asInteger() > 0 && ::kill(pid_t(server), SIGSTOP) == 0) {
+                            stopped = true;
+                            commitAt.setRemainingTime(checked + std::chrono::seconds(3));
+                        }
+                    } else if (letGo && commitAt.hasExpired() && h->inTransaction()) {
+                        tx.commit();
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            }
+            if (stopped)
+                ::kill(pid_t(server), SIGCONT);
+        });
+        {
+            const auto resume = qScopeGuard([&] {
+                over = true;
+                holder.join();
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(held, 30000);
+            QElapsedTimer waited;
+            waited.start();
+            try {
+                Transaction tx(c);
+                c.setTransactionLockWait(lockWait);
+                c.exec("update 货品 set 库存 = 3 where 流水号 = 1");
+                tx.commit();
+                QVERIFY2(letGo, "a save went past another client's lock");
+            } catch (const ConnectionLost &e) {
+                QFAIL(qPrintable(QString("cut after %1 ms: %2").arg(waited.elapsed()).arg(e.message())));
+            } catch (const DbError &e) {
+                QCOMPARE(e.message(), QString("其他客户端正在保存这些数据，请稍后重试"));
+                QVERIFY(!letGo);
+            }
+            qInfo("the save ended after %lld ms", qint64(waited.elapsed()));
+            QVERIFY(stopped);
+            QVERIFY(waited.elapsed() >= checked.count());
+            QVERIFY(c.isOpen());
+            QVERIFY(!c.inTransaction());
+        }
+        QCOMPARE(t.scalar("select 库存 from 货品").toInt(), letGo ? 3 : 5);
+        c.exec("update 货品 set 库存 = 2 where 流水号 = 1");
+        QCOMPARE(t.scalar("select 库存 from 货品").toInt(), 2);
+    }
+
     // Another client stopped in the middle of its save (its program paused, its session idle in
     // its transaction) holds a lock our save needs: the save is refused after a while with the
     // cause, nothing of it is kept, and once the other lets go the next save goes through.
@@ -757,6 +1084,59 @@ private slots:
         }
         QVERIFY(!t.conn().inTransaction());
         QCOMPARE(t.scalar("select count(*) from 记账 where x = 1").toInt(), 0);
+    }
+
+    // The oldest server the program works with is 12, and a version number reads as PostgreSQL
+    // writes it.
+    void serverVersionsAreChecked_data()
+    {
+        QTest::addColumn<int>("versionNum");
+        QTest::addColumn<QString>("refusal");
+        const QString tooOld("数据库服务器的PostgreSQL版本为%1，本系统需要PostgreSQL 12或更新的版本，请升级数据库服务器");
+        QTest::newRow("9.6.24") << 90624 << tooOld.arg("9.6.24");
+        QTest::newRow("10.1") << 100001 << tooOld.arg("10.1");
+        QTest::newRow("11.22") << 110022 << tooOld.arg("11.22");
+        QTest::newRow("12.0") << 120000 << QString();
+        QTest::newRow("15.14") << 150014 << QString();
+        QTest::newRow("not known") << 0 << QString();
+    }
+    void serverVersionsAreChecked()
+    {
+        QFETCH(int, versionNum);
+        QFETCH(QString, refusal);
+        QCOMPARE(postgresRefusal(versionNum), refusal);
+    }
+
+    // A server older than that is refused as the program connects and as settings are tried,
+    // naming both versions, before any statement of the program's reaches it: nothing is made
+    // on it, a database not there yet neither.
+    void olderServerIsRefused_data()
+    {
+        QTest::addColumn<QByteArrayList>("databases");
+        QTest::newRow("the database is there") << QByteArrayList{};
+        QTest::newRow("the database is not made yet") << QByteArrayList{"postgres"};
+    }
+    void olderServerIsRefused()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("a PostgreSQL server only");
+        QFETCH(QByteArrayList, databases);
+        const StandInServer old("11.22", databases);
+        QVERIFY(old.port());
+        ConnectionSettings s = connectionSettings(QString("127.0.0.1:%1").arg(old.port()), "postgres", "");
+        const QString refusal("数据库服务器的PostgreSQL版本为11.22，本系统需要PostgreSQL 12或更新的版本，请升级数据库服务器");
+        Connection c(QStringLiteral("old"));
+        try {
+            c.open(s);
+            QFAIL("an older server was taken");
+        } catch (const DatabaseUnusable &e) {
+            QCOMPARE(e.message(), refusal);
+        }
+        QVERIFY(!c.isOpen());
+        QCOMPARE(testConnection(s), refusal);
+        // The driver's own settings went out, none of the program's.
+        QVERIFY2(!old.statements().contains("lock_timeout") && !old.statements().contains("create"),
+                 old.statements().constData());
     }
 
     // A statement that runs long on a server that still answers is never cut, however long
