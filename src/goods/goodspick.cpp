@@ -92,14 +92,15 @@ QStringList stageLine(repairFit &fit, const PickedRow &picked, const GoodsRowTex
     fit.GoodsID = row.id;
     fit.Qty = QStringLiteral("1");
     fit.Stock = picked.stock;
-    // 数量 in 辅助单位: 数量 / 换算比率; a ratio of 0 counts one to one; no ratio gives none.
+    // 数量 in 辅助单位: 数量 / 换算比率 as stored, at four decimals (the line editor's rule); a ratio
+    // of 0 counts one to one; no ratio gives none.
     const auto ratio = parseNumber(fit.RawRatio);
     if (!ratio)
         fit.AuxQty.clear();
     else if (*ratio == 0)
         fit.AuxQty = fit.Qty;
     else
-        fit.AuxQty = generalNumber(toNumber(fit.Qty) / *ratio);
+        fit.AuxQty = storedNumberText(quotient4(round4(toNumber(fit.Qty)), *ratio));
 
     QString price = fitPrice == 1 ? row.salePrice : row.purchasePrice;
     if (price.isEmpty())
