@@ -1,5 +1,6 @@
 #include "data/dataset.h"
 #include "data/dbconnection.h"
+#include "data/numbertext.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -31,6 +32,18 @@ bool flagValue(const QVariant &v)
     }
 }
 
+QString numberText(double d)
+{
+    if (!(std::fabs(d) >= 1e11 && std::isfinite(d)))
+        return QString::number(d, 'g', 15);
+    QString text = QString::number(d, 'f', 4);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
 QString Field::asString() const
 {
     if (isNull())
@@ -38,10 +51,8 @@ QString Field::asString() const
     if (m_flag)
         return flagText(flagValue(*m_v));
     switch (m_v->typeId()) {
-    case QMetaType::Double: {
-        const double d = m_v->toDouble();
-        return QString::number(d, 'g', 15);
-    }
+    case QMetaType::Double:
+        return numberText(m_v->toDouble());
     case QMetaType::Bool:
         return flagText(flagValue(*m_v));
     default:

@@ -94,6 +94,29 @@ std::optional<CheckFailure> checkLineNumbers(const GoodsLineGrid &grid)
     return std::nullopt;
 }
 
+double linesTotal(const QVector<SavedLine> &lines)
+{
+    Total4 total;
+    for (const SavedLine &l : lines)
+        total.add(l.amount);
+    return total.value();
+}
+
+std::optional<CheckFailure> checkLinesTotal(const GoodsLineGrid &grid, const char *name, const char *focus)
+{
+    if (const auto problem = limitProblem(linesTotal(savedLines(grid)), QString::fromUtf8(name)))
+        return CheckFailure{*problem, QString::fromUtf8(focus)};
+    return std::nullopt;
+}
+
+double storedTotal(const QVector<SavedLine> &lines, const char *name)
+{
+    const double total = linesTotal(lines);
+    if (const auto problem = limitProblem(total, QString::fromUtf8(name)))
+        throw DbError(*problem);
+    return total;
+}
+
 QVector<SavedLine> savedLines(const GoodsLineGrid &grid)
 {
     const GoodsLineColumns &c = grid.columns();

@@ -45,6 +45,15 @@ std::optional<CheckFailure> emptyCells(const GoodsLineGrid &grid, const char *co
 // quantity and price were within), "第n行折扣必须大于0且不大于1" for a discount outside that.
 std::optional<CheckFailure> checkLineNumbers(const GoodsLineGrid &grid);
 
+// The total of the lines' 金额 as stored: their exact sum.
+double linesTotal(const QVector<SavedLine> &lines);
+// A save's total of its grid lines' 金额 (金额合计 …), checked after checkLineNumbers: `name` +
+// "超出范围" (focus on `focus`) when it reaches kNumberLimit.
+std::optional<CheckFailure> checkLinesTotal(const GoodsLineGrid &grid, const char *name, const char *focus = "");
+// The total a save stores (linesTotal); throws DbError with that message when it is out of range,
+// before the save writes anything.
+double storedTotal(const QVector<SavedLine> &lines, const char *name);
+
 // An amount field: `name` + "必须是数字" or + "超出范围" (focus on `focus`) by numberProblem.
 std::optional<CheckFailure> checkNumberField(const QString &text, const char *name, const char *focus);
 // A discount field: as checkNumberField, then discountProblem.

@@ -91,16 +91,16 @@ void DocumentListModel::sumUp()
         if (field < 0)
             continue;
         // Exact at four decimals, as the stored amounts are; empty when nothing is summed.
-        double sum = 0;
+        Total4 sum;
         bool any = false;
         for (int r = 0; r < m_rows.recordCount(); ++r) {
             const QVariant &v = m_rows.value(r, field);
             if (v.isNull())
                 continue;
-            sum = round4(sum + v.toDouble());
+            sum.add(v.toDouble());
             any = true;
         }
-        m_sums.insert(column, any ? generalNumber(sum) : QString());
+        m_sums.insert(column, any ? generalNumber(sum.value()) : QString());
     }
 }
 

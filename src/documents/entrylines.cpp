@@ -16,7 +16,7 @@ namespace orv {
 
 namespace {
 // One amount less another, both as stored: the result is what a save stores.
-QString storedDifference(double a, double b) { return storedNumberText(round4(a) - round4(b)); }
+QString storedDifference(double a, double b) { return storedNumberText(sum4(round4(a), -round4(b))); }
 } // namespace
 
 bool takeChosenLine(GoodsLineGrid &lines, GoodsLineView *view, const std::function<void()> &openEditor,

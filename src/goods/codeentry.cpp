@@ -26,7 +26,8 @@ bool fitFromCode(Connection &c, const QString &code, repairFit &fit, int fitPric
     fit.Unit = text("单位");
     fit.AuxUnit = text("辅助单位");
     fit.Qty = QStringLiteral("1");
-    fit.AuxQty = ratio && *ratio != 0 ? generalNumber(1 / *ratio) : QStringLiteral("1");
+    // As stored, at four decimals: 1 at 24 a box is 0.0417.
+    fit.AuxQty = ratio && *ratio != 0 ? storedNumberText(quotient4(1, *ratio)) : QStringLiteral("1");
     fit.Price = priceValue ? price : QStringLiteral("0");
     fit.Amount = storedNumberText(storedProduct(1, priceValue.value_or(0)));
     fit.PurchasePrice = text("进货价");

@@ -92,10 +92,6 @@ std::optional<double> parseNumber(const QString &text)
     return v;
 }
 
-// The value as a document stores it, at four decimals: 99999999999.99999 would be stored as
-// 100000000000.
-bool withinLimit(double v) { return std::isfinite(v) && std::fabs(round4(v)) < kNumberLimit; }
-
 NumberText readNumber(const QString &text, double *value)
 {
     if (const auto v = parseNumber(text)) {
@@ -130,6 +126,13 @@ std::optional<QString> numberProblem(const QString &text, const QString &what)
     return what + QStringLiteral("超出范围");
 }
 
+std::optional<QString> limitProblem(double value, const QString &what)
+{
+    if (withinLimit(value))
+        return std::nullopt;
+    return what + QStringLiteral("超出范围");
+}
+
 std::optional<QString> discountProblem(double discount, const QString &what)
 {
     // As stored, at four decimals: 0.00001 would be stored as 0, which charges nothing.
@@ -141,15 +144,7 @@ std::optional<QString> discountProblem(double discount, const QString &what)
 
 double storedProduct(double a, double b) { return product4(round4(a), round4(b)); }
 
-QString storedNumberText(double v)
-{
-    if (!std::isfinite(v))
-        return generalNumber(v);
-    const double stored = round4(v);
-    if (std::fabs(stored) < kNumberLimit)
-        return generalNumber(stored);
-    return QString::number(stored, 'f', 0);
-}
+QString storedNumberText(double v) { return std::isfinite(v) ? text4(v) : generalNumber(v); }
 
 const GoodsLineColumns &GoodsLineColumns::of(GoodsLineLayout layout)
 {
@@ -301,22 +296,22 @@ double GoodsLineGrid::storedDiscounted(int gridRow) const
 GoodsLineGrid::Totals GoodsLineGrid::totals() const
 {
     const GoodsLineColumns &c = columns();
-    double amount = 0, qty = 0, aux = 0;
+    Total4 amount, qty, aux;
     Totals t;
     for (int r = 1; r < gridRowCount(); ++r) {
         if (!isCounted(r))
             continue;
-        qty = round4(qty + round4(toNumber(cell(r, c.qty))));
+        qty.add(toNumber(cell(r, c.qty)));
         // An auxiliary quantity left empty (a document line without one) counts as none.
         const QString a = cell(r, c.auxQty);
-        aux = round4(aux + (a.trimmed().isEmpty() ? 0 : round4(toNumber(a))));
-        amount = round4(amount + storedAmount(r));
+        aux.add(a.trimmed().isEmpty() ? 0 : toNumber(a));
+        amount.add(storedAmount(r));
         ++t.counted;
     }
     if (t.counted > 0) {
-        t.amount = storedNumberText(amount);
-        t.qty = storedNumberText(qty);
-        t.auxQty = storedNumberText(aux);
+        t.amount = storedNumberText(amount.value());
+        t.qty = storedNumberText(qty.value());
+        t.auxQty = storedNumberText(aux.value());
     }
     return t;
 }

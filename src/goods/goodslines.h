@@ -14,6 +14,8 @@
 //                          same 编号, 名称 and 仓位 and lowers TargetRow by one
 //   grid.totals()          sums of the counted lines (金额, 单价 and 数量 all filled)
 //   grid.writeEdited(row, values)  the line editor's save, every cell at once
+#include "ledger/fourdecimals.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
@@ -45,20 +47,18 @@ std::optional<double> parseNumber(const QString &text);
 // As parseNumber, but throws ConversionError.
 double toNumber(const QString &text);
 
-// The magnitude a quantity, price, discount or amount stays below, products of them included:
-// four decimals of it are held exactly both by an SQLite double and by PostgreSQL's NUMERIC(19,4),
-// so a document stores the same on either database.
-inline constexpr double kNumberLimit = 1e11;
+// kNumberLimit and withinLimit() (ledger/fourdecimals.h) bound every number a document stores.
 enum class NumberText { Number, NotNumber, OutOfRange };
 // A cell's or field's text as a save reads it: OutOfRange for a number whose magnitude reaches
 // kNumberLimit (a digit string too long for a double, and the "inf" of generalNumber, too);
 // NotNumber for what parseNumber does not read. `value` receives the number.
 NumberText readNumber(const QString &text, double *value = nullptr);
-// Whether a quantity or amount stays within kNumberLimit as stored (at four decimals).
-bool withinLimit(double v);
 // What is wrong with a number cell or field named `what` (nullopt: nothing): `what` +
 // "必须是数字" or `what` + "超出范围".
 std::optional<QString> numberProblem(const QString &text, const QString &what);
+// A computed value a save stores named `what` (a total: "金额合计", "盈亏金额" …) past kNumberLimit as
+// stored (nullopt when within): `what` + "超出范围".
+std::optional<QString> limitProblem(double value, const QString &what);
 // A discount named `what` outside 0 < x <= 1 as stored (at four decimals), the share of the price
 // charged (nullopt when inside): `what` + "必须大于0且不大于1".
 std::optional<QString> discountProblem(double discount, const QString &what);
@@ -68,8 +68,8 @@ std::optional<QString> discountProblem(double discount, const QString &what);
 // for every stored line, on either database (12.34565 × 3 is stored as 12.3457 × 3 = 37.0371, not
 // 37.037; 2.25 × 0.4634 = 1.04265 as 1.0427, though the binary product lies below the half).
 double storedProduct(double a, double b);
-// A computed number as a cell or field shows it: the value stored, at four decimals, in the
-// general format (within kNumberLimit that takes no exponent); beyond the limit its whole digits,
+// A computed number as a cell or field shows it: the value stored, at four decimals (text4; within
+// kNumberLimit the general format, which takes no exponent there), a value beyond the limit too,
 // which a save refuses as out of range; "inf" past what a double holds.
 QString storedNumberText(double v);
 

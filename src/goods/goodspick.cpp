@@ -92,14 +92,15 @@ QStringList stageLine(repairFit &fit, const PickedRow &picked, const GoodsRowTex
     fit.GoodsID = row.id;
     fit.Qty = QStringLiteral("1");
     fit.Stock = picked.stock;
-    // 数量 in 辅助单位: 数量 / 换算比率; a ratio of 0 counts one to one; no ratio gives none.
+    // 数量 in 辅助单位: 数量 / 换算比率 as stored, at four decimals (the line editor's rule); a ratio
+    // of 0 counts one to one; no ratio gives none.
     const auto ratio = parseNumber(fit.RawRatio);
     if (!ratio)
         fit.AuxQty.clear();
     else if (*ratio == 0)
         fit.AuxQty = fit.Qty;
     else
-        fit.AuxQty = generalNumber(toNumber(fit.Qty) / *ratio);
+        fit.AuxQty = storedNumberText(quotient4(round4(toNumber(fit.Qty)), *ratio));
 
     QString price = fitPrice == 1 ? row.salePrice : row.purchasePrice;
     if (price.isEmpty())
@@ -237,14 +238,23 @@ void followAuditLines(Connection &c, int auditKind, const QString &docID)
 void storeAuditTotals(Connection &c, int auditKind, const QString &docID, const AuditTotals &how)
 {
     const QString header = knownAuditHeaderTable(auditKind);
-    // Kept at four decimals like every stored amount: SQLite adds its doubles with their binary noise.
-    const QString sum =
-        "(select round(coalesce(sum(" + how.summed + "), 0), 4) from " + auditDetailTable(auditKind) + " where ID = ?)";
+    // The exact sum of the stored amounts, added as whole ten-thousandths: SQLite would add its
+    // doubles with their binary noise.
+    DataSet q(&c);
+    q.setSql("select coalesce(sum(cast(round(" + how.summed + " * 10000) as bigint)), 0) from " +
+             auditDetailTable(auditKind) + " where ID = ?");
+    q.addBindValue(docID);
+    q.open();
+    const double total = double(q.fields(0).value().toLongLong()) / 1e4;
+    q.close();
     QStringList sets;
     QVariantList binds;
     for (const QString &column : how.totals) {
-        sets << column + " = " + sum;
-        binds << docID;
+        // Refused, the line change with it, where the total would pass what a document stores.
+        if (const auto problem = limitProblem(total, column))
+            throw DbError(*problem);
+        sets << column + " = ?";
+        binds << total;
     }
     for (const QString &column : how.zeroed)
         sets << column + " = 0";

@@ -1,4 +1,5 @@
 #include "ledger/fourdecimals.h"
+#include "data/numbertext.h"
 
 #include <algorithm>
 #include <array>
@@ -160,14 +161,17 @@ std::optional<qint64> quotientUnits(const std::optional<Exact> &a, const std::op
     return unitsOf(a->n, a->e - b->e + 4, b->n);
 }
 
-// The double of `units`; past what it holds exactly, `binary` rounded. A zero keeps the binary
-// result's sign, as rounding that result did.
+constexpr qint64 kExactUnits = qint64(1) << 53;
+
+// The double of `units`; past what it holds exactly, `binary` rounded. The sign is the exact
+// result's: a zero alone keeps the binary result's, as rounding that result did.
 double resultOf(const std::optional<qint64> &units, double binary)
 {
-    constexpr qint64 kExact = qint64(1) << 53;
-    if (!units || *units <= -kExact || *units >= kExact)
+    if (!units || *units <= -kExactUnits || *units >= kExactUnits)
         return round4(binary);
-    return std::copysign(double(*units) / 1e4, binary);
+    if (*units == 0)
+        return std::copysign(0.0, binary);
+    return double(*units) / 1e4;
 }
 
 std::optional<Exact> oneAt(const std::optional<Exact> &a, const std::optional<Exact> &b,
@@ -209,6 +213,31 @@ double weightedMean4(double a, double x, double b, double y)
     const auto ea = exactOf(a), eb = exactOf(b);
     const auto ax = oneAt(ea, exactOf(x), productOf), by = oneAt(eb, exactOf(y), productOf);
     return resultOf(quotientUnits(oneAt(ax, by, sumOf), oneAt(ea, eb, sumOf)), (a * x + b * y) / (a + b));
+}
+
+bool withinLimit(double v) { return std::isfinite(v) && std::fabs(round4(v)) < kNumberLimit; }
+
+void Total4::add(double v)
+{
+    m_binary += round4(v);
+    const auto units = units4(v);
+    if (units)
+        m_units += *units;
+    else
+        m_exact = false;
+}
+
+double Total4::value() const
+{
+    if (m_exact && m_units > -kExactUnits && m_units < kExactUnits)
+        return double(qint64(m_units)) / 1e4;
+    return round4(m_exact ? double(m_units) / 1e4 : m_binary);
+}
+
+QString text4(double v)
+{
+    const double stored = round4(v);
+    return stored == 0 ? QStringLiteral("0") : numberText(stored);
 }
 
 // Rounded as the decimal the double reads as (its shortest form, the digits typed), half away from

@@ -9,12 +9,24 @@
 //   product4(2.25, 0.4634) == 1.0427     quotient4(2.0853, 2) == 1.0427
 //   sum4(10, -0.00005) == 10             weightedMean4(1, 1.0001, 1, 1.0002) == 1.0002
 //
-// A result is the nearest double of its four decimals. Out of reach of 128-bit whole numbers (far
-// beyond the numbers a document stores, which refuses them anyway) it is the binary result rounded.
+// A result is the nearest double of its four decimals while it stays below 2^53 ten-thousandths
+// (about 900,719,925,474.0992), where a double still tells four decimals apart; from there on, and
+// where 128-bit whole numbers cannot hold the exact computation, it is the binary result rounded
+// (round4), which may be off in its last decimals. A document refuses such values anyway: every
+// value it stores stays below kNumberLimit.
+#include <QString>
 #include <QtGlobal>
 #include <optional>
 
 namespace orv {
+
+// The magnitude a stored quantity, price, discount or amount stays below, the totals of a document
+// and a goods row's stock included: four decimals of it are held exactly both by an SQLite double
+// and by PostgreSQL's NUMERIC(19,4), so a save stores the same on either database.
+inline constexpr double kNumberLimit = 1e11;
+// Whether v stays within kNumberLimit as stored (at four decimals): 99999999999.99995 would be
+// stored as 100000000000.
+bool withinLimit(double v);
 
 double round4(double v);
 // round4(v) as whole 0.0001s; none for a value that is not finite or beyond what a qint64 holds.
@@ -25,6 +37,26 @@ double product4(double a, double b);
 double quotient4(double a, double b);
 // (a × x + b × y) ÷ (a + b): x and y weighted by a and b.
 double weightedMean4(double a, double x, double b, double y);
+
+// The exact sum of many values, each taken at four decimals (round4), whatever their number: a
+// document's totals, where adding pairwise and rounding each time could drift.
+class Total4 {
+public:
+    void add(double v);
+    // The nearest double of the sum (the sum of the values' binary forms where one of them is past
+    // what a qint64 holds in ten-thousandths).
+    double value() const;
+
+private:
+    __int128 m_units = 0;
+    double m_binary = 0; // the binary sum, for values out of the units' reach
+    bool m_exact = true;
+};
+
+// A value as a field, cell or message shows it stored: rounded to four decimals, in numberText()
+// (data/numbertext.h): within kNumberLimit the general format of 15 significant digits, beyond it
+// with its four decimals too; "0" for a zero of either sign.
+QString text4(double v);
 
 // round4 by the digits of the shortest form alone, without the shortcut round4 takes for a value
 // that lies clear of a half: what round4 is checked against.

@@ -92,7 +92,8 @@ public:
     // Moves the stock of every line (rows touched in the fixed order: code, place, name). When
     // every line moved it writes the voucher lines and, last, the numbered voucher header.
     // When a line is short or missing nothing of the voucher is written and the caller rolls
-    // back. Needs the caller's transaction.
+    // back; a line that would leave a goods row's value past the limit a document stores throws
+    // DbError naming the goods (StockModel::apply). Needs the caller's transaction.
     Result post(const Posting &p);
     // The same with the document's lines and header (both written only when every line moved).
     Result post(const Posting &p, const Document &doc);

@@ -366,8 +366,9 @@ QVector<StockMove> StockModel::lowerLocked(const QVector<Take> &takes)
             continue;
         }
         const double qty = round4(t.qty), auxQty = round4(t.auxQty);
-        s.row.stock = round4(s.row.stock - qty);
-        s.row.auxStock = round4(s.row.auxStock - auxQty);
+        s.row.stock = sum4(s.row.stock, -qty);
+        s.row.auxStock = sum4(s.row.auxStock, -auxQty);
+        requireWithinLimit(s.row.goodsNo, s.row.name, {{"库存", s.row.stock}, {"辅助库存", s.row.auxStock}});
         s.addStock -= qty;
         s.addAux -= auxQty;
         m.status = MoveStatus::Moved;
@@ -604,8 +605,11 @@ QVector<StockMove> StockModel::apply(const QVector<Request> &requests, SqlPart *
             s.received = true;
             s.supplier = textOrNull(l.supplier);
         }
-        s.row.stock = round4(s.row.stock + qty);
-        s.row.auxStock = round4(s.row.auxStock + auxQty);
+        s.row.stock = sum4(s.row.stock, qty);
+        s.row.auxStock = sum4(s.row.auxStock, auxQty);
+        // Checked on the locked row, as the write will leave it: no statement of its own.
+        requireWithinLimit(s.row.goodsNo, s.row.name,
+                           {{"库存", s.row.stock}, {"辅助库存", s.row.auxStock}, {"进货价", s.row.purchasePrice}});
         s.addStock += qty;
         s.addAux += auxQty;
         m.status = MoveStatus::Moved;
@@ -673,6 +677,20 @@ int StockModel::writeEach(int write, const QVector<QVariantList> &rows)
         start += n;
     }
     return changed;
+}
+
+QString beyondLimitMessage(const QString &goodsNo, const QString &name, const QString &what, double value)
+{
+    return QStringLiteral("货品编号:") + trimBlanks(goodsNo) + QStringLiteral("名称:") + name + what +
+           QStringLiteral("将为") + text4(value) + QStringLiteral(",超出范围,操作被取消");
+}
+
+void requireWithinLimit(const QString &goodsNo, const QString &name,
+                        std::initializer_list<std::pair<const char *, double>> values)
+{
+    for (const auto &[what, value] : values)
+        if (!withinLimit(value))
+            throw DbError(beyondLimitMessage(goodsNo, name, QString::fromUtf8(what), value));
 }
 
 VoucherLine voucherLine(const GoodsLine &l, const StockMove &m, const QString &kind)

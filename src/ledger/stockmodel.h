@@ -19,6 +19,9 @@
 //                                 then raised like Raise
 //       Lower                     库存/辅助库存 -= quantities; Short when 库存 would go below 0
 //                                 (unless allowNegative), Missing when the item has no row at the place
+//                                 A move that would leave a row's 库存, 辅助库存 or 进货价 at or past
+//                                 kNumberLimit throws DbError (beyondLimitMessage) before any row
+//                                 is written: the caller's transaction rolls back
 //     m.setCounted(count)         stock taking of a row read with its 换算比率: 库存 := qty,
 //                                 辅助库存 := qty / 换算比率, 盘点库存 := ''
 //     m.setCounted(counts)        the same for many locked rows, many to a statement
@@ -135,7 +138,7 @@ public:
     // Lowers 库存 and 辅助库存 of each take's row, found by its 流水号 (so a row whose place is NULL
     // moves too); takes of one row follow each other in order, each starting where the one before
     // left. A take that finds its row without stock (库存 <= 0 at its turn) changes nothing and is
-    // Short. Results in take order. Needs the caller's transaction.
+    // Short. Results in take order. Needs the caller's transaction. Refuses as apply() does.
     QVector<StockMove> lowerLocked(const QVector<Take> &takes);
 
     enum class Op { Raise, Receive, Lower };
@@ -205,6 +208,13 @@ private:
     std::unique_ptr<Statement> m_inserts[4]; // by 警戒库存 and 助记码 written or not
 };
 
+
+// A goods row's value a save would store past kNumberLimit: "货品编号:" + 编号 (trimmed) + "名称:" +
+// 名称 + what ("库存", "辅助库存", "进货价" …) + "将为" + the value + ",超出范围,操作被取消".
+QString beyondLimitMessage(const QString &goodsNo, const QString &name, const QString &what, double value);
+// Throws DbError with that message for the first value of `values` (what, value) past the limit.
+void requireWithinLimit(const QString &goodsNo, const QString &name,
+                        std::initializer_list<std::pair<const char *, double>> values);
 
 // The voucher line of a moved goods line: the line's own values, stock before and after,
 // 助记码 of the row; 换算比率 the line's own, or for a created row the one computed.

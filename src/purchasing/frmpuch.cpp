@@ -181,7 +181,7 @@ void TfrmPuch::savesuoyou()
 {
     m_printSource = PrintSource::Stored;
     if (const auto v = parseNumber(amountLabel->text()))
-        amountLabel->setText(generalNumber(*v));
+        amountLabel->setText(storedNumberText(*v));
     if (!m_lines.hasLines()) {
         notice(this, QStringLiteral("请输入货品"));
         return;

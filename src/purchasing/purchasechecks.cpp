@@ -25,6 +25,8 @@ std::optional<CheckFailure> checkOrder(const GoodsLineGrid &grid, bool printTick
         return CheckFailure{QStringLiteral("采购商不能为空!"), QStringLiteral("ComboBox1")};
     if (auto f = checkLineNumbers(grid))
         return f;
+    if (auto f = checkLinesTotal(grid, "金额合计"))
+        return f;
     return checkDateField(date, "制单日期", "EditDate");
 }
 

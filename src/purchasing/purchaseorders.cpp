@@ -38,9 +38,7 @@ PurchaseOrders::Saved PurchaseOrders::save(const OrderHeader &h, const QVector<S
 {
     Saved s;
     s.id = makeRecordID();
-    double total = 0;
-    for (const SavedLine &l : lines)
-        total = round4(total + l.amount);
+    const double total = storedTotal(lines, "金额合计");
     Transaction tx(m_conn);
     s.id = m_ledger.recordIDs({kPurchaseOrderFamily.headerTable()}).claim(s.id);
     for (const SavedLine &l : lines)

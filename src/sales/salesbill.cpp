@@ -67,11 +67,11 @@ std::optional<SaleTotals> saleTotals(const GoodsLineGrid &grid, SaleMode mode)
         s.due = t.amount;
         return s;
     }
-    double discounted = 0;
+    Total4 discounted;
     for (int r = 1; r < grid.gridRowCount(); ++r)
         if (grid.isCounted(r))
-            discounted = round4(discounted + grid.storedDiscounted(r));
-    s.due = storedNumberText(discounted);
+            discounted.add(grid.storedDiscounted(r));
+    s.due = storedNumberText(discounted.value());
     return s;
 }
 

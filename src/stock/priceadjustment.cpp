@@ -193,12 +193,15 @@ int applyPriceAdjustment(Connection &c, const PricePlan &plan)
     for (const PriceStep &step : plan.steps) {
         QSqlQuery q(c.db());
         q.setForwardOnly(true);
-        q.prepare("select 流水号, 进货价 from 货品目录 where " + QString::fromUtf8(scopeCondition(step.scope)));
+        q.prepare("select 流水号, 进货价, 编号, 名称 from 货品目录 where " + QString::fromUtf8(scopeCondition(step.scope)));
         for (const QVariant &b : boundsOf(step))
             q.addBindValue(b);
         c.run(q, QStringLiteral("调价"));
         while (q.next()) {
-            prices[q.value(0).toLongLong()] = adjustedPrice(plan.op, q.value(1).toDouble(), plan.operand);
+            const double price = adjustedPrice(plan.op, q.value(1).toDouble(), plan.operand);
+            // Refused before any price is written.
+            requireWithinLimit(q.value(2).toString(), q.value(3).toString(), {{"出货价", price}});
+            prices[q.value(0).toLongLong()] = price;
             ++changed;
         }
     }

@@ -219,17 +219,24 @@ TakeResult StockTaking::post(const TakeScope &scope, const QString &clerk)
     billLines.reserve(rows.size());
     voucherLines.reserve(rows.size());
     counts.reserve(rows.size());
+    // The exact sums of the stored values: a long run of binary sums drifts from them.
+    Total4 qty, amount;
     for (const CountedRow &row : rows) {
         const double counted = row.counted;
-        const double diff = round4(counted - row.stock);
+        const double diff = sum4(counted, -row.stock);
         const double diffAmount = storedProduct(diff, row.price);
+        const double stockAmount = storedProduct(row.stock, row.price);
         const double auxBefore = StockModel::auxStockOf(row.stock, row.ratio);
+        // Every value the posting stores of the row within the limit, before anything is written.
+        requireWithinLimit(row.goodsNo, row.name,
+                           {{"金额", stockAmount},
+                            {"辅助数量", auxBefore},
+                            {"辅助库存", StockModel::auxStockOf(counted, row.ratio)}});
         counts << StockModel::Count{row.rowNo, counted, row.ratio};
-        // Rounded at each step: a long run of binary sums drifts from the sum of the stored values.
-        r.qty = round4(r.qty + diff);
-        r.amount = round4(r.amount + diffAmount);
+        qty.add(diff);
+        amount.add(diffAmount);
         billLines << QVariantList{row.goodsNo,  row.name,   row.stock, row.price, counted,   r.billID, diff,
-                                  storedProduct(row.stock, row.price), diffAmount, row.spec, row.place, row.unit,
+                                  stockAmount, diffAmount, row.spec, row.place, row.unit,
                                   auxBefore};
         VoucherLine v;
         v.goodsNo = row.goodsNo;
@@ -247,6 +254,11 @@ TakeResult StockTaking::post(const TakeScope &scope, const QString &clerk)
         v.kind = diff > 0 ? QStringLiteral("入库") : diff < 0 ? QStringLiteral("出库") : QStringLiteral("相同");
         voucherLines << v;
     }
+    r.qty = qty.value();
+    r.amount = amount.value();
+    for (const auto &[total, name] : {std::pair{r.qty, "盈亏数量"}, std::pair{r.amount, "盈亏金额"}})
+        if (const auto problem = limitProblem(total, QString::fromUtf8(name)))
+            throw DbError(*problem);
     m_ledger.stock().setCounted(counts);
     m_billLines->insert(billLines);
     m_ledger.vouchers().writeLines(r.voucherID, voucherLines);

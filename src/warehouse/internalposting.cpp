@@ -14,6 +14,8 @@ std::optional<CheckFailure> checkInternalLines(const GoodsLineGrid &grid, const 
         return f;
     if (auto f = checkLineNumbers(grid))
         return f;
+    if (auto f = checkLinesTotal(grid, "金额合计"))
+        return f;
     return checkDateField(date, dateCaption, "Edit1Date");
 }
 
@@ -109,9 +111,7 @@ InternalPosting::Result InternalPosting::save(const InternalKind &kind, const In
 {
     Result r;
     r.id = makeRecordID();
-    double total = 0;
-    for (const SavedLine &l : lines)
-        total = round4(total + l.amount);
+    const double total = storedTotal(lines, "金额合计");
 
     Transaction tx(m_conn);
     r.id = m_ledger.recordIDs({kind.family.headerTable()}).claim(r.id);

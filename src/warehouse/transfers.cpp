@@ -15,14 +15,6 @@ std::optional<CheckFailure> transferLines(const GoodsLineGrid &grid, const QStri
     return checkInternalLines(grid, date, "货品不能为空", "日期");
 }
 
-double totalOf(const QVector<SavedLine> &lines)
-{
-    double total = 0;
-    for (const SavedLine &l : lines)
-        total = round4(total + l.amount);
-    return total;
-}
-
 // A short line refused: the row named with the check's text, or the posting's.
 void refuse(Transfers::Result &r, int gridRow, bool atPosting, const char *checkText, const char *postingText)
 {
@@ -106,7 +98,7 @@ Transfers::Result Transfers::saveWorkshop(const WorkshopTransferHeader &h, const
     const InternalKind &receipt = internalKind(2), &requisition = internalKind(1);
     Result r;
     r.id = makeRecordID();
-    const double total = totalOf(lines);
+    const double total = storedTotal(lines, "金额合计");
 
     // The receipt from the giving workshop and the requisition by the receiving one, as the
     // internal documents of those kinds store them.
@@ -195,7 +187,7 @@ Transfers::Result Transfers::saveWarehouse(const WarehouseTransferHeader &h, con
 {
     Result r;
     r.id = makeRecordID();
-    const double total = totalOf(lines);
+    const double total = storedTotal(lines, "金额合计");
 
     VoucherHeader v = familyVoucher(kWarehouseTransferFamily);
     v.refNo = h.number;

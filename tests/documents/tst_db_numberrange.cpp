@@ -158,12 +158,20 @@ const DocumentFamily &familyOf(Family family)
 // The line saved by its family's posting as the window saves it, the header's amounts from the
 // grid's totals unless edited (the transfer and the sale take the goods from a row of 100).
 // "" when it was stored.
+QString posted(TestDb &t, Family family, GoodsLineGrid &grid, const QHash<QString, QString> &e = {});
+
 QString savedGrid(TestDb &t, Family family, const QHash<QString, QString> &e)
 {
     const bool sales = family == SalesBill || family == SalesReturn;
     GoodsLineGrid grid(sales ? GoodsLineLayout::Sales19 : GoodsLineLayout::Standard16);
     lineWith(grid, e);
     addGoods(t, {{"编号", "A"}, {"名称", "甲"}, {"仓位", "一号库"}, {"库存", 100}, {"辅助库存", 100}, {"换算比率", 1}});
+    return posted(t, family, grid, e);
+}
+
+// The grid's lines saved by the family's posting as the window saves them.
+QString posted(TestDb &t, Family family, GoodsLineGrid &grid, const QHash<QString, QString> &e)
+{
     const QString total = grid.totals().amount;
     auto amount = [&e, &total](const char *name) { return toNumber(e.value(QString::fromUtf8(name), total)); };
     const QString date = "2026-03-07";
@@ -275,6 +283,94 @@ QString editedLine(TestDb &t, const QHash<QString, QString> &e)
     return QString();
 }
 
+// A grid of one line a goods item, each "数量×单价" or "数量×单价×辅助数量" (goods A 甲, B 乙, C 丙 at
+// 一号库), 金额 (and a sale's 折后金额 at 折扣 1) as the grid computes them; a goods row of each holds
+// 库存 100 and 辅助库存 100, the first row's columns as `goods` ("库存=…") gives them.
+std::unique_ptr<GoodsLineGrid> gridOf(TestDb &t, Family family, const QStringList &lines, const QStringList &goods)
+{
+    const bool sales = family == SalesBill || family == SalesReturn;
+    auto grid = std::make_unique<GoodsLineGrid>(sales ? GoodsLineLayout::Sales19 : GoodsLineLayout::Standard16);
+    const QStringList codes{"A", "B", "C"}, names{"甲", "乙", "丙"};
+    G.gRepFit.TargetRow = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList f = lines[i].split(QStringLiteral("×"));
+        fill(*grid, {Line{codes[i], names[i], "一号库", f[0], f[1], f.value(2, "0")}});
+        const GoodsLineColumns &c = grid->columns();
+        if (c.discount >= 0)
+            grid->setCell(i + 1, c.discount, "1");
+        grid->setCell(i + 1, c.amount, storedNumberText(grid->storedAmount(i + 1)));
+        if (c.discounted >= 0)
+            grid->setCell(i + 1, c.discounted, storedNumberText(grid->storedDiscounted(i + 1)));
+        QMap<QString, QVariant> row{{"编号", codes[i]}, {"名称", names[i]}, {"仓位", "一号库"},
+                                    {"库存", 100}, {"辅助库存", 100}, {"换算比率", 1}};
+        if (i == 0)
+            for (const QString &g : goods)
+                row.insert(g.section('=', 0, 0), g.section('=', 1).toDouble());
+        addGoods(t, row);
+    }
+    return grid;
+}
+
+// The window's check of the grid, the header's amounts taken from its totals.
+QString checkedLines(Family family, GoodsLineGrid &grid)
+{
+    const QString date = "2026-03-07", total = grid.totals().amount;
+    switch (family) {
+    case SalesBill: {
+        const QString due = saleTotals(grid, SaleMode::Direct)->due;
+        const auto c = checkSaleBill(SaleMode::Direct, grid, {"001.张三", due, due, "0", "KH1.客户", "1", "0", date, date});
+        return c ? c->failure.message : QString();
+    }
+    case Internal:
+        return messageOf(checkInternalLines(grid, date));
+    case Transfer:
+        return messageOf(checkWarehouseTransfer({"CKDB-260307-001", date, "001.张三", "一号库", "二号库", ""}, grid));
+    case Receipt:
+        return messageOf(checkReceipt(grid, {total, total, "0"}, date));
+    case PurchaseOrder:
+        return messageOf(checkOrder(grid, false, "DW1.甲厂", date));
+    default:
+        return "no check";
+    }
+}
+
+// A pending sales order of two lines, B 乙 "数量×单价" as `other` and A 甲 2 × 3, whose A the line
+// editor changes to `edited`: the refusal ("" when stored).
+QString editedOrderLine(TestDb &t, const QString &other, const QString &edited)
+{
+    const QStringList o = other.split(QStringLiteral("×")), e = edited.split(QStringLiteral("×"));
+    const double amount = storedProduct(o[0].toDouble(), o[1].toDouble());
+    t.exec("insert into 销售订单(单据编号, ID, 当前状态, 应收款, 实收款) values ('XSDD-260307-001', 'O1', '待审核', 0, 0)");
+    t.exec("insert into 销售订单明细(编号, 名称, 仓位, 数量, 单价, 金额, 辅助数量, 折扣, 折后金额, ID) "
+           "values ('B', '乙', '一号库', ?, ?, ?, 0, 1, ?, 'O1')",
+           {o[0].toDouble(), o[1].toDouble(), amount, amount});
+    t.exec("insert into 销售订单明细(编号, 名称, 仓位, 数量, 单价, 金额, 辅助数量, 折扣, 折后金额, ID) "
+           "values ('A', '甲', '一号库', 2, 3, 6, 1, 1, 6, 'O1')");
+    const qint64 rowNo = t.scalar("select max(流水号) from 销售订单明细").toLongLong();
+    const SalesOrders orders(t.conn()); // whose line changes carry the order's totals
+    LineValues v{e[0], "1", e[1], QString(), "1", QString()};
+    v = lineediting::forGridSave(v, true);
+    try {
+        lineediting::updateDetailRow(t.conn(), 2, rowNo, v);
+    } catch (const std::exception &x) {
+        return QString::fromUtf8(x.what());
+    }
+    return QString();
+}
+
+// "表.列=value" of each asked, at four decimals: the last row's.
+QStringList storedValues(TestDb &t, const QStringList &asked)
+{
+    QStringList out;
+    for (const QString &a : asked) {
+        const QString column = a.section('=', 0, 0);
+        out << column + '=' +
+                   fourDecimals(t.scalar("select " + column.section('.', 1) + " from " + column.section('.', 0, 0) +
+                                         " order by 流水号 desc"));
+    }
+    return out;
+}
+
 } // namespace
 
 class TestNumberRange : public QObject {
@@ -380,6 +476,101 @@ private slots:
         QStringList columns = stored;
         columns.replaceInStrings(QRegularExpression("=.*"), QString());
         QCOMPARE(storedAmounts(t, Family(family), columns).join("; "), stored.join("; "));
+    }
+
+    // Every value a save stores stays below 100,000,000,000, on every family and both databases:
+    // a total (the exact sum of its lines) or a goods row's 库存, 辅助库存 or 进货价 that would reach it
+    // is refused by name and nothing is written; up to the edge it is stored exactly, and the
+    // moving average keeps the exact result's sign.
+    void amountsAtTheLimit_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QStringList>("goods"); // the first goods row's columns
+        QTest::addColumn<QStringList>("lines"); // "数量×单价[×辅助数量]"; a line edit: the other line, then A's
+        QTest::addColumn<QString>("total");     // the grid's 金额 total as the window shows it
+        QTest::addColumn<QString>("message");   // "" is stored
+        QTest::addColumn<QStringList>("stored"); // "表.列=value"
+        const auto row = [](const char *name, Family family, const QStringList &goods, const QStringList &lines,
+                            const char *total, const char *message, const QStringList &stored = {}) {
+            QTest::newRow(name) << int(family) << goods << lines << QString::fromUtf8(total)
+                                << QString::fromUtf8(message) << stored;
+        };
+        const QStringList past{"1×91693817072.9518", "1×90869110888.4447", "1×99602827888.6629"};
+        const QStringList edge{"1×33333333333.3333", "1×33333333333.3333", "1×33333333333.3333"};
+        // The exact mean is -0.00032: 进货价 -0.0003, where the binary one gives +0.0003.
+        row("mean: a receipt of -272477.2396 nearly emptying the stock", Receipt,
+            {"库存=272477.2401", "进货价=54495.4476"}, {"-272477.2396×54495.4477"}, "-14848769160.0622", "",
+            {"货品目录.进货价=-0.0003", "货品目录.库存=0.0005", "出入库明细.结存=0.0005"});
+        row("mean: the receipt's own sign", Receipt, {"库存=272477.2401", "进货价=54495.4476"},
+            {"-272477.2396×54495.4475"}, "-14848769105.5667", "", {"货品目录.进货价=108990.8955"});
+        row("total: 采购订单 past the limit", PurchaseOrder, {}, past, "282165755850.0594", "金额合计超出范围");
+        row("total: 采购订单 at the edge", PurchaseOrder, {}, edge, "99999999999.9999", "",
+            {"采购订单.金额合计=99999999999.9999"});
+        row("total: 成品入库 past the limit", Internal, {}, past, "282165755850.0594", "金额合计超出范围");
+        row("total: 成品入库 at the edge", Internal, {}, edge, "99999999999.9999", "",
+            {"成品入库单.金额合计=99999999999.9999"});
+        row("total: 货品调拨 past the limit", Transfer, {}, past, "282165755850.0594", "金额合计超出范围");
+        row("total: 销售开单 past the limit", SalesBill, {}, past, "282165755850.0594", "应收款超出范围");
+        row("total: 销售订单 line edit past the limit", AuditLine, {}, {"1×99999999991.9999", "2×4.0001"}, "",
+            "应收款超出范围");
+        row("total: 销售订单 line edit at the edge", AuditLine, {}, {"1×99999999991.9999", "2×4"}, "", "",
+            {"销售订单.应收款=99999999999.9999", "销售订单.实收款=99999999999.9999"});
+        row("stock: 库存 past the limit", Receipt, {"库存=99999999999.9999"}, {"1×1"}, "1",
+            "货品编号:A名称:甲库存将为100000000000.9999,超出范围,操作被取消");
+        row("stock: 库存 past the limit by a whole line", Receipt, {"库存=99999999999.9999"},
+            {"99999999999.9999×1"}, "99999999999.9999", "货品编号:A名称:甲库存将为199999999999.9998,超出范围,操作被取消");
+        row("stock: 库存 at the edge", Receipt, {"库存=99999999999.9998", "辅助库存=0"}, {"0.0001×1"}, "0.0001", "",
+            {"货品目录.库存=99999999999.9999", "出入库明细.结存=99999999999.9999", "出入库明细.原有库存数量=99999999999.9998"});
+        row("stock: 辅助库存 past the limit", Receipt, {"辅助库存=99999999999.9999"}, {"1×1×1"}, "1",
+            "货品编号:A名称:甲辅助库存将为100000000000.9999,超出范围,操作被取消");
+        row("stock: 进货价 past the limit", Receipt, {"库存=1", "进货价=60000000000"}, {"-0.5×0"}, "0",
+            "货品编号:A名称:甲进货价将为120000000000,超出范围,操作被取消");
+    }
+    void amountsAtTheLimit()
+    {
+        QFETCH(int, family);
+        QFETCH(QStringList, goods);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, total);
+        QFETCH(QString, message);
+        QFETCH(QStringList, stored);
+        TestDb t;
+        QString refusal;
+        QStringList written{"销售订单明细"};
+        if (family == AuditLine) {
+            refusal = editedOrderLine(t, lines[0], lines[1]);
+        } else {
+            const std::unique_ptr<GoodsLineGrid> grid = gridOf(t, Family(family), lines, goods);
+            QCOMPARE(grid->totals().amount, total);
+            refusal = checkedLines(Family(family), *grid);
+            // A save whose own posting adds up its lines refuses as its window does.
+            const bool addsUp = family == PurchaseOrder || family == Internal || family == Transfer;
+            if (refusal.isEmpty() || addsUp) {
+                const QStringList before = t.rowTexts("select * from 货品目录 order by 流水号");
+                QString saved;
+                try {
+                    saved = posted(t, Family(family), *grid);
+                } catch (const std::exception &x) {
+                    saved = QString::fromUtf8(x.what());
+                }
+                if (!refusal.isEmpty())
+                    QCOMPARE(saved, refusal);
+                refusal = saved;
+                if (!refusal.isEmpty())
+                    QCOMPARE(t.rowTexts("select * from 货品目录 order by 流水号"), before);
+            }
+            written = QStringList{familyOf(Family(family)).headerTable(), QStringLiteral("出入库单")};
+        }
+        QCOMPARE(refusal, message);
+        if (!message.isEmpty()) {
+            if (family == AuditLine)
+                QCOMPARE(t.scalar("select 单价 from 销售订单明细 where 编号 = 'A'").toDouble(), 3.0);
+            else
+                for (const QString &table : written)
+                    QCOMPARE(t.scalar("select count(*) from " + table).toInt(), 0);
+            return;
+        }
+        QCOMPARE(storedValues(t, stored), stored);
     }
 
     // The line editor (货品信息) shows what it computes as it will be stored, in the program's

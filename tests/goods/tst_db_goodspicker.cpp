@@ -72,7 +72,9 @@ private slots:
         const QVariant null;
         QTest::newRow("ratio 4, purchase") << QVariant(4) << QVariant(15) << 2 << "0.25" << "10" << "10";
         QTest::newRow("ratio 4, sales") << QVariant(4) << QVariant(15) << 1 << "0.25" << "15" << "15";
-        QTest::newRow("ratio 3") << QVariant(3) << QVariant(15) << 2 << "0.333333333333333" << "10" << "10";
+        // 辅助数量 as stored, at four decimals, in the grid and in the line editor (货品信息) alike.
+        QTest::newRow("ratio 3") << QVariant(3) << QVariant(15) << 2 << "0.3333" << "10" << "10";
+        QTest::newRow("ratio 24: one of a box of 24") << QVariant(24) << QVariant(15) << 2 << "0.0417" << "10" << "10";
         QTest::newRow("ratio 0") << QVariant(0) << QVariant(15) << 2 << "1" << "10" << "10";
         QTest::newRow("no ratio") << null << QVariant(15) << 2 << "0" << "10" << "10";
         QTest::newRow("no sale price") << QVariant(4) << null << 1 << "0.25" << "0" << "0";
@@ -97,9 +99,15 @@ private slots:
         pickerModes(1, fitPrice);
         TfrmSelectFit w(&receiver);
         w.show();
-        p.expectModal(cancelEditor);
+        QString editorAux; // the line editor's 辅助数量 as it opens on the line
+        p.expectModal([&editorAux](QDialog *d) {
+            QCoreApplication::processEvents();
+            editorAux = d->findChild<QLineEdit *>("Edit2")->text();
+            return int(QDialog::Rejected);
+        });
         pickRow(w, row);
         QVERIFY(p.verifyDone());
+        QCOMPARE(editorAux, auxQty);
         QCOMPARE(receiver.arrived.size(), 1);
         const repairFit &f = receiver.arrived.first();
         QCOMPARE(f.GoodsNo, QString("HP1"));

@@ -60,8 +60,8 @@ private slots:
         QCOMPARE(generalNumber(value), text);
     }
 
-    // A computed number shows what is stored: four decimals, no exponent within the range, its
-    // digits beyond it (refused by a save as out of range), "inf" past a double.
+    // A computed number shows what is stored: four decimals, no exponent, beyond the range too
+    // (refused by a save as out of range), "inf" past a double.
     void storedNumbers_data()
     {
         QTest::addColumn<double>("value");
@@ -72,6 +72,7 @@ private slots:
         QTest::newRow("negative") << -0.00004 << "0";
         QTest::newRow("the edge") << 99999999999.9999 << "99999999999.9999";
         QTest::newRow("past the edge") << 1e15 << "1000000000000000";
+        QTest::newRow("past the edge, its decimals") << 282165755850.0594 << "282165755850.0594";
         QTest::newRow("past a double") << HUGE_VAL << "inf";
     }
     void storedNumbers()

@@ -115,6 +115,25 @@ private slots:
         QCOMPARE(weightedMean4(30, 4, 10, 6), 4.5);
         QCOMPARE(weightedMean4(1, -1.0001, 1, -1.0002), -1.0002);   // -1.00015
         QCOMPARE(weightedMean4(99999999999.9999, 99999999999.9999, 1, 0), 99999999998.9999);
+        // The exact result's sign, whatever the binary one's: -0.00032, where the binary mean is +0.0038.
+        QCOMPARE(weightedMean4(272477.2401, 54495.4476, -272477.2396, 54495.4477), -0.0003);
+        QCOMPARE(sum4(0.00002, -0.00004), 0.0);
+    }
+
+    // A total is the exact sum of its values at four decimals, past the reach of pairwise rounding.
+    void totals()
+    {
+        Total4 t;
+        for (const double v : {91693817072.9518, 90869110888.4447, 99602827888.6629})
+            t.add(v);
+        QCOMPARE(t.value(), 282165755850.0594);
+        QCOMPARE(text4(t.value()), QString("282165755850.0594"));
+        QCOMPARE(text4(99999999999.9999), QString("99999999999.9999"));
+        QCOMPARE(text4(-0.00004), QString("0"));
+        Total4 many;
+        for (int i = 0; i < 9; ++i)
+            many.add(99999999999.9999);
+        QCOMPARE(text4(many.value()), QString("899999999999.9991"));
     }
 
     // Past what 128 bits hold the binary result is rounded: no number is made up.
