@@ -34,7 +34,7 @@ bool flagValue(const QVariant &v)
 
 QString numberText(double d)
 {
-    if (!(std::fabs(d) >= 1e11 && std::isfinite(d)))
+    if (!(std::fabs(d) >= kNumberLimit && std::isfinite(d)))
         return QString::number(d, 'g', 15);
     QString text = QString::number(d, 'f', 4);
     while (text.endsWith(u'0'))

@@ -14,16 +14,15 @@
 // where 128-bit whole numbers cannot hold the exact computation, it is the binary result rounded
 // (round4), which may be off in its last decimals. A document refuses such values anyway: every
 // value it stores stays below kNumberLimit.
+#include "data/numbertext.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <optional>
 
 namespace orv {
 
-// The magnitude a stored quantity, price, discount or amount stays below, the totals of a document
-// and a goods row's stock included: four decimals of it are held exactly both by an SQLite double
-// and by PostgreSQL's NUMERIC(19,4), so a save stores the same on either database.
-inline constexpr double kNumberLimit = 1e11;
+// kNumberLimit (data/numbertext.h) bounds every value a save stores.
 // Whether v stays within kNumberLimit as stored (at four decimals): 99999999999.99995 would be
 // stored as 100000000000.
 bool withinLimit(double v);
