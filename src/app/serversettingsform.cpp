@@ -2,6 +2,7 @@
 #include "common/configini.h"
 #include "common/paths.h"
 #include "common/prompt.h"
+#include "data/serverconfig.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -98,6 +99,12 @@ bool ServerSettingsForm::writeConfig()
     } catch (const std::exception &) {
         return false;
     }
+}
+
+void ServerSettingsForm::tellFailure(const std::exception &e, const QString &connectionFailed)
+{
+    const auto *unusable = dynamic_cast<const DatabaseUnusable *>(&e);
+    notice(this, unusable ? unusable->message() : connectionFailed);
 }
 
 } // namespace orv

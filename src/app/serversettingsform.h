@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <exception>
+
 class QLineEdit;
 class QPushButton;
 
@@ -25,6 +27,10 @@ protected:
     bool refuseUnstorable();
     // Writes config.ini; false when it cannot be written.
     bool writeConfig();
+    // Tells why settings failed: the database's own cause when they reached one that cannot
+    // serve (held, damaged, config.ini unreadable …), else `connectionFailed`, the window's
+    // word for a server or credentials that did not answer.
+    void tellFailure(const std::exception &e, const QString &connectionFailed);
 };
 
 } // namespace orv

@@ -29,16 +29,10 @@ ConnectionSettings settingsFromConfigIni(const QString &path)
     return connectionSettings(cfg.server, cfg.user, decipherPassword(cfg.passwordCipher));
 }
 
-QString testConnection(const ConnectionSettings &s)
+void testConnection(const ConnectionSettings &s)
 {
-    try {
-        Connection probe(QStringLiteral("orv_probe"));
-        probe.open(s, Connection::SchemaMode::Try);
-        probe.close();
-        return QString();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
+    Connection probe(QStringLiteral("orv_probe"));
+    probe.open(s, Connection::SchemaMode::Try);
 }
 
 } // namespace orv
