@@ -29,12 +29,10 @@ TfrmServer::TfrmServer(QWidget *parent)
 // program creates the database and its tables as it starts again, and a try leaves nothing.
 void TfrmServer::BitBtn2Click()
 {
-    if (refuseUnstorable())
+    if (refuseUnstorable() || !writeConfig())
         return;
     try {
         const BusyCursor busy;
-        if (!writeConfig())
-            throw DbError("config.ini cannot be written");
         ConnectionSettings s = settingsFromConfigIni(Paths::configFile());
         G.gServerName = s.server;
         G.gDbUserID = s.user;

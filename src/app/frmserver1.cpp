@@ -76,10 +76,8 @@ void TfrmServer1::BitBtn2Click()
         tellFailure(e, kConnectionFailed);
         return;
     }
-    if (!writeConfig()) {
-        notice(this, kConnectionFailed);
+    if (!writeConfig())
         return;
-    }
     // Windows that hold rows of the old database go before the connection changes under them.
     if (ChildHost *host = childHost())
         host->closeOtherChildren("");

@@ -94,11 +94,15 @@ bool ServerSettingsForm::refuseUnstorable()
 
 bool ServerSettingsForm::writeConfig()
 {
+    const QString path = Paths::configFile();
+    bool written = false;
     try {
-        return writeConfigIni(Paths::configFile(), serverEdit->text(), userEdit->text(), passwordEdit->text());
+        written = writeConfigIni(path, serverEdit->text(), userEdit->text(), passwordEdit->text());
     } catch (const std::exception &) {
-        return false;
     }
+    if (!written)
+        notice(this, configIniUnwritable(path));
+    return written;
 }
 
 void ServerSettingsForm::tellFailure(const std::exception &e, const QString &connectionFailed)

@@ -25,7 +25,8 @@ protected:
     // A value config.ini could not give back as typed is named to the operator, its field focused,
     // before anything is tried or written; true when refused.
     bool refuseUnstorable();
-    // Writes config.ini; false when it cannot be written.
+    // Writes config.ini; when it cannot be written, nothing is, the operator is told so and
+    // false comes back.
     bool writeConfig();
     // Tells why settings failed: the database's own cause when they reached one that cannot
     // serve (held, damaged, config.ini unreadable …), else `connectionFailed`, the window's

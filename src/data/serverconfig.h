@@ -10,6 +10,9 @@ ConnectionSettings connectionSettings(const QString &server, const QString &user
 // Reads config.ini and deciphers its password. Throws CipherError or DbError.
 ConnectionSettings settingsFromConfigIni(const QString &path);
 
+// The operator's text for a config.ini that could not be written.
+QString configIniUnwritable(const QString &path);
+
 // Tries the settings on a connection of its own; the shared connection is not touched and
 // nothing is created or changed, on the server or beside config.ini (the database and its
 // tables come when the program switches to it). Throws DatabaseUnusable when the settings reach

@@ -1,4 +1,5 @@
 // The two server settings windows: what they write, how they connect, what they say.
+#include "notafile.h"
 #include "scriptedprompt.h"
 #include "testdb.h"
 
@@ -15,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,6 +281,41 @@ private slots:
         QVERIFY(!programTerminated());
         QVERIFY(t.conn().isOpen());
         QCOMPARE(QFileInfo::exists(Paths::configFile()), startup);
+    }
+
+    // A config.ini that is no regular file cannot be written: either window says so, writes
+    // nothing, and stays open.
+    void configThatIsNoFileIsNamed_data() { addNotAFileTable({"start-up", "数据库配置"}); }
+    void configThatIsNoFileIsNamed()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, kind);
+        TestDb t;
+        QTemporaryDir fresh;
+        Paths::setConfigDirOverride(fresh.path());
+        const QString cfg = Paths::configFile();
+        QVERIFY(makeNotAFile(kind, cfg));
+        const auto folder = [&fresh] {
+            QStringList out;
+            QDirIterator it(fresh.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QFileInfo f(it.next());
+                out << f.filePath() + (f.isSymLink() ? " link" : f.isDir() ? " folder" : f.isFile() ? " file" : " other");
+            }
+            out.sort();
+            return out;
+        };
+        const QStringList before = folder();
+
+        ScriptedPrompt p;
+        p.expectMessage(QString("配置文件“%1”不是普通文件，无法写入").arg(QDir::toNativeSeparators(cfg)));
+        const auto w = localTried(place == "start-up");
+        QVERIFY(p.verifyDone());
+        QCOMPARE(folder(), before);
+        QVERIFY(w->isVisible());
+        QVERIFY(!programTerminated());
+        QVERIFY(t.conn().isOpen());
     }
 
     void startupWindowFailureStaysOpen()
