@@ -136,8 +136,11 @@ bool lockRange(int fd, int cmd, short type, off_t start, off_t length)
 }
 
 SqliteReadLock::SqliteReadLock(const QString &databasePath)
-    : m_fd(::open(QFile::encodeName(databasePath).constData(), O_RDONLY | O_CLOEXEC))
 {
+    // With process locks alone, closing a descriptor of the file would drop SQLite's own.
+    if (g_classicOnly.load(std::memory_order_relaxed))
+        return;
+    m_fd = ::open(QFile::encodeName(databasePath).constData(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0)
         return;
     if (refusedForAHolder(lockRange(m_fd, F_OFD_SETLK, F_RDLCK, kPendingByte, 1))) {
