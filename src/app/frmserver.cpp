@@ -29,18 +29,16 @@ TfrmServer::TfrmServer(QWidget *parent)
 // program creates the database and its tables as it starts again, and a try leaves nothing.
 void TfrmServer::BitBtn2Click()
 {
-    if (refuseUnstorable())
+    if (refuseUnstorable() || !writeConfig())
         return;
     try {
-        if (!writeConfig())
-            throw DbError("config.ini cannot be written");
+        const BusyCursor busy;
         ConnectionSettings s = settingsFromConfigIni(Paths::configFile());
         G.gServerName = s.server;
         G.gDbUserID = s.user;
-        if (const QString why = testConnection(s); !why.isEmpty())
-            throw DbError(why);
-    } catch (const std::exception &) {
-        notice(this, "连接失败，请确认数据库用户名及密码");
+        testConnection(s);
+    } catch (const std::exception &e) {
+        tellFailure(e, "连接失败，请确认数据库用户名及密码");
         return;
     }
     notice(this, "数据库连接成功，请重新启动仓库管理系统！");

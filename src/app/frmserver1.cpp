@@ -38,6 +38,8 @@ void TfrmServer1::showEvent(QShowEvent *e)
 }
 
 namespace {
+const char *const kConnectionFailed = "数据库连接失败!请确认数据库用户名及密码";
+
 QByteArray fileBytes(const QString &path, bool *exists)
 {
     QByteArray bytes;
@@ -67,13 +69,15 @@ void TfrmServer1::BitBtn2Click()
     const QString iniPath = Paths::configFile();
     bool iniExisted = false;
     const QByteArray iniBefore = fileBytes(iniPath, &iniExisted);
-    {
+    try {
         const BusyCursor busy;
-        if (!testConnection(s).isEmpty() || !writeConfig()) {
-            notice(this, "数据库连接失败!请确认数据库用户名及密码");
-            return;
-        }
+        testConnection(s);
+    } catch (const std::exception &e) {
+        tellFailure(e, kConnectionFailed);
+        return;
     }
+    if (!writeConfig())
+        return;
     // Windows that hold rows of the old database go before the connection changes under them.
     if (ChildHost *host = childHost())
         host->closeOtherChildren("");
@@ -99,8 +103,7 @@ void TfrmServer1::BitBtn2Click()
             } catch (const std::exception &) {
             }
         }
-        const auto *unusable = dynamic_cast<const DatabaseUnusable *>(&e);
-        notice(this, unusable ? unusable->message() : QStringLiteral("数据库连接失败!请确认数据库用户名及密码"));
+        tellFailure(e, kConnectionFailed);
         return;
     }
     notice(this, "数据库连接成功!");

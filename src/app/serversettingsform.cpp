@@ -2,6 +2,7 @@
 #include "common/configini.h"
 #include "common/paths.h"
 #include "common/prompt.h"
+#include "data/serverconfig.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -93,11 +94,21 @@ bool ServerSettingsForm::refuseUnstorable()
 
 bool ServerSettingsForm::writeConfig()
 {
+    const QString path = Paths::configFile();
+    bool written = false;
     try {
-        return writeConfigIni(Paths::configFile(), serverEdit->text(), userEdit->text(), passwordEdit->text());
+        written = writeConfigIni(path, serverEdit->text(), userEdit->text(), passwordEdit->text());
     } catch (const std::exception &) {
-        return false;
     }
+    if (!written)
+        notice(this, configIniUnwritable(path));
+    return written;
+}
+
+void ServerSettingsForm::tellFailure(const std::exception &e, const QString &connectionFailed)
+{
+    const auto *unusable = dynamic_cast<const DatabaseUnusable *>(&e);
+    notice(this, unusable ? unusable->message() : connectionFailed);
 }
 
 } // namespace orv

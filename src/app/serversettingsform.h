@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <exception>
+
 class QLineEdit;
 class QPushButton;
 
@@ -23,8 +25,13 @@ protected:
     // A value config.ini could not give back as typed is named to the operator, its field focused,
     // before anything is tried or written; true when refused.
     bool refuseUnstorable();
-    // Writes config.ini; false when it cannot be written.
+    // Writes config.ini; when it cannot be written, nothing is, the operator is told so and
+    // false comes back.
     bool writeConfig();
+    // Tells why settings failed: the database's own cause when they reached one that cannot
+    // serve (held, damaged, config.ini unreadable …), else `connectionFailed`, the window's
+    // word for a server or credentials that did not answer.
+    void tellFailure(const std::exception &e, const QString &connectionFailed);
 };
 
 } // namespace orv

@@ -221,6 +221,101 @@ void createPgDatabase(const ConnectionSettings &s)
     });
 }
 
+// Any read proves the file is a database; a text file fails here, not at login.
+const char *const kProvesDatabase = "select count(*) from sqlite_master";
+
+DatabaseUnusable sqliteUnopened(const QString &path, const QString &detail)
+{
+    return DatabaseUnusable(QString("无法打开数据库文件“%1”").arg(path), detail);
+}
+
+// Why the embedded database file could not be read, by SQLite's primary result code.
+DatabaseUnusable sqliteUnreadable(const QString &path, int code, const QString &detail)
+{
+    // Unusable for now only, but the start must name the program holding it all the same.
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return DatabaseUnusable(QString("数据库文件“%1”正被其他程序占用，请稍后再试").arg(path), detail);
+    if (code == SQLITE_CORRUPT)
+        return DatabaseUnusable(sqliteDamaged(path), detail);
+    return DatabaseUnusable(QString("文件“%1”不是本系统的数据库").arg(path), detail);
+}
+
+// One read of the file on a read-only connection opened with the URI parameters `how`.
+struct SqliteRead {
+    bool opened = true;
+    int code = SQLITE_OK;
+    QString detail;
+};
+
+SqliteRead readSqliteOnce(const QString &name, const QString &path, const char *how, int waitMs)
+{
+    SqliteRead r;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", name);
+        d.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) + how);
+        d.setConnectOptions(QString("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(waitMs));
+        if (!d.open()) {
+            r.opened = false;
+            r.detail = driverText(d.lastError());
+        } else if (QSqlQuery q(d); !q.exec(kProvesDatabase)) {
+            r.code = sqliteCode(q.lastError());
+            r.detail = driverText(q.lastError());
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return r;
+}
+
+// A try reads the file as one more reader of the clients at work would, and changes no file:
+// no journal mode set, no turn file, no -wal or -shm made, written or removed, no log a stopped
+// client left applied to the file. It waits for a file held exclusively as long as the program's
+// own open does. Throws DatabaseUnusable when the file cannot serve.
+void trySqliteFile(const QString &name, const QString &path)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + Connection::kLockWait;
+    const auto sideFiles = [&path] {
+        return std::pair(QFileInfo::exists(path + "-wal"), QFileInfo::exists(path + "-shm"));
+    };
+    SqliteRead last{true, SQLITE_BUSY, QStringLiteral("the file is held exclusively")};
+    bool conclusive = false;
+    pollUntil(deadline, [&] {
+        // Held until the read is over: no client removes the -wal and -shm seen here meanwhile,
+        // or writes the file past them.
+        const SqliteReadLock lock(path);
+        if (!lock.held()) {
+            last = {true, SQLITE_BUSY, QStringLiteral("the file is held exclusively")};
+            return false;
+        }
+        const auto sides = sideFiles();
+        if (sides.first && sides.second) {
+            // The write-ahead log and its shared index: read through them as a reader among the
+            // clients at work, the index only read. A log a stopped client left is read into
+            // memory, not into the file: the close that would do so needs every other lock gone,
+            // this one's too.
+            const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+            last = readSqliteOnce(name, path, "?mode=ro&readonly_shm=1", int(std::max<long long>(left, 1)));
+            // A reader that finds the index in the middle of a writer's change, or a writer in
+            // the middle of its recovery, reads again.
+            const int code = last.code;
+            conclusive = !last.opened
+                         || (code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_READONLY
+                             && code != SQLITE_PROTOCOL && code != SQLITE_CANTOPEN);
+            return conclusive;
+        }
+        // No client at work, or one still opening with its log empty: the file alone holds the
+        // database. A client that came meanwhile may have written the file under the read: a
+        // failure is then no proof, and the file is read again.
+        last = readSqliteOnce(name, path, "?mode=ro&immutable=1", 0);
+        conclusive = !last.opened || last.code == SQLITE_OK || sideFiles() == sides;
+        return conclusive;
+    });
+    if (!last.opened)
+        throw sqliteUnopened(path, last.detail);
+    if (last.code != SQLITE_OK)
+        throw sqliteUnreadable(path, conclusive ? last.code : SQLITE_BUSY, last.detail);
+}
+
 // Why the embedded database file cannot serve, in words the operator can act on; empty when fine.
 QString sqliteFileProblem(const QString &path)
 {
@@ -272,31 +367,23 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
         if (schema != SchemaMode::Ensure && !QFileInfo::exists(path))
             return;
         useDescriptorLocksForSqlite();
-        const bool onlyTry = schema == SchemaMode::Try;
+        if (schema == SchemaMode::Try) {
+            trySqliteFile(m_name, path);
+            return;
+        }
         QString openError, readError;
         int readCode = -1;
         {
             QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", m_name);
-            if (onlyTry) {
-                // A try reads the file and changes nothing: no journal mode set, no turn file,
-                // no -wal or -shm made, none replayed or removed at the close. Immutable reads
-                // the file alone, past a -wal or journal a crashed client left: a try asks only
-                // whether the file is a database, and the program's own open brings their rows in.
-                d.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                                  + "?mode=ro&immutable=1");
-                d.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
-            } else {
-                d.setDatabaseName(path);
-                d.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
-            }
+            d.setDatabaseName(path);
+            d.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
             d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
             if (!d.open()) {
                 openError = driverText(d.lastError());
             } else {
-                // Any read proves the file is a database; a text file fails here, not at login.
                 // A file another program holds past the wait is busy, not of another kind.
                 QSqlQuery q(d);
-                if (!q.exec("select count(*) from sqlite_master")) {
+                if (!q.exec(kProvesDatabase)) {
                     readError = driverText(q.lastError());
                     readCode = sqliteCode(q.lastError());
                 }
@@ -305,16 +392,9 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
         if (!openError.isEmpty() || !readError.isEmpty()) {
             close();
             if (!openError.isEmpty())
-                throw DatabaseUnusable(QString("无法打开数据库文件“%1”").arg(path), openError);
-            // Unusable for now only, but the start must name the program holding it all the same.
-            if (readCode == SQLITE_BUSY || readCode == SQLITE_LOCKED)
-                throw DatabaseUnusable(QString("数据库文件“%1”正被其他程序占用，请稍后再试").arg(path), readError);
-            if (readCode == SQLITE_CORRUPT)
-                throw DatabaseUnusable(sqliteDamaged(path), readError);
-            throw DatabaseUnusable(QString("文件“%1”不是本系统的数据库").arg(path), readError);
+                throw sqliteUnopened(path, openError);
+            throw sqliteUnreadable(path, readCode, readError);
         }
-        if (onlyTry)
-            return;
         QSqlQuery q(db());
         q.exec("PRAGMA foreign_keys = OFF");
         // WAL lets readers work beside a writer; FULL makes a reported save survive a power cut.

@@ -16,29 +16,31 @@ ConnectionSettings connectionSettings(const QString &server, const QString &user
     return s;
 }
 
+namespace {
+// A FIFO or a device put there by mistake is named: the operator is told which file stands in the way.
+QString configIniRefusal(const QString &path, const char *verb)
+{
+    const QFileInfo fi(path);
+    const QString name = QDir::toNativeSeparators(path);
+    return fi.exists() && !fi.isFile() ? QString("配置文件“%1”不是普通文件，无法%2").arg(name, verb)
+                                       : QString("无法%2配置文件“%1”").arg(name, verb);
+}
+} // namespace
+
 ConnectionSettings settingsFromConfigIni(const QString &path)
 {
     ServerConfig cfg;
-    // The operator is told which file stands in the way (a FIFO or a device put there by mistake).
-    if (!readConfigIni(path, cfg)) {
-        const QFileInfo fi(path);
-        throw DatabaseUnusable(fi.exists() && !fi.isFile()
-                                   ? QString("配置文件“%1”不是普通文件，无法读取").arg(QDir::toNativeSeparators(path))
-                                   : QString("无法读取配置文件“%1”").arg(QDir::toNativeSeparators(path)));
-    }
+    if (!readConfigIni(path, cfg))
+        throw DatabaseUnusable(configIniRefusal(path, "读取"));
     return connectionSettings(cfg.server, cfg.user, decipherPassword(cfg.passwordCipher));
 }
 
-QString testConnection(const ConnectionSettings &s)
+QString configIniUnwritable(const QString &path) { return configIniRefusal(path, "写入"); }
+
+void testConnection(const ConnectionSettings &s)
 {
-    try {
-        Connection probe(QStringLiteral("orv_probe"));
-        probe.open(s, Connection::SchemaMode::Try);
-        probe.close();
-        return QString();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
+    Connection probe(QStringLiteral("orv_probe"));
+    probe.open(s, Connection::SchemaMode::Try);
 }
 
 } // namespace orv

@@ -10,10 +10,14 @@ ConnectionSettings connectionSettings(const QString &server, const QString &user
 // Reads config.ini and deciphers its password. Throws CipherError or DbError.
 ConnectionSettings settingsFromConfigIni(const QString &path);
 
+// The operator's text for a config.ini that could not be written.
+QString configIniUnwritable(const QString &path);
+
 // Tries the settings on a connection of its own; the shared connection is not touched and
 // nothing is created or changed, on the server or beside config.ini (the database and its
-// tables come when the program switches to it).
-// Returns an empty text on success, the driver's error otherwise.
-QString testConnection(const ConnectionSettings &s);
+// tables come when the program switches to it). Throws DatabaseUnusable when the settings reach
+// a database that cannot serve (held by another program, damaged, not a database, a folder that
+// cannot be written), another DbError when they reach none.
+void testConnection(const ConnectionSettings &s);
 
 } // namespace orv

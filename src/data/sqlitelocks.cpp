@@ -1,5 +1,6 @@
 #include "data/sqlitelocks.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 
 #include <atomic>
@@ -44,6 +45,11 @@ int descriptorCommand(int cmd)
 // ends them) all go through one duplicate descriptor, kept while the process holds any of them.
 // The shared-memory locks have a descriptor of their own per file already.
 const off_t kFirstLockByte = 0x40000000;
+// SQLite's lock bytes: a reader's SHARED lock is a read lock on a range of its own, taken while
+// the PENDING byte, which a writer locks before its EXCLUSIVE lock, is free.
+const off_t kPendingByte = kFirstLockByte;
+const off_t kSharedFirst = kFirstLockByte + 2;
+const off_t kSharedSize = 510;
 
 std::mutex g_lockMutex;
 std::map<std::pair<dev_t, ino_t>, int> g_lockDescriptors;
@@ -110,7 +116,46 @@ int sqliteFcntl(int fd, int cmd, ...)
     return ::fcntl(fd, cmd, lock);
 }
 
+// Refused for a lock another holds, not for want of locks.
+bool refusedForAHolder(bool locked) { return !locked && (errno == EAGAIN || errno == EACCES); }
+
 } // namespace
+
+bool lockRange(int fd, int cmd, short type, off_t start, off_t length)
+{
+    struct flock l = {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = start;
+    l.l_len = length;
+    int rc;
+    do
+        rc = ::fcntl(fd, cmd, &l);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+SqliteReadLock::SqliteReadLock(const QString &databasePath)
+{
+    // With process locks alone, closing a descriptor of the file would drop SQLite's own.
+    if (g_classicOnly.load(std::memory_order_relaxed))
+        return;
+    m_fd = ::open(QFile::encodeName(databasePath).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    if (refusedForAHolder(lockRange(m_fd, F_OFD_SETLK, F_RDLCK, kPendingByte, 1))) {
+        m_held = false;
+        return;
+    }
+    m_held = !refusedForAHolder(lockRange(m_fd, F_OFD_SETLK, F_RDLCK, kSharedFirst, kSharedSize));
+    lockRange(m_fd, F_OFD_SETLK, F_UNLCK, kPendingByte, 1);
+}
+
+SqliteReadLock::~SqliteReadLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // and with it the lock, which is this descriptor's alone
+}
 
 void useDescriptorLocksForSqlite()
 {

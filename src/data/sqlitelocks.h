@@ -15,10 +15,57 @@
 // file and takes or lets them go through whichever connection comes first: those locks go
 // through one descriptor kept for the file while the process holds any, so no connection's lock
 // outlives its release and holds the others off.
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <sys/types.h>
+
 namespace orv {
 
 // Makes SQLite take open file description locks. Call before any SQLite database is opened
 // in the process; later calls do nothing.
 void useDescriptorLocksForSqlite();
+
+// A descriptor lock on the range, through `cmd` (F_OFD_SETLK, F_OFD_GETLK …): it belongs to
+// the descriptor's own open file, so a close elsewhere in the process does not drop it, and two
+// descriptors of one process meet as two programs do. False, errno set, when refused.
+bool lockRange(int fd, int cmd, short type, off_t start, off_t length);
+
+// The SHARED lock of a reader of the database file, taken as SQLite takes it but on a descriptor
+// of its own, and held while the object lives. While it is held no client writes the file in
+// rollback-journal mode, switches its journal mode, or checkpoints it as the last one to close,
+// which is also the only way its -wal and -shm go away.
+class SqliteReadLock {
+public:
+    // One attempt, not waiting.
+    explicit SqliteReadLock(const QString &databasePath);
+    ~SqliteReadLock();
+    SqliteReadLock(const SqliteReadLock &) = delete;
+    SqliteReadLock &operator=(const SqliteReadLock &) = delete;
+    // False while another client holds the file exclusively or waits to (its PENDING lock).
+    // True without a lock where none can be had at all: a kernel without descriptor locks, or a
+    // file that cannot be opened (SQLite's own open then says why).
+    bool held() const { return m_held; }
+
+private:
+    int m_fd = -1;
+    bool m_held = true;
+};
+
+// Tries `ready` until it holds or `deadline` passes: false then. Short sleeps, growing, since
+// the clients in the way mostly let go within milliseconds.
+template <typename Ready> bool pollUntil(std::chrono::steady_clock::time_point deadline, Ready ready)
+{
+    std::chrono::microseconds pause(50);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(2000));
+    }
+    return true;
+}
 
 } // namespace orv

@@ -1,4 +1,5 @@
 #include "data/writeturn.h"
+#include "data/sqlitelocks.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace orv {
@@ -17,7 +17,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
 namespace {
 
-using std::chrono::microseconds;
 using std::chrono::steady_clock;
 
 // The counter's eight bytes, locked while a ticket is drawn; then one lock byte per ticket,
@@ -29,22 +28,6 @@ constexpr uint64_t kSlots = 4096;
 constexpr uint64_t kAhead = kSlots / 4;
 
 off_t slotOf(uint64_t ticket) { return kFirstSlot + static_cast<off_t>(ticket % kSlots); }
-
-// Descriptor locks: they belong to this client's own open file, so two clients of one process
-// queue as two programs do, and a close elsewhere in the process does not drop them.
-bool lockRange(int fd, int cmd, short type, off_t start, off_t length)
-{
-    struct flock l = {};
-    l.l_type = type;
-    l.l_whence = SEEK_SET;
-    l.l_start = start;
-    l.l_len = length;
-    int rc;
-    do
-        rc = ::fcntl(fd, cmd, &l);
-    while (rc != 0 && errno == EINTR);
-    return rc == 0;
-}
 
 // Whether no lock is held on the tickets [first, end): the ones ahead of `end` that are still in
 // line or at work. A waiter that gave up holds none, so the next one waits for the holder, not
@@ -61,20 +44,6 @@ bool ticketsFree(int fd, uint64_t first, uint64_t end)
         if (::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK)
             return false;
         first = upTo;
-    }
-    return true;
-}
-
-// Tries `ready` until it holds or `deadline` passes: false then. Short sleeps, growing, since
-// the ones ahead mostly let go within milliseconds.
-template <typename Ready> bool pollUntil(steady_clock::time_point deadline, Ready ready)
-{
-    microseconds pause(50);
-    while (!ready()) {
-        if (steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, microseconds(2000));
     }
     return true;
 }

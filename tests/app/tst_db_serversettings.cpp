@@ -1,4 +1,5 @@
 // The two server settings windows: what they write, how they connect, what they say.
+#include "notafile.h"
 #include "scriptedprompt.h"
 #include "testdb.h"
 
@@ -13,10 +14,14 @@
 #include "common/paths.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -25,6 +30,72 @@
 
 using namespace orv;
 using namespace orv::test;
+
+namespace {
+
+// Another SQLite program on the database at `path` (tests/support/sqliteclient.cpp tells its
+// modes), ended when the object goes.
+class OtherSqliteProgram {
+public:
+    OtherSqliteProgram(const QString &mode, const QString &path)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(ORV_SQLITE_CLIENT), {mode, path});
+    }
+    ~OtherSqliteProgram() { end(); }
+    // The first line it prints; empty when it printed none within a minute.
+    QString firstLine()
+    {
+        QDeadlineTimer minute(60000);
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(int(minute.remainingTime()))) {
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    // Ends it; what it printed since the first line.
+    QString end()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            m_process.waitForFinished(60000);
+        }
+        return QString::fromUtf8(m_process.readAll()).trimmed();
+    }
+
+private:
+    QProcess m_process;
+};
+
+// The start-up window or 数据库配置, shown.
+std::unique_ptr<ServerSettingsForm> settingsWindow(bool startup)
+{
+    std::unique_ptr<ServerSettingsForm> w;
+    if (startup)
+        w = std::make_unique<TfrmServer>();
+    else
+        w = std::make_unique<TfrmServer1>();
+    w->show();
+    return w;
+}
+
+// The same, "(local)" typed into it and 确定 pressed.
+std::unique_ptr<ServerSettingsForm> localTried(bool startup)
+{
+    auto w = settingsWindow(startup);
+    QTest::keyClicks(w->serverEdit, "(local)");
+    QTest::mouseClick(w->okButton, Qt::LeftButton);
+    return w;
+}
+
+// A database of this program at `path`, closed.
+void makeDatabase(const QString &path)
+{
+    ConnectionSettings s = connectionSettings("(local)", "", "");
+    s.sqliteFile = path;
+    Connection maker(QStringLiteral("maker"));
+    maker.open(s);
+}
+
+} // namespace
 
 class TestServerSettings : public QObject {
     Q_OBJECT
@@ -147,6 +218,104 @@ private slots:
             QCOMPARE(host.seen, before);
         }
         QVERIFY(p.verifyDone());
+    }
+
+    // Tries of a database another program writes all the while, its every commit growing the
+    // file: each try reads it as one more reader would, and none takes it for damaged, however
+    // the commits fall.
+    void tryBesideAWriterFindsItSound()
+    {
+        if (TestDb::isPostgres())
+            QSKIP("the embedded database only");
+        TestDb t;
+        ConnectionSettings s = connectionSettings("(local)", "", "");
+        s.sqliteFile = t.dir() + "/written.db";
+        makeDatabase(s.sqliteFile);
+        OtherSqliteProgram writer("write", s.sqliteFile);
+        QCOMPARE(writer.firstLine(), QString("ready"));
+        QMap<QString, int> failures;
+        for (int i = 0; i < 400; ++i) {
+            try {
+                testConnection(s);
+            } catch (const std::exception &e) {
+                ++failures[QString::fromUtf8(e.what())];
+            }
+        }
+        const QString commits = writer.end();
+        QStringList told;
+        for (auto it = failures.cbegin(); it != failures.cend(); ++it)
+            told << QString("%1 × %2").arg(it.value()).arg(it.key());
+        QVERIFY2(told.isEmpty(), qPrintable(told.join("; ")));
+        QVERIFY2(commits.toInt() > 0, qPrintable("the other program committed " + commits));
+    }
+
+    // A file another program keeps to itself is named as held, as the program's own open names
+    // it; the window stays open, the running connection stays, and config.ini is as each window
+    // leaves it after a failed try (the start-up window wrote it first, 数据库配置 writes nothing).
+    void tryOfAHeldFileNamesItHeld_data()
+    {
+        QTest::addColumn<bool>("startup");
+        QTest::addColumn<QString>("hold");
+        QTest::newRow("start-up, exclusive locking mode after a write") << true << "exclusive";
+        QTest::newRow("数据库配置, a writer's pending lock") << false << "pending";
+    }
+    void tryOfAHeldFileNamesItHeld()
+    {
+        if (TestDb::isPostgres())
+            QSKIP("the embedded database only");
+        QFETCH(bool, startup);
+        QFETCH(QString, hold);
+        TestDb t;
+        QTemporaryDir fresh;
+        Paths::setConfigDirOverride(fresh.path());
+        const QString path = Connection::sqlitePath(connectionSettings("(local)", "", ""));
+        makeDatabase(path);
+        OtherSqliteProgram holder(hold, path);
+        QCOMPARE(holder.firstLine(), QString("held"));
+
+        ScriptedPrompt p;
+        p.expectMessage(QString("数据库文件“%1”正被其他程序占用，请稍后再试").arg(path));
+        const auto w = localTried(startup);
+        QVERIFY(p.verifyDone());
+        QVERIFY(w->isVisible());
+        QVERIFY(!programTerminated());
+        QVERIFY(t.conn().isOpen());
+        QCOMPARE(QFileInfo::exists(Paths::configFile()), startup);
+    }
+
+    // A config.ini that is no regular file cannot be written: either window says so, writes
+    // nothing, and stays open.
+    void configThatIsNoFileIsNamed_data() { addNotAFileTable({"start-up", "数据库配置"}); }
+    void configThatIsNoFileIsNamed()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, kind);
+        TestDb t;
+        QTemporaryDir fresh;
+        Paths::setConfigDirOverride(fresh.path());
+        const QString cfg = Paths::configFile();
+        QVERIFY(makeNotAFile(kind, cfg));
+        const auto folder = [&fresh] {
+            QStringList out;
+            QDirIterator it(fresh.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QFileInfo f(it.next());
+                out << f.filePath() + (f.isSymLink() ? " link" : f.isDir() ? " folder" : f.isFile() ? " file" : " other");
+            }
+            out.sort();
+            return out;
+        };
+        const QStringList before = folder();
+
+        ScriptedPrompt p;
+        p.expectMessage(QString("配置文件“%1”不是普通文件，无法写入").arg(QDir::toNativeSeparators(cfg)));
+        const auto w = localTried(place == "start-up");
+        QVERIFY(p.verifyDone());
+        QCOMPARE(folder(), before);
+        QVERIFY(w->isVisible());
+        QVERIFY(!programTerminated());
+        QVERIFY(t.conn().isOpen());
     }
 
     void startupWindowFailureStaysOpen()
@@ -275,12 +444,7 @@ private slots:
 
         ScriptedPrompt p;
         p.expectMessage(message);
-        std::unique_ptr<ServerSettingsForm> w;
-        if (startup)
-            w = std::make_unique<TfrmServer>();
-        else
-            w = std::make_unique<TfrmServer1>();
-        w->show();
+        const auto w = settingsWindow(startup);
         w->serverEdit->setText(server.isEmpty() ? t.serverName() : server);
         w->userEdit->setText(user.isEmpty() ? t.settings().user : user);
         w->passwordEdit->setText(password.isEmpty() ? t.settings().password : password);
@@ -355,7 +519,7 @@ private slots:
             s.database = "orv_probe_" + QString::number(QDateTime::currentMSecsSinceEpoch());
         else
             s.sqliteFile = t.dir() + "/new.db";
-        QCOMPARE(testConnection(s), QString());
+        QVERIFY_THROWS_NO_EXCEPTION(testConnection(s));
         if (TestDb::isPostgres())
             QCOMPARE(t.scalar("select count(*) from pg_database where datname = ?", {s.database}).toInt(), 0);
         else

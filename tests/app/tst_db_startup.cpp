@@ -6,6 +6,7 @@
 #include "app/frmmain.h"
 #include "app/lifecycle.h"
 #include "app/menutree.h"
+#include "app/serversettingsform.h"
 #include "app/windowing.h"
 #include "data/datamodule.h"
 #include "data/schema.h"
@@ -170,15 +171,19 @@ private slots:
 
     // A config.ini that is a FIFO or a device is one the program cannot read: it is named, then
     // the usual question, at once (read as a file, a FIFO would block the start-up for ever).
+    // Answered 是, the settings window cannot write it either, and says so.
     void configThatIsNoFileAsks_data()
     {
         QTest::addColumn<bool>("fifo");
-        QTest::newRow("fifo") << true;
-        QTest::newRow("device") << false;
+        QTest::addColumn<bool>("reconnect");
+        QTest::newRow("fifo") << true << false;
+        QTest::newRow("device") << false << false;
+        QTest::newRow("fifo, 是, (local)") << true << true;
     }
     void configThatIsNoFileAsks()
     {
         QFETCH(bool, fifo);
+        QFETCH(bool, reconnect);
         TestDb t;
         const QString cfg = Paths::configFile();
         QFile::remove(cfg);
@@ -188,11 +193,27 @@ private slots:
             QVERIFY(QFile::link("/dev/zero", cfg));
         ScriptedPrompt p;
         p.expectMessage(QString("配置文件“%1”不是普通文件，无法读取").arg(cfg));
-        p.expectMessage("数据库连接失败,是否重新连接数据库?", QMessageBox::No, "提示");
+        p.expectMessage("数据库连接失败,是否重新连接数据库?", reconnect ? QMessageBox::Yes : QMessageBox::No, "提示");
+        bool stayedOpen = false;
+        if (reconnect) {
+            p.expectModal([&stayedOpen](QDialog *d) {
+                auto *w = qobject_cast<ServerSettingsForm *>(d);
+                w->serverEdit->selectAll();
+                QTest::keyClicks(w->serverEdit, "(local)");
+                QTest::mouseClick(w->okButton, Qt::LeftButton);
+                stayedOpen = w->isVisible();
+                QTest::mouseClick(w->closeButton, Qt::LeftButton);
+                return 0;
+            });
+            p.expectMessage(QString("配置文件“%1”不是普通文件，无法写入").arg(cfg));
+        }
         TfrmMain m;
         QCOMPARE(m.startUp(), TfrmMain::StartOutcome::Ended);
         QVERIFY(programTerminated());
         QVERIFY(!frmLogin || !frmLogin->isVisible());
+        QVERIFY(p.verifyDone());
+        QCOMPARE(stayedOpen, reconnect); // told, and open for settings that can be kept
+        QCOMPARE(QFileInfo(cfg).isFile(), false); // nothing was written over it
         QFile::remove(cfg);
     }
 
