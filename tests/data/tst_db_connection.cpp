@@ -1133,7 +1133,12 @@ private slots:
             QCOMPARE(e.message(), refusal);
         }
         QVERIFY(!c.isOpen());
-        QCOMPARE(testConnection(s), refusal);
+        try {
+            testConnection(s);
+            QFAIL("a try of an older server succeeded");
+        } catch (const DatabaseUnusable &e) {
+            QCOMPARE(e.message(), refusal);
+        }
         // The driver's own settings went out, none of the program's.
         QVERIFY2(!old.statements().contains("lock_timeout") && !old.statements().contains("create"),
                  old.statements().constData());
