@@ -3,6 +3,7 @@
 #include "common/pinyin.h"
 #include "data/dbconnection.h"
 #include "ledger/docnumbers.h"
+#include "ledger/fourdecimals.h"
 #include "ledger/vouchers.h"
 #include "partners/customers.h"
 
@@ -197,8 +198,11 @@ QStringList rowValues(const KindSpec &k, const QStringList &cells, const QList<i
         case Nothing:
             break;
         }
-        if (s.number && !parseNumber(v))
+        const std::optional<double> number = s.number ? parseNumber(v) : std::nullopt;
+        if (s.number && !number)
             problems << ImportProblem{row, r + 1, ImportProblem::NotANumber};
+        else if (number && !withinLimit(*number))
+            problems << ImportProblem{row, r + 1, ImportProblem::OutOfRange};
         else if (limits[r] > 0 && v.toUcs4().size() > limits[r])
             problems << ImportProblem{row, r + 1, ImportProblem::TooLong};
     }
@@ -222,7 +226,8 @@ QString importDoneText(ImportKind kind) { return QString::fromUtf8(spec(kind).do
 
 QString ImportProblem::text() const
 {
-    return QString("导入数据的时候第%1行第%2列%3").arg(sheetRow).arg(column).arg(kind == TooLong ? "数据太长" : "数据格式不正确");
+    const char *what = kind == TooLong ? "数据太长" : kind == OutOfRange ? "数据超出范围" : "数据格式不正确";
+    return QString("导入数据的时候第%1行第%2列%3").arg(sheetRow).arg(column).arg(QString::fromUtf8(what));
 }
 
 namespace {

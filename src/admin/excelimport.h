@@ -42,7 +42,7 @@ QStringList defaultMapping(ImportKind kind, SheetReader &sheet);
 
 // A cell that keeps the sheet from being imported: its sheet row and the target column R.
 struct ImportProblem {
-    enum Kind { NotANumber, TooLong };
+    enum Kind { NotANumber, TooLong, OutOfRange }; // OutOfRange: past kNumberLimit
     int sheetRow = 0;
     int column = 0;
     Kind kind = NotANumber;

@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(got[0], (QVariantList{"P-1", "扳手", 1.0, 0.0}));
     }
 
-    // A bad number anywhere writes nothing and names its row and column.
+    // A bad number anywhere, or one past what a save stores, writes nothing and names its row and column.
     void badNumberWritesNothing_data()
     {
         QTest::addColumn<QVariant>("ratio");
@@ -240,6 +240,9 @@ private slots:
         QTest::newRow("two points") << QVariant("1.2.3") << QStringList{"导入数据的时候第3行第18列数据格式不正确"};
         QTest::newRow("minus") << QVariant("-1") << QStringList{"导入数据的时候第3行第18列数据格式不正确"};
         QTest::newRow("thousands") << QVariant("1,000") << QStringList{"导入数据的时候第3行第18列数据格式不正确"};
+        QTest::newRow("past the limit") << QVariant("100000000000") << QStringList{"导入数据的时候第3行第18列数据超出范围"};
+        QTest::newRow("stored as the limit") << QVariant("99999999999.99995")
+                                             << QStringList{"导入数据的时候第3行第18列数据超出范围"};
         QTest::newRow("two columns") << QVariant("x")
                                      << QStringList{"导入数据的时候第3行第6列数据格式不正确",
                                                     "导入数据的时候第3行第18列数据格式不正确"};
