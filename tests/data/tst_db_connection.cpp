@@ -872,6 +872,9 @@ private slots:
     {
         if (!TestDb::isPostgres())
             QSKIP("a PostgreSQL server only");
+        // Every client of the server waits meanwhile: the other tests' too.
+        if (qEnvironmentVariableIsEmpty("ORV_TEST_SERVER_ALONE"))
+            QSKIP("stops the whole server: run alone, as data_tst_db_connection_serverstopped_pg");
         QFETCH(bool, letGo);
         TestDb t;
         t.conn().exec("create table 货品 (流水号 integer primary key, 库存 integer)");
