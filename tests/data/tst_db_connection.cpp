@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -55,6 +56,59 @@ int parentOf(int pid)
         return 0;
     return QString::fromLatin1(stat.readAll()).section(')', -1).simplified().section(' ', 1, 1).toInt();
 }
+
+// Another client holding row 1 of 货品 from a thread of its own. Once `backend` waits for that
+// row it stops process `target`; from then on it lets the row go as soon as `letGoNow`, given the
+// time since the stop, says so. `target` goes on when the save is over (finish()) or, should it
+// never end, at `limit`: the test then fails instead of hanging.
+class StoppingHolder {
+public:
+    StoppingHolder(TestDb &t, int backend, int target, std::chrono::seconds limit,
+                   std::function<bool(std::chrono::milliseconds)> letGoNow)
+        : m_thread([this, &t, backend, target, limit, letGoNow] {
+              const std::unique_ptr<Connection> h = t.secondClient("holder");
+              {
+                  Transaction tx(*h);
+                  h->exec("update 货品 set 库存 = 4 where 流水号 = 1");
+                  held = true;
+                  const QDeadlineTimer until(limit);
+                  QElapsedTimer sinceStop;
+                  while (!m_over && !until.hasExpired()) {
+                      if (!stopped) {
+                          DataSet q(h.get());
+                          q.setSql("select count(*) from pg_locks where pid = ? and not granted");
+                          q.addBindValue(backend);
+                          q.open();
+                          if (q.fields(0).asInteger() > 0 && ::kill(pid_t(target), SIGSTOP) == 0) {
+                              stopped = true;
+                              sinceStop.start();
+                          }
+                      }
+                      if (stopped && h->inTransaction()
+                          && letGoNow(std::chrono::milliseconds(sinceStop.elapsed())))
+                          tx.commit();
+                      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                  }
+              }
+              if (stopped)
+                  ::kill(pid_t(target), SIGCONT);
+          })
+    {
+    }
+    ~StoppingHolder() { finish(); }
+    void finish()
+    {
+        m_over = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    std::atomic<bool> held{false}, stopped{false};
+
+private:
+    std::atomic<bool> m_over{false};
+    std::thread m_thread;
+};
 
 // A stand-in for a PostgreSQL server of another version: it lets every client in without a
 // password, gives `version` as its server_version and in "select version()", says yes to every
@@ -792,44 +846,13 @@ private slots:
         const int backend = who.fields(0).asInteger();
         if (::kill(pid_t(backend), 0) != 0)
             QSKIP("the server's processes cannot be stopped from here");
-        // The other client takes the row, stops our backend once it waits for it, commits when
-        // `letGo`, and lets the backend go when the save is over, or after a while should the
-        // save never be given up: the test then fails instead of hanging.
-        std::atomic<bool> held{false}, over{false}, stopped{false};
-        std::thread holder([&] {
-            const std::unique_ptr<Connection> h = t.secondClient("holder");
-            {
-                Transaction tx(*h);
-                h->exec("update 货品 set 库存 = 4 where 流水号 = 1");
-                held = true;
-                const QDeadlineTimer until(std::chrono::seconds(45));
-                while (!over && !until.hasExpired()) {
-                    if (!stopped) {
-                        DataSet q(h.get());
-                        q.setSql("select count(*) from pg_locks where pid = ? and not granted");
-                        q.addBindValue(backend);
-                        q.open();
-                        if (q.fields(0).asInteger() > 0 && ::kill(pid_t(backend), SIGSTOP) == 0) {
-                            stopped = true;
-                            // The lock goes to it only once it has stopped: it cannot take it.
-                            while (letGo && !until.hasExpired() && !isStopped(backend))
-                                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                            if (letGo)
-                                tx.commit();
-                        }
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-            }
-            if (stopped)
-                ::kill(pid_t(backend), SIGCONT);
-        });
+        // The other client takes the row, stops our backend once it waits for it, and commits
+        // when `letGo`: the lock goes to the backend only once it has stopped, so it cannot take it.
+        StoppingHolder holder(t, backend, backend, std::chrono::seconds(45),
+                              [&](std::chrono::milliseconds) { return letGo && isStopped(backend); });
         {
-            const auto resume = qScopeGuard([&] {
-                over = true;
-                holder.join();
-            });
-            QTRY_VERIFY_WITH_TIMEOUT(held, 30000);
+            const auto resume = qScopeGuard([&] { holder.finish(); });
+            QTRY_VERIFY_WITH_TIMEOUT(holder.held, 30000);
             QElapsedTimer waited;
             waited.start();
             try {
@@ -845,7 +868,7 @@ private slots:
             }
             qInfo("given up after %lld ms", qint64(waited.elapsed()));
             QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
-            QVERIFY(stopped);
+            QVERIFY(holder.stopped);
             QVERIFY(c.isOpen());
             QVERIFY(!c.inTransaction());
         }
@@ -891,43 +914,13 @@ private slots:
         const auto lockWait = std::chrono::seconds(20);
         const auto checked = ServerWatch::kQuiet + std::chrono::seconds(ServerWatch::kProbeSeconds);
         // The other client takes the row and stops the server's main process once our save
-        // waits for it; it commits after the watch's first check has got no answer when
-        // `letGo`, and lets the server go when the save is over, or after a while should the
-        // save never end: the test then fails instead of hanging.
-        std::atomic<bool> held{false}, over{false}, stopped{false};
-        std::thread holder([&] {
-            const std::unique_ptr<Connection> h = t.secondClient("holder");
-            {
-                Transaction tx(*h);
-                h->exec("update 货品 set 库存 = 4 where 流水号 = 1");
-                held = true;
-                const QDeadlineTimer until(std::chrono::seconds(60));
-                QDeadlineTimer commitAt;
-                while (!over && !until.hasExpired()) {
-                    if (!stopped) {
-                        DataSet q(h.get());
-                        q.setSql("select count(*) from pg_locks where pid = ? and not granted");
-                        q.addBindValue(backend);
-                        q.open();
-                        if (q.fields(0).asInteger() > 0 && ::kill(pid_t(server), SIGSTOP) == 0) {
-                            stopped = true;
-                            commitAt.setRemainingTime(checked + std::chrono::seconds(3));
-                        }
-                    } else if (letGo && commitAt.hasExpired() && h->inTransaction()) {
-                        tx.commit();
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-            }
-            if (stopped)
-                ::kill(pid_t(server), SIGCONT);
+        // waits for it; it commits after the watch's first check has got no answer when `letGo`.
+        StoppingHolder holder(t, backend, server, std::chrono::seconds(60), [&](std::chrono::milliseconds sinceStop) {
+            return letGo && sinceStop >= checked + std::chrono::seconds(3);
         });
         {
-            const auto resume = qScopeGuard([&] {
-                over = true;
-                holder.join();
-            });
-            QTRY_VERIFY_WITH_TIMEOUT(held, 30000);
+            const auto resume = qScopeGuard([&] { holder.finish(); });
+            QTRY_VERIFY_WITH_TIMEOUT(holder.held, 30000);
             QElapsedTimer waited;
             waited.start();
             try {
@@ -943,7 +936,7 @@ private slots:
                 QVERIFY(!letGo);
             }
             qInfo("the save ended after %lld ms", qint64(waited.elapsed()));
-            QVERIFY(stopped);
+            QVERIFY(holder.stopped);
             QVERIFY(waited.elapsed() >= checked.count());
             QVERIFY(c.isOpen());
             QVERIFY(!c.inTransaction());
