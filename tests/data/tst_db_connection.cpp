@@ -110,6 +110,27 @@ private:
     std::thread m_thread;
 };
 
+// The row a StoppingHolder takes, and our client's connection that will wait for it: returns the
+// server process serving that connection.
+int openBesideHeldRow(TestDb &t, Connection &c)
+{
+    t.conn().exec("create table 货品 (流水号 integer primary key, 库存 integer)");
+    t.conn().exec("insert into 货品 values (1, 5)");
+    c.open(t.settings(), Connection::SchemaMode::Leave);
+    DataSet who(&c);
+    who.setSql("select pg_backend_pid()");
+    who.open();
+    return who.fields(0).asInteger();
+}
+
+// After a stop: the row holds what the holder or our save left, and the next save goes through.
+void nextSaveGoesThrough(TestDb &t, Connection &c, int expected)
+{
+    QCOMPARE(t.scalar("select 库存 from 货品").toInt(), expected);
+    c.exec("update 货品 set 库存 = 2 where 流水号 = 1");
+    QCOMPARE(t.scalar("select 库存 from 货品").toInt(), 2);
+}
+
 // A stand-in for a PostgreSQL server of another version: it lets every client in without a
 // password, gives `version` as its server_version and in "select version()", says yes to every
 // statement (a select gets one empty text), and keeps the simple statements it was sent. One
@@ -836,14 +857,8 @@ private slots:
             QSKIP("a PostgreSQL server only");
         QFETCH(bool, letGo);
         TestDb t;
-        t.conn().exec("create table 货品 (流水号 integer primary key, 库存 integer)");
-        t.conn().exec("insert into 货品 values (1, 5)");
         Connection c(QStringLiteral("stopped"));
-        c.open(t.settings(), Connection::SchemaMode::Leave);
-        DataSet who(&c);
-        who.setSql("select pg_backend_pid()");
-        who.open();
-        const int backend = who.fields(0).asInteger();
+        const int backend = openBesideHeldRow(t, c);
         if (::kill(pid_t(backend), 0) != 0)
             QSKIP("the server's processes cannot be stopped from here");
         // The other client takes the row, stops our backend once it waits for it, and commits
@@ -874,9 +889,7 @@ private slots:
         }
         // Woken, the old backend finds its connection given up and rolls the save back.
         QTRY_COMPARE(t.scalar("select count(*) from pg_stat_activity where pid = ?", {backend}).toInt(), 0);
-        QCOMPARE(t.scalar("select 库存 from 货品").toInt(), letGo ? 4 : 5);
-        c.exec("update 货品 set 库存 = 2 where 流水号 = 1");
-        QCOMPARE(t.scalar("select 库存 from 货品").toInt(), 2);
+        nextSaveGoesThrough(t, c, letGo ? 4 : 5);
     }
 
     // The server's main process stops while a save waits for rows another client holds, so the
@@ -900,14 +913,8 @@ private slots:
             QSKIP("stops the whole server: run alone, as data_tst_db_connection_serverstopped_pg");
         QFETCH(bool, letGo);
         TestDb t;
-        t.conn().exec("create table 货品 (流水号 integer primary key, 库存 integer)");
-        t.conn().exec("insert into 货品 values (1, 5)");
         Connection c(QStringLiteral("waiting"));
-        c.open(t.settings(), Connection::SchemaMode::Leave);
-        DataSet who(&c);
-        who.setSql("select pg_backend_pid()");
-        who.open();
-        const int backend = who.fields(0).asInteger();
+        const int backend = openBesideHeldRow(t, c);
         const int server = parentOf(backend);
         if (server <= 1 || ::kill(pid_t(server), 0) != 0)
             QSKIP("the server's processes cannot be stopped from here");
@@ -941,9 +948,7 @@ private slots:
             QVERIFY(c.isOpen());
             QVERIFY(!c.inTransaction());
         }
-        QCOMPARE(t.scalar("select 库存 from 货品").toInt(), letGo ? 3 : 5);
-        c.exec("update 货品 set 库存 = 2 where 流水号 = 1");
-        QCOMPARE(t.scalar("select 库存 from 货品").toInt(), 2);
+        nextSaveGoesThrough(t, c, letGo ? 3 : 5);
     }
 
     // Another client stopped in the middle of its save (its program paused, its session idle in
