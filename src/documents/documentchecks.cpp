@@ -112,8 +112,7 @@ std::optional<CheckFailure> checkLinesTotal(const GoodsLineGrid &grid, const cha
 double storedTotal(const QVector<SavedLine> &lines, const char *name)
 {
     const double total = linesTotal(lines);
-    if (const auto problem = limitProblem(total, QString::fromUtf8(name)))
-        throw DbError(*problem);
+    requireTotalWithinLimit(total, QString::fromUtf8(name));
     return total;
 }
 

@@ -1,5 +1,6 @@
 #include "goods/goodslines.h"
 #include "app/programstate.h"
+#include "data/dberror.h"
 #include "ledger/vouchers.h"
 
 #include <QRegularExpression>
@@ -131,6 +132,12 @@ std::optional<QString> limitProblem(double value, const QString &what)
     if (withinLimit(value))
         return std::nullopt;
     return what + QStringLiteral("超出范围");
+}
+
+void requireTotalWithinLimit(double value, const QString &what)
+{
+    if (const auto problem = limitProblem(value, what))
+        throw DbError(*problem);
 }
 
 std::optional<QString> discountProblem(double discount, const QString &what)

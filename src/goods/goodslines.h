@@ -59,6 +59,8 @@ std::optional<QString> numberProblem(const QString &text, const QString &what);
 // A computed value a save stores named `what` (a total: "金额合计", "盈亏金额" …) past kNumberLimit as
 // stored (nullopt when within): `what` + "超出范围".
 std::optional<QString> limitProblem(double value, const QString &what);
+// The same, refused as a DbError: the save rolls back with that text.
+void requireTotalWithinLimit(double value, const QString &what);
 // A discount named `what` outside 0 < x <= 1 as stored (at four decimals), the share of the price
 // charged (nullopt when inside): `what` + "必须大于0且不大于1".
 std::optional<QString> discountProblem(double discount, const QString &what);

@@ -251,8 +251,7 @@ void storeAuditTotals(Connection &c, int auditKind, const QString &docID, const 
     QVariantList binds;
     for (const QString &column : how.totals) {
         // Refused, the line change with it, where the total would pass what a document stores.
-        if (const auto problem = limitProblem(total, column))
-            throw DbError(*problem);
+        requireTotalWithinLimit(total, column);
         sets << column + " = ?";
         binds << total;
     }

@@ -256,9 +256,8 @@ TakeResult StockTaking::post(const TakeScope &scope, const QString &clerk)
     }
     r.qty = qty.value();
     r.amount = amount.value();
-    for (const auto &[total, name] : {std::pair{r.qty, "盈亏数量"}, std::pair{r.amount, "盈亏金额"}})
-        if (const auto problem = limitProblem(total, QString::fromUtf8(name)))
-            throw DbError(*problem);
+    requireTotalWithinLimit(r.qty, QStringLiteral("盈亏数量"));
+    requireTotalWithinLimit(r.amount, QStringLiteral("盈亏金额"));
     m_ledger.stock().setCounted(counts);
     m_billLines->insert(billLines);
     m_ledger.vouchers().writeLines(r.voucherID, voucherLines);
