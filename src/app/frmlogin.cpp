@@ -14,6 +14,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace orv {
 
@@ -89,6 +90,10 @@ bool TfrmLogin::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::FocusIn && (o == nameCombo || o == nameCombo->lineEdit())
         && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
         cboNameEnter();
+    // Whatever opens the list or steps through it starts from the name the field shows.
+    if (o == nameCombo
+        && (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel))
+        followNameText();
     if (o == passwordEdit && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -109,9 +114,25 @@ void TfrmLogin::cboNameEnter()
         nameCombo->addItems(names);
         nameCombo->setEditText(text);
         nameCombo->blockSignals(false);
+        followNameText();
     } catch (const std::exception &ex) {
         notice(this, QString::fromUtf8(ex.what()), QMessageBox::Critical);
     }
+}
+
+void TfrmLogin::followNameText()
+{
+    const QString text = nameCombo->currentText();
+    const int row = nameCombo->findText(text);
+    if (row == nameCombo->currentIndex())
+        return;
+    QLineEdit *edit = nameCombo->lineEdit();
+    const int cursor = edit->cursorPosition();
+    const QSignalBlocker quiet(nameCombo);
+    // No entry current for a text that names none; an editable box empties its field then.
+    nameCombo->setCurrentIndex(row);
+    nameCombo->setEditText(text);
+    edit->setCursorPosition(cursor);
 }
 
 void TfrmLogin::SpeedButton1Click()

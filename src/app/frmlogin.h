@@ -31,6 +31,9 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // The list's current entry becomes the one the field's text names, or none.
+    void followNameText();
+
     bool m_loggedIn = false;
 };
 

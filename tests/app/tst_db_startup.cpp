@@ -447,6 +447,66 @@ private slots:
         QCOMPARE(G.gCurrentUser, name);
     }
 
+    // The list opens on, and the arrow keys step from, the name the field shows: after a pick
+    // and a refill on coming back, after typing a name, and from an empty field.
+    void listFollowsTheField_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty field, Down") << "down" << "admin";
+        QTest::newRow("picked, left and back, list opened") << "pickedBack" << "张三";
+        QTest::newRow("typed, list opened") << "typed" << "lisi";
+    }
+    void listFollowsTheField()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, shown);
+        TestDb t;
+        for (const char *name : {"张三", "lisi"})
+            t.exec("insert into 用户管理(姓名,密码,权限,禁用) values(?,?,?,?)",
+                   {QString::fromUtf8(name), "admin", "超级管理员", false});
+        TfrmLogin w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(w.nameCombo->hasFocus());
+        QAbstractItemView *list = w.nameCombo->view();
+        const auto openList = [&] {
+            QTest::mouseClick(w.nameCombo, Qt::LeftButton, {},
+                              QPoint(w.nameCombo->width() - 6, w.nameCombo->height() / 2));
+            QTRY_VERIFY(list->isVisible());
+        };
+        if (how == "down") {
+            QTest::keyClick(w.nameCombo, Qt::Key_Down);
+        } else {
+            if (how == "pickedBack") {
+                openList();
+                const int row = w.nameCombo->findText(shown);
+                while (list->currentIndex().row() < row)
+                    QTest::keyClick(list, Qt::Key_Down);
+                QTest::keyClick(list, Qt::Key_Return);
+                QTRY_VERIFY(!list->isVisible());
+                QTRY_VERIFY(w.nameCombo->hasFocus());
+                QTest::keyClick(w.nameCombo, Qt::Key_Tab);
+                QVERIFY(w.passwordEdit->hasFocus());
+                QTest::keyClick(w.passwordEdit, Qt::Key_Backtab);
+                QTRY_VERIFY(w.nameCombo->hasFocus());
+            } else {
+                QTest::keyClicks(w.nameCombo->lineEdit(), shown);
+            }
+            QCOMPARE(w.nameCombo->currentText(), shown);
+            openList();
+            QCOMPARE(list->currentIndex().data().toString(), shown);
+            QTest::keyClick(list, Qt::Key_Return);
+            QTRY_VERIFY(!list->isVisible());
+        }
+        QCOMPARE(w.nameCombo->currentText(), shown);
+        QTest::keyClick(w.nameCombo, Qt::Key_Tab);
+        QTest::keyClicks(w.passwordEdit, "admin");
+        QTest::keyClick(w.passwordEdit, Qt::Key_Return);
+        QVERIFY(w.loggedIn());
+        QCOMPARE(G.gCurrentUser, shown);
+    }
+
     void blankPasswordAndMissingGroup()
     {
         // A password of blanks is a password; a group that no longer exists gives no flags.
