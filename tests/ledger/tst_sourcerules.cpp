@@ -198,7 +198,7 @@ Reading readingOf(const QString &file, const QDir &directory, const QString &log
     for (const QString &line : log.split('\n', Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch m = opened.match(line);
         if (!m.hasMatch()) {
-            if (line.contains("error"))
+            if (line.contains("error:"))
                 errors << line;
             continue;
         }
