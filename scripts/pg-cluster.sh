@@ -4,10 +4,12 @@
 #   pg-cluster.sh stop DIR
 # The cluster skips the disk flushes (fsync off) unless ORV_PG_FSYNC=on: a server's durability,
 # for benchmarks that measure what a save costs on a real server.
-# PostgreSQL refuses to run as root, so the cluster runs as the postgres user.
+# The server is the newest one Debian's packages installed, or the one whose bin folder
+# ORV_PG_BINDIR names (scripts/pg-major.sh). PostgreSQL refuses to run as root, so the cluster
+# runs as the postgres user.
 set -euo pipefail
 cmd=$1; dir=$2
-bindir=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+bindir=${ORV_PG_BINDIR:-$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)}
 as_pg() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }

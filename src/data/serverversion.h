@@ -4,10 +4,11 @@
 
 namespace orv {
 
-// The oldest server, as server_version_num counts: the program's sessions set
-// tcp_user_timeout, which servers know from 12 on (an older one refuses the settings a session
-// starts with, its lock wait among them).
-inline constexpr int kOldestPostgres = 120000;
+// The oldest server, as server_version_num counts: the server watch tells a lock wait that
+// outlasts its save by pg_locks.waitstart, which servers have from 14 on (before, a save whose
+// server process stopped behind another client's lock would wait for as long as that client
+// held on).
+inline constexpr int kOldestPostgres = 140000;
 
 // "11.22", "9.6.24": a server_version_num as PostgreSQL writes its version.
 QString postgresVersionText(int versionNum);

@@ -197,8 +197,7 @@ ServerWatch::Probe ServerWatch::probe(const PgEndpoint &e, int pid, milliseconds
         const QByteArray backend = QByteArray::number(pid);
         // A second's slack for the statement's way to the server.
         const QByteArray idleMs = QByteArray::number(qMax<qint64>(0, waited.count() - 1000));
-        // When a lock wait began is known from PostgreSQL 14 on.
-        const bool lockWaitKnown = lockWait.count() > 0 && PQserverVersion(c) >= 140000;
+        const bool lockWaitGiven = lockWait.count() > 0;
         const QByteArray lockMs = QByteArray::number((lockWait + kLockSlack).count());
         const char *params[] = {backend.constData(), idleMs.constData(), lockMs.constData()};
         QByteArray sql = "select coalesce(wait_event_type = 'Lock', false), "
@@ -207,10 +206,10 @@ ServerWatch::Probe ServerWatch::probe(const PgEndpoint &e, int pid, milliseconds
                          "from pg_stat_activity where pid = $1::int and ($2::bigint = 0 or "
                          "coalesce(state, '') not like 'idle%' or "
                          "state_change > now() - $2::bigint * interval '1 millisecond')";
-        if (lockWaitKnown)
+        if (lockWaitGiven)
             sql += " and not exists (select 1 from pg_locks where pid = $1::int and not granted and "
                    "waitstart < now() - $3::bigint * interval '1 millisecond')";
-        const int count = lockWaitKnown ? 3 : 2;
+        const int count = lockWaitGiven ? 3 : 2;
         // Not listed: the server is there but our session is not, never read our statement, or
         // does not end its own lock wait.
         Look seen = look(c, sql, count, params, deadline);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -101,6 +102,60 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_path;
 };
+
+// The major version of this machine's PostgreSQL client tool `name`; 0 when it does not run.
+int toolMajor(const QString &name)
+{
+    QProcess p;
+    p.start(name, {"--version"});
+    if (!p.waitForFinished(60000))
+        return 0;
+    return QRegularExpression("\\) (\\d+)").match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
+}
+
+// On a server newer than this machine's pg_dump and pg_restore the program refuses both, naming
+// the versions (checked here), and a case that needs them cannot run: `*cannotRun` says so.
+void checkOlderToolsRefused(TestDb &t, QString *cannotRun)
+{
+    cannotRun->clear();
+    if (!TestDb::isPostgres())
+        return;
+    const int server = t.scalar("select current_setting('server_version_num')").toInt() / 10000;
+    QTemporaryDir files;
+    const QString file = files.filePath("b.data");
+    writeFile(file, "PGDMP");
+    for (const QString tool : {"pg_dump", "pg_restore"}) {
+        const int major = toolMajor(tool);
+        QVERIFY2(major > 0, qPrintable(tool));
+        if (major >= server)
+            continue;
+        const BackupOutcome r = tool == "pg_dump" ? DatabaseBackup(t.conn()).backup(files.filePath("new.data"))
+                                                  : DatabaseBackup(t.conn()).restore(file);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.reason, QString("本机的PostgreSQL客户端工具%1（版本%2）比数据库服务器（版本%3）旧，"
+                                   "请安装版本%3或更新的PostgreSQL客户端")
+                               .arg(tool)
+                               .arg(major)
+                               .arg(server));
+        *cannotRun += QString("%1this machine's %2 %3 is older than the server's %4, which the program refuses "
+                              "(checked)")
+                          .arg(cannotRun->isEmpty() ? "" : "; ", tool)
+                          .arg(major)
+                          .arg(server);
+    }
+    QVERIFY(QDir(files.path()).entryList(QDir::Files) == QStringList{"b.data"});
+}
+
+// A case that runs this machine's pg_dump or pg_restore against the test server.
+#define NEEDS_CLIENT_TOOLS(t)                                                                                         \
+    do {                                                                                                               \
+        QString cannotRun;                                                                                             \
+        checkOlderToolsRefused(t, &cannotRun);                                                                         \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+        if (!cannotRun.isEmpty())                                                                                      \
+            QSKIP(qPrintable("cannot run: " + cannotRun));                                                             \
+    } while (false)
 } // namespace
 
 class TestBackup : public QObject {
@@ -113,6 +168,7 @@ private slots:
     void roundTrip()
     {
         TestDb t;
+        NEEDS_CLIENT_TOOLS(t);
         QTemporaryDir files;
         const QString file = files.filePath("周一.data");
         logRow(t, "备份前");
@@ -184,6 +240,7 @@ private slots:
     {
         QFETCH(QByteArray, kind);
         TestDb t;
+        NEEDS_CLIENT_TOOLS(t);
         logRow(t, "现有");
         QTemporaryDir files;
         const QString file = files.filePath("x.data");
@@ -248,6 +305,7 @@ private slots:
     void newerBackupRefused()
     {
         TestDb t;
+        NEEDS_CLIENT_TOOLS(t);
         QTemporaryDir files;
         const QString file = files.filePath("new.data");
         logRow(t, "旧");
@@ -355,6 +413,7 @@ private slots:
     void cutBackupNamed()
     {
         TestDb t;
+        NEEDS_CLIENT_TOOLS(t);
         QTemporaryDir files;
         const QString file = files.filePath("b.data");
         logRow(t, "一");
@@ -383,6 +442,7 @@ private slots:
         if (!TestDb::isPostgres())
             QSKIP("PostgreSQL only");
         TestDb t;
+        NEEDS_CLIENT_TOOLS(t);
         QTemporaryDir files;
         const QString file = files.filePath("b.data");
         logRow(t, "一");
@@ -416,6 +476,7 @@ private slots:
         if (!TestDb::isPostgres())
             QSKIP("PostgreSQL only");
         TestDb t;
+        NEEDS_CLIENT_TOOLS(t);
         FakeTool tool("pg_dump", "echo \"$*\" > \"$(dirname \"$0\")/args\"\n"
                                  "echo \"$PGPASSWORD\" > \"$(dirname \"$0\")/env\"\n"
                                  "exec /usr/bin/pg_dump \"$@\"\n");
@@ -476,6 +537,7 @@ private slots:
         if (!TestDb::isPostgres())
             QSKIP("PostgreSQL only");
         TestDb t;
+        NEEDS_CLIENT_TOOLS(t);
         FakeTool tool("pg_dump", script);
         QTemporaryDir files;
         const QString file = files.filePath("b.data");

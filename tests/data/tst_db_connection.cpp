@@ -1087,18 +1087,21 @@ private slots:
         QCOMPARE(t.scalar("select count(*) from 记账 where x = 1").toInt(), 0);
     }
 
-    // The oldest server the program works with is 12, and a version number reads as PostgreSQL
+    // The oldest server the program works with is 14, and a version number reads as PostgreSQL
     // writes it.
     void serverVersionsAreChecked_data()
     {
         QTest::addColumn<int>("versionNum");
         QTest::addColumn<QString>("refusal");
-        const QString tooOld("数据库服务器的PostgreSQL版本为%1，本系统需要PostgreSQL 12或更新的版本，请升级数据库服务器");
+        const QString tooOld("数据库服务器的PostgreSQL版本为%1，本系统需要PostgreSQL 14或更新的版本，请升级数据库服务器");
         QTest::newRow("9.6.24") << 90624 << tooOld.arg("9.6.24");
         QTest::newRow("10.1") << 100001 << tooOld.arg("10.1");
         QTest::newRow("11.22") << 110022 << tooOld.arg("11.22");
-        QTest::newRow("12.0") << 120000 << QString();
+        QTest::newRow("12.22") << 120022 << tooOld.arg("12.22");
+        QTest::newRow("13.23") << 130023 << tooOld.arg("13.23");
+        QTest::newRow("14.0") << 140000 << QString();
         QTest::newRow("15.14") << 150014 << QString();
+        QTest::newRow("18.7") << 180007 << QString();
         QTest::newRow("not known") << 0 << QString();
     }
     void serverVersionsAreChecked()
@@ -1122,10 +1125,10 @@ private slots:
         if (!TestDb::isPostgres())
             QSKIP("a PostgreSQL server only");
         QFETCH(QByteArrayList, databases);
-        const StandInServer old("11.22", databases);
+        const StandInServer old("13.23", databases);
         QVERIFY(old.port());
         ConnectionSettings s = connectionSettings(QString("127.0.0.1:%1").arg(old.port()), "postgres", "");
-        const QString refusal("数据库服务器的PostgreSQL版本为11.22，本系统需要PostgreSQL 12或更新的版本，请升级数据库服务器");
+        const QString refusal("数据库服务器的PostgreSQL版本为13.23，本系统需要PostgreSQL 14或更新的版本，请升级数据库服务器");
         Connection c(QStringLiteral("old"));
         try {
             c.open(s);
