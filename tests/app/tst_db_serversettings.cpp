@@ -23,6 +23,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -310,6 +311,8 @@ private slots:
 
         ScriptedPrompt p;
         p.expectMessage(QString("配置文件“%1”不是普通文件，无法写入").arg(QDir::toNativeSeparators(cfg)));
+        // Why, in the log.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^config.ini not written: .*: not a regular file$"));
         const auto w = localTried(place == "start-up");
         QVERIFY(p.verifyDone());
         QCOMPARE(folder(), before);
@@ -336,6 +339,39 @@ private slots:
         QCOMPARE(cfg.server, QString("127.0.0.1:1"));
         w.BitBtn3Click(); // closing it, any way, ends the program
         QVERIFY(programTerminated());
+    }
+
+    // A try that reaches no database leaves the driver's words in the log, where the window
+    // tells the operator its own: a server that is down, a role the server does not know.
+    void failedTryLogsTheDriversWords_data()
+    {
+        QTest::addColumn<bool>("startup");
+        QTest::addColumn<QString>("server"); // empty: the test server
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("start-up, server down") << true << "127.0.0.1:1" << "sa" << "Connection refused";
+        QTest::newRow("数据库配置, server down") << false << "127.0.0.1:1" << "sa" << "Connection refused";
+        QTest::newRow("数据库配置, unknown role") << false << "" << "no_such_role_x"
+                                              << "role \"no_such_role_x\" does not exist";
+    }
+    void failedTryLogsTheDriversWords()
+    {
+        QFETCH(bool, startup);
+        QFETCH(QString, server);
+        QFETCH(QString, user);
+        QFETCH(QString, logged);
+        if (server.isEmpty() && !TestDb::isPostgres())
+            QSKIP("a PostgreSQL server's refusal");
+        TestDb t;
+        ScriptedPrompt p;
+        p.expectMessage(startup ? "连接失败，请确认数据库用户名及密码" : "数据库连接失败!请确认数据库用户名及密码");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Settings failed: .*" + QRegularExpression::escape(logged)));
+        const auto w = settingsWindow(startup);
+        QTest::keyClicks(w->serverEdit, server.isEmpty() ? t.serverName() : server);
+        QTest::keyClicks(w->userEdit, user);
+        QTest::mouseClick(w->okButton, Qt::LeftButton);
+        QVERIFY(p.verifyDone());
+        QVERIFY(w->isVisible());
     }
 
     void menuWindowSwitchesOnlyAfterASuccessfulTest()
