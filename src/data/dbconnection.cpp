@@ -229,9 +229,24 @@ DatabaseUnusable sqliteUnopened(const QString &path, const QString &detail)
     return DatabaseUnusable(QString("无法打开数据库文件“%1”").arg(path), detail);
 }
 
+// The first of the database's files that is there but may not be read (another user's program
+// made its -wal and -shm, say), named to the operator; empty when every one may be.
+QString unreadableSqliteFile(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        const QFileInfo f(path + QLatin1String(suffix));
+        if (f.exists() && !f.isReadable())
+            return QString("没有读取文件“%1”的权限，请检查该文件的所有者及权限").arg(f.filePath());
+    }
+    return QString();
+}
+
 // Why the embedded database file could not be read, by SQLite's primary result code.
 DatabaseUnusable sqliteUnreadable(const QString &path, int code, const QString &detail)
 {
+    // A file that may not be read fails as a busy or foreign one would.
+    if (const QString denied = unreadableSqliteFile(path); !denied.isEmpty())
+        return DatabaseUnusable(denied, detail);
     // Unusable for now only, but the start must name the program holding it all the same.
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
         return DatabaseUnusable(QString("数据库文件“%1”正被其他程序占用，请稍后再试").arg(path), detail);
@@ -323,7 +338,9 @@ QString sqliteFileProblem(const QString &path)
     if (fi.exists()) {
         if (fi.isDir())
             return QString("数据库文件“%1”是一个文件夹").arg(path);
-        if (!fi.isReadable() || !fi.isWritable())
+        if (const QString denied = unreadableSqliteFile(path); !denied.isEmpty())
+            return denied;
+        if (!fi.isWritable())
             return QString("数据库文件“%1”不可写，请检查文件权限").arg(path);
     }
     const QFileInfo dir(fi.absolutePath());

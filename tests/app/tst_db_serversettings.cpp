@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <memory>
+#include <unistd.h>
 
 using namespace orv;
 using namespace orv::test;
@@ -374,6 +375,47 @@ private slots:
         QVERIFY(w->isVisible());
     }
 
+    // A database whose -wal and -shm another user's program made (mode 600), which we may not
+    // read: a try in either window and the program's own open name the file that cannot be read,
+    // alike. Permissions do not bind root: our side then runs as "nobody", this program started
+    // again for the case with the database it is to try.
+    void unreadableFileNamed_data()
+    {
+        QTest::addColumn<QStringList>("unreadable");
+        QTest::newRow("-wal and -shm") << QStringList{"-wal", "-shm"};
+        QTest::newRow("-shm") << QStringList{"-shm"};
+    }
+    void unreadableFileNamed()
+    {
+        if (TestDb::isPostgres())
+            QSKIP("the embedded database only");
+        QFETCH(QStringList, unreadable);
+        const QString given = qEnvironmentVariable("ORV_TEST_UNREADABLE_DB");
+        if (given.isEmpty()) {
+            keepFilesFromAnotherUser(unreadable);
+            return;
+        }
+        const QString told = QString("没有读取文件“%1”的权限，请检查该文件的所有者及权限").arg(given + unreadable.first());
+        Paths::setConfigDirOverride(QFileInfo(given).path());
+        for (const bool startup : {true, false}) {
+            ScriptedPrompt p;
+            p.expectMessage(told);
+            const auto w = localTried(startup);
+            QVERIFY(p.verifyDone());
+            QVERIFY(w->isVisible());
+        }
+        ConnectionSettings s = connectionSettings("(local)", "", "");
+        s.sqliteFile = given;
+        Connection own(QStringLiteral("own"));
+        try {
+            own.open(s);
+            QFAIL("opened");
+        } catch (const DatabaseUnusable &e) {
+            QCOMPARE(e.message(), told);
+        }
+        Paths::setConfigDirOverride(QString());
+    }
+
     void menuWindowSwitchesOnlyAfterASuccessfulTest()
     {
         TestDb t;
@@ -602,6 +644,50 @@ private slots:
         QTest::keyClick(w.passwordEdit, Qt::Key_Return);
         QVERIFY(w.okButton->hasFocus());
         QVERIFY(w.isVisible()); // Enter moved to 确定 without pressing it
+    }
+
+private:
+    // Another user's program at work on a database in a folder all may write: its files
+    // `unreadable` it keeps to itself. This case runs again on it as a user other than that
+    // one ("nobody" for root, else the same user with the files closed to their owner too).
+    void keepFilesFromAnotherUser(const QStringList &unreadable)
+    {
+        registerAppSchema();
+        QTemporaryDir folder;
+        const QString path = folder.filePath("orv.db");
+        const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+                         | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(folder.path(), all));
+        makeDatabase(path);
+        QVERIFY(QFile::setPermissions(path, all & ~(QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)));
+        ConnectionSettings s = connectionSettings("(local)", "", "");
+        s.sqliteFile = path;
+        Connection other(QStringLiteral("another user's"));
+        other.open(s);
+        other.exec("insert into 日志(用户, 事件) values('他人', '写入')");
+        const bool root = ::geteuid() == 0;
+        for (const QString &suffix : unreadable)
+            QVERIFY(QFile::setPermissions(path + suffix, root ? QFile::ReadOwner | QFile::WriteOwner
+                                                              : QFileDevice::Permissions()));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORV_TEST_UNREADABLE_DB", path);
+        env.insert("HOME", folder.path());
+        env.remove("LSAN_OPTIONS"); // its suppressions file may be out of that user's reach
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        const QStringList run{QCoreApplication::applicationFilePath(), "unreadableFileNamed:" + tag};
+        if (root)
+            p.start("runuser", QStringList{"-u", "nobody", "--"} + run);
+        else
+            p.start(run.first(), run.mid(1));
+        QVERIFY(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAll());
+        for (const QString &suffix : unreadable)
+            QFile::setPermissions(path + suffix, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
+        QVERIFY2(out.contains("PASS   : TestServerSettings::unreadableFileNamed(" + tag + ")"), qPrintable(out));
     }
 };
 
