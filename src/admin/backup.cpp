@@ -37,14 +37,12 @@ const char *const kOwnTables[] = {"用户管理", "权限组", "日志", "基本
 
 BackupOutcome failed(const QString &reason) { return {false, reason, {}}; }
 
-// Versions a backup holds per subsystem, checked against what this program knows.
+// Versions a backup holds per subsystem, checked against what this program knows, named as the
+// connection names a newer database.
 QString versionProblem(const QHash<QString, int> &stored)
 {
-    const QStringList known = Schema::subsystems();
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-        if (known.contains(it.key()) && it.value() > Schema::latestVersion(it.key()))
-            return "该备份由较新版本的程序建立，请升级程序后再恢复";
-    return QString();
+    const QString newer = Schema::newerVersion(stored);
+    return newer.isEmpty() ? QString() : QString("该备份由较新版本的程序建立%1，请升级程序后再恢复").arg(newer);
 }
 
 // ---- SQLite

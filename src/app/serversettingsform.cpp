@@ -8,10 +8,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace orv {
+
+Q_LOGGING_CATEGORY(lcSettings, "orv.settings")
 
 ServerSettingsForm::ServerSettingsForm(const QStringList &noticeLines, QWidget *parent)
     // The system menu and its close box only: no maximise or minimise box.
@@ -96,17 +99,25 @@ bool ServerSettingsForm::writeConfig()
 {
     const QString path = Paths::configFile();
     bool written = false;
+    QString why;
     try {
-        written = writeConfigIni(path, serverEdit->text(), userEdit->text(), passwordEdit->text());
-    } catch (const std::exception &) {
+        written = writeConfigIni(path, serverEdit->text(), userEdit->text(), passwordEdit->text(), &why);
+    } catch (const std::exception &e) {
+        why = QString::fromUtf8(e.what());
     }
-    if (!written)
+    if (!written) {
+        qCWarning(lcSettings).noquote() << "config.ini not written:" << path << why;
         notice(this, configIniUnwritable(path));
+    }
     return written;
 }
 
 void ServerSettingsForm::tellFailure(const std::exception &e, const QString &connectionFailed)
 {
+    // The driver's own words go to the log: the operator reads the Chinese text alone.
+    const auto *failure = dynamic_cast<const DbError *>(&e);
+    qCWarning(lcSettings).noquote() << "Settings failed:" << QString::fromUtf8(e.what())
+                                    << (failure ? failure->detail() : QString());
     const auto *unusable = dynamic_cast<const DatabaseUnusable *>(&e);
     notice(this, unusable ? unusable->message() : connectionFailed);
 }

@@ -9,6 +9,9 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
+
 namespace orv {
 namespace {
 
@@ -21,10 +24,10 @@ struct IniText
 // Three short sections: anything this large is not our file, and is not read into memory.
 constexpr qint64 kMaxIniBytes = 64 * 1024;
 
-bool load(const QString &path, IniText &ini)
+bool load(const QString &path, IniText &ini, QString *why = nullptr)
 {
     QByteArray bytes;
-    if (!readConfigIniBytes(path, bytes))
+    if (!readConfigIniBytes(path, bytes, why))
         return false;
     // An editor may have saved it as UTF-8 with a byte-order mark.
     const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
@@ -116,9 +119,9 @@ void setValue(IniText &ini, const QString &section, const QString &key, const QS
 
 // A FIFO would block the start-up until something writes to it, and a device never ends: only a
 // regular file is read.
-bool readConfigIniBytes(const QString &path, QByteArray &bytes)
+bool readConfigIniBytes(const QString &path, QByteArray &bytes, QString *why)
 {
-    return readRegularFile(path, kMaxIniBytes, bytes) == FileRead::Done;
+    return readRegularFile(path, kMaxIniBytes, bytes, why) == FileRead::Done;
 }
 
 bool readConfigIni(const QString &path, ServerConfig &config)
@@ -146,14 +149,20 @@ ConfigField unstorableConfigField(const QString &server, const QString &user, co
 }
 
 bool writeConfigIni(const QString &path, const QString &server, const QString &user,
-                    const QString &plainPassword)
+                    const QString &plainPassword, QString *why)
 {
-    if (unstorableConfigField(server, user, plainPassword) != ConfigField::None)
+    const auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
         return false;
+    };
+    if (unstorableConfigField(server, user, plainPassword) != ConfigField::None)
+        return refuse(QStringLiteral("a value the file cannot hold as typed"));
     const QString cipher = plainPassword.isEmpty() ? QString() : encipherPassword(plainPassword);
     IniText ini;
-    if (QFileInfo::exists(path) && !load(path, ini))
-        return false;
+    QString unread;
+    if (QFileInfo::exists(path) && !load(path, ini, &unread))
+        return refuse("not read: " + unread);
     setValue(ini, QStringLiteral("ServerName"), QStringLiteral("ServerName"), server);
     setValue(ini, QStringLiteral("UserID"), QStringLiteral("UserID"), user);
     setValue(ini, QStringLiteral("PassWord"), QStringLiteral("PassWord"), cipher);
@@ -161,12 +170,17 @@ bool writeConfigIni(const QString &path, const QString &server, const QString &u
     QSaveFile f(path);
     // A writable file in a folder we may not create files in is still written.
     f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    // Unbuffered: the commit's own flush takes a write cut short by a full disk for a whole one
+    // and puts half a file in place.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return refuse(f.errorString());
     const QByteArray bytes = toGbk(ini.lines.join(ini.eol) + ini.eol);
+    // A write cut short leaves Qt no error of its own to tell: the system's is the one it met.
     if (f.write(bytes) != bytes.size())
-        return false;
-    return f.commit();
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!f.commit())
+        return refuse(f.errorString());
+    return true;
 }
 
 } // namespace orv

@@ -17,8 +17,9 @@ struct ServerConfig
 };
 
 // The file's bytes when it is a regular file of at most 64 KB; false (and nothing read) for a
-// missing or unreadable file, a directory, a FIFO or a device, or a larger file.
-bool readConfigIniBytes(const QString &path, QByteArray &bytes);
+// missing or unreadable file, a directory, a FIFO or a device, or a larger file, `why` given the
+// reason (for the log).
+bool readConfigIniBytes(const QString &path, QByteArray &bytes, QString *why = nullptr);
 
 // False when the file cannot be read (see readConfigIniBytes); a missing section
 // or key reads as an empty text either way. Names compare without regard to case,
@@ -34,9 +35,10 @@ ConfigField unstorableConfigField(const QString &server, const QString &user, co
 // Writes the three values (the password enciphered; empty stays empty),
 // creating the file and the sections when missing and keeping everything else
 // in it. False, the file untouched, when it cannot be written or a value cannot
-// be stored (see unstorableConfigField).
+// be stored (see unstorableConfigField); `why` is then given the reason, the system's own
+// words where it refused (no space left, permission denied), for the log.
 // Throws CipherError for a password that ends in a NUL character.
 bool writeConfigIni(const QString &path, const QString &server, const QString &user,
-                    const QString &plainPassword);
+                    const QString &plainPassword, QString *why = nullptr);
 
 } // namespace orv

@@ -52,14 +52,19 @@ bool isRegularFile(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
+FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes, QString *why)
 {
     bytes.clear();
+    const auto refuse = [why, maxBytes](FileRead outcome, const QString &reason) {
+        if (why)
+            *why = outcome == FileRead::TooLarge ? QString("larger than %1 bytes").arg(maxBytes) : reason;
+        return outcome;
+    };
     QFile f;
-    if (!openRegularFile(f, path))
+    if (!openRegularFile(f, path, why))
         return FileRead::Unreadable;
     if (f.size() > maxBytes)
-        return FileRead::TooLarge;
+        return refuse(FileRead::TooLarge, {});
     // To its end, which may lie past the size it had: in pieces, so that only what is there is
     // held, and never past the bound.
     QByteArray read;
@@ -68,12 +73,12 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes
     for (;;) {
         const qint64 n = f.read(piece, qMin<qint64>(sizeof piece, maxBytes + 1 - read.size()));
         if (n < 0)
-            return FileRead::Unreadable;
+            return refuse(FileRead::Unreadable, f.errorString());
         if (n == 0)
             break;
         read.append(piece, qsizetype(n));
         if (read.size() > maxBytes)
-            return FileRead::TooLarge;
+            return refuse(FileRead::TooLarge, {});
     }
     bytes = std::move(read);
     return FileRead::Done;

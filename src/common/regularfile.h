@@ -22,8 +22,8 @@ bool isRegularFile(const QString &path);
 
 // The whole of a regular file, when it holds at most `maxBytes`: a larger one is refused unread,
 // and no more than the bound is taken in should it grow while it is read. `bytes` is empty unless
-// it was read.
+// it was read. `why` is given the reason when it was not (for the log).
 enum class FileRead { Done, Unreadable, TooLarge };
-FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes);
+FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes, QString *why = nullptr);
 
 } // namespace orv

@@ -13,10 +13,12 @@
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 
 #include <libpq-fe.h>
+#include <optional>
 #include <sqlite3.h>
 
 namespace orv {
@@ -229,9 +231,24 @@ DatabaseUnusable sqliteUnopened(const QString &path, const QString &detail)
     return DatabaseUnusable(QString("无法打开数据库文件“%1”").arg(path), detail);
 }
 
+// The first of the database's files that is there but may not be read (another user's program
+// made its -wal and -shm, say), named to the operator; empty when every one may be.
+QString unreadableSqliteFile(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        const QFileInfo f(path + QLatin1String(suffix));
+        if (f.exists() && !f.isReadable())
+            return QString("没有读取文件“%1”的权限，请检查该文件的所有者及权限").arg(f.filePath());
+    }
+    return QString();
+}
+
 // Why the embedded database file could not be read, by SQLite's primary result code.
 DatabaseUnusable sqliteUnreadable(const QString &path, int code, const QString &detail)
 {
+    // A file that may not be read fails as a busy or foreign one would.
+    if (const QString denied = unreadableSqliteFile(path); !denied.isEmpty())
+        return DatabaseUnusable(denied, detail);
     // Unusable for now only, but the start must name the program holding it all the same.
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
         return DatabaseUnusable(QString("数据库文件“%1”正被其他程序占用，请稍后再试").arg(path), detail);
@@ -323,7 +340,9 @@ QString sqliteFileProblem(const QString &path)
     if (fi.exists()) {
         if (fi.isDir())
             return QString("数据库文件“%1”是一个文件夹").arg(path);
-        if (!fi.isReadable() || !fi.isWritable())
+        if (const QString denied = unreadableSqliteFile(path); !denied.isEmpty())
+            return denied;
+        if (!fi.isWritable())
             return QString("数据库文件“%1”不可写，请检查文件权限").arg(path);
     }
     const QFileInfo dir(fi.absolutePath());
@@ -333,6 +352,61 @@ QString sqliteFileProblem(const QString &path)
     if (!dir.isWritable())
         return QString("数据库所在文件夹“%1”不可写，请检查文件夹权限").arg(dir.absoluteFilePath());
     return QString();
+}
+
+// The embedded database is refused unless SQLite's locks on it are descriptor locks
+// (sqlitelocks.h): with process locks, every file dialog that reads the database's folder lets
+// them go, and another client may then checkpoint and remove the -wal under a read of ours.
+DatabaseUnusable sqliteLocksRefusal(SqliteLocks seen)
+{
+    if (seen == SqliteLocks::Process)
+        return DatabaseUnusable(
+            "无法使用内置数据库：SQLite对数据库文件加的锁不是文件描述锁（本程序的Qt SQLite驱动可能自带SQLite库），"
+            "程序读取数据库所在文件夹时这些锁会失效，其他客户端可能因此损坏数据库。"
+            "请使用以系统SQLite库构建的Qt SQLite驱动，或改用PostgreSQL服务器",
+            "SQLite holds process locks on the database file");
+    return DatabaseUnusable("无法使用内置数据库：无法确认SQLite对数据库文件加的锁是文件描述锁（系统未列出进程的文件锁），"
+                            "请改用PostgreSQL服务器",
+                            "/proc/self/fdinfo lists no lock of SQLite's on the database file");
+}
+
+// Keeps what the kernel listed for a read lock SQLite held on `path`; throws when it was not a
+// descriptor lock.
+void settleSqliteLocks(SqliteLocks seen, const QString &path)
+{
+    noteSqliteLocks(seen);
+    if (seen == SqliteLocks::Descriptor)
+        return;
+    const DatabaseUnusable refusal = sqliteLocksRefusal(seen);
+    qCCritical(lcDb).noquote() << refusal.detail() << path;
+    throw refusal;
+}
+
+// A try reads the file without locks or as a reader of its own (trySqliteFile), which may not
+// open the file itself before SQLite's locks are known: they are looked at on a database of the
+// try's own, in a folder of its own, removed afterwards. Where that cannot be made the try goes
+// on without a lock of its own, and the program's own open looks at the file itself.
+void settleSqliteLocksApart(const QString &name)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("locks.db"));
+    std::optional<SqliteLocks> seen;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", name);
+        d.setDatabaseName(path);
+        if (folder.isValid() && d.open() && d.transaction()) {
+            QSqlQuery q(d);
+            if (q.exec(kProvesDatabase))
+                seen = readLockHeldOn(path);
+            q.finish();
+            d.rollback();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (seen)
+        settleSqliteLocks(*seen, path);
+    else
+        qCWarning(lcDb) << "SQLite's locks not looked at: no database of the try's own in" << folder.path();
 }
 } // namespace
 
@@ -363,16 +437,21 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
         const QString problem = sqliteFileProblem(path);
         if (!problem.isEmpty())
             throw DatabaseUnusable(problem);
+        useDescriptorLocksForSqlite();
+        if (const SqliteLocks seen = sqliteLocksSeen(); seen != SqliteLocks::Unchecked && seen != SqliteLocks::Descriptor)
+            throw sqliteLocksRefusal(seen);
+        if (schema == SchemaMode::Try && sqliteLocksSeen() == SqliteLocks::Unchecked)
+            settleSqliteLocksApart(m_name);
         // Only proving the settings: a database that does not exist yet is not created.
         if (schema != SchemaMode::Ensure && !QFileInfo::exists(path))
             return;
-        useDescriptorLocksForSqlite();
         if (schema == SchemaMode::Try) {
             trySqliteFile(m_name, path);
             return;
         }
         QString openError, readError;
         int readCode = -1;
+        std::optional<SqliteLocks> seen;
         {
             QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", m_name);
             d.setDatabaseName(path);
@@ -381,14 +460,26 @@ void Connection::openDriver(const ConnectionSettings &settings, SchemaMode schem
             if (!d.open()) {
                 openError = driverText(d.lastError());
             } else {
+                // The first embedded connection's read holds its lock on the file while the
+                // kernel is asked what kind it is.
+                const bool lookAtLock = sqliteLocksSeen() == SqliteLocks::Unchecked && d.transaction();
                 // A file another program holds past the wait is busy, not of another kind.
                 QSqlQuery q(d);
                 if (!q.exec(kProvesDatabase)) {
                     readError = driverText(q.lastError());
                     readCode = sqliteCode(q.lastError());
+                } else if (lookAtLock) {
+                    seen = readLockHeldOn(path);
                 }
+                q.finish();
+                if (lookAtLock)
+                    d.rollback();
             }
         }
+        if (seen && *seen != SqliteLocks::Descriptor)
+            close();
+        if (seen)
+            settleSqliteLocks(*seen, path);
         if (!openError.isEmpty() || !readError.isEmpty()) {
             close();
             if (!openError.isEmpty())

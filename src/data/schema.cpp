@@ -102,6 +102,16 @@ int Schema::latestVersion(const QString &subsystem)
     return v;
 }
 
+QString Schema::newerVersion(const QHash<QString, int> &stored)
+{
+    for (const QString &sub : subsystems()) {
+        const int latest = latestVersion(sub);
+        if (stored.value(sub, 0) > latest)
+            return QString("（%1 第%2版，本程序只认识到第%3版）").arg(sub).arg(stored.value(sub)).arg(latest);
+    }
+    return QString();
+}
+
 QString Schema::translate(const QString &ddl, bool sqlite)
 {
     QString s = ddl;
@@ -134,14 +144,8 @@ void Schema::ensure(Connection &c)
         while (q.next())
             stored.insert(q.value(0).toString(), q.value(1).toInt());
     }
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-        const int latest = latestVersion(it.key());
-        if (it.value() > latest && subsystems().contains(it.key()))
-            throw DatabaseUnusable(QString("数据库由较新版本的程序建立（%1 第%2版，本程序只认识到第%3版），请升级程序后再连接")
-                              .arg(it.key())
-                              .arg(it.value())
-                              .arg(latest));
-    }
+    if (const QString newer = newerVersion(stored); !newer.isEmpty())
+        throw DatabaseUnusable(QString("数据库由较新版本的程序建立%1，请升级程序后再连接").arg(newer));
     QList<Migration> todo = migrations();
     std::stable_sort(todo.begin(), todo.end(), [](const Migration &a, const Migration &b) {
         return a.version < b.version;

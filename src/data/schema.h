@@ -8,6 +8,7 @@
 //   {ID}    identity row key         {BOOL}  flag column
 //   {MONEY} quantity, price or amount, exact at 4 decimals   {BLOB}  picture bytes
 //   {DATE}  date or date-time text (ISO, so ranges compare correctly)
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,10 @@ public:
     static QStringList tableNames();
     static QStringList subsystems();
     static int latestVersion(const QString &subsystem);
+    // Of the versions a database (or a backup of one) holds per subsystem, the first subsystem
+    // this program knows that stands higher than it knows, as the operator reads it:
+    // "（app 第99版，本程序只认识到第2版）". Empty when there is none.
+    static QString newerVersion(const QHash<QString, int> &stored);
     static const char *versionTable();
 };
 

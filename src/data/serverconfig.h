@@ -16,8 +16,9 @@ QString configIniUnwritable(const QString &path);
 // Tries the settings on a connection of its own; the shared connection is not touched and
 // nothing is created or changed, on the server or beside config.ini (the database and its
 // tables come when the program switches to it). Throws DatabaseUnusable when the settings reach
-// a database that cannot serve (held by another program, damaged, not a database, a folder that
-// cannot be written), another DbError when they reach none.
+// a database that cannot serve (held by another program, damaged, not a database, a file that may
+// not be read, a folder that cannot be written, an embedded database whose locks SQLite does not
+// take as descriptor locks), another DbError when they reach none.
 void testConnection(const ConnectionSettings &s);
 
 } // namespace orv

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,8 @@ namespace {
 // Set when the kernel does not know descriptor locks (before Linux 3.15): the classic ones
 // are all there is.
 std::atomic<bool> g_classicOnly{false};
+std::atomic<bool> g_keepProcessLocks{false};
+std::atomic<SqliteLocks> g_seen{SqliteLocks::Unchecked};
 
 int descriptorCommand(int cmd)
 {
@@ -135,10 +139,65 @@ bool lockRange(int fd, int cmd, short type, off_t start, off_t length)
     return rc == 0;
 }
 
+SqliteLocks readLockHeldOn(const QString &databasePath)
+{
+    struct stat file;
+    if (::stat(QFile::encodeName(databasePath).constData(), &file) != 0)
+        return SqliteLocks::Unseen;
+    DIR *fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return SqliteLocks::Unseen;
+    SqliteLocks seen = SqliteLocks::Unseen;
+    while (const dirent *entry = ::readdir(fds)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        // The link leads to the open file: stat follows it without opening anything.
+        struct stat target;
+        if (::stat((QByteArray("/proc/self/fd/") + entry->d_name).constData(), &target) != 0
+            || target.st_dev != file.st_dev || target.st_ino != file.st_ino)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + QString::fromLatin1(entry->d_name));
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        // "lock:\t1: OFDLCK ADVISORY  READ -1 fe:00:1234 1073741826 1073742335": the kind, then
+        // after the holder and the file the first and last byte (or EOF).
+        for (const QByteArray &line : info.readAll().split('\n')) {
+            if (!line.startsWith("lock:"))
+                continue;
+            QList<QByteArray> f = line.simplified().split(' ');
+            f.removeAll("->");
+            if (f.size() < 9)
+                continue;
+            const qint64 first = f[7].toLongLong();
+            const qint64 last = f[8] == "EOF" ? std::numeric_limits<qint64>::max() : f[8].toLongLong();
+            if (last < kSharedFirst || first >= kSharedFirst + kSharedSize)
+                continue;
+            if (f[2] != "OFDLCK") {
+                seen = SqliteLocks::Process;
+                break;
+            }
+            seen = SqliteLocks::Descriptor;
+        }
+        if (seen == SqliteLocks::Process)
+            break;
+    }
+    ::closedir(fds);
+    return seen;
+}
+
+SqliteLocks sqliteLocksSeen() { return g_seen.load(); }
+
+void noteSqliteLocks(SqliteLocks seen) { g_seen.store(seen); }
+
+bool descriptorLocksConfirmed()
+{
+    return g_seen.load() == SqliteLocks::Descriptor && !g_classicOnly.load(std::memory_order_relaxed);
+}
+
 SqliteReadLock::SqliteReadLock(const QString &databasePath)
 {
-    // With process locks alone, closing a descriptor of the file would drop SQLite's own.
-    if (g_classicOnly.load(std::memory_order_relaxed))
+    // With process locks, closing a descriptor of the file would drop SQLite's own.
+    if (!descriptorLocksConfirmed())
         return;
     m_fd = ::open(QFile::encodeName(databasePath).constData(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0)
@@ -161,12 +220,17 @@ void useDescriptorLocksForSqlite()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // Every unix VFS of SQLite shares one table of system calls.
+        if (g_keepProcessLocks)
+            return;
+        // Every unix VFS of SQLite shares one table of system calls. Where it will not take the
+        // replacement, SQLite's process locks are what the first connection finds.
         sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
         if (!vfs || vfs->iVersion < 3 || !vfs->xSetSystemCall
             || vfs->xSetSystemCall(vfs, "fcntl", reinterpret_cast<sqlite3_syscall_ptr>(&sqliteFcntl)) != SQLITE_OK)
-            qCWarning(lcDb) << "SQLite would not take descriptor locks; a file dialog may release the database's locks";
+            qCWarning(lcDb) << "SQLite would not take descriptor locks: the embedded database is refused";
     });
 }
+
+void keepProcessLocksForSqlite() { g_keepProcessLocks = true; }
 
 } // namespace orv

@@ -26,7 +26,29 @@ namespace orv {
 
 // Makes SQLite take open file description locks. Call before any SQLite database is opened
 // in the process; later calls do nothing.
+//
+// This reaches the SQLite the program links. A Qt SQLite driver that carries a copy of its own
+// (as Qt's own binary builds do) keeps process locks, so what SQLite takes is looked at rather
+// than assumed: see readLockHeldOn and descriptorLocksConfirmed.
 void useDescriptorLocksForSqlite();
+
+// Tests: SQLite keeps its process locks, as it does behind a driver with its own copy of SQLite.
+// Call before useDescriptorLocksForSqlite first runs.
+void keepProcessLocksForSqlite();
+
+// How the process holds a reader's SHARED lock on the database file at `databasePath`, as the
+// kernel lists the locks of the process's descriptors of it (/proc/self/fdinfo); the file itself
+// is not opened. Unseen when the kernel lists no such lock (no /proc, or nothing held).
+enum class SqliteLocks { Unchecked, Descriptor, Process, Unseen };
+SqliteLocks readLockHeldOn(const QString &databasePath);
+
+// What the first embedded connection found (readLockHeldOn, with a read of its own open), kept
+// for the process: Unchecked until one did.
+SqliteLocks sqliteLocksSeen();
+void noteSqliteLocks(SqliteLocks seen);
+// SQLite's locks were seen to be descriptor locks and it still takes them. Until then nothing of
+// the program opens the database files itself: closing that descriptor could drop process locks.
+bool descriptorLocksConfirmed();
 
 // A descriptor lock on the range, through `cmd` (F_OFD_SETLK, F_OFD_GETLK …): it belongs to
 // the descriptor's own open file, so a close elsewhere in the process does not drop it, and two
@@ -45,8 +67,9 @@ public:
     SqliteReadLock(const SqliteReadLock &) = delete;
     SqliteReadLock &operator=(const SqliteReadLock &) = delete;
     // False while another client holds the file exclusively or waits to (its PENDING lock).
-    // True without a lock where none can be had at all: a kernel without descriptor locks, or a
-    // file that cannot be opened (SQLite's own open then says why).
+    // True without a lock where none can be had at all: SQLite's locks not confirmed to be
+    // descriptor locks (the file is then not opened), or a file that cannot be opened (SQLite's
+    // own open then says why).
     bool held() const { return m_held; }
 
 private:

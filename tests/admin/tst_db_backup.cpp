@@ -8,6 +8,7 @@
 #include "admin/backup.h"
 #include "app/appglobals.h"
 #include "common/clock.h"
+#include "data/schema.h"
 #include "program.h"
 
 #include <QApplication>
@@ -315,7 +316,9 @@ private slots:
         logRow(t, "新");
         const BackupOutcome r = DatabaseBackup(t.conn()).restore(file);
         QVERIFY(!r.ok);
-        QCOMPARE(r.reason, QString("该备份由较新版本的程序建立，请升级程序后再恢复"));
+        // Named as the connection names a newer database: the subsystem and both versions.
+        QCOMPARE(r.reason, QString("该备份由较新版本的程序建立（app 第999版，本程序只认识到第%1版），请升级程序后再恢复")
+                               .arg(Schema::latestVersion("app")));
         QCOMPARE(events(t), (QStringList{"旧", "新"}));
     }
 

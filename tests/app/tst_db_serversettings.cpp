@@ -23,10 +23,12 @@
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
+#include <unistd.h>
 
 using namespace orv;
 using namespace orv::test;
@@ -310,6 +312,8 @@ private slots:
 
         ScriptedPrompt p;
         p.expectMessage(QString("配置文件“%1”不是普通文件，无法写入").arg(QDir::toNativeSeparators(cfg)));
+        // Why, in the log.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^config.ini not written: .*: not a regular file$"));
         const auto w = localTried(place == "start-up");
         QVERIFY(p.verifyDone());
         QCOMPARE(folder(), before);
@@ -336,6 +340,80 @@ private slots:
         QCOMPARE(cfg.server, QString("127.0.0.1:1"));
         w.BitBtn3Click(); // closing it, any way, ends the program
         QVERIFY(programTerminated());
+    }
+
+    // A try that reaches no database leaves the driver's words in the log, where the window
+    // tells the operator its own: a server that is down, a role the server does not know.
+    void failedTryLogsTheDriversWords_data()
+    {
+        QTest::addColumn<bool>("startup");
+        QTest::addColumn<QString>("server"); // empty: the test server
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("start-up, server down") << true << "127.0.0.1:1" << "sa" << "Connection refused";
+        QTest::newRow("数据库配置, server down") << false << "127.0.0.1:1" << "sa" << "Connection refused";
+        QTest::newRow("数据库配置, unknown role") << false << "" << "no_such_role_x"
+                                              << "role \"no_such_role_x\" does not exist";
+    }
+    void failedTryLogsTheDriversWords()
+    {
+        QFETCH(bool, startup);
+        QFETCH(QString, server);
+        QFETCH(QString, user);
+        QFETCH(QString, logged);
+        if (server.isEmpty() && !TestDb::isPostgres())
+            QSKIP("a PostgreSQL server's refusal");
+        TestDb t;
+        ScriptedPrompt p;
+        p.expectMessage(startup ? "连接失败，请确认数据库用户名及密码" : "数据库连接失败!请确认数据库用户名及密码");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Settings failed: .*" + QRegularExpression::escape(logged)));
+        const auto w = settingsWindow(startup);
+        QTest::keyClicks(w->serverEdit, server.isEmpty() ? t.serverName() : server);
+        QTest::keyClicks(w->userEdit, user);
+        QTest::mouseClick(w->okButton, Qt::LeftButton);
+        QVERIFY(p.verifyDone());
+        QVERIFY(w->isVisible());
+    }
+
+    // A database whose -wal and -shm another user's program made (mode 600), which we may not
+    // read: a try in either window and the program's own open name the file that cannot be read,
+    // alike. Permissions do not bind root: our side then runs as "nobody", this program started
+    // again for the case with the database it is to try.
+    void unreadableFileNamed_data()
+    {
+        QTest::addColumn<QStringList>("unreadable");
+        QTest::newRow("-wal and -shm") << QStringList{"-wal", "-shm"};
+        QTest::newRow("-shm") << QStringList{"-shm"};
+    }
+    void unreadableFileNamed()
+    {
+        if (TestDb::isPostgres())
+            QSKIP("the embedded database only");
+        QFETCH(QStringList, unreadable);
+        const QString given = qEnvironmentVariable("ORV_TEST_UNREADABLE_DB");
+        if (given.isEmpty()) {
+            keepFilesFromAnotherUser(unreadable);
+            return;
+        }
+        const QString told = QString("没有读取文件“%1”的权限，请检查该文件的所有者及权限").arg(given + unreadable.first());
+        Paths::setConfigDirOverride(QFileInfo(given).path());
+        for (const bool startup : {true, false}) {
+            ScriptedPrompt p;
+            p.expectMessage(told);
+            const auto w = localTried(startup);
+            QVERIFY(p.verifyDone());
+            QVERIFY(w->isVisible());
+        }
+        ConnectionSettings s = connectionSettings("(local)", "", "");
+        s.sqliteFile = given;
+        Connection own(QStringLiteral("own"));
+        try {
+            own.open(s);
+            QFAIL("opened");
+        } catch (const DatabaseUnusable &e) {
+            QCOMPARE(e.message(), told);
+        }
+        Paths::setConfigDirOverride(QString());
     }
 
     void menuWindowSwitchesOnlyAfterASuccessfulTest()
@@ -566,6 +644,50 @@ private slots:
         QTest::keyClick(w.passwordEdit, Qt::Key_Return);
         QVERIFY(w.okButton->hasFocus());
         QVERIFY(w.isVisible()); // Enter moved to 确定 without pressing it
+    }
+
+private:
+    // Another user's program at work on a database in a folder all may write: its files
+    // `unreadable` it keeps to itself. This case runs again on it as a user other than that
+    // one ("nobody" for root, else the same user with the files closed to their owner too).
+    void keepFilesFromAnotherUser(const QStringList &unreadable)
+    {
+        registerAppSchema();
+        QTemporaryDir folder;
+        const QString path = folder.filePath("orv.db");
+        const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+                         | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(folder.path(), all));
+        makeDatabase(path);
+        QVERIFY(QFile::setPermissions(path, all & ~(QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)));
+        ConnectionSettings s = connectionSettings("(local)", "", "");
+        s.sqliteFile = path;
+        Connection other(QStringLiteral("another user's"));
+        other.open(s);
+        other.exec("insert into 日志(用户, 事件) values('他人', '写入')");
+        const bool root = ::geteuid() == 0;
+        for (const QString &suffix : unreadable)
+            QVERIFY(QFile::setPermissions(path + suffix, root ? QFile::ReadOwner | QFile::WriteOwner
+                                                              : QFileDevice::Permissions()));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORV_TEST_UNREADABLE_DB", path);
+        env.insert("HOME", folder.path());
+        env.remove("LSAN_OPTIONS"); // its suppressions file may be out of that user's reach
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        const QStringList run{QCoreApplication::applicationFilePath(), "unreadableFileNamed:" + tag};
+        if (root)
+            p.start("runuser", QStringList{"-u", "nobody", "--"} + run);
+        else
+            p.start(run.first(), run.mid(1));
+        QVERIFY(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAll());
+        for (const QString &suffix : unreadable)
+            QFile::setPermissions(path + suffix, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
+        QVERIFY2(out.contains("PASS   : TestServerSettings::unreadableFileNamed(" + tag + ")"), qPrintable(out));
     }
 };
 

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,18 +93,21 @@ private slots:
                                               "[ServerName]\nServerName=h\n[PassWord]\nPassWord=\n"));
     }
 
+    // Nothing is written, and the system's reason is kept for the log.
     void unwritable_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("needsNonRoot");
-        QTest::newRow("missing folder") << m_dir.filePath("none/config.ini") << false;
-        QTest::newRow("folder is a file") << m_dir.filePath("plain/config.ini") << false;
-        QTest::newRow("read-only folder") << m_dir.filePath("ro/config.ini") << true;
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing folder") << m_dir.filePath("none/config.ini") << false << "No such file or directory";
+        QTest::newRow("folder is a file") << m_dir.filePath("plain/config.ini") << false << "Not a directory";
+        QTest::newRow("read-only folder") << m_dir.filePath("ro/config.ini") << true << "Permission denied";
     }
     void unwritable()
     {
         QFETCH(QString, target);
         QFETCH(bool, needsNonRoot);
+        QFETCH(QString, cause);
         if (needsNonRoot && geteuid() == 0) {
             runAsUnprivilegedUser();
             return;
@@ -110,9 +115,31 @@ private slots:
         writeFile(m_dir.filePath("plain"), "x");
         QDir(m_dir.path()).mkdir("ro");
         QFile::setPermissions(m_dir.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner);
-        QVERIFY(!writeConfigIni(target, "h", "sa", "pw"));
+        QString why;
+        QVERIFY(!writeConfigIni(target, "h", "sa", "pw", &why));
+        QVERIFY2(why.contains(cause), qPrintable(why));
         QVERIFY(!QFileInfo::exists(target));
         QFile::setPermissions(m_dir.filePath("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A disk that takes no more bytes (here a limit on the size of the files this process
+    // writes): the file stays as it was, and the system's reason is kept.
+    void fullDiskKeepsItsCause()
+    {
+        const QByteArray before = "[ServerName]\r\nServerName=old\r\n";
+        writeFile(path(), before);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const rlimit small{16, old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+        QString why;
+        const bool written = writeConfigIni(path(), "a server name longer than the limit", "sa", "pw", &why);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, handler);
+        QVERIFY(!written);
+        QVERIFY2(why.contains("File too large"), qPrintable(why));
+        QCOMPARE(readFile(path()), before);
     }
 
     void lineBreakRefused()

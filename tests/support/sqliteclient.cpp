@@ -8,6 +8,9 @@
 //   orv_sqliteclient exclusive <database>   writes in exclusive locking mode and keeps the file
 //   orv_sqliteclient pending <database>     holds the lock a writer takes on its way to the
 //                                           exclusive one, as a writer waiting for readers does
+//   orv_sqliteclient holder <database>      prints who holds a reader's lock on the database (its
+//                                           SHARED range) and ends: the process id of a process
+//                                           lock, -1 for a descriptor lock, "none"
 // A mode that holds prints "held" once it holds.
 #include <sqlite3.h>
 
@@ -53,6 +56,23 @@ int main(int argc, char *argv[])
     const char *path = argv[2];
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     const auto running = [&end] { return std::chrono::steady_clock::now() < end; };
+
+    if (std::strcmp(mode, "holder") == 0) {
+        const int fd = ::open(path, O_RDONLY);
+        struct flock l = {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        l.l_start = 0x40000002; // SQLite's SHARED range
+        l.l_len = 510;
+        if (fd < 0 || ::fcntl(fd, F_GETLK, &l) != 0)
+            return 1;
+        if (l.l_type == F_UNLCK)
+            say("none");
+        else
+            std::printf("%d\n", int(l.l_pid));
+        ::close(fd);
+        return 0;
+    }
 
     if (std::strcmp(mode, "pending") == 0) {
         const int fd = ::open(path, O_RDWR);
