@@ -12,6 +12,15 @@ using namespace orv;
 namespace {
 bool sameDouble(double a, double b) { return (a == b && std::signbit(a) == std::signbit(b)) || (a != a && b != b); }
 
+// The same double, a zero's sign included: QCOMPARE takes -0.0 for 0.0 and lets a value near 1e11
+// be off by a tenth.
+#define COMPARE_EXACTLY(actual, expected)                                                                          \
+    do {                                                                                                           \
+        const double a_ = (actual), e_ = (expected);                                                               \
+        QVERIFY2(sameDouble(a_, e_),                                                                               \
+                 qPrintable(QString("%1, expected %2").arg(a_, 0, 'g', 17).arg(e_, 0, 'g', 17)));                 \
+    } while (false)
+
 enum class Op { Sum, Product, Quotient };
 } // namespace
 
@@ -103,21 +112,22 @@ private slots:
         QFETCH(double, b);
         QFETCH(double, expected);
         const double got = op == Op::Sum ? sum4(a, b) : op == Op::Product ? product4(a, b) : quotient4(a, b);
-        QCOMPARE(got, expected);
+        COMPARE_EXACTLY(got, expected);
     }
 
     // (a × x + b × y) ÷ (a + b), exactly.
     void weightedMeans()
     {
-        QCOMPARE(weightedMean4(290, 6.8054, 58, 9.6557), 7.2805);   // 7.28045, binary below
-        QCOMPARE(weightedMean4(161, 8.2463, 161, 9.0824), 8.6644);  // 8.66435, binary below
-        QCOMPARE(weightedMean4(1, 1.0001, 1, 1.0002), 1.0002);      // 1.00015
-        QCOMPARE(weightedMean4(30, 4, 10, 6), 4.5);
-        QCOMPARE(weightedMean4(1, -1.0001, 1, -1.0002), -1.0002);   // -1.00015
-        QCOMPARE(weightedMean4(99999999999.9999, 99999999999.9999, 1, 0), 99999999998.9999);
+        COMPARE_EXACTLY(weightedMean4(290, 6.8054, 58, 9.6557), 7.2805);   // 7.28045, binary below
+        COMPARE_EXACTLY(weightedMean4(161, 8.2463, 161, 9.0824), 8.6644);  // 8.66435, binary below
+        COMPARE_EXACTLY(weightedMean4(1, 1.0001, 1, 1.0002), 1.0002);      // 1.00015
+        COMPARE_EXACTLY(weightedMean4(30, 4, 10, 6), 4.5);
+        COMPARE_EXACTLY(weightedMean4(1, -1.0001, 1, -1.0002), -1.0002);   // -1.00015
+        COMPARE_EXACTLY(weightedMean4(99999999999.9999, 99999999999.9999, 1, 0), 99999999998.9999);
         // The exact result's sign, whatever the binary one's: -0.00032, where the binary mean is +0.0038.
-        QCOMPARE(weightedMean4(272477.2401, 54495.4476, -272477.2396, 54495.4477), -0.0003);
-        QCOMPARE(sum4(0.00002, -0.00004), 0.0);
+        COMPARE_EXACTLY(weightedMean4(272477.2401, 54495.4476, -272477.2396, 54495.4477), -0.0003);
+        // -0.00002 rounds to a zero of its sign, as round4(-0.00002) does.
+        COMPARE_EXACTLY(sum4(0.00002, -0.00004), -0.0);
     }
 
     // A total is the exact sum of its values at four decimals, past the reach of pairwise rounding.
@@ -126,7 +136,7 @@ private slots:
         Total4 t;
         for (const double v : {91693817072.9518, 90869110888.4447, 99602827888.6629})
             t.add(v);
-        QCOMPARE(t.value(), 282165755850.0594);
+        COMPARE_EXACTLY(t.value(), 282165755850.0594);
         QCOMPARE(text4(t.value()), QString("282165755850.0594"));
         QCOMPARE(text4(99999999999.9999), QString("99999999999.9999"));
         QCOMPARE(text4(-0.00004), QString("0"));
@@ -139,10 +149,10 @@ private slots:
     // Past what 128 bits hold the binary result is rounded: no number is made up.
     void beyondReach()
     {
-        QCOMPARE(product4(1e300, 1e10), HUGE_VAL);
-        QCOMPARE(quotient4(1, 0), HUGE_VAL);
+        COMPARE_EXACTLY(product4(1e300, 1e10), HUGE_VAL);
+        COMPARE_EXACTLY(quotient4(1, 0), HUGE_VAL);
         QVERIFY(std::isnan(quotient4(0, 0)));
-        QCOMPARE(product4(1e20, 1e20), 1e40);
+        COMPARE_EXACTLY(product4(1e20, 1e20), 1e40);
         QVERIFY(!units4(1e20));
         QVERIFY(!units4(HUGE_VAL));
         QCOMPARE(units4(-12.34565), std::optional<qint64>(-123457));
