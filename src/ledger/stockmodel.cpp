@@ -682,7 +682,7 @@ int StockModel::writeEach(int write, const QVector<QVariantList> &rows)
 QString beyondLimitMessage(const QString &goodsNo, const QString &name, const QString &what, double value)
 {
     return QStringLiteral("货品编号:") + trimBlanks(goodsNo) + QStringLiteral("名称:") + name + what +
-           QStringLiteral("将为") + text4(value) + QStringLiteral(",超出范围,操作被取消");
+           QStringLiteral("将为") + storedNumberText(value) + QStringLiteral(",超出范围,操作被取消");
 }
 
 void requireWithinLimit(const QString &goodsNo, const QString &name,
