@@ -59,6 +59,8 @@ void fitWidthTo(QWidget *field, const QString &sample);
 inline const QString kDateSample = QStringLiteral("0000-00-00");
 // A storage place of a few words.
 inline const QString kPlaceSample = QStringLiteral("成品仓库（东区二号）");
+// The longest amount a document stores: a sign, eleven digits and four decimals.
+inline const QString kAmountSample = QStringLiteral("-99999999999.9999");
 // The drop-down's list at least as wide as its longest entry needs, however narrow the box, up
 // to the screen's width.
 void fitListToEntries(QComboBox *combo);

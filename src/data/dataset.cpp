@@ -5,7 +5,6 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
-#include <cmath>
 
 namespace orv {
 
@@ -30,18 +29,6 @@ bool flagValue(const QVariant &v)
     default:
         return false;
     }
-}
-
-QString numberText(double d)
-{
-    if (!(std::fabs(d) >= kNumberLimit && std::isfinite(d)))
-        return QString::number(d, 'g', 15);
-    QString text = QString::number(d, 'f', 4);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
 }
 
 QString Field::asString() const

@@ -9,9 +9,16 @@ namespace orv {
 inline constexpr double kNumberLimit = 1e11;
 
 // A number as the program shows it: in the general format of 15 significant digits, which shows
-// every stored value (below 100,000,000,000 at four decimals) whole; a larger one (a sum, or a
-// value stored before that limit held) at four decimals, trailing zeros dropped, never with an
-// exponent.
+// every stored value (below 100,000,000,000 at four decimals) whole; a larger one (a value stored
+// before that limit held, or one a save will refuse) at four decimals, rounded half away from zero
+// from the decimal it reads as (its shortest form), trailing zeros dropped, never with an exponent;
+// "0" for a zero of either sign.
 QString numberText(double d);
+
+// A value counted in whole ten-thousandths (a sum added up exactly) in the same form: its four
+// decimals at any size, trailing zeros dropped (7573151094988461 is "757315109498.8461", 1000000 is
+// "100"). Written from the count itself: past 2^39 (549,755,813,888) a double no longer tells every
+// four-decimal value apart, and its text may read a neighbour.
+QString unitsText(__int128 units);
 
 } // namespace orv

@@ -100,7 +100,7 @@ void DocumentListModel::sumUp()
             sum.add(v.toDouble());
             any = true;
         }
-        m_sums.insert(column, any ? generalNumber(sum.value()) : QString());
+        m_sums.insert(column, any ? sum.text() : QString());
     }
 }
 

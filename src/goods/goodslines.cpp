@@ -151,8 +151,6 @@ std::optional<QString> discountProblem(double discount, const QString &what)
 
 double storedProduct(double a, double b) { return product4(round4(a), round4(b)); }
 
-QString storedNumberText(double v) { return std::isfinite(v) ? text4(v) : generalNumber(v); }
-
 const GoodsLineColumns &GoodsLineColumns::of(GoodsLineLayout layout)
 {
     //                         count no name spec unit disc aux qty price amt dised id  bar place sup cat auxU pp ratio
@@ -316,9 +314,9 @@ GoodsLineGrid::Totals GoodsLineGrid::totals() const
         ++t.counted;
     }
     if (t.counted > 0) {
-        t.amount = storedNumberText(amount.value());
-        t.qty = storedNumberText(qty.value());
-        t.auxQty = storedNumberText(aux.value());
+        t.amount = amount.text();
+        t.qty = qty.text();
+        t.auxQty = aux.text();
     }
     return t;
 }

@@ -38,9 +38,11 @@ private:
     QString m_text;
 };
 
-// Numbers computed from texts are written back in the general decimal format: at most 15
-// significant digits, no trailing zeros, "." as the decimal point (1/3 -> 0.333333333333333).
-// A result beyond what a double holds is written "inf" (or "-inf"), never as a number it is not.
+// The general decimal format, for the texts that take it at any size (the in/out ledger's totals,
+// a print's sums, a stock taking's message): at most 15 significant digits, no trailing zeros, "."
+// as the decimal point (1/3 -> 0.333333333333333), "0" for a zero; from 1e15 with an exponent. A
+// result beyond what a double holds is written "inf" (or "-inf"), never as a number it is not.
+// Every other number shows through numberText() or storedNumberText(), its four decimals at any size.
 QString generalNumber(double v);
 // The number a text holds; nullopt for an empty text, a lone "." and anything else not a number.
 std::optional<double> parseNumber(const QString &text);
@@ -70,10 +72,7 @@ std::optional<QString> discountProblem(double discount, const QString &what);
 // for every stored line, on either database (12.34565 × 3 is stored as 12.3457 × 3 = 37.0371, not
 // 37.037; 2.25 × 0.4634 = 1.04265 as 1.0427, though the binary product lies below the half).
 double storedProduct(double a, double b);
-// A computed number as a cell or field shows it: the value stored, at four decimals (text4; within
-// kNumberLimit the general format, which takes no exponent there), a value beyond the limit too,
-// which a save refuses as out of range; "inf" past what a double holds.
-QString storedNumberText(double v);
+// A computed number as a cell or field shows it: storedNumberText() (ledger/fourdecimals.h).
 
 enum class GoodsLineLayout { Standard16, Sales19 };
 
@@ -139,7 +138,7 @@ public:
         QString amount = QStringLiteral("0"), qty = QStringLiteral("0"), auxQty = QStringLiteral("0");
         int counted = 0; // lines that entered the sums
     };
-    // Sums of the counted lines as stored (storedNumberText; an empty 辅助数量 counts as 0), 金额
+    // Sums of the counted lines as stored (Total4::text; an empty 辅助数量 counts as 0), 金额
     // by storedAmount; throws ConversionError (naming the text) when a counted line's 数量,
     // 辅助数量 or 单价 is not a number.
     Totals totals() const;

@@ -12,8 +12,6 @@ namespace orv {
 namespace {
 const QStringList kColumns{"流水号", "编号", "名称", "规格", "辅助单位", "单位", "辅助库存", "库存",
                            "警戒库存", "进货价", "出货价", "供应商", "仓位", "条码", "ID"};
-
-qint64 scaled(const QVariant &v) { return v.isNull() ? 0 : qint64(std::llround(v.toDouble() * 10000.0)); }
 } // namespace
 
 GoodsCondition containsCondition(const QString &column, const QString &text, bool postgres)
@@ -97,14 +95,15 @@ void GoodsListModel::sumUp()
         m_auxTotal.clear();
         return;
     }
-    // Sums of exact four-decimal values, so the totals row adds up as the stored values do.
-    qint64 stock = 0, aux = 0;
+    // Exact sums of the four-decimal values (an empty one counts as 0), shown from their units, so
+    // the totals row adds up as the stored values do, at any size.
+    Total4 stock, aux;
     for (int r = 0; r < m_map.size(); ++r) {
-        stock += scaled(raw(r, m_stockCol));
-        aux += scaled(raw(r, m_auxCol));
+        stock.add(raw(r, m_stockCol).toDouble());
+        aux.add(raw(r, m_auxCol).toDouble());
     }
-    m_stockTotal = generalNumber(double(stock) / 10000.0);
-    m_auxTotal = generalNumber(double(aux) / 10000.0);
+    m_stockTotal = stock.text();
+    m_auxTotal = aux.text();
 }
 
 const QVariant &GoodsListModel::raw(int row, int column) const

@@ -234,10 +234,14 @@ double Total4::value() const
     return round4(m_exact ? double(m_units) / 1e4 : m_binary);
 }
 
-QString text4(double v)
+QString Total4::text() const { return m_exact ? unitsText(m_units) : storedNumberText(value()); }
+
+QString storedNumberText(double v)
 {
-    const double stored = round4(v);
-    return stored == 0 ? QStringLiteral("0") : numberText(stored);
+    if (const auto units = units4(v))
+        return unitsText(*units);
+    // Not finite, or past what units4 counts: numberText rounds such a value by the same digits.
+    return numberText(v);
 }
 
 // Rounded as the decimal the double reads as (its shortest form, the digits typed), half away from

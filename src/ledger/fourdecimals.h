@@ -10,10 +10,13 @@
 //   sum4(10, -0.00005) == 10             weightedMean4(1, 1.0001, 1, 1.0002) == 1.0002
 //
 // A result is the nearest double of its four decimals while it stays below 2^53 ten-thousandths
-// (about 900,719,925,474.0992), where a double still tells four decimals apart; from there on, and
-// where 128-bit whole numbers cannot hold the exact computation, it is the binary result rounded
-// (round4), which may be off in its last decimals. A document refuses such values anyway: every
-// value it stores stays below kNumberLimit.
+// (about 900,719,925,474.0992); from there on, and where 128-bit whole numbers cannot hold the
+// exact computation, it is the binary result rounded (round4), which may be off in its last
+// decimals. A double tells every four-decimal value apart only below 2^39 (549,755,813,888): past
+// it two neighbours may share one double, whose text then reads either (757315109498.8461 has the
+// double of 757315109498.846). So a sum is written from its exact units (Total4::text), never from
+// its double. A document refuses such values anyway: every value it stores stays below
+// kNumberLimit.
 #include "data/numbertext.h"
 
 #include <QString>
@@ -45,6 +48,9 @@ public:
     // The nearest double of the sum (the sum of the values' binary forms where one of them is past
     // what a qint64 holds in ten-thousandths).
     double value() const;
+    // The sum as a totals row or field shows it: written from its exact units (unitsText), its four
+    // decimals at any size; storedNumberText(value()) where it is not exact.
+    QString text() const;
 
 private:
     __int128 m_units = 0;
@@ -52,10 +58,11 @@ private:
     bool m_exact = true;
 };
 
-// A value as a field, cell or message shows it stored: rounded to four decimals, in numberText()
-// (data/numbertext.h): within kNumberLimit the general format of 15 significant digits, beyond it
-// with its four decimals too; "0" for a zero of either sign.
-QString text4(double v);
+// A value as a field, cell or message shows it stored: rounded to four decimals (units4), in the
+// form of numberText() (data/numbertext.h): trailing zeros dropped, never an exponent, beyond
+// kNumberLimit with its four decimals too (a value a save refuses as out of range); "0" for a zero
+// of either sign; "inf" past what a double holds.
+QString storedNumberText(double v);
 
 // round4 by the digits of the shortest form alone, without the shortcut round4 takes for a value
 // that lies clear of a half: what round4 is checked against.

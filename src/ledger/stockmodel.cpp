@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <tuple>
 
 namespace orv {
 
@@ -75,6 +76,16 @@ GoodsRowRef lockedRowOf(const StatementResult &q)
     r.goodsNo = q.text(6);
     r.name = q.text(7);
     return r;
+}
+
+// The values of a row a move changes, each (what, before, after), within kNumberLimit. A value the
+// move leaves as it was is not its to refuse: the row may hold one stored before the limit held.
+void requireChangesWithinLimit(const GoodsRowRef &row,
+                               std::initializer_list<std::tuple<const char *, double, double>> values)
+{
+    for (const auto &[what, before, after] : values)
+        if (after != before && !withinLimit(after))
+            throw DbError(beyondLimitMessage(row.goodsNo, row.name, QString::fromUtf8(what), after));
 }
 
 // The one order of rows: code, place, name, compared as the database's "C" collation does
@@ -368,7 +379,8 @@ QVector<StockMove> StockModel::lowerLocked(const QVector<Take> &takes)
         const double qty = round4(t.qty), auxQty = round4(t.auxQty);
         s.row.stock = sum4(s.row.stock, -qty);
         s.row.auxStock = sum4(s.row.auxStock, -auxQty);
-        requireWithinLimit(s.row.goodsNo, s.row.name, {{"库存", s.row.stock}, {"辅助库存", s.row.auxStock}});
+        requireChangesWithinLimit(s.row,
+                                  {{"库存", m.stockBefore, s.row.stock}, {"辅助库存", m.auxBefore, s.row.auxStock}});
         s.addStock -= qty;
         s.addAux -= auxQty;
         m.status = MoveStatus::Moved;
@@ -608,8 +620,9 @@ QVector<StockMove> StockModel::apply(const QVector<Request> &requests, SqlPart *
         s.row.stock = sum4(s.row.stock, qty);
         s.row.auxStock = sum4(s.row.auxStock, auxQty);
         // Checked on the locked row, as the write will leave it: no statement of its own.
-        requireWithinLimit(s.row.goodsNo, s.row.name,
-                           {{"库存", s.row.stock}, {"辅助库存", s.row.auxStock}, {"进货价", s.row.purchasePrice}});
+        requireChangesWithinLimit(s.row, {{"库存", m.stockBefore, s.row.stock},
+                                          {"辅助库存", m.auxBefore, s.row.auxStock},
+                                          {"进货价", m.priceBefore, s.row.purchasePrice}});
         s.addStock += qty;
         s.addAux += auxQty;
         m.status = MoveStatus::Moved;
@@ -682,7 +695,7 @@ int StockModel::writeEach(int write, const QVector<QVariantList> &rows)
 QString beyondLimitMessage(const QString &goodsNo, const QString &name, const QString &what, double value)
 {
     return QStringLiteral("货品编号:") + trimBlanks(goodsNo) + QStringLiteral("名称:") + name + what +
-           QStringLiteral("将为") + text4(value) + QStringLiteral(",超出范围,操作被取消");
+           QStringLiteral("将为") + storedNumberText(value) + QStringLiteral(",超出范围,操作被取消");
 }
 
 void requireWithinLimit(const QString &goodsNo, const QString &name,

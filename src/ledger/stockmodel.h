@@ -19,9 +19,10 @@
 //                                 then raised like Raise
 //       Lower                     库存/辅助库存 -= quantities; Short when 库存 would go below 0
 //                                 (unless allowNegative), Missing when the item has no row at the place
-//                                 A move that would leave a row's 库存, 辅助库存 or 进货价 at or past
-//                                 kNumberLimit throws DbError (beyondLimitMessage) before any row
-//                                 is written: the caller's transaction rolls back
+//                                 A move that would change a row's 库存, 辅助库存 or 进货价 to a value
+//                                 at or past kNumberLimit throws DbError (beyondLimitMessage) before
+//                                 any row is written: the caller's transaction rolls back; a value
+//                                 the move leaves as it was is not checked
 //     m.setCounted(count)         stock taking of a row read with its 换算比率: 库存 := qty,
 //                                 辅助库存 := qty / 换算比率, 盘点库存 := ''
 //     m.setCounted(counts)        the same for many locked rows, many to a statement

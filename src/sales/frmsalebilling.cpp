@@ -120,6 +120,8 @@ TfrmsaleBilling::TfrmsaleBilling(QWidget *parent)
     codeEdit = lineEdit("Edit14", this);
     makePayment("Edit9", "Edit10", "Edit20");
     setGreyReadOnly(m_payment.due);
+    fitWidthTo(m_payment.due, kAmountSample);
+    fitWidthTo(m_payment.paid, kAmountSample);
     invoiceAmountLabel = label("Label16", QStringLiteral("开票额："), this);
     invoiceAmountEdit = amountEdit("Edit12", this);
     invoiceDateLabel = label("Label14", QStringLiteral("开票日期："), this);

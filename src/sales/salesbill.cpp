@@ -71,7 +71,7 @@ std::optional<SaleTotals> saleTotals(const GoodsLineGrid &grid, SaleMode mode)
     for (int r = 1; r < grid.gridRowCount(); ++r)
         if (grid.isCounted(r))
             discounted.add(grid.storedDiscounted(r));
-    s.due = storedNumberText(discounted.value());
+    s.due = discounted.text();
     return s;
 }
 

@@ -340,6 +340,39 @@ private slots:
                  qPrintable(QString("%1 in %2 px").arg(party->text()).arg(textRoom(party))));
     }
 
+    // 销售开单's 应收款 and 实收款 (应退款 and 实退款 of a return) show the longest amount a bill
+    // takes whole, its sign included, from its first digit: a line at the top price fills both.
+    void salesBillShowsTheLongestAmount_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("order") << 1;
+        QTest::newRow("return") << 2;
+        QTest::newRow("direct sale") << 3;
+    }
+    void salesBillShowsTheLongestAmount()
+    {
+        QFETCH(int, mode);
+        TestDb t;
+        addGoods(t, {{"编号", "A"}, {"名称", "甲"}, {"仓位", "一号库"}, {"库存", 3}});
+        ScriptedPrompt p;
+        G.gSaleBillMode = mode;
+        TfrmsaleBilling w;
+        w.layOutForMode(mode);
+        centreOnDesktop(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        stage(Line{"A", "甲", "一号库", "-1", "99999999999.9999"});
+        p.expectModal([](QDialog *) { return int(QDialog::Rejected); }); // the line editor, closed
+        QVERIFY(SendMessage(&w, WM_FIT_CHOSEN));
+        QVERIFY(p.verifyDone());
+        for (const char *name : {"Edit9", "Edit10"}) {
+            const QLineEdit *e = w.findChild<QLineEdit *>(name);
+            QCOMPARE(e->text(), QStringLiteral("-99999999999.9999"));
+            const int need = e->fontMetrics().horizontalAdvance(e->text());
+            QVERIFY2(need <= textRoom(e), qPrintable(QString("%1 has %2 px for %3").arg(name).arg(textRoom(e)).arg(need)));
+        }
+    }
+
     void fixedAtOpeningSize_data()
     {
         QTest::addColumn<MakeWindow>("make");

@@ -158,6 +158,37 @@ private slots:
         frmCangKu = nullptr;
     }
 
+    // The totals row sums the stored values exactly and shows its four decimals at any size, as the
+    // rows show theirs: at and past 100,000,000,000, past 2^39 (where a double no longer tells four
+    // decimals apart) and past 2^53 ten-thousandths.
+    void totalsRowAtAnySize_data()
+    {
+        QTest::addColumn<QList<double>>("values"); // 库存 and 辅助库存 of one goods row each
+        QTest::addColumn<QString>("total");
+        const double top = 99999999999.9999;
+        QTest::newRow("at 100,000,000,000") << QList<double>{50000000000.0354, 50000000000.0354}
+                                            << "100000000000.0708";
+        QTest::newRow("past it") << QList<double>{top, 215404.0709} << "100000215404.0708";
+        QTest::newRow("past 2^39") << QList<double>(7, top) + QList<double>{57315109498.8468} << "757315109498.8461";
+        QTest::newRow("past 2^53 units") << QList<double>(9, top) + QList<double>{99999999999.9998}
+                                         << "999999999999.9989";
+        QTest::newRow("negative") << QList<double>{-top, -0.0002} << "-100000000000.0001";
+    }
+    void totalsRowAtAnySize()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(QString, total);
+        TestDb t;
+        for (int i = 0; i < values.size(); ++i)
+            addGoods(t, {{"编号", QString("A%1").arg(i)}, {"名称", "件"}, {"库存", values[i]}, {"辅助库存", values[i]}});
+        TfrmCangKu w;
+        w.show();
+        const GoodsListModel *m = w.listModel();
+        QCOMPARE(m->goodsRowCount(), values.size());
+        QCOMPARE(m->text(values.size(), "库存"), total);
+        QCOMPARE(m->text(values.size(), "辅助库存"), total);
+    }
+
     void emptyTableCommandsIdle()
     {
         TestDb t;

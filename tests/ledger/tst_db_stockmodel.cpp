@@ -625,6 +625,67 @@ private slots:
         QCOMPARE(t.scalar("select count(*) from 货品目录 where 库存 = 0").toInt(), 1);
     }
 
+    // A goods row may hold a value stored before the limit held: a move refuses only a value it
+    // changes to one past the limit, never one it leaves as it was.
+    void valuesStoredPastTheLimit_data()
+    {
+        QTest::addColumn<int>("op"); // an Op, or -1: an approval's take (lowerLocked)
+        QTest::addColumn<QList<double>>("row");  // 库存, 辅助库存, 进货价 stored
+        QTest::addColumn<QList<double>>("move"); // 数量, 辅助数量, 单价
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QList<double>>("after"); // 库存, 辅助库存, 进货价
+        const double past = 120000000000;
+        const int take = -1;
+        QTest::newRow("进货价 past: a sale") << int(Op::Lower) << QList<double>{10, 0, past} << QList<double>{1, 0, 3}
+                                           << "" << QList<double>{9, 0, past};
+        QTest::newRow("进货价 past: a raise") << int(Op::Raise) << QList<double>{10, 0, past}
+                                            << QList<double>{1, 1, 3} << "" << QList<double>{11, 1, past};
+        QTest::newRow("进货价 past: a take") << take << QList<double>{10, 0, past} << QList<double>{1, 0, 3} << ""
+                                           << QList<double>{9, 0, past};
+        QTest::newRow("进货价 past: a receipt bringing it within")
+            << int(Op::Receive) << QList<double>{10, 0, past} << QList<double>{10, 0, 1} << ""
+            << QList<double>{20, 0, 60000000000.5};
+        QTest::newRow("进货价 past: a receipt leaving it past")
+            << int(Op::Receive) << QList<double>{10, 0, past} << QList<double>{1, 0, 1}
+            << "货品编号:HP1名称:螺丝进货价将为109090909091,超出范围,操作被取消" << QList<double>{10, 0, past};
+        QTest::newRow("辅助库存 past: a sale of 数量 alone") << int(Op::Lower) << QList<double>{10, past, 1}
+                                                         << QList<double>{1, 0, 3} << "" << QList<double>{9, past, 1};
+        QTest::newRow("辅助库存 past: a sale of it") << int(Op::Lower) << QList<double>{10, past, 1}
+                                                 << QList<double>{1, 1, 3}
+                                                 << "货品编号:HP1名称:螺丝辅助库存将为119999999999,超出范围,操作被取消"
+                                                 << QList<double>{10, past, 1};
+        QTest::newRow("库存 past: a take of 辅助数量 alone") << take << QList<double>{past, 10, 1}
+                                                        << QList<double>{0, 1, 3} << "" << QList<double>{past, 9, 1};
+        QTest::newRow("库存 past: a take of it") << take << QList<double>{past, 10, 1} << QList<double>{1, 0, 3}
+                                             << "货品编号:HP1名称:螺丝库存将为119999999999,超出范围,操作被取消"
+                                             << QList<double>{past, 10, 1};
+    }
+    void valuesStoredPastTheLimit()
+    {
+        QFETCH(int, op);
+        QFETCH(QList<double>, row);
+        QFETCH(QList<double>, move);
+        QFETCH(QString, refusal);
+        QFETCH(QList<double>, after);
+        TestDb t;
+        const qint64 rowNo = addGoods(t, "HP1", "螺丝", "一号库", row[0], row[2], row[1]);
+        StockModel m(t.conn());
+        QString refused;
+        try {
+            Transaction tx(t.conn());
+            const GoodsLine l = line("HP1", "螺丝", "一号库", move[0], move[2], move[1]);
+            const StockMove out = op < 0
+                                      ? m.lowerLocked({{*m.lockedRows({l}).constFirst(), l.qty, l.auxQty}}).constFirst()
+                                      : moveOne(m, Op(op), l);
+            QCOMPARE(int(out.status), int(MoveStatus::Moved));
+            tx.commit();
+        } catch (const DbError &e) {
+            refused = e.message();
+        }
+        QCOMPARE(refused, refusal);
+        QCOMPARE((QList<double>{num(t, "库存", rowNo), num(t, "辅助库存", rowNo), num(t, "进货价", rowNo)}), after);
+    }
+
     void stockChangesOutsideATransactionAreRefused()
     {
         TestDb t;

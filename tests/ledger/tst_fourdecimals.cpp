@@ -12,6 +12,15 @@ using namespace orv;
 namespace {
 bool sameDouble(double a, double b) { return (a == b && std::signbit(a) == std::signbit(b)) || (a != a && b != b); }
 
+// The same double, a zero's sign included: QCOMPARE takes -0.0 for 0.0 and lets a value near 1e11
+// be off by a tenth.
+#define COMPARE_EXACTLY(actual, expected)                                                                          \
+    do {                                                                                                           \
+        const double a_ = (actual), e_ = (expected);                                                               \
+        QVERIFY2(sameDouble(a_, e_),                                                                               \
+                 qPrintable(QString("%1, expected %2").arg(a_, 0, 'g', 17).arg(e_, 0, 'g', 17)));                 \
+    } while (false)
+
 enum class Op { Sum, Product, Quotient };
 } // namespace
 
@@ -103,46 +112,106 @@ private slots:
         QFETCH(double, b);
         QFETCH(double, expected);
         const double got = op == Op::Sum ? sum4(a, b) : op == Op::Product ? product4(a, b) : quotient4(a, b);
-        QCOMPARE(got, expected);
+        COMPARE_EXACTLY(got, expected);
     }
 
     // (a × x + b × y) ÷ (a + b), exactly.
     void weightedMeans()
     {
-        QCOMPARE(weightedMean4(290, 6.8054, 58, 9.6557), 7.2805);   // 7.28045, binary below
-        QCOMPARE(weightedMean4(161, 8.2463, 161, 9.0824), 8.6644);  // 8.66435, binary below
-        QCOMPARE(weightedMean4(1, 1.0001, 1, 1.0002), 1.0002);      // 1.00015
-        QCOMPARE(weightedMean4(30, 4, 10, 6), 4.5);
-        QCOMPARE(weightedMean4(1, -1.0001, 1, -1.0002), -1.0002);   // -1.00015
-        QCOMPARE(weightedMean4(99999999999.9999, 99999999999.9999, 1, 0), 99999999998.9999);
+        COMPARE_EXACTLY(weightedMean4(290, 6.8054, 58, 9.6557), 7.2805);   // 7.28045, binary below
+        COMPARE_EXACTLY(weightedMean4(161, 8.2463, 161, 9.0824), 8.6644);  // 8.66435, binary below
+        COMPARE_EXACTLY(weightedMean4(1, 1.0001, 1, 1.0002), 1.0002);      // 1.00015
+        COMPARE_EXACTLY(weightedMean4(30, 4, 10, 6), 4.5);
+        COMPARE_EXACTLY(weightedMean4(1, -1.0001, 1, -1.0002), -1.0002);   // -1.00015
+        COMPARE_EXACTLY(weightedMean4(99999999999.9999, 99999999999.9999, 1, 0), 99999999998.9999);
         // The exact result's sign, whatever the binary one's: -0.00032, where the binary mean is +0.0038.
-        QCOMPARE(weightedMean4(272477.2401, 54495.4476, -272477.2396, 54495.4477), -0.0003);
-        QCOMPARE(sum4(0.00002, -0.00004), 0.0);
+        COMPARE_EXACTLY(weightedMean4(272477.2401, 54495.4476, -272477.2396, 54495.4477), -0.0003);
+        // -0.00002 rounds to a zero of its sign, as round4(-0.00002) does.
+        COMPARE_EXACTLY(sum4(0.00002, -0.00004), -0.0);
     }
 
-    // A total is the exact sum of its values at four decimals, past the reach of pairwise rounding.
+    // A total is the exact sum of its values at four decimals, past the reach of pairwise rounding,
+    // and its text is written from those units: past 2^39 a double no longer tells every four
+    // decimals apart, past 2^53 units it holds no longer every unit, past 2^63 a qint64 no longer
+    // counts them.
+    void totals_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<int>("times"); // the values added so many times over
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        const double top = 99999999999.9999;
+        const QList<double> sevenTop(7, top);
+        QTest::newRow("three near the limit")
+            << QList<double>{91693817072.9518, 90869110888.4447, 99602827888.6629} << 1 << 282165755850.0594
+            << "282165755850.0594";
+        QTest::newRow("at the limit") << QList<double>{top, 0.0001} << 1 << 100000000000.0 << "100000000000";
+        QTest::newRow("at the limit, its decimals") << QList<double>{top, 215404.0709} << 1 << 100000215404.0708
+                                                    << "100000215404.0708";
+        QTest::newRow("past 2^39, the double of .846")
+            << sevenTop + QList<double>{57315109498.8467} << 1 << 757315109498.846 << "757315109498.846";
+        QTest::newRow("past 2^39, sharing that double")
+            << sevenTop + QList<double>{57315109498.8468} << 1 << 757315109498.8461 << "757315109498.8461";
+        QTest::newRow("past 2^39, negative") << QList<double>{-top, -top, -top, -top, -top, -top, -top, -57315109498.8468}
+                                             << 1 << -757315109498.8461 << "-757315109498.8461";
+        QTest::newRow("nine times the top") << QList<double>{top} << 9 << 899999999999.9991 << "899999999999.9991";
+        QTest::newRow("past 2^53 units") << QList<double>(9, top) + QList<double>{99999999999.9998} << 1
+                                         << 999999999999.9989 << "999999999999.9989";
+        QTest::newRow("past 2^63 units") << QList<double>{top} << 100001 << 10000099999999990.0
+                                         << "10000099999999989.9999";
+        QTest::newRow("back to zero") << QList<double>{top, -top, 0.00004} << 1 << 0.0 << "0";
+    }
     void totals()
     {
+        QFETCH(QList<double>, values);
+        QFETCH(int, times);
+        QFETCH(double, value);
+        QFETCH(QString, text);
         Total4 t;
-        for (const double v : {91693817072.9518, 90869110888.4447, 99602827888.6629})
-            t.add(v);
-        QCOMPARE(t.value(), 282165755850.0594);
-        QCOMPARE(text4(t.value()), QString("282165755850.0594"));
-        QCOMPARE(text4(99999999999.9999), QString("99999999999.9999"));
-        QCOMPARE(text4(-0.00004), QString("0"));
-        Total4 many;
-        for (int i = 0; i < 9; ++i)
-            many.add(99999999999.9999);
-        QCOMPARE(text4(many.value()), QString("899999999999.9991"));
+        for (int i = 0; i < times; ++i)
+            for (const double v : values)
+                t.add(v);
+        // Past 2^53 units the double is the binary result rounded, which may be off in its last decimals.
+        if (std::fabs(value) < 0x1p53 / 1e4)
+            COMPARE_EXACTLY(t.value(), value);
+        QCOMPARE(t.text(), text);
+    }
+
+    // A value shown as stored: at four decimals from the decimal it reads as, whatever its size.
+    void storedTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the top") << 99999999999.9999 << "99999999999.9999";
+        QTest::newRow("a sum past the limit") << 282165755850.0594 << "282165755850.0594";
+        QTest::newRow("past 2^39") << 757315109498.846 << "757315109498.846";
+        QTest::newRow("past 2^39, negative") << -757315109498.846 << "-757315109498.846";
+        QTest::newRow("past 2^53 units") << 999999999999.9989 << "999999999999.9989";
+        QTest::newRow("rounded up to the limit") << 99999999999.99995 << "100000000000";
+        QTest::newRow("past a qint64's units, as it reads") << 1e15 + 0.25 << "1000000000000000.2";
+        QTest::newRow("past the limit, a half up") << 100000000000.00015 << "100000000000.0002";
+        QTest::newRow("past the limit, a half away from zero") << -100000000000.00005 << "-100000000000.0001";
+        QTest::newRow("rounded to a negative zero") << -0.00004 << "0";
+        QTest::newRow("a negative zero") << -0.0 << "0";
+        QTest::newRow("past a double") << -HUGE_VAL << "-inf";
+    }
+    void storedTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(storedNumberText(value), text);
+        // A stored value read back shows the same; a larger one (stored before the limit held) too.
+        if (round4(value) == value || std::fabs(value) >= kNumberLimit)
+            QCOMPARE(numberText(value), text);
     }
 
     // Past what 128 bits hold the binary result is rounded: no number is made up.
     void beyondReach()
     {
-        QCOMPARE(product4(1e300, 1e10), HUGE_VAL);
-        QCOMPARE(quotient4(1, 0), HUGE_VAL);
+        COMPARE_EXACTLY(product4(1e300, 1e10), HUGE_VAL);
+        COMPARE_EXACTLY(quotient4(1, 0), HUGE_VAL);
         QVERIFY(std::isnan(quotient4(0, 0)));
-        QCOMPARE(product4(1e20, 1e20), 1e40);
+        COMPARE_EXACTLY(product4(1e20, 1e20), 1e40);
         QVERIFY(!units4(1e20));
         QVERIFY(!units4(HUGE_VAL));
         QCOMPARE(units4(-12.34565), std::optional<qint64>(-123457));

@@ -221,6 +221,48 @@ private slots:
         QVERIFY(p.verifyDone());
     }
 
+    // The totals row sums the stored totals exactly and shows its four decimals at any size, as the
+    // rows show theirs: at and past 100,000,000,000, past 2^39 (where a double no longer tells four
+    // decimals apart) and past 2^53 ten-thousandths.
+    void totalsRowAtAnySize_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QList<double>>("totals"); // of one document each
+        QTest::addColumn<QString>("sum");
+        const double top = 99999999999.9999;
+        const struct {
+            const char *name;
+            QList<double> totals;
+            const char *sum;
+        } cases[] = {
+            {"at 100,000,000,000", {50000000000.0354, 50000000000.0354}, "100000000000.0708"},
+            {"past it", {top, top, 5761520069.8783}, "205761520069.8781"},
+            {"past 2^39", QList<double>(7, top) + QList<double>{57315109498.8468}, "757315109498.8461"},
+            {"past 2^53 units", QList<double>(9, top) + QList<double>{99999999999.9998}, "999999999999.9989"},
+            {"negative", {-top, -0.0002}, "-100000000000.0001"},
+        };
+        const char *lists[] = {"采购入库单", "采购订货单", "采购单", "采购退货单"};
+        for (int list = Receipts; list <= Returns; ++list)
+            for (const auto &c : cases)
+                QTest::addRow("%s: %s", lists[list], c.name) << list << c.totals << QString(c.sum);
+    }
+    void totalsRowAtAnySize()
+    {
+        QFETCH(int, list);
+        QFETCH(QList<double>, totals);
+        QFETCH(QString, sum);
+        TestDb t;
+        for (int i = 0; i < totals.size(); ++i)
+            addDoc(t, List(list), QString("X-%1").arg(i + 1, 3, 10, QChar('0')), "2026-03-03", totals[i]);
+        ScriptedPrompt p;
+        std::unique_ptr<DocumentListWindow> w(openList(List(list)));
+        w->show();
+        const DocumentListModel *m = w->documentModel();
+        QVERIFY(m->isTotalsRow(int(totals.size())));
+        QCOMPARE(m->text(int(totals.size()), kKinds[list].total), sum);
+        QVERIFY(p.verifyDone());
+    }
+
     // The list follows typing: the range (its last day whole), narrowed by the item's text; the
     // totals row sums what is listed. Texts are bound: quotes are text, % and _ wildcards.
     void search_data()
