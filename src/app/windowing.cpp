@@ -10,12 +10,15 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QAbstractItemView>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QWindow>
 #include <cmath>
 #include <typeinfo>
 
@@ -156,18 +159,28 @@ int textRoom(const QLineEdit *field)
 
 namespace {
 
-// Keeps a filled field's beginning in view and its tooltip to its text while the text is cut.
+// The width a one-line label draws its text in.
+int labelRoom(const QLabel *label)
+{
+    return label->contentsRect().width() - 2 * label->margin() - qMax(label->indent(), 0);
+}
+
+// Keeps a filled field's beginning in view and its tooltip to its text while the text is cut: a
+// line edit (a drop-down's too) or a label.
 class FromStart final : public QObject {
 public:
-    static FromStart &of(QLineEdit *field)
+    static QString name() { return QStringLiteral("orvFromStart"); }
+    static FromStart &of(QWidget *field)
     {
         auto *kept = field->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly);
         return kept ? *static_cast<FromStart *>(kept) : *new FromStart(field);
     }
     void showTip()
     {
-        const QString text = m_field->text();
-        const bool cut = m_field->fontMetrics().horizontalAdvance(text) > textRoom(m_field);
+        auto *label = qobject_cast<QLabel *>(m_field);
+        const QString text = label ? label->text() : m_edit->text();
+        const int room = label ? labelRoom(label) : textRoom(m_edit);
+        const bool cut = m_field->fontMetrics().horizontalAdvance(text) > room;
         m_field->setToolTip(cut ? text : QString());
     }
 
@@ -196,28 +209,30 @@ protected:
     }
 
 private:
-    explicit FromStart(QLineEdit *field) : QObject(field), m_field(field)
+    explicit FromStart(QWidget *field) : QObject(field), m_field(field), m_edit(qobject_cast<QLineEdit *>(field))
     {
         setObjectName(name());
         field->installEventFilter(this);
+        if (!m_edit)
+            return;
         // A drop-down hands its focus to its edit itself, past the edit's filters.
         if (auto *combo = qobject_cast<QComboBox *>(field->parentWidget()); combo && combo->lineEdit() == field)
             combo->installEventFilter(this);
-        connect(field, &QLineEdit::textChanged, this, &FromStart::showTip);
-        connect(field, &QLineEdit::selectionChanged, this, &FromStart::selected);
+        connect(m_edit, &QLineEdit::textChanged, this, &FromStart::showTip);
+        connect(m_edit, &QLineEdit::selectionChanged, this, &FromStart::selected);
     }
     // Entered by Tab, the edit selects its whole text with the cursor at the end, which scrolls
     // a long text to its tail: the same selection then, the cursor at the start.
     void selected()
     {
-        const int n = int(m_field->text().size());
-        if (!m_entering || n == 0 || m_field->selectionLength() != n || m_field->cursorPosition() != n)
+        const int n = int(m_edit->text().size());
+        if (!m_entering || n == 0 || m_edit->selectionLength() != n || m_edit->cursorPosition() != n)
             return;
         m_entering = false;
-        m_field->setSelection(n, -n);
+        m_edit->setSelection(n, -n);
     }
-    static QString name() { return QStringLiteral("orvFromStart"); }
-    QLineEdit *m_field;
+    QWidget *m_field;
+    QLineEdit *m_edit;
     bool m_entering = false;
 };
 } // namespace
@@ -236,6 +251,15 @@ void setTextFromStart(QComboBox *field, const QString &text)
         setTextFromStart(edit, text);
     else
         field->setEditText(text);
+}
+
+void setTextFromStart(QLabel *label, const QString &text)
+{
+    FromStart &keeper = FromStart::of(label);
+    // Drawn from its left edge, whatever part of it the label has room for.
+    label->setAlignment((label->alignment() & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft);
+    label->setText(text);
+    keeper.showTip();
 }
 
 void choicesFromStart(QComboBox *field)
@@ -450,6 +474,102 @@ void fitWidthToColumns(QTableView *grid)
     QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, afterFill(grid, fit), &QueuedOnce::schedule);
     fit();
 }
+
+namespace {
+QMargins frameOf(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+// The least width a label filled from its start keeps: a few characters of its text.
+int leastLabelWidth(const QLabel *label)
+{
+    return qMin(label->minimumSizeHint().width(), label->fontMetrics().horizontalAdvance(QStringLiteral("中中中中")));
+}
+
+// Fits its window within the screen when it is shown, and again once the frame the platform
+// reports for it has changed since.
+class ScreenFit final : public QObject {
+public:
+    static QString name() { return QStringLiteral("orvScreenFit"); }
+    static ScreenFit &of(QWidget *window)
+    {
+        auto *kept = window->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly);
+        return kept ? *static_cast<ScreenFit *>(kept) : *new ScreenFit(window);
+    }
+    void fit();
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && m_window->isVisible() &&
+            frameOf(m_window) != m_frame)
+            fit();
+        return false;
+    }
+
+private:
+    explicit ScreenFit(QWidget *window) : QObject(window), m_window(window)
+    {
+        setObjectName(name());
+        window->installEventFilter(this);
+    }
+    // The fields, and the labels a record fills, give up the widths their samples and texts
+    // asked for: a long text shows from its start, whole as its tooltip. The labels then share
+    // what room their columns have, rather than the longest text taking it all.
+    void letTextsShrink()
+    {
+        for (QLineEdit *field : m_window->findChildren<QLineEdit *>())
+            field->setMinimumWidth(0);
+        for (QLabel *label : m_window->findChildren<QLabel *>())
+            if (label->findChild<QObject *>(FromStart::name(), Qt::FindDirectChildrenOnly)) {
+                label->setMinimumWidth(leastLabelWidth(label));
+                QSizePolicy policy = label->sizePolicy();
+                policy.setHorizontalPolicy(QSizePolicy::Ignored);
+                label->setSizePolicy(policy);
+            }
+        if (QLayout *l = m_window->layout())
+            l->activate();
+    }
+
+    QWidget *m_window;
+    QMargins m_frame;
+};
+
+void ScreenFit::fit()
+{
+    QWidget *w = m_window;
+    // What the window shows has its room before its size is taken.
+    if (QLayout *l = w->layout())
+        l->activate();
+    const QScreen *s = w->screen();
+    if (!s)
+        return;
+    const QRect room = s->availableGeometry();
+    m_frame = frameOf(w);
+    const QSize most = room.size().shrunkBy(m_frame);
+    const bool fixed = w->minimumSize() == w->maximumSize();
+    if (w->width() > most.width())
+        letTextsShrink();
+    const QSize size = w->size().boundedTo(most);
+    if (fixed) {
+        w->setFixedSize(size);
+    } else if (size != w->size()) {
+        // What the layout still asks for beyond the screen is not given.
+        if (w->minimumWidth() > most.width() || w->minimumHeight() > most.height())
+            w->setMinimumSize(w->minimumSize().boundedTo(most));
+        w->resize(size);
+    }
+    if (!room.contains(w->frameGeometry())) {
+        QRect framed = w->frameGeometry();
+        framed.moveCenter(room.center());
+        w->move(framed.topLeft());
+    }
+}
+} // namespace
+
+void fitWithinScreen(QWidget *window) { ScreenFit::of(window).fit(); }
 
 void centreOnDesktop(QWidget *w)
 {

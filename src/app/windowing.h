@@ -12,6 +12,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTableView;
 
@@ -41,6 +42,14 @@ public:
 
 // Centre a window on the desktop.
 void centreOnDesktop(QWidget *w);
+
+// A window shown at the size its content asks for (an entry window, the line editor, a settings
+// window), kept within the screen's free area, frame and all: a larger window is cut to it (one of
+// fixed size stays fixed at the smaller size), its fields and the labels a record fills giving up
+// the widths their texts asked for, and moved within it. The window manager frames a window only
+// once it is shown: until then the platform reports no frame, so the window is fitted again on
+// its first move or resize after the frame it reports has changed. Called as the window is shown.
+void fitWithinScreen(QWidget *window);
 
 // Enter in a text box or drop-down of `window` moves the focus to the next field.
 void enterMovesToNextField(QWidget *window);
@@ -78,6 +87,9 @@ int textRoom(const QLineEdit *field);
 void setTextFromStart(QLineEdit *field, const QString &text);
 // An editable drop-down's text alike.
 void setTextFromStart(QComboBox *field, const QString &text);
+// A label that shows a record's value alike: the text drawn from its beginning, whole as the
+// tooltip while the label is too narrow for it (when its window had to give up the room).
+void setTextFromStart(QLabel *label, const QString &text);
 // An editable drop-down narrower than its longest entries: what the operator chooses from its
 // list (a click, the keys, the wheel) shows from its beginning too, whole as its tooltip while cut.
 void choicesFromStart(QComboBox *field);

@@ -19,9 +19,7 @@
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QToolButton>
-#include <QWindow>
 
 namespace orv {
 
@@ -72,26 +70,10 @@ void EntryWindow::showEvent(QShowEvent *e)
     // What FormShow showed or filled has its room before the size is taken.
     if (QLayout *l = layout())
         l->activate();
-    const QScreen *s = screen();
-    if (!s) {
-        setFixedSize(size());
-        return;
-    }
-    // Never larger than the screen's free area, frame and all, and within it. A layout that needs
-    // more shares the room there is among its controls, the widest giving up most, the buttons
-    // of the bottom row in reach; the fields give up the widths their samples asked for too.
-    const QRect room = s->availableGeometry();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QSize most = room.size().shrunkBy(frame);
-    if (width() > most.width())
-        for (QLineEdit *field : findChildren<QLineEdit *>())
-            field->setMinimumWidth(0);
-    setFixedSize(size().boundedTo(most));
-    if (!room.contains(frameGeometry())) {
-        QRect framed = frameGeometry();
-        framed.moveCenter(room.center());
-        move(framed.topLeft());
-    }
+    // A layout that needs more than the screen's free area shares the room there is among its
+    // controls, the widest giving up most, the buttons of the bottom row in reach.
+    setFixedSize(size());
+    fitWithinScreen(this);
 }
 
 int EntryWindow::currentGoodsLine() const { return goodsGrid ? goodsGrid->currentGridRow() : 0; }

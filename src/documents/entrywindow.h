@@ -132,7 +132,7 @@ public:
 protected:
     // An entry window is a dialog of fixed size: the size it opens with, once its FormShow has
     // filled it and its layout has made room for every control, bounded by the screen's free
-    // area, and not resizable after.
+    // area, frame and all, and not resizable after.
     void showEvent(QShowEvent *e) override;
 
     // The goods grid over the window's lines, in columns `widths`, edited in place or not.

@@ -175,15 +175,15 @@ void TfrmMdf::FormShow()
             m_gridRow = host->currentGoodsLine();
             const GoodsLineColumns &c = grid->columns();
             auto cell = [&](int col) { return col >= 0 ? grid->cell(m_gridRow, col) : QString(); };
-            goodsNoLabel->setText(cell(c.goodsNo));
-            nameLabel->setText(cell(c.name));
-            specLabel->setText(cell(c.spec));
-            unitLabel->setText(cell(c.unit));
-            auxUnitLabel->setText(cell(c.auxUnit));
-            barcodeLabel->setText(cell(c.barcode));
-            placeLabel->setText(cell(c.place));
-            supplierLabel->setText(cell(c.supplier));
-            categoryLabel->setText(cell(c.category));
+            setTextFromStart(goodsNoLabel, cell(c.goodsNo));
+            setTextFromStart(nameLabel, cell(c.name));
+            setTextFromStart(specLabel, cell(c.spec));
+            setTextFromStart(unitLabel, cell(c.unit));
+            setTextFromStart(auxUnitLabel, cell(c.auxUnit));
+            setTextFromStart(barcodeLabel, cell(c.barcode));
+            setTextFromStart(placeLabel, cell(c.place));
+            setTextFromStart(supplierLabel, cell(c.supplier));
+            setTextFromStart(categoryLabel, cell(c.category));
             ratioLabel->setText(cell(c.ratio));
             v = {cell(c.qty), cell(c.auxQty), cell(c.price), cell(c.amount), cell(c.discount), QString()};
         }
@@ -191,15 +191,15 @@ void TfrmMdf::FormShow()
         m_detailRow = G.gRepFit.RowNo.toLongLong();
         try {
             if (const auto r = lineediting::readDetailRow(db(), G.gAuditKind, m_detailRow)) {
-                goodsNoLabel->setText(r->goodsNo);
-                nameLabel->setText(r->name);
-                specLabel->setText(r->spec);
-                unitLabel->setText(r->unit);
-                auxUnitLabel->setText(r->auxUnit);
-                barcodeLabel->setText(r->barcode);
-                placeLabel->setText(r->place);
-                supplierLabel->setText(r->supplier);
-                categoryLabel->setText(r->category);
+                setTextFromStart(goodsNoLabel, r->goodsNo);
+                setTextFromStart(nameLabel, r->name);
+                setTextFromStart(specLabel, r->spec);
+                setTextFromStart(unitLabel, r->unit);
+                setTextFromStart(auxUnitLabel, r->auxUnit);
+                setTextFromStart(barcodeLabel, r->barcode);
+                setTextFromStart(placeLabel, r->place);
+                setTextFromStart(supplierLabel, r->supplier);
+                setTextFromStart(categoryLabel, r->category);
                 ratioLabel->setText(r->ratio);
                 v = r->values;
             }

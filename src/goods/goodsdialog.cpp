@@ -1,4 +1,5 @@
 #include "goods/goodsdialog.h"
+#include "app/windowing.h"
 
 #include <QScreen>
 
@@ -25,6 +26,8 @@ void GoodsDialog::showEvent(QShowEvent *e)
         }
     }
     TFormDialog::showEvent(e);
+    // What FormShow filled (a record's long names) does not take it past the screen.
+    fitWithinScreen(this);
 }
 
 } // namespace orv

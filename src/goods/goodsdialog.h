@@ -21,7 +21,8 @@ public:
 
 protected:
     // The first show grows the dialog to its hint (within the screen), centred where it stood:
-    // the opener's sizing caps a window at two thirds of the screen.
+    // the opener's sizing caps a window at two thirds of the screen. Every show keeps it within
+    // the screen's free area, frame and all, with what its FormShow filled in.
     void showEvent(QShowEvent *e) override;
 
 private:

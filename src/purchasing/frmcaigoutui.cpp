@@ -137,7 +137,7 @@ void TfrmCaiGouTui::getTaskNo()
 
 void TfrmCaiGouTui::setSupplier(const QString &text, const QString &code)
 {
-    supplierCombo->setEditText(text);
+    setTextFromStart(supplierCombo, text);
     m_supplierCode = text.isEmpty() ? QString() : code;
 }
 

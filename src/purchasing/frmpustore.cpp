@@ -233,7 +233,7 @@ void TfrmPuStore::getTaskNo1()
 
 void TfrmPuStore::setSupplier(const QString &text, const QString &code)
 {
-    supplierCombo->setEditText(text);
+    setTextFromStart(supplierCombo, text);
     m_supplierCode = text.isEmpty() ? QString() : code;
 }
 

@@ -6,7 +6,10 @@
 // (and every column, where the last one stretches to the edge), and a dialog's frame offers no
 // minimise or maximise box. Names of 30 characters picked or read into the windows that show
 // them, in the fonts of both sessions, show from their beginning, whole as the tooltip of a field
-// too narrow for them; the file dialog's columns show their texts whole.
+// too narrow for them; the file dialog's columns show their texts whole. Over records whose every
+// text column holds its declared length, the same windows lie within the screen's free area,
+// frame and all, their buttons within it, on the screen of 1600 × 1000 and (an entry of its own)
+// on one of 1280 × 800.
 // ORV_WINDOW_PICTURES=<folder> keeps a picture of each window; ORV_WINDOW_FONT=<family> lays
 // them out in that font instead.
 #include "scriptedprompt.h"
@@ -22,7 +25,11 @@
 #include "documentfixture.h"
 #include "documents/entrywindow.h"
 #include "documents/frmhongfan.h"
+#include "documents/pickers.h"
+#include "goods/frmchoosegys.h"
+#include "goods/goodspick.h"
 #include "partners/frmchoosecustom.h"
+#include "partners/staff.h"
 #include "report/designer/freditorform.h"
 #include "program.h"
 #include "report/engine/frprinter.h"
@@ -425,12 +432,13 @@ void fill(QWidget *window, WalkPrompt &p)
     }
 }
 
-// Names as long as a shop's records hold them: a customer, its address and a goods item of 30
-// characters, a company of 14.
+// Names as long as a shop's records hold them: a customer, its address, a goods item and a
+// supplier of 30 characters, a company of 14.
 const QString kLongCustomer = QStringLiteral("北京华信建设工程机械设备租赁服务有限责任公司华北大区分公司一");
 const QString kLongAddress = QStringLiteral("北京市朝阳区建国路八十八号现代城写字楼A座二十三层2301室");
 const QString kLongGoods = QStringLiteral("内六角扳手套装九件不锈钢加长球头公制英制两用组合工具箱红色");
 const QString kLongCompany = QStringLiteral("杭州西湖五金机电设备有限公司");
+const QString kLongSupplier = QStringLiteral("上海华东五金机电设备进出口贸易有限责任公司浦东新区第二分公司");
 
 // Long names as real shops have them, in every table the windows list.
 void fillWithLongNames(TestDb &t)
@@ -513,6 +521,7 @@ void fillWithLongestNames(TestDb &t)
            "values('G2','HP000456',?,'1.5-10mm','五金工具','套','箱',128.5,168,'正常仓',36,10)",
            {kLongGoods});
     t.exec("update 基本信息 set 公司名称=?", {kLongCompany});
+    t.exec("insert into 往来单位(ID,单位名称,采购供应商) values('DW0002',?,true)", {kLongSupplier});
 }
 
 // The long customer and goods line picked into an entry window: the customer through the
@@ -527,13 +536,21 @@ void pickLongNames(QWidget *window)
         picker.FormShow();
         picker.dbGrid1DblClick();
     }
+    // The purchase windows' supplier, through the supplier picker in the mode each opens it in.
+    const QMap<QString, int> supplierModes{{"frmPuch", 0}, {"frmCaiGouTui", 1}, {"frmPuStore", 2}};
+    if (supplierModes.contains(window->objectName())) {
+        G.gGysMode = supplierModes.value(window->objectName());
+        TfrmChooseGYS picker(window);
+        picker.FormShow();
+        picker.DBGrid1DblClick();
+    }
     documenttest::stage({"HP000456", kLongGoods, "正常仓", "2", "128.5", "1", "10", "套", "箱", "1.5-10mm"});
     entry->onWindowMessage(WM_FIT_CHOSEN);
 }
 
 bool holdsLongName(const QString &text)
 {
-    for (const QString &name : {kLongCustomer, kLongAddress, kLongGoods, kLongCompany})
+    for (const QString &name : {kLongCustomer, kLongAddress, kLongGoods, kLongCompany, kLongSupplier})
         if (text.contains(name))
             return true;
     return false;
@@ -600,6 +617,257 @@ QStringList longNameFaults(QWidget *window)
     return out;
 }
 
+// The declared length of each text column of `table`, by its name in the schema (PostgreSQL
+// reports the unquoted ID as id). A TEXT column, declared without one, takes the 200 characters
+// of the VARCHAR(200) columns it feeds (a category, a company's business).
+QHash<QString, int> textLengths(TestDb &t, const QString &table)
+{
+    constexpr int kUndeclared = 200;
+    static const QRegularExpression varchar("^\\s*(?:varchar|character varying)\\s*\\(\\s*(\\d+)\\s*\\)",
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QStringList rows =
+        TestDb::isPostgres()
+            ? t.rowTexts("select column_name, data_type, coalesce(character_maximum_length, 0) "
+                         "from information_schema.columns where table_name = ?",
+                         {table})
+            : t.rowTexts("select name, type, 0 from pragma_table_info(?)", {table});
+    QHash<QString, int> out;
+    for (const QString &row : rows) {
+        QString name = row.section('|', 0, 0);
+        if (name == "id")
+            name = "ID";
+        const QString type = row.section('|', 1, 1).toLower();
+        int n = row.section('|', 2, 2).toInt();
+        if (type == "text")
+            n = kUndeclared;
+        else if (const auto m = varchar.match(type); m.hasMatch())
+            n = m.captured(1).toInt();
+        if (n > 0)
+            out.insert(name, n);
+    }
+    return out;
+}
+
+// A text of `n` characters, of the widest characters the windows show, starting with `what`
+// so that each column's text is told apart.
+QString fullText(const QString &what, int n)
+{
+    return (what + QStringLiteral("：") + QStringLiteral("华东五金机电设备有限公司").repeated(n / 12 + 1)).left(n);
+}
+
+int lengthOf(TestDb &t, const QString &table, const QString &column) { return textLengths(t, table).value(column); }
+
+// The text column `column` of `table` at its declared length.
+QString fullColumn(TestDb &t, const QString &table, const QString &column)
+{
+    return fullText(column, lengthOf(t, table, column));
+}
+
+// A row of `table` whose every text column holds as many characters as it is declared to hold,
+// but for the columns `given`.
+void insertAtFullLength(TestDb &t, const QString &table, const QVariantMap &given)
+{
+    QStringList columns;
+    QVariantList values;
+    for (auto it = given.cbegin(); it != given.cend(); ++it) {
+        columns << it.key();
+        values << it.value();
+    }
+    const QHash<QString, int> lengths = textLengths(t, table);
+    for (auto it = lengths.cbegin(); it != lengths.cend(); ++it)
+        if (!given.contains(it.key())) {
+            columns << it.key();
+            values << fullText(it.key(), it.value());
+        }
+    t.exec(QString("insert into %1(%2) values(%3)")
+               .arg(table, columns.join(','), QStringList(columns.size(), "?").join(',')),
+           values);
+}
+
+// The goods row into G.gRepFit as the goods picker hands it over: read anew by its 流水号.
+void stageFullGoodsRow(TestDb &t)
+{
+    const QStringList row = t.rowTexts("select 流水号, 编号, 名称, 库存 from 货品目录 where ID = 'G1'").value(0).split('|');
+    const PickedRow picked{row.value(0), row.value(1), row.value(2), row.value(3)};
+    const std::optional<GoodsRowTexts> texts = readGoodsRow(t.conn(), picked.rowNo.toLongLong());
+    QVERIFY(texts);
+    QVERIFY(handOverLine(stageLine(G.gRepFit, picked, *texts, kPurchasePrice), G.gRepFit));
+}
+
+// A department, a member of staff of it standing in every role, a supplier, a customer, a
+// place, a unit, a region, a category, a goods row of them and the company, every text of them
+// at its column's full length, but for the codes the program gives (a supplier's, a customer's,
+// a goods row's ID, a category's place in the tree) and the columns that name another row, which
+// name it as the program writes it, cut to their own length. A purchase order of the goods row
+// waits for its audit.
+void fillAtFullLength(TestDb &t)
+{
+    const QString department = fullColumn(t, "部门资料", "部门编号") + '.' + fullColumn(t, "部门资料", "部门名称");
+    insertAtFullLength(t, "部门资料", {});
+    QVariantMap staff{{"部门", department.left(lengthOf(t, "员工目录", "部门"))}};
+    for (int r = 0; r < kStaffRoleCount; ++r)
+        staff.insert(staffRoleSql(StaffRole(r)), true);
+    insertAtFullLength(t, "员工目录", staff);
+    insertAtFullLength(t, "往来单位", {{"ID", "DW0001"}, {"采购供应商", true}});
+    insertAtFullLength(t, "客户目录", {{"客户编号", "KH0001"}, {"客户折扣", 1}});
+    insertAtFullLength(t, "仓位目录", {});
+    insertAtFullLength(t, "单位", {});
+    insertAtFullLength(t, "客户地域", {});
+    insertAtFullLength(t, "类别目录", {{"流水号", "0001"}, {"父项", "全部"}, {"级别", "1"}});
+    const QString supplier = "DW0001." + fullColumn(t, "往来单位", "单位名称");
+    insertAtFullLength(t, "货品目录",
+                       {{"ID", "G1"}, {"类别", fullColumn(t, "类别目录", "类别")}, {"单位", fullColumn(t, "单位", "单位名称")},
+                        {"辅助单位", fullColumn(t, "单位", "单位名称")}, {"仓位", fullColumn(t, "仓位目录", "仓位")},
+                        {"供应商", supplier.left(lengthOf(t, "货品目录", "供应商"))}, {"盘点库存", "0"},
+                        {"进货价", 128.5}, {"出货价", 168}, {"库存", 36}, {"换算比率", 10}});
+    QStringList company;
+    QVariantList values;
+    for (const auto &[column, n] : textLengths(t, "基本信息").asKeyValueRange())
+        if (column != "用户数") {
+            company << column + "=?";
+            values << fullText(column, n);
+        }
+    t.exec("update 基本信息 set " + company.join(','), values);
+
+    GoodsLineGrid grid;
+    G.gRepFit.TargetRow = 0;
+    stageFullGoodsRow(t);
+    grid.take(G.gRepFit);
+    PurchaseOrders orders(t.conn());
+    OrderHeader h;
+    h.date = "2026-03-01";
+    h.supplier = supplier.left(lengthOf(t, "采购订单", "供应商"));
+    h.manager = (fullColumn(t, "员工目录", "工号") + '.' + fullColumn(t, "员工目录", "姓名")).left(lengthOf(t, "采购订单", "负责人"));
+    h.memo = fullText("备注", 200);
+    orders.save(h, savedLines(grid));
+    G.gRepFit.TargetRow = 0;
+}
+
+// The goods row picked into an entry window, which opens the line editor on it.
+void pickFullGoodsRow(TestDb &t, QWidget *window)
+{
+    auto *entry = dynamic_cast<EntryWindow *>(window);
+    if (!entry)
+        return;
+    stageFullGoodsRow(t);
+    entry->onWindowMessage(WM_FIT_CHOSEN);
+}
+
+// The texts of the goods row the line editor shows.
+QStringList fullGoodsTexts(TestDb &t)
+{
+    return t.rowTexts("select 编号, 名称, 规格, 单位, 辅助单位, 条码, 仓位, 供应商, 类别 from 货品目录 where ID = 'G1'")
+        .value(0)
+        .split('|');
+}
+
+// Where `window` (a top-level window, or a window in the main window's workspace) and the
+// buttons it shows leave the screen's free area, the window's frame included.
+QStringList offTheScreen(QWidget *window)
+{
+    QCoreApplication::processEvents();
+    QStringList out;
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto place = [](const QRect &r) {
+        return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QWidget *top = window->window();
+    if (!room.contains(top->frameGeometry()))
+        out << QString("the frame of %1 at %2 leaves the screen's free area %3")
+                   .arg(nameOf(top), place(top->frameGeometry()), place(room));
+    // A window of the workspace, within the workspace's view.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()); sub && sub->parentWidget() &&
+                                                                              !sub->parentWidget()->rect().contains(sub->geometry()))
+        out << QString("the window at %1 leaves the workspace's %2")
+                   .arg(place(sub->geometry()), place(sub->parentWidget()->rect()));
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (!b->isVisibleTo(window) || b->window() != top || partOfAControl(b, window))
+            continue;
+        const QRect inWindow(b->mapTo(window, QPoint(0, 0)), b->size());
+        const QRect onScreen(b->mapToGlobal(QPoint(0, 0)), b->size());
+        if (!window->rect().contains(inWindow) || !room.contains(onScreen))
+            out << QString("%1 at %2 on the screen lies outside the window (%3x%4) or the screen's free area")
+                       .arg(nameOf(b), place(onScreen))
+                       .arg(window->width())
+                       .arg(window->height());
+    }
+    return out;
+}
+
+// The labels of `window` that show one of `texts`: each shows it from its start and, where it
+// is cut, whole as its tooltip.
+QStringList labelsFromStart(QWidget *window, const QStringList &texts)
+{
+    QStringList out;
+    for (QLabel *l : window->findChildren<QLabel *>()) {
+        if (!l->isVisibleTo(window) || l->text().isEmpty() || !texts.contains(l->text()))
+            continue;
+        const QRect ink = inkOf(l);
+        if (ink.left() < 0)
+            out << QString("%1 draws its text from x %2").arg(nameOf(l).left(40)).arg(ink.left());
+        if (ink.right() >= l->width() && l->toolTip() != l->text())
+            out << QString("%1 cuts its text in %2 px with the tooltip \"%3\"")
+                       .arg(nameOf(l).left(40))
+                       .arg(l->width())
+                       .arg(l->toolTip().left(40));
+    }
+    return out;
+}
+
+// Opens the menu entry `item` as the operator does, over a main window, then the dialogs the
+// buttons of the window it opens open (dialogButtons()) and the windows those buttons show beside
+// their own; `check` sees each window as it opens, under its path; a button missing is a fault.
+// Returns how many windows, file dialogs and messages came up.
+int walkMenuEntry(const QString &item, QStringList &faults,
+                  const std::function<void(QWidget *, const QString &, WalkPrompt &)> &check)
+{
+    G = AppGlobals{};
+    G.gPrivileges.fill("True");
+    G.gCurrentUser = "admin";
+    TfrmMain main;
+    main.show();
+    // Not the start-up a shown main window queues: the test has its database.
+    QCoreApplication::removePostedEvents(&main, QEvent::MetaCall);
+    WalkPrompt p;
+    int seen = 0;
+    int depth = 0;
+    std::function<void(QWidget *, const QString &)> visit = [&](QWidget *window, const QString &path) {
+        ++seen;
+        check(window, path, p);
+        // The dialogs the menu window's buttons open; theirs are left closed.
+        if (depth > 0)
+            return;
+        ++depth;
+        for (const QString &button : dialogButtons().value(window->objectName())) {
+            QAbstractButton *b = buttonOf(window, button);
+            if (!b) {
+                faults << path + ": no button " + button;
+                continue;
+            }
+            const QWidgetList before = QApplication::topLevelWidgets();
+            b->click();
+            // A window the button shows beside its own, not modal.
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !before.contains(w) && !qobject_cast<QMenu *>(w)) {
+                    visit(w, path + '/' + w->objectName());
+                    w->close();
+                }
+        }
+        --depth;
+    };
+    p.opened = [&](QDialog *d) {
+        // The start-up's server settings are no window of the entry.
+        if (d->objectName() != "frmServer" || item == "FileSaveAsItem")
+            visit(d, item + '/' + d->objectName());
+    };
+    menuHandler(item)();
+    if (QMdiSubWindow *sub = main.workspace()->activeSubWindow())
+        visit(sub->widget(), item + '/' + sub->widget()->objectName());
+    for (QMdiSubWindow *sub : main.workspace()->subWindowList())
+        sub->close();
+    return seen + p.fileDialogs + int(p.messages.size());
+}
+
 } // namespace
 
 class TestWindows : public QObject {
@@ -630,19 +898,8 @@ private slots:
         TestDb t;
         fillWithLongNames(t);
         addPendingDocuments(t);
-        G = AppGlobals{};
-        G.gPrivileges.fill("True");
-        G.gCurrentUser = "admin";
-        TfrmMain main;
-        main.show();
-        // Not the start-up a shown main window queues: the test has its database.
-        QCoreApplication::removePostedEvents(&main, QEvent::MetaCall);
-        WalkPrompt p;
         QStringList faults;
-        int seen = 0;
-        int depth = 0;
-        std::function<void(QWidget *, const QString &)> check = [&](QWidget *window, const QString &path) {
-            ++seen;
+        const int opened = walkMenuEntry(item, faults, [&](QWidget *window, const QString &path, WalkPrompt &p) {
             takeALine(window);
             fill(window, p);
             for (const QString &f : unreadable(window))
@@ -652,44 +909,40 @@ private slots:
                 for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
                     if (b->isVisibleTo(window) && !b->objectName().isEmpty())
                         qInfo("BTN %s %s %s", qPrintable(path), qPrintable(b->objectName()), qPrintable(b->text()));
-            // The dialogs the menu window's buttons open; theirs are left closed.
-            if (depth > 0)
-                return;
-            ++depth;
-            for (const QString &button : dialogButtons().value(window->objectName())) {
-                QAbstractButton *b = buttonOf(window, button);
-                if (!b) {
-                    faults << path + ": no button " + button;
-                    continue;
-                }
-                const QWidgetList before = QApplication::topLevelWidgets();
-                b->click();
-                // A window the button shows beside its own, not modal.
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && !before.contains(w) && !qobject_cast<QMenu *>(w)) {
-                        check(w, path + '/' + w->objectName());
-                        w->close();
-                    }
-            }
-            --depth;
-        };
-        p.opened = [&](QDialog *d) {
-            // The start-up's server settings are no window of the entry.
-            if (d->objectName() != "frmServer" || item == "FileSaveAsItem")
-                check(d, item + '/' + d->objectName());
-        };
-        menuHandler(item)();
-        if (QMdiSubWindow *sub = main.workspace()->activeSubWindow())
-            check(sub->widget(), item + '/' + sub->widget()->objectName());
-        for (QMdiSubWindow *sub : main.workspace()->subWindowList())
-            sub->close();
-        QVERIFY2(seen + p.fileDialogs + p.messages.size() > 0, "no window opened");
+        });
+        QVERIFY2(opened > 0, "no window opened");
+        QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+    }
+
+    void withinTheScreen_data() { everyMenuWindow_data(); }
+    // The same windows and dialogs over records whose every text column holds as many characters
+    // as it is declared to hold (货品信息 opened from each entry window over such a goods row),
+    // on the screen the test runs on (1600 × 1000, and 1280 × 800 in an entry of its own): each
+    // lies within the screen's free area, frame and all, every button it shows within the
+    // window and the screen; the line editor shows the goods row's texts from their start, each
+    // whole as its tooltip where it is cut.
+    void withinTheScreen()
+    {
+        QFETCH(QString, item);
+        TestDb t;
+        fillAtFullLength(t);
+        QStringList faults;
+        const int opened = walkMenuEntry(item, faults, [&](QWidget *window, const QString &path, WalkPrompt &) {
+            pickFullGoodsRow(t, window);
+            for (const QString &f : offTheScreen(window))
+                faults << path + ": " + f;
+            if (window->objectName() == "frmMdf")
+                for (const QString &f : labelsFromStart(window, fullGoodsTexts(t)))
+                    faults << path + ": " + f;
+            keepPicture(window, "full/" + path);
+        });
+        QVERIFY2(opened > 0, "no window opened");
         QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
     }
 
     // The longest names, picked or read into the windows that show them, in the fonts of a C
-    // and of a Chinese session: the entry windows (and the line editor a picked line opens),
-    // 客户目录 › 修改, 货品库存 › 修改 and 系统初始化.
+    // and of a Chinese session: the entry windows (and the line editor a picked line opens; the
+    // purchase windows' supplier picked too), 客户目录 › 修改, 货品库存 › 修改 and 系统初始化.
     void longNamesFromTheirStart_data()
     {
         QTest::addColumn<QFont>("font");
