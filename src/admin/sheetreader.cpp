@@ -1,5 +1,6 @@
 #include "admin/sheetreader.h"
 #include "common/regularfile.h"
+#include "goods/goodslines.h"
 #include "xlsreader/xlsrecords.h"
 
 #include <QCoreApplication>
@@ -40,13 +41,6 @@ constexpr zip_uint64_t kMaxSmallPart = 16ull * 1024 * 1024;
 constexpr qint64 kMaxPiece = 4ll * 1024 * 1024;
 // Nor does a row, or a shared text, hold more characters than this.
 constexpr qsizetype kMaxRowChars = 4 * 1024 * 1024;
-
-QString numberText(double v)
-{
-    if (v == 0)
-        return QStringLiteral("0"); // no "-0"
-    return QString::number(v, 'g', 15);
-}
 
 // Excel's dates run from its day 0 to 9999-12-31.
 constexpr double kLastDateSerial = 2958466.0;
@@ -458,7 +452,7 @@ private:
         // A value that is no day ("nan", a serial past 9999) reads as written.
         if (parts.first || parts.second)
             return dateText(v, m_date1904, parts.first, parts.second).value_or(value);
-        return numberText(v);
+        return generalNumber(v);
     }
 
     // A part read whole; empty when the workbook has none of that name.
@@ -742,7 +736,7 @@ class XlsReader final : public SheetReader {
             bool ok = false;
             const double v = value.toDouble(&ok);
             if (ok)
-                return numberText(v);
+                return generalNumber(v);
         }
         return QString::fromUtf8(value);
     }
