@@ -18,6 +18,14 @@
 
 namespace orv {
 
+namespace {
+bool stepsThroughList(int key)
+{
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown
+        || key == Qt::Key_F4;
+}
+} // namespace
+
 TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {
     setObjectName("frmLogin");
@@ -90,9 +98,11 @@ bool TfrmLogin::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::FocusIn && (o == nameCombo || o == nameCombo->lineEdit())
         && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
         cboNameEnter();
-    // Whatever opens the list or steps through it starts from the name the field shows.
+    // Whatever opens the list or steps through it starts from the name the field shows. Typed
+    // characters pass untouched: they reach the field through the box, completion and all.
     if (o == nameCombo
-        && (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel))
+        && ((e->type() == QEvent::KeyPress && stepsThroughList(static_cast<QKeyEvent *>(e)->key()))
+            || e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel))
         followNameText();
     if (o == passwordEdit && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);

@@ -456,6 +456,7 @@ private slots:
         QTest::newRow("empty field, Down") << "down" << "admin";
         QTest::newRow("picked, left and back, list opened") << "pickedBack" << "张三";
         QTest::newRow("typed, list opened") << "typed" << "lisi";
+        QTest::newRow("typed over its completion, list opened") << "typed" << "admin";
     }
     void listFollowsTheField()
     {
@@ -491,7 +492,8 @@ private slots:
                 QTest::keyClick(w.passwordEdit, Qt::Key_Backtab);
                 QTRY_VERIFY(w.nameCombo->hasFocus());
             } else {
-                QTest::keyClicks(w.nameCombo->lineEdit(), shown);
+                // As a user types: into the focused box, whose field completes each prefix.
+                QTest::keyClicks(QApplication::focusWidget(), shown);
             }
             QCOMPARE(w.nameCombo->currentText(), shown);
             openList();
