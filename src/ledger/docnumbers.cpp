@@ -465,19 +465,23 @@ SqlPart DocNumbers::firstClaimable(const QString &wanted, const QDateTime &utc) 
     // only after its save is visible, so the claimed number is looked up after the other save's
     // rows show. The candidates come one by one and are not sorted, so only the chosen one
     // stays locked.
-    if (m_claimableSql.isEmpty())
-        m_claimableSql = QString("(select w.no from (select cast(? as text) as head, cast(? as text) as day, "
-                                 "cast(? as text) as lockkey, cast(? as text) as wanted) p "
-                                 "cross join lateral (select p.wanted as no where p.wanted is not null union all %1) w "
-                                 "where %2 and not %3 limit 1) c")
-                             .arg(serialsAfterLastSql(), claimLock(QStringLiteral("p.lockkey"), QStringLiteral("w.no")),
-                                  storedCall());
     const QString day = m_rule.prefix + numberDate(utc);
     const QString head = m_rule.dash ? day + '-' : day;
     // A shown number without a serial at its end is not wanted (as firstTry() passes it over).
     const bool usable = !wanted.isEmpty() && trailingSerial(wanted, headOf(wanted)) >= 0;
-    return {m_claimableSql,
-            {head, day, claimKey(), usable ? QVariant(wanted) : QVariant(QMetaType::fromType<QString>())}};
+    // Without a wanted number the serials alone: no branch for it that every run of the
+    // statement would set up (a posting's voucher numbers its header so on every save).
+    QString &sql = usable ? m_claimableSql : m_serialsClaimableSql;
+    if (sql.isEmpty())
+        sql = QString("(select w.no from (select cast(? as text) as head, cast(? as text) as day, "
+                      "cast(? as text) as lockkey%1) p cross join lateral (%2) w where %3 and not %4 limit 1) c")
+                  .arg(usable ? QStringLiteral(", cast(? as text) as wanted") : QString(),
+                       usable ? "select p.wanted as no union all " + serialsAfterLastSql() : serialsAfterLastSql(),
+                       claimLock(QStringLiteral("p.lockkey"), QStringLiteral("w.no")), storedCall());
+    QVariantList binds{head, day, claimKey()};
+    if (usable)
+        binds << wanted;
+    return {sql, binds};
 }
 
 QString DocNumbers::storedCall() const
@@ -514,20 +518,22 @@ SqlPart NumberedInsert::claiming(const QVariantList &values, const QString &want
     binds.resize(m_columns.size());
     binds.removeAt(m_numberAt);
     SqlPart claimable = m_numbers.firstClaimable(wanted);
-    // Its text is the same for the same expressions (a caller mostly passes one set): made once.
-    auto text = std::find_if(m_claimingSql.begin(), m_claimingSql.end(),
-                             [&expressions](const auto &made) { return made.first == expressions; });
+    // Its text is the same for the same expressions and candidates (a caller mostly passes one
+    // set, with or without a wanted number): made once.
+    auto text = std::find_if(m_claimingSql.begin(), m_claimingSql.end(), [&](const Claiming &made) {
+        return made.expressions == expressions && made.candidates == claimable.sql;
+    });
     if (text == m_claimingSql.end()) {
         QStringList marks(m_columns.size(), QStringLiteral("?"));
         for (auto it = expressions.begin(); it != expressions.end(); ++it)
             marks[it.key()] = it.value();
         marks[m_numberAt] = QStringLiteral("c.no");
-        m_claimingSql.append({expressions, m_insertInto + "select " + marks.join(',') + " from " + claimable.sql +
-                                               m_onConflict + " returning " +
-                                               quotedIdentifier(m_numbers.rule().column)});
+        m_claimingSql.append({expressions, claimable.sql,
+                              m_insertInto + "select " + marks.join(',') + " from " + claimable.sql + m_onConflict +
+                                  " returning " + quotedIdentifier(m_numbers.rule().column)});
         text = m_claimingSql.end() - 1;
     }
-    return {text->second, binds + claimable.binds};
+    return {text->sql, binds + claimable.binds};
 }
 
 QString NumberedInsert::insert(const QVariantList &values, const QString &wanted)

@@ -172,7 +172,8 @@ private:
     std::unique_ptr<Statement> m_exists;
     std::unique_ptr<Statement> m_propose;
     int m_lastLength = -1;
-    mutable QString m_claimableSql; // firstClaimable()'s text, the same for every number
+    // firstClaimable()'s texts, the same for every number: with a wanted number, and without
+    mutable QString m_claimableSql, m_serialsClaimableSql;
 };
 
 // A numbered document header written by statements kept prepared for the window's life.
@@ -210,7 +211,12 @@ private:
     QStringList m_columns;
     int m_numberAt = -1;
     QString m_insertInto, m_onConflict; // "insert into <table> (<columns>) ", " on conflict (<number>) do nothing"
-    mutable QList<std::pair<QHash<int, QString>, QString>> m_claimingSql; // claiming()'s texts, by expressions
+    struct Claiming {
+        QHash<int, QString> expressions;
+        QString candidates; // the text of firstClaimable() it selects from
+        QString sql;
+    };
+    mutable QList<Claiming> m_claimingSql; // claiming()'s texts
     KeptStatements m_statements;
 };
 

@@ -150,6 +150,9 @@ VoucherRef VoucherWriter::writeHeader(int kind, const VoucherHeader &h, const QS
 
 QVariant VoucherWriter::quantity(const QVariant &v)
 {
+    // Mostly a number already: rounded straight, without number()'s checks of a text.
+    if (v.typeId() == QMetaType::Double && !v.isNull())
+        return round4(*static_cast<const double *>(v.constData()));
     const QVariant n = number(v);
     if (n.isNull())
         return n;
@@ -169,14 +172,14 @@ namespace {
 constexpr int kLineValues = 21;
 constexpr quint32 kEveryLineColumn = (1u << kLineValues) - 1;
 constexpr int kLineID = 7; // :onlyID
-} // namespace
 
-SqlPart VoucherWriter::linesOf(const QVector<QVariantList> &lines, quint32 written, quint32 empty,
-                               const QString &idExpression)
+// The text of an insert of `lines` lines (see linesOf()), made once and kept in `made`.
+const QString &linesText(std::map<std::tuple<qsizetype, quint32, quint32, QString>, QString> &made, qsizetype lines,
+                         quint32 written, quint32 empty, const QString &idExpression)
 {
-    QString &sql = m_linesSql[{lines.size(), written, empty, idExpression}];
+    QString &sql = made[{lines, written, empty, idExpression}];
     if (sql.isEmpty()) {
-        const QStringList columns = columnsOf(lineSql());
+        const QStringList columns = columnsOf(VoucherWriter::lineSql());
         QStringList names, marks;
         for (int k = 0; k < kLineValues; ++k)
             if (written & (1u << k)) {
@@ -186,10 +189,17 @@ SqlPart VoucherWriter::linesOf(const QVector<QVariantList> &lines, quint32 writt
                                                                     : QStringLiteral("?"));
             }
         sql = "insert into 出入库明细 (" + names.join(',') + ") values " +
-              QStringList(lines.size(), "(" + marks.join(',') + ")").join(',');
+              QStringList(lines, "(" + marks.join(',') + ")").join(',');
     }
+    return sql;
+}
+} // namespace
+
+SqlPart VoucherWriter::linesOf(const QVector<QVariantList> &lines, quint32 written, quint32 empty,
+                               const QString &idExpression)
+{
     const quint32 bound = written & ~empty;
-    SqlPart out{sql, {}};
+    SqlPart out{linesText(m_linesSql, lines.size(), written, empty, idExpression), {}};
     out.binds.reserve(lines.size() * kLineValues);
     for (const QVariantList &values : lines)
         for (int k = 0; k < kLineValues; ++k)
@@ -201,11 +211,12 @@ SqlPart VoucherWriter::linesOf(const QVector<QVariantList> &lines, quint32 writt
 SqlPart VoucherWriter::linesInsert(const QString &voucherID, const QVector<VoucherLine> &lines,
                                    const QString &idExpression)
 {
-    QVector<QVariantList> values;
-    values.reserve(lines.size());
+    // Every column bound: each line's values go into the statement's as they are made.
+    SqlPart out{linesText(m_linesSql, lines.size(), kEveryLineColumn, 0, idExpression), {}};
+    out.binds.reserve(lines.size() * kLineValues);
     for (const VoucherLine &l : lines)
-        values << lineValues(voucherID, l);
-    return linesOf(values, kEveryLineColumn, 0, idExpression);
+        out.binds.append(lineValues(voucherID, l));
+    return out;
 }
 
 void VoucherWriter::writeLines(const QString &voucherID, const QVector<VoucherLine> &lines)
