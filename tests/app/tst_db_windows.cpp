@@ -44,6 +44,7 @@
 #include <QFileSystemModel>
 #include <QScopeGuard>
 #include <QTreeView>
+#include <memory>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -814,6 +815,19 @@ QStringList labelsFromStart(QWidget *window, const QStringList &texts)
     return out;
 }
 
+// The main window shown to admin with every right, as a test over its own database opens it.
+std::unique_ptr<TfrmMain> mainWindowAsAdmin()
+{
+    G = AppGlobals{};
+    G.gPrivileges.fill("True");
+    G.gCurrentUser = "admin";
+    auto main = std::make_unique<TfrmMain>();
+    main->show();
+    // Not the start-up a shown main window queues: the test has its database.
+    QCoreApplication::removePostedEvents(main.get(), QEvent::MetaCall);
+    return main;
+}
+
 // Opens the menu entry `item` as the operator does, over a main window, then the dialogs the
 // buttons of the window it opens open (dialogButtons()) and the windows those buttons show beside
 // their own; `check` sees each window as it opens, under its path; a button missing is a fault.
@@ -821,13 +835,7 @@ QStringList labelsFromStart(QWidget *window, const QStringList &texts)
 int walkMenuEntry(const QString &item, QStringList &faults,
                   const std::function<void(QWidget *, const QString &, WalkPrompt &)> &check)
 {
-    G = AppGlobals{};
-    G.gPrivileges.fill("True");
-    G.gCurrentUser = "admin";
-    TfrmMain main;
-    main.show();
-    // Not the start-up a shown main window queues: the test has its database.
-    QCoreApplication::removePostedEvents(&main, QEvent::MetaCall);
+    const std::unique_ptr<TfrmMain> main = mainWindowAsAdmin();
     WalkPrompt p;
     int seen = 0;
     int depth = 0;
@@ -861,9 +869,9 @@ int walkMenuEntry(const QString &item, QStringList &faults,
             visit(d, item + '/' + d->objectName());
     };
     menuHandler(item)();
-    if (QMdiSubWindow *sub = main.workspace()->activeSubWindow())
+    if (QMdiSubWindow *sub = main->workspace()->activeSubWindow())
         visit(sub->widget(), item + '/' + sub->widget()->objectName());
-    for (QMdiSubWindow *sub : main.workspace()->subWindowList())
+    for (QMdiSubWindow *sub : main->workspace()->subWindowList())
         sub->close();
     return seen + p.fileDialogs + int(p.messages.size());
 }
@@ -987,12 +995,7 @@ private slots:
         QApplication::setFont(font);
         TestDb t;
         fillWithLongestNames(t);
-        G = AppGlobals{};
-        G.gPrivileges.fill("True");
-        G.gCurrentUser = "admin";
-        TfrmMain main;
-        main.show();
-        QCoreApplication::removePostedEvents(&main, QEvent::MetaCall);
+        const std::unique_ptr<TfrmMain> main = mainWindowAsAdmin();
         WalkPrompt p;
         QStringList faults, seen;
         const auto check = [&](QWidget *window) {
@@ -1023,7 +1026,7 @@ private slots:
                 b->click();
         };
         menuHandler(item)();
-        if (QMdiSubWindow *sub = main.workspace()->activeSubWindow()) {
+        if (QMdiSubWindow *sub = main->workspace()->activeSubWindow()) {
             QWidget *w = sub->widget();
             check(w);
             const QWidgetList shown = QApplication::topLevelWidgets();
@@ -1036,7 +1039,7 @@ private slots:
                     n->close();
                 }
         }
-        for (QMdiSubWindow *sub : main.workspace()->subWindowList())
+        for (QMdiSubWindow *sub : main->workspace()->subWindowList())
             sub->close();
         for (const QString &w : windows)
             QVERIFY2(seen.contains(w), qPrintable(w + " not reached; reached: " + seen.join(", ")));
