@@ -4,12 +4,11 @@
 // files opened by the program itself, whose close would drop another connection's locks.
 // PostgreSQL works as ever.
 #include "scriptedprompt.h"
+#include "settingswindows.h"
 #include "testdb.h"
 
 #include "app/frmlogin.h"
 #include "app/frmmain.h"
-#include "app/frmserver.h"
-#include "app/frmserver1.h"
 #include "app/lifecycle.h"
 #include "common/configini.h"
 #include "common/paths.h"
@@ -168,14 +167,7 @@ private slots:
         DataModule module;
         ScriptedPrompt p;
         p.expectMessage(kRefusal);
-        std::unique_ptr<ServerSettingsForm> w;
-        if (startup)
-            w = std::make_unique<TfrmServer>();
-        else
-            w = std::make_unique<TfrmServer1>();
-        w->show();
-        QTest::keyClicks(w->serverEdit, "(local)");
-        QTest::mouseClick(w->okButton, Qt::LeftButton);
+        const auto w = localTried(startup);
         QCOMPARE(lockHolder(path()), ourPid());
         QVERIFY(p.verifyDone());
         QVERIFY(w->isVisible());

@@ -1,11 +1,10 @@
 // The two server settings windows: what they write, how they connect, what they say.
 #include "notafile.h"
 #include "scriptedprompt.h"
+#include "settingswindows.h"
 #include "testdb.h"
 
 #include "app/frmfindserver.h"
-#include "app/frmserver.h"
-#include "app/frmserver1.h"
 #include "app/lifecycle.h"
 #include "app/windowing.h"
 #include "data/schema.h"
@@ -66,27 +65,6 @@ public:
 private:
     QProcess m_process;
 };
-
-// The start-up window or 数据库配置, shown.
-std::unique_ptr<ServerSettingsForm> settingsWindow(bool startup)
-{
-    std::unique_ptr<ServerSettingsForm> w;
-    if (startup)
-        w = std::make_unique<TfrmServer>();
-    else
-        w = std::make_unique<TfrmServer1>();
-    w->show();
-    return w;
-}
-
-// The same, "(local)" typed into it and 确定 pressed.
-std::unique_ptr<ServerSettingsForm> localTried(bool startup)
-{
-    auto w = settingsWindow(startup);
-    QTest::keyClicks(w->serverEdit, "(local)");
-    QTest::mouseClick(w->okButton, Qt::LeftButton);
-    return w;
-}
 
 // A database of this program at `path`, closed.
 void makeDatabase(const QString &path)

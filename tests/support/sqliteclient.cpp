@@ -46,6 +46,17 @@ void say(const char *what)
     std::fflush(stdout);
 }
 
+// A write lock on `length` bytes of the file from `start`.
+struct flock writeLockOf(off_t start, off_t length)
+{
+    struct flock l = {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = start;
+    l.l_len = length;
+    return l;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -59,11 +70,7 @@ int main(int argc, char *argv[])
 
     if (std::strcmp(mode, "holder") == 0) {
         const int fd = ::open(path, O_RDONLY);
-        struct flock l = {};
-        l.l_type = F_WRLCK;
-        l.l_whence = SEEK_SET;
-        l.l_start = 0x40000002; // SQLite's SHARED range
-        l.l_len = 510;
+        struct flock l = writeLockOf(0x40000002, 510); // SQLite's SHARED range
         if (fd < 0 || ::fcntl(fd, F_GETLK, &l) != 0)
             return 1;
         if (l.l_type == F_UNLCK)
@@ -76,11 +83,7 @@ int main(int argc, char *argv[])
 
     if (std::strcmp(mode, "pending") == 0) {
         const int fd = ::open(path, O_RDWR);
-        struct flock l = {};
-        l.l_type = F_WRLCK;
-        l.l_whence = SEEK_SET;
-        l.l_start = 0x40000000; // SQLite's PENDING byte
-        l.l_len = 1;
+        struct flock l = writeLockOf(0x40000000, 1); // SQLite's PENDING byte
         if (fd < 0 || ::fcntl(fd, F_SETLK, &l) != 0)
             return 1;
         say("held");
