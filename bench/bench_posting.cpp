@@ -116,6 +116,25 @@ QVariantList headerValues(const QString &id, const QVariantList &number)
 const char *const kLastNumberSql =
     "select 单据编号 from 出入库单 where substr(单据编号, 1, 9) = ? order by 流水号 desc limit 1";
 
+// The header insert that inserts nothing where the number is taken.
+QString headerInsertSql()
+{
+    return "insert into 出入库单(" + kHeaderColumns + ") values " + bench::marks(19) + " on conflict (单据编号) do nothing";
+}
+
+// The voucher's header stored under the day's first free number from the serial after the day's
+// last one (`last`), the next serial when another client took one.
+void storeNumbered(Statement &header, Statement &last, const QString &id, const QString &day)
+{
+    for (int serial = bench::serialAfterLast(last, day);; ++serial) {
+        StatementResult &r = header.exec(headerValues(id, {bench::dayNumber(day, serial)}));
+        const bool stored = r.numRowsAffected() > 0;
+        r.finish();
+        if (stored)
+            return;
+    }
+}
+
 // The same rows by hand, line by line: statements prepared once through the program's statement
 // channel (on PostgreSQL libpq's extended protocol, the BEGIN travelling with the first
 // statement), all inside the voucher's transaction; each line's row locked and moved by a
@@ -129,8 +148,7 @@ struct LineByLine {
     explicit LineByLine(Connection &conn)
         : c(conn),
           last(conn, kLastNumberSql),
-          header(conn, "insert into 出入库单(" + kHeaderColumns + ") values " + bench::marks(19) +
-                           " on conflict (单据编号) do nothing"),
+          header(conn, headerInsertSql()),
           find(conn, QString("select 流水号, coalesce(库存,0), coalesce(辅助库存,0), coalesce(进货价,0), 助记码 from 货品目录 "
                              "where 编号 = ? and 名称 = ? and 仓位 = ? order by 流水号 limit 1") +
                          (conn.isSqlite() ? "" : " for update")),
@@ -155,14 +173,7 @@ struct LineByLine {
             lineBinds += lineValues(l, g, id);
         }
         lines.exec(lineBinds).finish();
-        const QString day = bench::numberDay("RK-");
-        for (int serial = bench::serialAfterLast(last, day);; ++serial) {
-            StatementResult &r = header.exec(headerValues(id, {bench::dayNumber(day, serial)}));
-            const bool stored = r.numRowsAffected() > 0;
-            r.finish();
-            if (stored)
-                break;
-        }
+        storeNumbered(header, last, id, bench::numberDay("RK-"));
         tx.commit();
         ids << id;
     }
@@ -171,7 +182,8 @@ struct LineByLine {
 // The same rows by hand, batched as the ledger batches: the voucher's goods rows read and locked
 // by one statement in the one order (code, place, name compared as bytes, then 流水号), then on
 // PostgreSQL the rows, the voucher's lines and its header, numbered by its own insert, by one
-// more; SQLite, whose statements cost no round trip and cannot write from a WITH, takes a
+// more (a number another client stored meanwhile inserts no header: it is stored line by line's
+// way then); SQLite, whose statements cost no round trip and cannot write from a WITH, takes a
 // statement a goods row and one a table, and reads the day's last number apart (an insert that
 // reads the table it writes goes through a temporary table, which SQLite keeps in a file of its
 // own: a commit then takes half as long again). Written for the vouchers here: each line's goods
@@ -180,7 +192,7 @@ struct Batched {
     Connection &c;
     bench::Raw lock;
     bench::BatchedWrites writes;
-    Statement last;
+    Statement last, header;
     QStringList ids;
     static QString lockSql(const Connection &c)
     {
@@ -204,8 +216,9 @@ struct Batched {
                   "insert into 出入库单 (" + kHeaderColumns + ") " +
                       (conn.isSqlite() ? "values " + bench::marks(19)
                                        : "select ?,?,?,?, " + bench::nextNumber(conn, "出入库单", 9) +
-                                             QString(", ?").repeated(14))}),
-          last(conn, kLastNumberSql)
+                                             QString(", ?").repeated(14) +
+                                             " on conflict (单据编号) do nothing returning 单据编号")}),
+          last(conn, kLastNumberSql), header(conn, headerInsertSql())
     {
         bench::prep(lock, lockSql(conn));
     }
@@ -235,6 +248,12 @@ struct Batched {
         const QVariantList number =
             c.isSqlite() ? QVariantList{bench::dayNumber(day, bench::serialAfterLast(last, day))} : QVariantList{day + "-", day};
         writes.run(updates, {lineBinds, headerValues(id, number)});
+        if (!c.isSqlite()) {
+            const bool stored = writes.write.next();
+            writes.write.finish();
+            if (!stored)
+                storeNumbered(header, last, id, day);
+        }
         tx.commit();
         ids << id;
     }
