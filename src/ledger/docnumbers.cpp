@@ -459,12 +459,14 @@ SqlPart DocNumbers::firstClaimable(const QString &wanted, const QDateTime &utc) 
     if (m_conn.isSqlite())
         return {};
     // The wanted number, then the serials after the day's last stored number: the first that no
-    // other save has claimed, claimed by the lock it takes, and that is not stored as of now
-    // (orv_number_stored: numbers another save committed after this statement began, or stored
-    // out of serial order, are passed here, not found by a failed insert). A claim is released
-    // only after its save is visible, so the claimed number is looked up after the other save's
-    // rows show. The candidates come one by one and are not sorted, so only the chosen one
-    // stays locked.
+    // other save has claimed, claimed by the lock it takes, and that the statement does not see
+    // stored (numbers stored out of serial order are passed here, not found by a failed insert).
+    // A number another save committed after the statement began is not seen: its insert then
+    // inserts nothing and the next statement, which sees it, takes another (see insert()). Looking
+    // it up as of the call instead would cost every save a routine's call for what only a race
+    // meets. The lookup is a subquery of its own, so it runs by the unique index for the one
+    // candidate at hand. The candidates come one by one and are not sorted, so only the chosen
+    // one stays locked.
     const QString day = m_rule.prefix + numberDate(utc);
     const QString head = m_rule.dash ? day + '-' : day;
     // A shown number without a serial at its end is not wanted (as firstTry() passes it over).
@@ -477,18 +479,13 @@ SqlPart DocNumbers::firstClaimable(const QString &wanted, const QDateTime &utc) 
                       "cast(? as text) as lockkey%1) p cross join lateral (%2) w where %3 and not %4 limit 1) c")
                   .arg(usable ? QStringLiteral(", cast(? as text) as wanted") : QString(),
                        usable ? "select p.wanted as no union all " + serialsAfterLastSql() : serialsAfterLastSql(),
-                       claimLock(QStringLiteral("p.lockkey"), QStringLiteral("w.no")), storedCall());
+                       claimLock(QStringLiteral("p.lockkey"), QStringLiteral("w.no")),
+                       QString("(select 1 from %1 s where s.%2 = w.no limit 1) is not null")
+                           .arg(quotedIdentifier(m_rule.table), quotedIdentifier(m_rule.column)));
     QVariantList binds{head, day, claimKey()};
     if (usable)
         binds << wanted;
     return {sql, binds};
-}
-
-QString DocNumbers::storedCall() const
-{
-    // The routine of its own runs a statement planned once a session; the general one plans its
-    // statement on every call.
-    return storedTest(m_conn, m_rule.table, m_rule.column, QStringLiteral("w.no"), true);
 }
 
 // ---- Numbered headers

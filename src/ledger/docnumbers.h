@@ -143,12 +143,13 @@ public:
     // for the other's commit. Empty on SQLite, where one client writes at a time.
     SqlPart claim(const QString &number) const;
     // PostgreSQL: the rows "(…) c" with one column no: the wanted number when it is free, else the
-    // first number of the UTC day after the day's last stored one that is neither stored nor
-    // claimed by another save, claimed for this transaction; no row when every serial to 999 is
-    // taken. Read and claimed in the statement that inserts, so a save under contention costs one
-    // statement, not one per number tried. An insert "… select …, c.no, … from <this> on conflict
-    // (number column) do nothing returning" that gives no row (a number stored after the statement
-    // began) is tried once more, then falls back to insertNumberedQuiet(). Empty on SQLite.
+    // first number of the UTC day after the day's last stored one that is neither stored (as the
+    // statement sees the table) nor claimed by another save, claimed for this transaction; no row
+    // when every serial to 999 is taken. Read and claimed in the statement that inserts, so the
+    // numbers other saves hold, or stored before the statement began, cost no statement each. An
+    // insert "… select …, c.no, … from <this> on conflict (number column) do nothing returning"
+    // that gives no row (a number stored after the statement began) is tried once more, then falls
+    // back to insertNumberedQuiet(). Empty on SQLite.
     SqlPart firstClaimable(const QString &wanted, const QDateTime &utc = Clock::utcNow()) const;
 
     // Next free number of the UTC day, under the table's number lock held to the commit.
@@ -159,7 +160,6 @@ public:
 private:
     QString firstFree(const QString &head, int serial);
     QString serialsAfterLastSql() const;
-    QString storedCall() const;
     QString claimKey() const;
     int serialAfterLast(const QString &day, const QString &head);
     QString nextUnlocked(const QDateTime &utc);

@@ -310,6 +310,33 @@ private slots:
         QCOMPARE(t.scalar("select 库存 from 货品目录 where 编号 = 'HP1'").toDouble(), 5.0);
     }
 
+    // Another client stores the number the posting claims while the posting runs (on PostgreSQL
+    // committed only once the posting waits on it, so its statement began before): the rows and
+    // lines are written once, the header takes the next free number by one more statement.
+    void numberStoredWhileThePostingRunsPostsOnce()
+    {
+        TestDb t;
+        addGoods(t, "HP1", "一号库", 2, 4);
+        Clock::pin(QDateTime(QDate(2026, 3, 5), QTime(2, 0), Qt::UTC));
+        const quint64 retries = NumberedInsert::retries();
+        Ledger::Result r;
+        const QString failure = saveBehindOpenWrite(
+            t, [](Connection &other) { other.exec("insert into 出入库单(单据编号) values('RK-260305-001')"); },
+            [&] {
+                Transaction tx(t.conn());
+                r = Ledger(t.conn()).post({VoucherIn, {}, {lineOf(StockModel::Op::Receive, "HP1", 3, 4)}});
+                tx.commit();
+            });
+        Clock::pin(QDateTime());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(r.ok());
+        QCOMPARE(r.voucher.number, QString("RK-260305-002"));
+        QCOMPARE(NumberedInsert::retries() - retries, TestDb::isPostgres() ? 1u : 0u);
+        QCOMPARE(t.scalar("select count(*) from 出入库单").toInt(), 2);
+        QCOMPARE(t.scalar("select count(*) from 出入库明细 where ID = ?", {r.voucher.id}).toInt(), 1);
+        QCOMPARE(t.scalar("select 库存 from 货品目录 where 编号 = 'HP1'").toDouble(), 5.0);
+    }
+
     // More lines than one statement takes: every line moves and is written, in grid order.
     void longDocumentPostsEveryLine()
     {
