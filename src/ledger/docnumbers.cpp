@@ -465,8 +465,12 @@ SqlPart DocNumbers::firstClaimable(const QString &wanted, const QDateTime &utc) 
     // inserts nothing and the next statement, which sees it, takes another (see insert()). Looking
     // it up as of the call instead would cost every save a routine's call for what only a race
     // meets. The lookup is a subquery of its own, so it runs by the unique index for the one
-    // candidate at hand. The candidates come one by one and are not sorted, so only the chosen
-    // one stays locked.
+    // candidate at hand. It is written as a plain boolean, which the planner counts as passing
+    // half the candidates: as "(…) is not null" it counts 1 in 200, so it expects to probe some
+    // 500 of them and prices the statement at thousands, where two probes is what runs. A price
+    // that large swings with the tables' statistics, and the server's plan cache then plans the
+    // statement anew on most saves instead of keeping its plan. The candidates come one by one
+    // and are not sorted, so only the chosen one stays locked.
     const QString day = m_rule.prefix + numberDate(utc);
     const QString head = m_rule.dash ? day + '-' : day;
     // A shown number without a serial at its end is not wanted (as firstTry() passes it over).
@@ -476,11 +480,11 @@ SqlPart DocNumbers::firstClaimable(const QString &wanted, const QDateTime &utc) 
     QString &sql = usable ? m_claimableSql : m_serialsClaimableSql;
     if (sql.isEmpty())
         sql = QString("(select w.no from (select cast(? as text) as head, cast(? as text) as day, "
-                      "cast(? as text) as lockkey%1) p cross join lateral (%2) w where %3 and not %4 limit 1) c")
+                      "cast(? as text) as lockkey%1) p cross join lateral (%2) w where %3 and %4 limit 1) c")
                   .arg(usable ? QStringLiteral(", cast(? as text) as wanted") : QString(),
                        usable ? "select p.wanted as no union all " + serialsAfterLastSql() : serialsAfterLastSql(),
                        claimLock(QStringLiteral("p.lockkey"), QStringLiteral("w.no")),
-                       QString("(select 1 from %1 s where s.%2 = w.no limit 1) is not null")
+                       QString("coalesce((select false from %1 s where s.%2 = w.no limit 1), true)")
                            .arg(quotedIdentifier(m_rule.table), quotedIdentifier(m_rule.column)));
     QVariantList binds{head, day, claimKey()};
     if (usable)

@@ -225,9 +225,9 @@ private:
 QString documentNoIndex(const NumberRule &rule);
 // "create unique index ..." on the number column: the guard insertNumbered() retries on.
 QString documentNoUniqueIndex(const NumberRule &rule);
-// PostgreSQL: the name of the routine that says whether a text is stored in a column with a
-// unique index of its own (the ledger's schema keeps one for each such column), or empty where
-// the name would pass the server's 63-byte limit (the general orv_number_stored serves there).
+// PostgreSQL: the name of the routine that says, as of the call, whether a record ID is stored in
+// a table (the ledger's schema keeps one for each table of recordIdTables()), or empty where the
+// name would pass the server's 63-byte limit (the general orv_number_stored serves there).
 QString storedLookupFunction(const QString &table, const QString &column);
 
 } // namespace orv

@@ -42,9 +42,9 @@ void placeOrderIndex(Connection &c)
 {
     c.exec("create index if not exists ix_货品目录_place on 货品目录 (编号, 名称, coalesce(仓位,''), 流水号)");
 }
-// PostgreSQL: whether a number is stored, as of the call. A volatile function reads each of its
-// queries with a snapshot of its own, so a save claiming a number sees one that another save
-// committed after the claiming statement began (and passes it) instead of failing its insert.
+// PostgreSQL: whether a value is stored, as of the call. A volatile function reads each of its
+// queries with a snapshot of its own, so a save claiming a record ID sees one that another save
+// committed after the claiming statement began (and passes it).
 void numberLookup(Connection &c)
 {
     if (c.isSqlite())
@@ -55,9 +55,13 @@ void numberLookup(Connection &c)
            "return stored; end $$");
 }
 
-// PostgreSQL: for each column with a unique index of its own (the document numbers among them),
-// a routine as orv_number_stored is, whose statement is planned once a session, not on every
-// call. Made for tables of every subsystem, so it runs after all their steps, at every start.
+// PostgreSQL: for the record ID column of each table whose IDs are kept new, a routine as
+// orv_number_stored is, whose statement is planned once a session, not on every call. Record IDs
+// are claimed through them: an ID goes into a document's lines before its header, and a table
+// whose doubled IDs kept its unique index away has none to refuse a second one, so a claim must
+// see what committed meanwhile. Document numbers need none: a number taken meanwhile is refused
+// by its unique index and the insert tried again (DocNumbers::firstClaimable()). Made for tables
+// of every subsystem, so it runs after all their steps, at every start.
 void storedLookups(Connection &c)
 {
     if (c.isSqlite())
@@ -70,32 +74,16 @@ void storedLookups(Connection &c)
     QStringList made;
     while (q.next())
         made << q.value(0).toString();
-    q.prepare("select t.relname, a.attname from pg_index i join pg_class t on t.oid = i.indrelid "
-              "join pg_attribute a on a.attrelid = t.oid and a.attnum = i.indkey[0] "
-              "where i.indisunique and i.indnatts = 1 and i.indexprs is null and i.indpred is null "
-              "and t.relnamespace = (select oid from pg_namespace where nspname = current_schema()) "
-              "and a.atttypid in ('text'::regtype, 'varchar'::regtype)");
-    c.run(q);
-    QList<std::pair<QString, QString>> columns;
-    const QStringList ours = Schema::tableNames(); // never routines for tables of others in the schema
-    while (q.next())
-        if (ours.contains(q.value(0).toString(), Qt::CaseInsensitive))
-            columns.append({q.value(0).toString(), q.value(1).toString()});
-    // Record IDs are claimed through these routines also where a table's doubled IDs kept its
-    // unique index from being made.
     const QStringList tables = c.db().tables(QSql::Tables);
-    for (const QString &table : recordIdTables())
-        if (tables.contains(table, Qt::CaseInsensitive) && !columns.contains(std::pair<QString, QString>(table, QStringLiteral("id"))))
-            columns.append({table, QStringLiteral("id")});
-    for (const auto &[table, column] : std::as_const(columns)) {
-        const QString name = storedLookupFunction(table, column);
-        if (name.isEmpty() || made.contains(name))
+    for (const QString &table : recordIdTables()) {
+        const QString name = storedLookupFunction(table, QStringLiteral("id"));
+        if (!tables.contains(table, Qt::CaseInsensitive) || name.isEmpty() || made.contains(name))
             continue;
         // The statement's plan is kept for the session: made while the table was small (a new
         // database), it would scan the table whole for as long as the session lasts.
         c.exec(QString("create or replace function %1(num text) returns boolean language plpgsql volatile "
-                       "set enable_seqscan = off as $$ begin return exists (select 1 from %2 where %3 = num); end $$")
-                   .arg(quotedIdentifier(name), quotedIdentifier(table), quotedIdentifier(column)));
+                       "set enable_seqscan = off as $$ begin return exists (select 1 from %2 where id = num); end $$")
+                   .arg(quotedIdentifier(name), quotedIdentifier(table)));
     }
 }
 } // namespace

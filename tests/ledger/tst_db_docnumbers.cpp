@@ -2,9 +2,15 @@
 #include "testdb.h"
 #include "ledger/docnumbers.h"
 #include "ledger/vouchers.h"
+#include "ledger/documenttables.h"
 #include "data/schema.h"
 #include "common/clock.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <set>
 
 using namespace orv;
@@ -324,36 +330,69 @@ private slots:
         QCOMPARE(t.scalar("select count(distinct 单据编号) from 出入库单").toInt(), 2);
     }
 
-    // PostgreSQL: each numbered column has its own lookup routine, made again at the next start
-    // for a database that lacks it (one of an earlier build, or one whose routine was dropped)
-    // or holds an earlier build's.
-    void storedLookupPerColumn()
+    // PostgreSQL: each table whose record IDs are kept new has its own lookup routine, made again
+    // at the next start for a database that lacks it (one of an earlier build, or one whose
+    // routine was dropped) or holds an earlier build's. Number columns get none: their claim looks
+    // a number up inside its statement.
+    void storedLookupPerRecordIdTable()
     {
         if (!TestDb::isPostgres())
             QSKIP("PostgreSQL routines");
         TestDb t;
-        const QString fn = storedLookupFunction("出入库单", "单据编号");
-        QCOMPARE(fn, QString("orv_stored_出入库单_单据编号"));
-        addVoucherNo(t, "RK-260305-001");
+        const QString fn = storedLookupFunction("出入库单", "id");
+        QCOMPARE(fn, QString("orv_stored_出入库单_id"));
+        t.exec("insert into 出入库单(ID) values('202603051000000000000001')");
         const QString call = QString("select \"%1\"(?)").arg(fn);
-        QCOMPARE(t.scalar(call, {"RK-260305-001"}).toBool(), true);
-        QCOMPARE(t.scalar(call, {"RK-260305-002"}).toBool(), false);
-        t.conn().exec(QString("drop function \"%1\"").arg(fn));
+        QCOMPARE(t.scalar(call, {"202603051000000000000001"}).toBool(), true);
+        QCOMPARE(t.scalar(call, {"202603051000000000000002"}).toBool(), false);
+        const auto routines = [&t](const QString &name) {
+            return t.scalar("select count(*) from pg_proc where proname = ?", {name}).toInt();
+        };
+        QCOMPARE(routines(storedLookupFunction("出入库单", "单据编号")), 0);
+        const QString other = storedLookupFunction("车间领用", "id");
+        QCOMPARE(routines(other), 1);
+        t.conn().exec(QString("drop function \"%1\"").arg(other));
         // An earlier build's routine, whose plan (kept for the session) could be a scan of the
         // whole table when made on a small one, is made again to read by the index alone.
-        const QString idFn = storedLookupFunction("出入库单", "id");
         t.conn().exec(QString("create or replace function \"%1\"(num text) returns boolean language plpgsql volatile "
                               "as $$ begin return exists (select 1 from 出入库单 where id = num); end $$")
-                          .arg(idFn));
-        // A table of another program in the same schema is left alone.
-        t.conn().exec("create table 外部表 (编码 VARCHAR(20) unique)");
+                          .arg(fn));
         auto next = t.secondClient("next start");
-        QCOMPARE(t.scalar(call, {"RK-260305-001"}).toBool(), true);
-        QCOMPARE(t.scalar("select proconfig::text from pg_proc where proname = ?", {idFn}).toString(),
+        QCOMPARE(routines(other), 1);
+        QCOMPARE(t.scalar(call, {"202603051000000000000001"}).toBool(), true);
+        QCOMPARE(t.scalar("select proconfig::text from pg_proc where proname = ?", {fn}).toString(),
                  QString("{enable_seqscan=off}"));
-        QCOMPARE(t.scalar("select count(*) from pg_proc where proname = ?", {storedLookupFunction("外部表", "编码")}).toInt(), 0);
         // A name past the server's 63 bytes falls back to the general routine.
-        QCOMPARE(storedLookupFunction(QString(20, QChar(0x5355)), "单据编号"), QString());
+        QCOMPARE(storedLookupFunction(QString(20, QChar(0x5355)), "id"), QString());
+    }
+
+    // PostgreSQL: the claim inside a posting's statement is priced as the probe or two it runs.
+    // Priced as hundreds of probes, its cost dwarfs the rest of the statement and swings with the
+    // tables' statistics, and the server's plan cache then plans the posting anew on most saves.
+    void claimPricedAsTheProbesItRuns_data()
+    {
+        QTest::addColumn<QString>("wanted");
+        QTest::newRow("the next serial") << QString();
+        QTest::newRow("a shown number first") << "NBLY-260305-001";
+    }
+    void claimPricedAsTheProbesItRuns()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("PostgreSQL's planner");
+        QFETCH(QString, wanted);
+        TestDb t;
+        PinnedClock pin(utc(2026, 3, 5, 2, 0, 0));
+        DocNumbers numbers(t.conn(), requisitionNumbers());
+        const SqlPart claim = numbers.firstClaimable(wanted);
+        // The driver cannot prepare an EXPLAIN: the values go in as literals (texts without quotes).
+        QString sql = "explain (format json) select c.no from " + claim.sql;
+        for (const QVariant &v : claim.binds)
+            sql.replace(sql.indexOf('?'), 1, "'" + v.toString() + "'");
+        QSqlQuery q(t.conn().db());
+        QVERIFY2(q.exec(sql) && q.next(), qPrintable(q.lastError().text()));
+        const QJsonDocument plan = QJsonDocument::fromJson(q.value(0).toString().toUtf8());
+        const double cost = plan.array().at(0)["Plan"]["Total Cost"].toDouble();
+        QVERIFY2(cost > 0 && cost < 200, qPrintable(QString("the claim is priced at %1").arg(cost)));
     }
 
     void duplicateNumberIsRejectedByTheDatabase()

@@ -310,10 +310,11 @@ private slots:
         QCOMPARE(t.scalar("select 库存 from 货品目录 where 编号 = 'HP1'").toDouble(), 5.0);
     }
 
-    // Another client stores the number the posting claims while the posting runs (on PostgreSQL
-    // committed only once the posting waits on it, so its statement began before): the rows and
-    // lines are written once, the header takes the next free number by one more statement.
-    void numberStoredWhileThePostingRunsPostsOnce()
+    // Another client stores the number the posting claims, still uncommitted when the posting
+    // looks it up and committed once the posting's insert waits on it (on PostgreSQL; on SQLite
+    // the write turn makes it commit first): the header, whose insert then inserts nothing, takes
+    // the next free number, and the rows and lines the posting wrote before it are written once.
+    void numberTakenWhileThePostingWaitsWritesLinesOnce()
     {
         TestDb t;
         addGoods(t, "HP1", "一号库", 2, 4);
