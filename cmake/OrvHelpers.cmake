@@ -17,6 +17,7 @@ function(orv_library name)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
     list(FILTER srcs EXCLUDE REGEX ".*/CMakeFiles/.*")
+    set(except)
     if(A_EXCEPT)
       list(TRANSFORM A_EXCEPT PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE except)
       list(REMOVE_ITEM srcs ${except})
@@ -37,6 +38,11 @@ function(orv_library name)
     add_library(${name} INTERFACE ${srcs})
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${A_DEPS})
+  endif()
+  if(NOT A_FILES)
+    # It takes every file of its folder but EXCEPT, a file added after configuring only at the next
+    # build: until then tst_sourcerules names it rather than pass without it.
+    set_target_properties(${name} PROPERTIES ORV_FOLDER ${CMAKE_CURRENT_SOURCE_DIR} ORV_FOLDER_EXCEPT "${except}")
   endif()
 endfunction()
 

@@ -5,10 +5,11 @@
 // Qt's include root reach any source, so only this keeps a window's header out of the document
 // core; the link of each such tier on its own catches a call the header let through).
 // The includes are those the compiler reads: every file is run through the build's preprocessor
-// with the flags the build compiles its library with, and each header it opens is judged by where
-// it really lies. However a directive is spelled (comments or a line break inside it, a header
-// named by a macro, #include_next, #import, a digraph, an absolute path), what it reads is judged;
-// what the compiler skips (a comment, a raw string, an #if 0) is not.
+// with the build's own command for it (its batch's in the unity build, or its own where it has
+// flags of its own), and each header it opens is judged by where it really lies. However a
+// directive is spelled (comments or a line break inside it, a header named by a macro,
+// #include_next, #import, a digraph, an absolute path), what it reads is judged; what the compiler
+// skips (a comment, a raw string, an #if 0) is not.
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
@@ -94,18 +95,43 @@ QStringList shellWords(const QString &command)
     return words;
 }
 
-// How the build compiles a library's files: the compiler and its flags, from the build's
-// compile_commands.json, without the file compiled and what it writes.
+// Where a build's sources, its project, the build itself and the build's two lists lie: the build
+// this test belongs to, or a small project configured as it is.
+struct Tree {
+    QString src;
+    QString project;
+    QString build;
+    QString compileCommands;
+    QString ruledLibraries;
+};
+
+const Tree &builtTree()
+{
+    static const Tree tree{QStringLiteral(ORV_SOURCE_DIR), QStringLiteral(ORV_SOURCE_DIR "/.."),
+                           QStringLiteral(ORV_BUILD_DIR), QStringLiteral(ORV_COMPILE_COMMANDS),
+                           QStringLiteral(ORV_RULED_LIBRARIES)};
+    return tree;
+}
+
+bool isUnder(const QString &path, const QString &root)
+{
+    return !root.isEmpty() && path.startsWith(root + '/');
+}
+
+// One compile of the build, from its compile_commands.json: the compiler and its flags (without
+// the file compiled and what it writes), the file it compiles and the object it makes.
 struct Compile {
     QString directory;
     QStringList command; // the compiler first
+    QString file;
+    QString object;
 };
 
 // The compile of every object the build makes, by the object's path.
-QHash<QString, Compile> compilesByObject()
+QHash<QString, Compile> compilesByObject(const QString &compileCommands)
 {
     QHash<QString, Compile> out;
-    QFile f(QStringLiteral(ORV_COMPILE_COMMANDS));
+    QFile f(compileCommands);
     if (!f.open(QIODevice::ReadOnly))
         return out;
     for (const QJsonValue &v : QJsonDocument::fromJson(f.readAll()).array()) {
@@ -114,12 +140,11 @@ QHash<QString, Compile> compilesByObject()
         const QStringList words = entry.contains("arguments") ? entry.value("arguments").toVariant().toStringList()
                                                                : shellWords(entry.value("command").toString());
         const QString file = QDir::cleanPath(directory.absoluteFilePath(entry.value("file").toString()));
-        Compile compile{directory.path(), {}};
-        QString object;
+        Compile compile{directory.path(), {}, file, {}};
         for (qsizetype i = 0; i < words.size(); ++i) {
             const QString &w = words[i];
             if (w == "-o" && i + 1 < words.size())
-                object = QDir::cleanPath(directory.absoluteFilePath(words[++i]));
+                compile.object = QDir::cleanPath(directory.absoluteFilePath(words[++i]));
             else if (w == "-MF" || w == "-MT" || w == "-MQ")
                 ++i;
             else if (w == "-c" || w == "-MD" || w == "-MMD"
@@ -128,44 +153,58 @@ QHash<QString, Compile> compilesByObject()
             else
                 compile.command << w;
         }
-        if (!object.isEmpty())
-            out.insert(object, compile);
+        if (!compile.object.isEmpty())
+            out.insert(compile.object, compile);
     }
     return out;
 }
 
 // A library the rules hold (src/CMakeLists.txt names them): a tier without GUI or a document
-// family, with its files (relative to src/) and how the build compiles them; a tier of headers
-// alone is read as the compile of a tier that builds on it reads it.
+// family, with its files (relative to src/) and the compiles of its objects, or of a tier that
+// builds on it for a tier of headers alone.
 struct Library {
     QString kind; // "no-gui" or "family"
     QString name;
     QStringList files;
-    Compile compile;
+    QList<Compile> compiles;
+    QString folder;     // of src/, whose every file it takes (empty: it lists its files)
+    QStringList except; // but these
+    // A header has no compile of its own: it is read with the library's flags, which a compile of a
+    // file the build generated (a batch of sources, moc's code) carries without any file's own.
+    Compile forHeaders;
 };
+
+QList<Library> librariesOf(const Tree &tree)
+{
+    QList<Library> libs;
+    const QHash<QString, Compile> compiles = compilesByObject(tree.compileCommands);
+    QFile f(tree.ruledLibraries);
+    if (!f.open(QIODevice::ReadOnly))
+        return libs;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split('\t');
+        if (fields.size() != 6)
+            continue;
+        Library lib{fields[0], fields[1], fields[3].split(',', Qt::SkipEmptyParts), {},
+                    fields[4], fields[5].split(',', Qt::SkipEmptyParts), {}};
+        for (const QString &object : fields[2].split('|', Qt::SkipEmptyParts))
+            if (const auto it = compiles.constFind(QDir::cleanPath(object)); it != compiles.cend())
+                lib.compiles << *it;
+        const auto generated = std::find_if(lib.compiles.cbegin(), lib.compiles.cend(), [&](const Compile &c) {
+            return isUnder(c.file, QDir::cleanPath(tree.build));
+        });
+        if (generated != lib.compiles.cend())
+            lib.forHeaders = *generated;
+        else if (!lib.compiles.isEmpty())
+            lib.forHeaders = lib.compiles.first();
+        libs << lib;
+    }
+    return libs;
+}
 
 const QList<Library> &libraries()
 {
-    static const QList<Library> out = [] {
-        QList<Library> libs;
-        const QHash<QString, Compile> compiles = compilesByObject();
-        QFile f(QStringLiteral(ORV_RULED_LIBRARIES));
-        if (!f.open(QIODevice::ReadOnly))
-            return libs;
-        for (const QString &line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
-            const QStringList fields = line.split('\t');
-            if (fields.size() != 4)
-                continue;
-            Library lib{fields[0], fields[1], fields[3].split(',', Qt::SkipEmptyParts), {}};
-            for (const QString &object : fields[2].split('|'))
-                if (compiles.contains(QDir::cleanPath(object))) {
-                    lib.compile = compiles.value(QDir::cleanPath(object));
-                    break;
-                }
-            libs << lib;
-        }
-        return libs;
-    }();
+    static const QList<Library> out = librariesOf(builtTree());
     return out;
 }
 
@@ -177,24 +216,37 @@ const Library *library(const QString &name)
     return nullptr;
 }
 
-// A header the compiler opened while reading a file, with the file whose include opened it (paths
-// made absolute as the compiler named them). A reading that failed has its error instead.
+// Why a file was not read.
+const QString kNotRead = QStringLiteral("not read by the preprocessor");
+const QString kNotListed = QStringLiteral("not in the build's list of its library (the next build lists it)");
+const QString kNotCompiled = QStringLiteral("no command of the build's compile_commands.json compiles it");
+
+// A header the compiler opened, with the file whose include opened it (paths made absolute as the
+// compiler named them) and the outermost file of the libraries read that led to it (itself, for
+// such a file): a source, one of a batch, a header moc's code reads.
 struct Read {
     QString includer;
     QString header;
+    QString top;
 };
+// What was read, or why it was not, with the compiler's errors.
 struct Reading {
     QList<Read> reads;
+    QString unread;
     QString error;
 };
 
-// The preprocessor's -H names every header it opens, its depth in dots.
-Reading readingOf(const QString &file, const QDir &directory, const QString &log, bool ok)
+// The preprocessor's -H names every header it opens, its depth in dots. Of those, the reads that
+// `files` (absolute paths) led to are kept. A compile that names none read nothing, whatever it says.
+Reading readingOf(const Compile &compile, const QString &log, bool ok, const QSet<QString> &files)
 {
     static const QRegularExpression opened("^(\\.+) (.+)$");
     Reading out;
-    QStringList open{file};
+    const QDir directory(compile.directory);
+    QStringList open{compile.file};
+    QStringList tops{files.contains(compile.file) ? compile.file : QString()};
     QStringList errors;
+    bool named = false;
     for (const QString &line : log.split('\n', Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch m = opened.match(line);
         if (!m.hasMatch()) {
@@ -202,26 +254,34 @@ Reading readingOf(const QString &file, const QDir &directory, const QString &log
                 errors << line;
             continue;
         }
+        named = true;
         const qsizetype depth = std::min(m.capturedLength(1), open.size());
         const QString header = QDir::cleanPath(directory.absoluteFilePath(m.captured(2)));
-        out.reads.append({open[depth - 1], header});
         open.resize(depth);
+        tops.resize(depth);
+        const QString top = !tops.last().isEmpty() ? tops.last() : files.contains(header) ? header : QString();
+        if (!top.isEmpty())
+            out.reads.append({open.last(), header, top});
         open << header;
+        tops << top;
     }
-    if (!ok)
-        out.error = errors.join('\n');
+    if (!ok || !named) {
+        out.unread = kNotRead;
+        out.error = ok ? QStringLiteral("%1 named no header it opened").arg(compile.command.first())
+                       : errors.join('\n');
+    }
     return out;
 }
 
-// Reads every file (absolute path) as `compile` compiles it: the build's preprocessor, as many at
-// once as the machine has cores.
-QList<Reading> readingsOf(const QList<std::pair<QString, const Compile *>> &files)
+// Reads what every compile compiles, as it compiles it: the build's preprocessor, as many at once as
+// the machine has cores; `files` as readingOf keeps them.
+QList<Reading> readingsOf(const QList<Compile> &compiles, const QSet<QString> &files)
 {
-    QList<Reading> out(files.size());
+    QList<Reading> out(compiles.size());
     QTemporaryDir logs;
     if (!logs.isValid()) {
         for (Reading &r : out)
-            r.error = QStringLiteral("no temporary folder for the preprocessor's output");
+            r = {{}, kNotRead, QStringLiteral("no temporary folder for the preprocessor's output")};
         return out;
     }
     const size_t width = std::max(1, QThread::idealThreadCount());
@@ -233,14 +293,14 @@ QList<Reading> readingsOf(const QList<std::pair<QString, const Compile *>> &file
                         && process->exitCode() == 0;
         QFile log(logs.filePath(QString::number(i)));
         const QString text = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
-        out[i] = readingOf(files[i].first, QDir(files[i].second->directory), text, ok);
+        out[i] = readingOf(compiles[i], text, ok, files);
         if (!ok && out[i].error.isEmpty())
             out[i].error = process->errorString();
     };
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const Compile &compile = *files[i].second;
+    for (qsizetype i = 0; i < compiles.size(); ++i) {
+        const Compile &compile = compiles[i];
         if (compile.command.isEmpty()) {
-            out[i].error = QStringLiteral("the build names no compile of its library");
+            out[i] = {{}, kNotCompiled, {}};
             continue;
         }
         if (running.size() >= width)
@@ -250,7 +310,7 @@ QList<Reading> readingsOf(const QList<std::pair<QString, const Compile *>> &file
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setStandardErrorFile(logs.filePath(QString::number(i)));
         // -M preprocesses as -E does but writes only the dependencies; -H names each header opened.
-        process->start(compile.command.first(), compile.command.mid(1) << "-M" << "-H" << files[i].first);
+        process->start(compile.command.first(), compile.command.mid(1) << "-M" << "-H" << compile.file);
         running.emplace_back(i, std::move(process));
     }
     while (!running.empty())
@@ -258,29 +318,82 @@ QList<Reading> readingsOf(const QList<std::pair<QString, const Compile *>> &file
     return out;
 }
 
-// What the compiler reads for each file of `libs`, by its path relative to src/. A source is read
-// as its library's build compiles it; a header is read on its own only when none of those sources
-// read it (where one did, what the header reads is in that source's reading).
-QMap<QString, Reading> readingsOfFiles(const QList<const Library *> &libs)
+// What the compiler reads for each file of `libs`, by its path relative to src/. Every compile of
+// theirs is read as the build runs it (a batch of sources, a source compiled alone with flags of
+// its own, moc's code), and each file has what was read through it; a header none of them read is
+// read alone with its library's flags. A source no compile read is not read, and so is a file of a
+// library's folder that the library's list lacks (added since the build was configured).
+QMap<QString, Reading> readingsOfFiles(const QList<const Library *> &libs, const Tree &tree)
 {
-    const QDir src(QStringLiteral(ORV_SOURCE_DIR));
-    QList<std::pair<QString, const Compile *>> sources;
-    QList<std::pair<QString, const Compile *>> headers;
+    const QDir src(tree.src);
+    const auto pathOf = [&](const QString &file) { return QDir::cleanPath(src.absoluteFilePath(file)); };
+    QSet<QString> files;
     for (const Library *lib : libs)
         for (const QString &file : lib->files)
-            (file.endsWith(".h") ? headers : sources).append({src.filePath(file), &lib->compile});
+            files.insert(pathOf(file));
+    QList<Compile> compiles;
+    QHash<QString, qsizetype> compileOf; // by object: a tier of headers alone shares its user's
+    for (const Library *lib : libs)
+        for (const Compile &c : lib->compiles)
+            if (!compileOf.contains(c.object)) {
+                compileOf.insert(c.object, compiles.size());
+                compiles << c;
+            }
+    const QList<Reading> ofCompiles = readingsOf(compiles, files);
+
     QMap<QString, Reading> out;
-    QSet<QString> read;
-    const QList<Reading> ofSources = readingsOf(sources);
-    for (qsizetype i = 0; i < sources.size(); ++i) {
-        out.insert(src.relativeFilePath(sources[i].first), ofSources[i]);
-        for (const Read &r : ofSources[i].reads)
+    QSet<QString> read; // real paths
+    for (qsizetype i = 0; i < compiles.size(); ++i) {
+        const Reading &reading = ofCompiles[i];
+        QSet<QString> tops;
+        if (files.contains(compiles[i].file))
+            tops.insert(compiles[i].file);
+        for (const Read &r : reading.reads) {
+            tops.insert(r.top);
             read.insert(QFileInfo(r.header).canonicalFilePath());
+            out[src.relativeFilePath(r.top)].reads << r;
+        }
+        for (const QString &top : tops) {
+            Reading &of = out[src.relativeFilePath(top)];
+            if (!reading.unread.isEmpty()) {
+                of.unread = reading.unread;
+                of.error = reading.error;
+            }
+        }
     }
-    headers.removeIf([&](const auto &h) { return read.contains(QFileInfo(h.first).canonicalFilePath()); });
-    const QList<Reading> ofHeaders = readingsOf(headers);
+    QList<Compile> headers;
+    for (const Library *lib : libs) {
+        // A source no compile named (a batch whose compile read nothing names none) was not read.
+        QStringList failed;
+        for (const Compile &c : lib->compiles)
+            if (const Reading &r = ofCompiles[compileOf.value(c.object)]; !r.unread.isEmpty())
+                failed << r.error;
+        failed.removeDuplicates();
+        for (const QString &file : lib->files) {
+            if (file.endsWith(".h")) {
+                if (!read.contains(QFileInfo(pathOf(file)).canonicalFilePath()))
+                    headers << Compile{lib->forHeaders.directory, lib->forHeaders.command, pathOf(file), {}};
+            } else if (!out.contains(file)) {
+                out.insert(file, failed.isEmpty() ? Reading{{}, kNotCompiled, {}}
+                                                  : Reading{{}, kNotRead, failed.join('\n')});
+            }
+        }
+    }
+    const QList<Reading> ofHeaders = readingsOf(headers, files);
     for (qsizetype i = 0; i < headers.size(); ++i)
-        out.insert(src.relativeFilePath(headers[i].first), ofHeaders[i]);
+        out.insert(src.relativeFilePath(headers[i].file), ofHeaders[i]);
+    for (const Library *lib : libs) {
+        if (lib->folder.isEmpty())
+            continue;
+        const QSet<QString> known = QSet<QString>(lib->files.begin(), lib->files.end())
+                                    + QSet<QString>(lib->except.begin(), lib->except.end());
+        QDirIterator it(src.filePath(lib->folder), {"*.cpp", "*.h", "*.c"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = src.relativeFilePath(it.next());
+            if (!known.contains(file) && !file.contains("/CMakeFiles/"))
+                out.insert(file, {{}, kNotListed, {}});
+        }
+    }
     return out;
 }
 
@@ -295,11 +408,6 @@ struct Place {
 struct Roots {
     QString src, qt, project, build;
 };
-
-bool isUnder(const QString &path, const QString &root)
-{
-    return !root.isEmpty() && path.startsWith(root + '/');
-}
 
 Place placeIn(const QString &path, const Roots &roots)
 {
@@ -317,54 +425,68 @@ Place placeIn(const QString &path, const Roots &roots)
     return {Place::Elsewhere, path};
 }
 
-// A header's place by its path as the compiler named it and by its real path (links followed):
-// a rule refuses a header where either place is refused.
-QList<Place> placesOf(const QString &path)
-{
-    static const auto roots = [](bool real) {
+// A header's place in a tree by its path as the compiler named it and by its real path (links
+// followed): a rule refuses a header where either place is refused.
+class Places {
+public:
+    explicit Places(const Tree &tree) : m_named(roots(tree, false)), m_real(roots(tree, true)) { }
+
+    QList<Place> of(const QString &path) const
+    {
+        if (const auto it = m_known.constFind(path); it != m_known.cend())
+            return *it; // every source reads mostly the same headers
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        QList<Place> out;
+        if (!canonical.isEmpty())
+            out << placeIn(canonical, m_real);
+        out << placeIn(QDir::cleanPath(path), m_named);
+        m_known.insert(path, out);
+        return out;
+    }
+
+private:
+    static Roots roots(const Tree &tree, bool real)
+    {
         const auto root = [real](const QString &dir) {
             return real ? QFileInfo(dir).canonicalFilePath() : QDir::cleanPath(dir);
         };
-        return Roots{root(ORV_SOURCE_DIR), root(ORV_QT_HEADERS), root(ORV_SOURCE_DIR "/.."), root(ORV_BUILD_DIR)};
-    };
-    static const Roots named = roots(false);
-    static const Roots real = roots(true);
-    static QHash<QString, QList<Place>> known; // every source reads mostly the same headers
-    if (const auto it = known.constFind(path); it != known.cend())
-        return *it;
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    QList<Place> out;
-    if (!canonical.isEmpty())
-        out << placeIn(canonical, real);
-    out << placeIn(QDir::cleanPath(path), named);
-    known.insert(path, out);
+        return Roots{root(tree.src), root(QStringLiteral(ORV_QT_HEADERS)), root(tree.project), root(tree.build)};
+    }
+
+    Roots m_named;
+    Roots m_real;
+    mutable QHash<QString, QList<Place>> m_known;
+};
+
+const Places &places()
+{
+    static const Places out(builtTree());
     return out;
 }
 
 // A header a file's reading opened that a rule refuses, with the file whose include opened it
-// (where that is not refused itself: what a refused header reads in turn goes unsaid). A reading
-// that failed is one refusal, with the error.
+// (where that is not refused itself: what a refused header reads in turn goes unsaid). A file not
+// read is one refusal, with why and the compiler's errors.
 struct Refusal {
     QString file;
     QString header;
     QString includer;
+    QString unread;
     QString error;
 
     // The file whose include is refused first, where the fix goes.
-    QString what() const
-    {
-        return error.isEmpty() ? includer + ": " + header : file + ": not read by the preprocessor";
-    }
+    QString what() const { return unread.isEmpty() ? includer + ": " + header : file + ": " + unread; }
 };
 
 using Rule = std::function<bool(const Place &)>;
 
-QList<Refusal> refusals(const QString &file, const QString &path, const Reading &reading, const Rule &refuses)
+QList<Refusal> refusals(const QString &file, const QString &path, const Reading &reading, const Rule &refuses,
+                        const Places &places)
 {
-    if (!reading.error.isEmpty())
-        return {{file, {}, {}, reading.error}};
+    if (!reading.unread.isEmpty())
+        return {{file, {}, {}, reading.unread, reading.error}};
     const auto refusedPlace = [&](const QString &header) -> std::optional<Place> {
-        for (const Place &p : placesOf(header))
+        for (const Place &p : places.of(header))
             if (refuses(p))
                 return p;
         return std::nullopt;
@@ -372,17 +494,18 @@ QList<Refusal> refusals(const QString &file, const QString &path, const Reading 
     const auto nameOf = [&](const QString &p) {
         if (p == path)
             return file;
-        const Place place = placesOf(p).constFirst();
+        const Place place = places.of(p).constFirst();
         return place.kind == Place::Elsewhere ? p : place.name;
     };
     QList<Refusal> out;
     for (const Read &r : reading.reads)
         if (const std::optional<Place> header = refusedPlace(r.header); header && !refusedPlace(r.includer))
-            out.append({file, header->name, nameOf(r.includer), {}});
+            out.append({file, header->name, nameOf(r.includer), {}, {}});
     return out;
 }
 
-// Each refused include once, with the first file whose compile read it where that is another.
+// Each refused include once, with the first file whose compile read it where that is another; the
+// compiler's errors once, after the first file they kept from being read.
 QStringList texts(const QList<Refusal> &refusals)
 {
     QStringList out;
@@ -391,18 +514,19 @@ QStringList texts(const QList<Refusal> &refusals)
         if (said.contains(r.what()))
             continue;
         said.insert(r.what());
-        if (!r.error.isEmpty())
-            out << r.what() + ":\n" + r.error;
+        if (!r.unread.isEmpty())
+            out << r.what() + (r.error.isEmpty() || said.contains(r.error) ? QString() : ":\n" + r.error);
         else
             out << r.what() + (r.includer == r.file ? QString() : " (compiling " + r.file + ")");
+        said.insert(r.error);
     }
     return out;
 }
 
-QSet<QString> noGuiFiles()
+QSet<QString> noGuiFiles(const QList<Library> &libs = libraries())
 {
     QSet<QString> out;
-    for (const Library &lib : libraries())
+    for (const Library &lib : libs)
         if (lib.kind == "no-gui")
             out.unite({lib.files.begin(), lib.files.end()});
     return out;
@@ -415,9 +539,9 @@ QSet<QString> noGuiQtModules()
 }
 
 // A tier without GUI reads only the headers of such tiers in src/, nothing else of the project.
-Rule tiersRule()
+Rule tiersRule(const QList<Library> &libs = libraries())
 {
-    return [noGui = noGuiFiles()](const Place &p) {
+    return [noGui = noGuiFiles(libs)](const Place &p) {
         return (p.kind == Place::Source && !noGui.contains(p.name)) || p.kind == Place::Project;
     };
 }
@@ -436,26 +560,105 @@ QString familyOf(const QString &file)
     return family.match(file).captured(1);
 }
 
-// The files of the libraries of one kind, each with its reading (once for all the rules below).
-const QMap<QString, Reading> &readingsOfKind(const QString &kind)
+QList<const Library *> ofKind(const QList<Library> &libs, const QString &kind)
 {
-    static QHash<QString, QMap<QString, Reading>> cache;
-    if (!cache.contains(kind)) {
-        QList<const Library *> libs;
-        for (const Library &lib : libraries())
-            if (lib.kind == kind)
-                libs << &lib;
-        cache.insert(kind, readingsOfFiles(libs));
-    }
-    return cache[kind];
+    QList<const Library *> out;
+    for (const Library &lib : libs)
+        if (lib.kind == kind)
+            out << &lib;
+    return out;
 }
 
-QList<Refusal> refusalsOfKind(const QString &kind, const std::function<Rule(const QString &file)> &ruleOf)
+QList<Refusal> refusalsOf(const QMap<QString, Reading> &readings, const Tree &tree, const Places &places,
+                          const std::function<Rule(const QString &file)> &ruleOf)
 {
     QList<Refusal> out;
-    const QMap<QString, Reading> &readings = readingsOfKind(kind);
     for (auto it = readings.begin(); it != readings.end(); ++it)
-        out << refusals(it.key(), QStringLiteral(ORV_SOURCE_DIR) + '/' + it.key(), it.value(), ruleOf(it.key()));
+        out << refusals(it.key(), QDir::cleanPath(tree.src + '/' + it.key()), it.value(), ruleOf(it.key()), places);
+    return out;
+}
+
+// The build's files of the libraries of one kind, each with its reading (once for all the rules below).
+QList<Refusal> refusalsOfKind(const QString &kind, const std::function<Rule(const QString &file)> &ruleOf)
+{
+    static QHash<QString, QMap<QString, Reading>> cache;
+    if (!cache.contains(kind))
+        cache.insert(kind, readingsOfFiles(ofKind(libraries(), kind), builtTree()));
+    return refusalsOf(cache[kind], builtTree(), places(), ruleOf);
+}
+
+// What the two rules of the tiers without GUI refuse in a tree.
+QList<Refusal> tierRefusals(const Tree &tree)
+{
+    const QList<Library> libs = librariesOf(tree);
+    const Rule tiers = tiersRule(libs);
+    const Rule qt = qtModulesRule();
+    return refusalsOf(readingsOfFiles(ofKind(libs, "no-gui"), tree), tree, Places(tree),
+                      [&](const QString &) -> Rule { return [&](const Place &p) { return tiers(p) || qt(p); }; });
+}
+
+// A small project configured by CMake with the build's own helpers, and the compiler, generator and
+// Qt headers of the build: a tier without GUI whose batch holds two files (one reads a GUI header)
+// and whose one file given definitions of its own (compiled alone) reads one through them, as its
+// twin in the batch, without them, does not; and a header. Or why it could not be made.
+struct Fixture {
+    QTemporaryDir dir;
+    Tree tree;
+    QString error;
+};
+
+void make(Fixture &fixture)
+{
+    if (!fixture.dir.isValid()) {
+        fixture.error = QStringLiteral("no temporary folder");
+        return;
+    }
+    const QString colourful = "#include \"ledger/tint.h\"\n#ifdef ORV_WITH_COLOUR\n#include <QtGui/QColor>\n#endif\n";
+    const QList<std::pair<QString, QString>> files = {
+        {"CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\nproject(orvfixture LANGUAGES CXX)\n"
+                           "set(CMAKE_EXPORT_COMPILE_COMMANDS ON)\n"
+                           "include(\"" ORV_PROJECT_DIR "/cmake/OrvHelpers.cmake\")\n"
+                           "include(\"" ORV_PROJECT_DIR "/tests/ledger/ruledlibraries.cmake\")\n"
+                           "add_subdirectory(src/ledger)\n"
+                           "orv_write_ruled_libraries(${CMAKE_BINARY_DIR}/ruled.txt NO_GUI orv_ledger)\n"},
+        {"src/ledger/CMakeLists.txt",
+         "orv_library(orv_ledger)\ntarget_include_directories(orv_ledger PRIVATE \"" ORV_QT_HEADERS "\")\n"
+         "set_source_files_properties(colour.cpp PROPERTIES COMPILE_DEFINITIONS ORV_WITH_COLOUR)\n"},
+        {"src/ledger/colour.cpp", colourful},
+        {"src/ledger/shade.cpp", colourful},
+        {"src/ledger/hue.cpp", "#include \"ledger/tint.h\"\n#include <QtGui/qrgb.h>\n"},
+        {"src/ledger/tint.h", "#pragma once\nint tint();\n"},
+    };
+    for (const auto &[name, text] : files) {
+        QDir().mkpath(QFileInfo(fixture.dir.filePath(name)).path());
+        QFile f(fixture.dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) != text.toUtf8().size()) {
+            fixture.error = "cannot write " + f.fileName();
+            return;
+        }
+    }
+    const QString root = fixture.dir.path();
+    QStringList arguments{"-S", root, "-B", root + "/build", "-G", QStringLiteral(ORV_CMAKE_GENERATOR),
+                          QStringLiteral("-DCMAKE_CXX_COMPILER=" ORV_CXX_COMPILER)};
+    if (!QStringLiteral(ORV_MAKE_PROGRAM).isEmpty())
+        arguments << QStringLiteral("-DCMAKE_MAKE_PROGRAM=" ORV_MAKE_PROGRAM);
+    QProcess cmake;
+    cmake.setProcessChannelMode(QProcess::MergedChannels);
+    cmake.start(QStringLiteral(ORV_CMAKE), arguments);
+    if (!cmake.waitForFinished(-1) || cmake.exitStatus() != QProcess::NormalExit || cmake.exitCode() != 0) {
+        fixture.error = "CMake did not configure the fixture:\n" + cmake.errorString() + '\n'
+                        + QString::fromLocal8Bit(cmake.readAll());
+        return;
+    }
+    fixture.tree = {root + "/src", root, root + "/build", root + "/build/compile_commands.json",
+                    root + "/build/ruled.txt"};
+}
+
+Fixture &fixture()
+{
+    static Fixture out;
+    static const bool made = (make(out), true);
+    Q_UNUSED(made);
     return out;
 }
 
@@ -501,11 +704,15 @@ const QList<Spelling> &spellings()
          "#include <QString>\n#include <QtSql/QSqlQuery>\n#include <memory>\n#include \"ledger/stockmodel.h\"\n"
          "#include <ledger/../data/dberror.h>\n#include <QtCore/qglobal.h>\n#include \"beside.h\"\n",
          "#include <QDate>\n", {}},
-        {"line comment", "// #include <admin/excelimport.h>\n", "", {}},
-        {"block comment", "/*\n#include <admin/excelimport.h>\n#include <QtWidgets/QDialog>\n*/\n", "", {}},
-        {"raw string", "const char *text = R\"(\n#include <admin/excelimport.h>\n)\";\n", "", {}},
-        {"raw string, delimited", "const char *text = R\"x(\n#include <QtWidgets/QDialog>\n)\"\n)x\";\n", "", {}},
-        {"if 0", "#if 0\n#include <admin/excelimport.h>\n#endif\n", "", {}},
+        // These read the empty header beside them: a file that opens no header counts as not read.
+        {"line comment", "#include \"beside.h\"\n// #include <admin/excelimport.h>\n", "", {}},
+        {"block comment",
+         "#include \"beside.h\"\n/*\n#include <admin/excelimport.h>\n#include <QtWidgets/QDialog>\n*/\n", "", {}},
+        {"raw string", "#include \"beside.h\"\nconst char *text = R\"(\n#include <admin/excelimport.h>\n)\";\n", "",
+         {}},
+        {"raw string, delimited",
+         "#include \"beside.h\"\nconst char *text = R\"x(\n#include <QtWidgets/QDialog>\n)\"\n)x\";\n", "", {}},
+        {"if 0", "#include \"beside.h\"\n#if 0\n#include <admin/excelimport.h>\n#endif\n", "", {}},
     };
     return table;
 }
@@ -519,7 +726,7 @@ const std::pair<QList<std::pair<QString, Reading>>, QString> &spellingReadings()
         const Library *ledger = library("orv_ledger");
         if (!ledger || !dir.isValid())
             return {{}, "no ledger in the build's list, or no temporary folder"};
-        QList<std::pair<QString, const Compile *>> files;
+        QList<Compile> files;
         for (qsizetype i = 0; i < spellings().size(); ++i) {
             const QString folder = dir.filePath(QString::number(i));
             QDir().mkpath(folder);
@@ -529,12 +736,15 @@ const std::pair<QList<std::pair<QString, Reading>>, QString> &spellingReadings()
                 if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) != text.toUtf8().size())
                     return {{}, "cannot write " + f.fileName()};
             }
-            files.append({folder + "/spelling.cpp", &ledger->compile});
+            files.append({ledger->forHeaders.directory, ledger->forHeaders.command, folder + "/spelling.cpp", {}});
         }
-        const QList<Reading> readings = readingsOf(files);
+        QSet<QString> paths;
+        for (const Compile &file : files)
+            paths.insert(file.file);
+        const QList<Reading> readings = readingsOf(files, paths);
         QList<std::pair<QString, Reading>> pairs;
         for (qsizetype i = 0; i < files.size(); ++i)
-            pairs.append({files[i].first, readings[i]});
+            pairs.append({files[i].file, readings[i]});
         return {pairs, {}};
     }();
     return out;
@@ -553,7 +763,7 @@ private slots:
         QVERIFY(!noGuiFiles().contains("admin/excelimport.h"));
         QVERIFY(library("orv_purchasing") && library("orv_purchasing")->kind == "family");
         for (const Library &lib : libraries()) {
-            QVERIFY2(!lib.compile.command.isEmpty(), qPrintable(lib.name + " has no compile command"));
+            QVERIFY2(!lib.compiles.isEmpty(), qPrintable(lib.name + " has no compile command"));
             for (const QString &file : lib.files)
                 QVERIFY2(QFileInfo(QStringLiteral(ORV_SOURCE_DIR) + '/' + file).isFile(), qPrintable(file));
         }
@@ -641,9 +851,64 @@ private slots:
         const Rule qt = qtModulesRule();
         QStringList found;
         for (const Refusal &r : refusals("ledger/spelling.cpp", readings[row].first, readings[row].second,
-                                         [&](const Place &p) { return tiers(p) || qt(p); }))
-            found << (r.error.isEmpty() ? r.header : QStringLiteral("not read"));
+                                         [&](const Place &p) { return tiers(p) || qt(p); }, places()))
+            found << (r.unread.isEmpty() ? r.header : QStringLiteral("not read"));
         QCOMPARE(found, spellings()[row].refused);
+    }
+
+    // A small tier configured by CMake as the build is: each of its files is read with the build's
+    // own command for it, a batch's with the batch's, one given definitions of its own with those
+    // (the build compiles it alone). A command that names no header it opened read nothing, and a
+    // file the tier's folder holds but the build's list lacks is not judged by a build that has not
+    // seen it: both fail, named.
+    void eachFileIsReadWithItsOwnCompile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("refused");
+        const QStringList configured{"ledger/colour.cpp: QtGui/QColor", "ledger/hue.cpp: QtGui/qrgb.h"};
+        QTest::newRow("as configured") << "" << configured;
+        QTest::newRow("a compiler that prints nothing")
+            << "silent"
+            << QStringList{"ledger/colour.cpp: " + kNotRead, "ledger/hue.cpp: " + kNotRead,
+                           "ledger/shade.cpp: " + kNotRead, "ledger/tint.h: " + kNotRead};
+        QTest::newRow("a file added since") << "added" << configured + QStringList{"ledger/late.cpp: " + kNotListed};
+    }
+    void eachFileIsReadWithItsOwnCompile()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, refused);
+        Fixture &made = fixture();
+        QVERIFY2(made.error.isEmpty(), qPrintable(made.error));
+        Tree tree = made.tree;
+        QFile late(tree.src + "/ledger/late.cpp");
+        const auto removeLate = qScopeGuard([&] { late.remove(); });
+        if (change == "silent") {
+            QFile compiler(made.dir.filePath("silent-compiler"));
+            QVERIFY(compiler.open(QIODevice::WriteOnly) && compiler.write("#!/bin/sh\nexit 0\n") > 0);
+            compiler.close();
+            QVERIFY(compiler.setPermissions(compiler.permissions() | QFile::ExeOwner));
+            QFile built(tree.compileCommands);
+            QVERIFY(built.open(QIODevice::ReadOnly));
+            QJsonArray entries;
+            for (const QJsonValue &v : QJsonDocument::fromJson(built.readAll()).array()) {
+                QJsonObject entry = v.toObject();
+                QStringList words = shellWords(entry.value("command").toString());
+                QVERIFY(!words.isEmpty());
+                words.first() = compiler.fileName();
+                entry.insert("command", words.join(' '));
+                entries.append(entry);
+            }
+            QFile silent(made.dir.filePath("silent_commands.json"));
+            QVERIFY(silent.open(QIODevice::WriteOnly) && silent.write(QJsonDocument(entries).toJson()) > 0);
+            tree.compileCommands = silent.fileName();
+        } else if (change == "added") {
+            QVERIFY(late.open(QIODevice::WriteOnly) && late.write("int late;\n") > 0);
+            late.close();
+        }
+        QStringList found;
+        for (const Refusal &r : tierRefusals(tree))
+            found << r.what();
+        QCOMPARE(found, refused);
     }
 };
 
