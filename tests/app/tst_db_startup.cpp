@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <sys/stat.h>
@@ -135,27 +136,39 @@ private slots:
         QVERIFY(programTerminated());
     }
 
+    // The question alone tells the operator nothing of why: the cause, the driver's own words
+    // included, goes to the log as a settings window's try leaves it.
     void connectionFailureAsks_data()
     {
         QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("cipher");
         QTest::addColumn<bool>("retry");
-        QTest::newRow("undecipherable password, no") << "" << "abc" << false;
-        QTest::newRow("undecipherable password, yes") << "" << "a*c=" << true;
-        QTest::newRow("refused connection, no") << "127.0.0.1:1" << "" << false;
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("undecipherable password, no") << "" << "sa" << "abc" << false << "Invalid Base64 code.";
+        QTest::newRow("undecipherable password, yes") << "" << "sa" << "a*c=" << true << "Invalid Base64 code.";
+        QTest::newRow("refused connection, no") << "127.0.0.1:1" << "sa" << "" << false << "Connection refused";
+        QTest::newRow("unknown role, no") << "" << "no_such_role_x" << "" << false
+                                          << "role \"no_such_role_x\" does not exist";
     }
     void connectionFailureAsks()
     {
         QFETCH(QString, server);
+        QFETCH(QString, user);
         QFETCH(QString, cipher);
         QFETCH(bool, retry);
+        QFETCH(QString, logged);
+        if (user != "sa" && !TestDb::isPostgres())
+            QSKIP("a PostgreSQL server's refusal");
         TestDb t;
         QFile f(Paths::configFile());
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QString("[ServerName]\r\nServerName=%1\r\n[UserID]\r\nUserID=sa\r\n[PassWord]\r\nPassWord=%2\r\n")
-                    .arg(server.isEmpty() ? t.serverName() : server, cipher)
+        f.write(QString("[ServerName]\r\nServerName=%1\r\n[UserID]\r\nUserID=%2\r\n[PassWord]\r\nPassWord=%3\r\n")
+                    .arg(server.isEmpty() ? t.serverName() : server, user, cipher)
                     .toUtf8());
         f.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Start-up connection failed: .*"
+                                                              + QRegularExpression::escape(logged)));
         ScriptedPrompt p;
         p.expectMessage("数据库连接失败,是否重新连接数据库?", retry ? QMessageBox::Yes : QMessageBox::No, "提示");
         if (retry)
@@ -252,13 +265,16 @@ private slots:
     }
 
     // An embedded database the start cannot use, for now (another program holds it) or for good
-    // (damaged): the cause is named before the usual question.
+    // (damaged): the cause is named before the usual question, and SQLite's words go to the log.
     void embeddedFileHeldOrDamagedIsNamed_data()
     {
         QTest::addColumn<bool>("damaged");
         QTest::addColumn<QString>("told");
-        QTest::newRow("held by another program") << false << QString("数据库文件“%1”正被其他程序占用，请稍后再试");
-        QTest::newRow("damaged") << true << QString("数据库文件“%1”已损坏，请从备份恢复");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("held by another program") << false << QString("数据库文件“%1”正被其他程序占用，请稍后再试")
+                                                 << "database is locked";
+        QTest::newRow("damaged") << true << QString("数据库文件“%1”已损坏，请从备份恢复")
+                                 << "database disk image is malformed";
     }
     void embeddedFileHeldOrDamagedIsNamed()
     {
@@ -266,6 +282,7 @@ private slots:
             QSKIP("the embedded database only");
         QFETCH(bool, damaged);
         QFETCH(QString, told);
+        QFETCH(QString, logged);
         TestDb t;
         const QString path = Connection::sqlitePath(t.settings());
         t.conn().close(); // the write-ahead log goes into the file
@@ -286,6 +303,8 @@ private slots:
                 QVERIFY(q.exec("begin exclusive"));
                 QVERIFY(q.exec("select count(*) from sqlite_master"));
             }
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Start-up connection failed: "
+                                                                  + QRegularExpression::escape(told.arg(path) + ' ' + logged)));
             ScriptedPrompt p;
             p.expectMessage(told.arg(path));
             p.expectMessage("数据库连接失败,是否重新连接数据库?", QMessageBox::No, "提示");
