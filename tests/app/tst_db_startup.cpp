@@ -31,6 +31,12 @@ using namespace orv;
 using namespace orv::test;
 
 namespace {
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void writeConfig(TestDb &t, const QString &password = QString())
 {
     QVERIFY(writeConfigIni(Paths::configFile(), t.serverName(), t.settings().user, password.isNull() ? t.settings().password : password));
@@ -180,6 +186,45 @@ private slots:
         QCOMPARE(m.startUp(), TfrmMain::StartOutcome::Ended);
         QVERIFY(programTerminated());
         QVERIFY(!frmLogin || !frmLogin->isVisible());
+    }
+
+    // 是 after a failed start opens the settings window over the config.ini that failed, whose
+    // server may only be down for now: settings typed there that fail as well leave the file as
+    // it was; those that work replace it.
+    void settingsAfterAFailedStartWrittenOnlyWhenTheyWork()
+    {
+        TestDb t;
+        QVERIFY(writeConfigIni(Paths::configFile(), "127.0.0.1:1", "sa", "pw"));
+        const QByteArray before = fileBytes(Paths::configFile());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Start-up connection failed: "));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Settings failed: "));
+        ScriptedPrompt p;
+        p.expectMessage("数据库连接失败,是否重新连接数据库?", QMessageBox::Yes, "提示");
+        QByteArray afterFailure;
+        p.expectModal([&](QDialog *d) {
+            auto *w = qobject_cast<ServerSettingsForm *>(d);
+            QTest::keyClicks(w->serverEdit, "127.0.0.1:2");
+            QTest::keyClicks(w->userEdit, "typo");
+            QTest::mouseClick(w->okButton, Qt::LeftButton);
+            afterFailure = fileBytes(Paths::configFile());
+            for (QLineEdit *e : {w->serverEdit, w->userEdit, w->passwordEdit})
+                e->clear();
+            QTest::keyClicks(w->serverEdit, t.serverName());
+            QTest::keyClicks(w->userEdit, t.settings().user);
+            QTest::keyClicks(w->passwordEdit, t.settings().password);
+            QTest::mouseClick(w->okButton, Qt::LeftButton);
+            return 0;
+        });
+        p.expectMessage("连接失败，请确认数据库用户名及密码");
+        p.expectMessage("数据库连接成功，请重新启动仓库管理系统！");
+        TfrmMain m;
+        QCOMPARE(m.startUp(), TfrmMain::StartOutcome::Ended);
+        QVERIFY(p.verifyDone());
+        QCOMPARE(afterFailure, before);
+        ServerConfig cfg;
+        QVERIFY(readConfigIni(Paths::configFile(), cfg));
+        QCOMPARE(cfg.server, t.serverName());
+        QCOMPARE(cfg.user, t.settings().user);
     }
 
     // A config.ini that is a FIFO or a device is one the program cannot read: it is named, then
