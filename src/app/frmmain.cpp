@@ -8,6 +8,7 @@
 #include "data/login.h"
 #include "app/menutree.h"
 #include "app/modalreturn.h"
+#include "app/serversettingsform.h"
 #include "data/serverconfig.h"
 #include "common/clock.h"
 #include "common/paths.h"
@@ -173,6 +174,7 @@ TfrmMain::StartOutcome TfrmMain::startUp()
         const BusyCursor busy;
         db().open(s);
     } catch (const std::exception &e) {
+        logConnectionFailure("Start-up connection failed:", e);
         // A database that cannot serve at all (not a database, not writable, newer schema)
         // is named plainly before the usual question.
         if (const auto *d = dynamic_cast<const DatabaseUnusable *>(&e))

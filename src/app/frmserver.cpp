@@ -8,6 +8,7 @@
 #include "common/prompt.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -25,15 +26,24 @@ TfrmServer::TfrmServer(QWidget *parent)
     connect(findServerButton, &QPushButton::clicked, this, [] { openModal(frmFindServer, true); });
 }
 
-// The settings as config.ini gives them back are tried on a connection of their own: the
-// program creates the database and its tables as it starts again, and a try leaves nothing.
+// With no config.ini yet, the settings are written first and tried as the file gives them back,
+// and the file keeps them should they fail. A config.ini already there (the window reached after a
+// start that failed) holds settings that may work again once their server is back: it is written
+// only when the typed ones work. Either way the try is on a connection of its own: the program
+// creates the database and its tables as it starts again, and a try leaves nothing.
 void TfrmServer::BitBtn2Click()
 {
-    if (refuseUnstorable() || !writeConfig())
+    if (refuseUnstorable())
+        return;
+    const QString path = Paths::configFile();
+    const bool writeFirst = !QFileInfo::exists(path);
+    if (writeFirst && !writeConfig())
         return;
     try {
         const BusyCursor busy;
-        ConnectionSettings s = settingsFromConfigIni(Paths::configFile());
+        const ConnectionSettings s = writeFirst ? settingsFromConfigIni(path)
+                                                : connectionSettings(serverEdit->text(), userEdit->text(),
+                                                                     passwordEdit->text());
         G.gServerName = s.server;
         G.gDbUserID = s.user;
         testConnection(s);
@@ -41,6 +51,8 @@ void TfrmServer::BitBtn2Click()
         tellFailure(e, "连接失败，请确认数据库用户名及密码");
         return;
     }
+    if (!writeFirst && !writeConfig())
+        return;
     notice(this, "数据库连接成功，请重新启动仓库管理系统！");
     terminateProgram();
     accept();

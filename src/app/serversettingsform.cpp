@@ -114,12 +114,15 @@ bool ServerSettingsForm::writeConfig()
 
 void ServerSettingsForm::tellFailure(const std::exception &e, const QString &connectionFailed)
 {
-    // The driver's own words go to the log: the operator reads the Chinese text alone.
-    const auto *failure = dynamic_cast<const DbError *>(&e);
-    qCWarning(lcSettings).noquote() << "Settings failed:" << QString::fromUtf8(e.what())
-                                    << (failure ? failure->detail() : QString());
+    logConnectionFailure("Settings failed:", e);
     const auto *unusable = dynamic_cast<const DatabaseUnusable *>(&e);
     notice(this, unusable ? unusable->message() : connectionFailed);
+}
+
+void logConnectionFailure(const char *what, const std::exception &e)
+{
+    const auto *failure = dynamic_cast<const DbError *>(&e);
+    qCWarning(lcSettings).noquote() << what << QString::fromUtf8(e.what()) << (failure ? failure->detail() : QString());
 }
 
 } // namespace orv

@@ -34,4 +34,8 @@ protected:
     void tellFailure(const std::exception &e, const QString &connectionFailed);
 };
 
+// Leaves the cause of a connection that failed in the log (category orv.settings), the driver's
+// own words included, where the operator reads a Chinese text alone. `what` leads the line.
+void logConnectionFailure(const char *what, const std::exception &e);
+
 } // namespace orv

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace orv {
 namespace {
@@ -115,6 +116,37 @@ void setValue(IniText &ini, const QString &section, const QString &key, const QS
     ini.lines << u'[' + section + u']' << entry;
 }
 
+// A write cut short leaves Qt no error of its own to tell: the system's is the one it met.
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Writes `bytes` over the file at `path` itself. The bytes past its old end go in first, so that
+// a disk too full for them leaves the file as it was, cut back to its old length; after them the
+// rest only rewrites blocks the file already holds. Should that still fail, the old bytes are
+// put back.
+bool writeInPlace(const QString &path, const QByteArray &bytes, QString *why)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
+        if (why)
+            *why = f.errorString();
+        return false;
+    }
+    const QByteArray old = f.readAll();
+    const QByteArray past = bytes.mid(old.size());
+    const qsizetype over = bytes.size() - past.size();
+    // A file system that cannot sync is taken at its word, as QSaveFile does.
+    const bool written = (past.isEmpty() || (f.seek(old.size()) && f.write(past) == past.size()))
+                         && f.seek(0) && f.write(bytes.constData(), over) == over && f.resize(bytes.size())
+                         && (::fsync(f.handle()) == 0 || errno == EINVAL);
+    if (written)
+        return true;
+    if (why)
+        *why = systemError();
+    if (f.seek(0) && f.write(old) == old.size())
+        f.resize(old.size());
+    return false;
+}
+
 } // namespace
 
 // A FIFO would block the start-up until something writes to it, and a device never ends: only a
@@ -161,23 +193,26 @@ bool writeConfigIni(const QString &path, const QString &server, const QString &u
     const QString cipher = plainPassword.isEmpty() ? QString() : encipherPassword(plainPassword);
     IniText ini;
     QString unread;
-    if (QFileInfo::exists(path) && !load(path, ini, &unread))
+    const bool existed = QFileInfo::exists(path);
+    if (existed && !load(path, ini, &unread))
         return refuse("not read: " + unread);
     setValue(ini, QStringLiteral("ServerName"), QStringLiteral("ServerName"), server);
     setValue(ini, QStringLiteral("UserID"), QStringLiteral("UserID"), user);
     setValue(ini, QStringLiteral("PassWord"), QStringLiteral("PassWord"), cipher);
 
+    const QByteArray bytes = toGbk(ini.lines.join(ini.eol) + ini.eol);
     QSaveFile f(path);
-    // A writable file in a folder we may not create files in is still written.
-    f.setDirectWriteFallback(true);
     // Unbuffered: the commit's own flush takes a write cut short by a full disk for a whole one
     // and puts half a file in place.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // A folder that takes no new file: a file already there that may be written is written
+        // over, in a way that cannot leave half of it.
+        if (existed)
+            return writeInPlace(path, bytes, why);
         return refuse(f.errorString());
-    const QByteArray bytes = toGbk(ini.lines.join(ini.eol) + ini.eol);
-    // A write cut short leaves Qt no error of its own to tell: the system's is the one it met.
+    }
     if (f.write(bytes) != bytes.size())
-        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        return refuse(systemError());
     if (!f.commit())
         return refuse(f.errorString());
     return true;

@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <sys/stat.h>
@@ -30,6 +31,12 @@ using namespace orv;
 using namespace orv::test;
 
 namespace {
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void writeConfig(TestDb &t, const QString &password = QString())
 {
     QVERIFY(writeConfigIni(Paths::configFile(), t.serverName(), t.settings().user, password.isNull() ? t.settings().password : password));
@@ -135,27 +142,39 @@ private slots:
         QVERIFY(programTerminated());
     }
 
+    // The question alone tells the operator nothing of why: the cause, the driver's own words
+    // included, goes to the log as a settings window's try leaves it.
     void connectionFailureAsks_data()
     {
         QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("cipher");
         QTest::addColumn<bool>("retry");
-        QTest::newRow("undecipherable password, no") << "" << "abc" << false;
-        QTest::newRow("undecipherable password, yes") << "" << "a*c=" << true;
-        QTest::newRow("refused connection, no") << "127.0.0.1:1" << "" << false;
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("undecipherable password, no") << "" << "sa" << "abc" << false << "Invalid Base64 code.";
+        QTest::newRow("undecipherable password, yes") << "" << "sa" << "a*c=" << true << "Invalid Base64 code.";
+        QTest::newRow("refused connection, no") << "127.0.0.1:1" << "sa" << "" << false << "Connection refused";
+        QTest::newRow("unknown role, no") << "" << "no_such_role_x" << "" << false
+                                          << "role \"no_such_role_x\" does not exist";
     }
     void connectionFailureAsks()
     {
         QFETCH(QString, server);
+        QFETCH(QString, user);
         QFETCH(QString, cipher);
         QFETCH(bool, retry);
+        QFETCH(QString, logged);
+        if (user != "sa" && !TestDb::isPostgres())
+            QSKIP("a PostgreSQL server's refusal");
         TestDb t;
         QFile f(Paths::configFile());
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QString("[ServerName]\r\nServerName=%1\r\n[UserID]\r\nUserID=sa\r\n[PassWord]\r\nPassWord=%2\r\n")
-                    .arg(server.isEmpty() ? t.serverName() : server, cipher)
+        f.write(QString("[ServerName]\r\nServerName=%1\r\n[UserID]\r\nUserID=%2\r\n[PassWord]\r\nPassWord=%3\r\n")
+                    .arg(server.isEmpty() ? t.serverName() : server, user, cipher)
                     .toUtf8());
         f.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Start-up connection failed: .*"
+                                                              + QRegularExpression::escape(logged)));
         ScriptedPrompt p;
         p.expectMessage("数据库连接失败,是否重新连接数据库?", retry ? QMessageBox::Yes : QMessageBox::No, "提示");
         if (retry)
@@ -167,6 +186,45 @@ private slots:
         QCOMPARE(m.startUp(), TfrmMain::StartOutcome::Ended);
         QVERIFY(programTerminated());
         QVERIFY(!frmLogin || !frmLogin->isVisible());
+    }
+
+    // 是 after a failed start opens the settings window over the config.ini that failed, whose
+    // server may only be down for now: settings typed there that fail as well leave the file as
+    // it was; those that work replace it.
+    void settingsAfterAFailedStartWrittenOnlyWhenTheyWork()
+    {
+        TestDb t;
+        QVERIFY(writeConfigIni(Paths::configFile(), "127.0.0.1:1", "sa", "pw"));
+        const QByteArray before = fileBytes(Paths::configFile());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Start-up connection failed: "));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Settings failed: "));
+        ScriptedPrompt p;
+        p.expectMessage("数据库连接失败,是否重新连接数据库?", QMessageBox::Yes, "提示");
+        QByteArray afterFailure;
+        p.expectModal([&](QDialog *d) {
+            auto *w = qobject_cast<ServerSettingsForm *>(d);
+            QTest::keyClicks(w->serverEdit, "127.0.0.1:2");
+            QTest::keyClicks(w->userEdit, "typo");
+            QTest::mouseClick(w->okButton, Qt::LeftButton);
+            afterFailure = fileBytes(Paths::configFile());
+            for (QLineEdit *e : {w->serverEdit, w->userEdit, w->passwordEdit})
+                e->clear();
+            QTest::keyClicks(w->serverEdit, t.serverName());
+            QTest::keyClicks(w->userEdit, t.settings().user);
+            QTest::keyClicks(w->passwordEdit, t.settings().password);
+            QTest::mouseClick(w->okButton, Qt::LeftButton);
+            return 0;
+        });
+        p.expectMessage("连接失败，请确认数据库用户名及密码");
+        p.expectMessage("数据库连接成功，请重新启动仓库管理系统！");
+        TfrmMain m;
+        QCOMPARE(m.startUp(), TfrmMain::StartOutcome::Ended);
+        QVERIFY(p.verifyDone());
+        QCOMPARE(afterFailure, before);
+        ServerConfig cfg;
+        QVERIFY(readConfigIni(Paths::configFile(), cfg));
+        QCOMPARE(cfg.server, t.serverName());
+        QCOMPARE(cfg.user, t.settings().user);
     }
 
     // A config.ini that is a FIFO or a device is one the program cannot read: it is named, then
@@ -252,13 +310,16 @@ private slots:
     }
 
     // An embedded database the start cannot use, for now (another program holds it) or for good
-    // (damaged): the cause is named before the usual question.
+    // (damaged): the cause is named before the usual question, and SQLite's words go to the log.
     void embeddedFileHeldOrDamagedIsNamed_data()
     {
         QTest::addColumn<bool>("damaged");
         QTest::addColumn<QString>("told");
-        QTest::newRow("held by another program") << false << QString("数据库文件“%1”正被其他程序占用，请稍后再试");
-        QTest::newRow("damaged") << true << QString("数据库文件“%1”已损坏，请从备份恢复");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("held by another program") << false << QString("数据库文件“%1”正被其他程序占用，请稍后再试")
+                                                 << "database is locked";
+        QTest::newRow("damaged") << true << QString("数据库文件“%1”已损坏，请从备份恢复")
+                                 << "database disk image is malformed";
     }
     void embeddedFileHeldOrDamagedIsNamed()
     {
@@ -266,6 +327,7 @@ private slots:
             QSKIP("the embedded database only");
         QFETCH(bool, damaged);
         QFETCH(QString, told);
+        QFETCH(QString, logged);
         TestDb t;
         const QString path = Connection::sqlitePath(t.settings());
         t.conn().close(); // the write-ahead log goes into the file
@@ -286,6 +348,8 @@ private slots:
                 QVERIFY(q.exec("begin exclusive"));
                 QVERIFY(q.exec("select count(*) from sqlite_master"));
             }
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Start-up connection failed: "
+                                                                  + QRegularExpression::escape(told.arg(path) + ' ' + logged)));
             ScriptedPrompt p;
             p.expectMessage(told.arg(path));
             p.expectMessage("数据库连接失败,是否重新连接数据库?", QMessageBox::No, "提示");

@@ -109,7 +109,7 @@ private slots:
         QFETCH(bool, needsNonRoot);
         QFETCH(QString, cause);
         if (needsNonRoot && geteuid() == 0) {
-            runAsUnprivilegedUser();
+            runAsUnprivilegedUser("unwritable");
             return;
         }
         writeFile(m_dir.filePath("plain"), "x");
@@ -140,6 +140,58 @@ private slots:
         QVERIFY(!written);
         QVERIFY2(why.contains("File too large"), qPrintable(why));
         QCOMPARE(readFile(path()), before);
+    }
+
+    // A folder that takes no new file keeps a config.ini that may be written: it is written over,
+    // longer or shorter, as a new one would be. A disk too full for the longer text (a limit on
+    // the size of the files this process writes) leaves it as it was, and the system's reason is
+    // kept. Permissions do not bind root: the case then runs as "nobody".
+    void writtenInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("sizeLimit"); // 0: none
+        const QByteArray shortOne = "[ServerName]\r\nServerName=old\r\n";
+        QTest::newRow("longer") << shortOne << 0;
+        QTest::newRow("shorter") << "[ServerName]\r\nServerName=" + QByteArray(300, 'x') + "\r\n" << 0;
+        QTest::newRow("longer, disk full") << shortOne << shortOne.size() + 10;
+    }
+    void writtenInPlace()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, sizeLimit);
+        if (geteuid() == 0) {
+            runAsUnprivilegedUser("writtenInPlace");
+            return;
+        }
+        const QString fresh = m_dir.filePath("fresh.ini");
+        writeFile(fresh, before);
+        QVERIFY(writeConfigIni(fresh, "h", "sa", "pw"));
+        const QByteArray whole = readFile(fresh);
+        QVERIFY(whole.size() > sizeLimit);
+
+        QDir(m_dir.path()).mkdir("locked");
+        const QString target = m_dir.filePath("locked/config.ini");
+        writeFile(target, before);
+        QFile::setPermissions(m_dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
+        const auto unlock = qScopeGuard([this] {
+            QFile::setPermissions(m_dir.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        QVERIFY(!QFile(m_dir.filePath("locked/new")).open(QIODevice::WriteOnly));
+
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const rlimit small{rlim_t(sizeLimit), old.rlim_max};
+        if (sizeLimit)
+            setrlimit(RLIMIT_FSIZE, &small);
+        QString why;
+        const bool written = writeConfigIni(target, "h", "sa", "pw", &why);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, handler);
+        QCOMPARE(written, sizeLimit == 0);
+        QCOMPARE(readFile(target), sizeLimit ? before : whole);
+        if (sizeLimit)
+            QVERIFY2(why.contains("File too large"), qPrintable(why));
     }
 
     void lineBreakRefused()
@@ -268,9 +320,9 @@ private slots:
     }
 
 private:
-    // Permissions do not bind root: the case runs again as "nobody", from a copy of this program
-    // where that user may run it.
-    void runAsUnprivilegedUser()
+    // Permissions do not bind root: the case `function` runs again as "nobody", from a copy of
+    // this program where that user may run it.
+    void runAsUnprivilegedUser(const QString &function)
     {
         QTemporaryDir bin;
         const QString copy = bin.filePath("tst_configini");
@@ -284,11 +336,11 @@ private:
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         const QString tag = QString::fromUtf8(QTest::currentDataTag());
-        p.start("runuser", {"-u", "nobody", "--", copy, "unwritable:" + tag});
+        p.start("runuser", {"-u", "nobody", "--", copy, function + ':' + tag});
         QVERIFY(p.waitForFinished(60000));
         const QString out = QString::fromUtf8(p.readAll());
         QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
-        QVERIFY2(out.contains("PASS   : TstConfigIni::unwritable(" + tag + ")"), qPrintable(out));
+        QVERIFY2(out.contains("PASS   : TstConfigIni::" + function + '(' + tag + ')'), qPrintable(out));
     }
 };
 
