@@ -12,6 +12,7 @@
 // an operator would have seen.
 // Usage: bench_receiptload [seconds (30)] [clients (8)]   server from ORV_TEST_PG_HOST
 #include "benchdb.h"
+#include "load_days.h"
 #include "load_reversals.h"
 #include "load_sales.h"
 #include "load_salesorders.h"
@@ -43,6 +44,9 @@ const int kNewGoods = 20;     // NEW0..NEW19 at 二号库 have no row at first
 const int kLines = 5;
 const int kStocked = 50;      // goods 10..59 start at 1000: what the returns take
 const int kReturns = 400;     // pending returns of three lines each
+// Numbers of one series a receipt step takes at most: a receipt issued to the workshop, a return
+// approval and a sales order approval each write an outgoing voucher.
+const int kNumbersPerStep = 3;
 
 QString goodsNo(int i) { return QString("HP%1").arg(i, 6, 10, QChar('0')); }
 QString goodsName(int i) { return QString("货品%1").arg(i); }
@@ -95,19 +99,16 @@ int runClient(int index, int clients, int seconds, const QString &database)
     int nextReturn = firstReturn(index, clients);
     int approved = 0, raced = 0, shortReturns = 0;
     InternalPosting internal(c);
-    bench::SalesLoad sales(c, index, kGoods);
+    bench::SalesLoad sales(c, index, clients, kGoods);
     bench::TransferLoad transfers(c, index, clients);
     bench::ReversalLoad reversals(c, index);
     std::mt19937 rng(1000 + index);
     std::uniform_int_distribution<int> goods(0, kGoods - 1), newGoods(0, kNewGoods - 1), coin(0, 9);
     int posted = 0, issued = 0, refused = 0, errors = 0, requisitions = 0, finished = 0, shortRefused = 0;
+    bench::LoadDays days(bench::LoadDays::Receipts, clients, kNumbersPerStep);
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < seconds * 1000LL) {
-        // A day has 999 numbers of a kind: each client moves to the next day every 100 receipts,
-        // so the clients together never run a day out.
-        const QDateTime day(QDate(2026, 1, 1).addDays(posted / 100), QTime(3, 0), Qt::UTC);
-        Clock::pin(day);
         if (coin(rng) < 2) {
             sales.step(rng);
             continue;
@@ -120,6 +121,7 @@ int runClient(int index, int clients, int seconds, const QString &database)
             reversals.step(rng);
             continue;
         }
+        const QDateTime day = days.step();
         salesOrders.step(rng);
         QVector<SavedLine> lines;
         QStringList used;
@@ -299,6 +301,11 @@ int main(int argc, char *argv[])
         return runClient(args[2].toInt(), args[3].toInt(), args[4].toInt(), args[5]);
     const int seconds = args.size() > 1 ? qMax(1, args[1].toInt()) : 30;
     const int clients = args.size() > 2 ? qMax(1, args[2].toInt()) : 8;
+    if (clients > bench::LoadDays::maxClients(kNumbersPerStep)) {
+        std::fprintf(stderr, "at most %d clients: more would run a day's numbers out\n",
+                     bench::LoadDays::maxClients(kNumbersPerStep));
+        return 2;
+    }
 
     registerGoodsSchema();
     registerPurchasingSchema();
@@ -388,8 +395,12 @@ int main(int argc, char *argv[])
         const QString out = readLog(logs, i, "out");
         const QString err = readLog(logs, i, "err");
         orders.add(out);
+        int clientErrors = 0; // of every workload (the order errors are within "errors=")
         for (const QString &part : out.split(' ')) {
             const int v = part.section('=', 1).toInt();
+            if (part.startsWith("errors=") || part.startsWith("saleserrors=") || part.startsWith("reverrors=") ||
+                part.startsWith("transfererrors="))
+                clientErrors += v;
             if (part.startsWith("posted="))
                 posted += v;
             else if (part.startsWith("issued="))
@@ -417,7 +428,7 @@ int main(int argc, char *argv[])
         }
         std::printf("  client %d: %s\n", i, qPrintable(out));
         // The log also holds the numbers passed to another client: shown only when something failed.
-        if (!out.contains("errors=0") && !err.isEmpty())
+        if (clientErrors > 0 && !err.isEmpty())
             std::printf("  client %d log:\n%s\n", i, qPrintable(err));
     }
     std::printf("totals: %d receipts posted (%.1f per second), %d of them issued to the workshop, %d direct issues "

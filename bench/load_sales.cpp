@@ -1,5 +1,4 @@
 #include "load_sales.h"
-#include "common/clock.h"
 #include "ledger/vouchers.h"
 #include "sales/salesposting.h"
 
@@ -17,8 +16,8 @@ struct SalesLoad::Impl {
     SalesPosting posting;
 };
 
-SalesLoad::SalesLoad(Connection &c, int client, int goods)
-    : m_impl(std::make_unique<Impl>(c)), m_client(client), m_goods(goods)
+SalesLoad::SalesLoad(Connection &c, int client, int clients, int goods)
+    : m_impl(std::make_unique<Impl>(c)), m_client(client), m_goods(goods), m_days(LoadDays::Sales, clients, 1)
 {
 }
 
@@ -26,9 +25,8 @@ SalesLoad::~SalesLoad() = default;
 
 void SalesLoad::step(std::mt19937 &rng)
 {
-    // Eight clients at 100 bills a day leave every series of a day well below its 999 numbers.
-    const QDateTime day(QDate(2027, 1, 1).addDays((m_sales + m_short + m_returns) / 100), QTime(3, 0), Qt::UTC);
-    Clock::pin(day);
+    // A bill or return and its voucher: one number of each series it takes.
+    const QDateTime day = m_days.step();
     std::uniform_int_distribution<int> goods(0, m_goods - 1), newGoods(0, kNewGoods - 1), coin(0, 9);
     const bool isReturn = coin(rng) < 4;
     QVector<SaleLine> lines;

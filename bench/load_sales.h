@@ -1,6 +1,7 @@
 #pragma once
 // The sales share of the receipt load: direct sales and sales returns on the load's goods, some
 // returns of goods not yet kept at their place (rows made by whichever client comes first).
+#include "load_days.h"
 #include "data/dbconnection.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ namespace orv::bench {
 class SalesLoad {
 public:
     // `goodsNo(i)` and `goodsName(i)` name the load's catalogue of `goods` rows at 一号库.
-    SalesLoad(Connection &c, int client, int goods);
+    SalesLoad(Connection &c, int client, int clients, int goods);
     ~SalesLoad();
     // One direct sale or return of five lines, saved as the sales bill window saves it. The sales
     // run on days of their own (the clock pinned), so the day's voucher numbers of the receipts
@@ -27,6 +28,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     int m_client, m_goods;
+    LoadDays m_days;
     int m_sales = 0, m_short = 0, m_returns = 0, m_errors = 0;
 };
 

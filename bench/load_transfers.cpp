@@ -1,5 +1,4 @@
 #include "load_transfers.h"
-#include "common/clock.h"
 #include "warehouse/lossreports.h"
 #include "warehouse/transfers.h"
 #include "warehouse/warehouseschema.h"
@@ -94,7 +93,8 @@ struct TransferLoad::Parts {
 };
 
 TransferLoad::TransferLoad(Connection &c, int index, int clients)
-    : m_parts(std::make_unique<Parts>(c)), m_index(index), m_nextReport((index / 2) * kReports / qMax(1, (clients + 1) / 2))
+    : m_parts(std::make_unique<Parts>(c)), m_index(index), m_nextReport((index / 2) * kReports / qMax(1, (clients + 1) / 2)),
+      m_days(LoadDays::Transfers, clients, 1)
 {
 }
 
@@ -102,9 +102,8 @@ TransferLoad::~TransferLoad() = default;
 
 void TransferLoad::step(std::mt19937 &rng)
 {
-    // Days of their own, far from the receipts': a day's 999 voucher numbers are shared by all.
-    const QDateTime day(QDate(2030, 1, 1).addDays(m_steps++ / 50), QTime(3, 0), Qt::UTC);
-    Clock::pin(day);
+    // A transfer or approval takes at most one number of each series.
+    const QDateTime day = m_days.step();
     std::uniform_int_distribution<int> roll(0, 9), stocked(kFirstStocked, kFirstStocked + kStocked - 1),
         any(0, kGoods - 1), qty(1, 4);
     const int what = roll(rng);

@@ -3,6 +3,7 @@
 // (一号库 -> 三号库 and back) and workshop transfers on the shared goods, and approves pending loss
 // reports, two clients at a time working through the same reports. The counts travel from the
 // client processes as "key=value" words; the checks run on the database afterwards.
+#include "load_days.h"
 #include "data/dbconnection.h"
 
 #include <QDateTime>
@@ -37,7 +38,7 @@ private:
     TransferTotals m_totals;
     int m_index;
     int m_nextReport;
-    int m_steps = 0;
+    LoadDays m_days;
 };
 
 // What the transfers and approvals left, printed as the other checks are; true when all hold.

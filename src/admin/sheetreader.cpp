@@ -1,6 +1,6 @@
 #include "admin/sheetreader.h"
 #include "common/regularfile.h"
-#include "goods/goodslines.h"
+#include "data/numbertext.h"
 #include "xlsreader/xlsrecords.h"
 
 #include <QCoreApplication>

@@ -51,6 +51,13 @@ QString numberText(double d)
     return fourDecimalsOf(std::string(text, end), d < 0);
 }
 
+QString generalNumber(double v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    return QString::number(v, 'g', 15);
+}
+
 QString unitsText(__int128 units)
 {
     // The magnitude unsigned: the most negative count has no positive counterpart.

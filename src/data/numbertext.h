@@ -15,6 +15,13 @@ inline constexpr double kNumberLimit = 1e11;
 // "0" for a zero of either sign.
 QString numberText(double d);
 
+// The general decimal format, for the texts that take it at any size (the in/out ledger's totals,
+// a print's sums, a stock taking's message): at most 15 significant digits, no trailing zeros, "."
+// as the decimal point (1/3 -> 0.333333333333333), "0" for a zero; from 1e15 with an exponent. A
+// result beyond what a double holds is written "inf" (or "-inf"), never as a number it is not.
+// Every other number shows through numberText() or storedNumberText(), its four decimals at any size.
+QString generalNumber(double v);
+
 // A value counted in whole ten-thousandths (a sum added up exactly) in the same form: its four
 // decimals at any size, trailing zeros dropped (7573151094988461 is "757315109498.8461", 1000000 is
 // "100"). Written from the count itself: past 2^39 (549,755,813,888) a double no longer tells every

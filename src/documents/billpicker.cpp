@@ -1,5 +1,6 @@
 #include "documents/billpicker.h"
 #include "data/dataset.h"
+#include "data/numbertext.h"
 #include "data/dbconnection.h"
 #include "goods/goodslines.h"
 #include "partners/partnerrules.h"

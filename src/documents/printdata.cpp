@@ -2,6 +2,7 @@
 #include "app/programstate.h"
 #include "data/dataset.h"
 #include "data/dbconnection.h"
+#include "data/numbertext.h"
 #include "goods/goodslines.h"
 
 namespace orv {

@@ -16,13 +16,6 @@ ConversionError::ConversionError(const QString &text)
 
 QString ConversionError::messageFor(const QString &text) { return QStringLiteral("“%1”不是有效的数字").arg(text); }
 
-QString generalNumber(double v)
-{
-    if (v == 0)
-        return QStringLiteral("0");
-    return QString::number(v, 'g', 15);
-}
-
 namespace {
 bool asciiBlank(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 

@@ -38,12 +38,6 @@ private:
     QString m_text;
 };
 
-// The general decimal format, for the texts that take it at any size (the in/out ledger's totals,
-// a print's sums, a stock taking's message): at most 15 significant digits, no trailing zeros, "."
-// as the decimal point (1/3 -> 0.333333333333333), "0" for a zero; from 1e15 with an exponent. A
-// result beyond what a double holds is written "inf" (or "-inf"), never as a number it is not.
-// Every other number shows through numberText() or storedNumberText(), its four decimals at any size.
-QString generalNumber(double v);
 // The number a text holds; nullopt for an empty text, a lone "." and anything else not a number.
 std::optional<double> parseNumber(const QString &text);
 // As parseNumber, but throws ConversionError.

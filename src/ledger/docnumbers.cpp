@@ -12,7 +12,6 @@ namespace orv {
 
 namespace {
 const qint64 kRandomLimit = 2100000000; // exclusive
-const int kLastSerial = 999;
 // Tries before giving up on a number clash; each try moves at least one serial on.
 const int kMaxClashes = 1000;
 

@@ -103,6 +103,9 @@ QList<std::pair<QString, QStringList>> recordIdDuplicates();
 // The administrator's message about them (empty when there are none).
 QString recordIdDuplicatesMessage();
 
+// The last serial of a day: each prefix numbers at most this many documents a day.
+inline constexpr int kLastSerial = 999;
+
 // The day's serials of one prefix have run out (999 is the last).
 class NumbersExhausted : public DbError {
 public:

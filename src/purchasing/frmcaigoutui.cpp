@@ -2,6 +2,7 @@
 #include "app/frmtime.h"
 #include "app/windowing.h"
 #include "data/datamodule.h"
+#include "data/numbertext.h"
 #include "documents/entrykeys.h"
 #include "documents/entrylines.h"
 #include "documents/frmselectpuch.h"

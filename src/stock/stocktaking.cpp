@@ -1,4 +1,5 @@
 #include "stock/stocktaking.h"
+#include "data/numbertext.h"
 #include "goods/goodslines.h"
 #include "stock/stockschema.h"
 

@@ -1,6 +1,6 @@
 #include "stock/summaryledger.h"
 #include "data/dbconnection.h"
-#include "goods/goodslines.h"
+#include "data/numbertext.h"
 
 #include <QSqlQuery>
 

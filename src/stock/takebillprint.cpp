@@ -2,7 +2,7 @@
 #include "stock/takelist.h"
 #include "common/clock.h"
 #include "data/dataset.h"
-#include "goods/goodslines.h"
+#include "data/numbertext.h"
 
 namespace orv {
 

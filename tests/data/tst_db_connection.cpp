@@ -819,7 +819,7 @@ private slots:
             if (atCommit)
                 c.exec("insert into 记账 values (1)");
             if (::kill(backend, SIGSTOP) != 0)
-                QSKIP("the server's processes cannot be stopped from here");
+                QSKIP("cannot run: the server's processes cannot be stopped from here");
             waited.start();
             if (!atCommit)
                 c.exec("insert into 记账 values (1)");
@@ -860,7 +860,7 @@ private slots:
         Connection c(QStringLiteral("stopped"));
         const int backend = openBesideHeldRow(t, c);
         if (::kill(pid_t(backend), 0) != 0)
-            QSKIP("the server's processes cannot be stopped from here");
+            QSKIP("cannot run: the server's processes cannot be stopped from here");
         // The other client takes the row, stops our backend once it waits for it, and commits
         // when `letGo`: the lock goes to the backend only once it has stopped, so it cannot take it.
         StoppingHolder holder(t, backend, backend, std::chrono::seconds(45),
@@ -917,7 +917,7 @@ private slots:
         const int backend = openBesideHeldRow(t, c);
         const int server = parentOf(backend);
         if (server <= 1 || ::kill(pid_t(server), 0) != 0)
-            QSKIP("the server's processes cannot be stopped from here");
+            QSKIP("cannot run: the server's processes cannot be stopped from here");
         const auto lockWait = std::chrono::seconds(20);
         const auto checked = ServerWatch::kQuiet + std::chrono::seconds(ServerWatch::kProbeSeconds);
         // The other client takes the row and stops the server's main process once our save
