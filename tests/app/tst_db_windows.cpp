@@ -9,7 +9,8 @@
 // too narrow for them; the file dialog's columns show their texts whole. Over records whose every
 // text column holds its declared length, the same windows lie within the screen's free area,
 // frame and all, their buttons within it, on the screen of 1600 × 1000 and (an entry of its own)
-// on one of 1280 × 800.
+// on one of 1280 × 800; how some of them show those texts (采购审核's fields read again) on one of
+// 1024 × 768 too.
 // ORV_WINDOW_PICTURES=<folder> keeps a picture of each window; ORV_WINDOW_FONT=<family> lays
 // them out in that font instead.
 #include "scriptedprompt.h"
@@ -945,6 +946,50 @@ private slots:
             keepPicture(window, "full/" + path);
         });
         QVERIFY2(opened > 0, "no window opened");
+        QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+    }
+
+    // 采购审核 over the order of the full-length fixture: after 修改 of its line and 确定 in
+    // 货品信息, the window lists its orders again; 供应商 and 负责人, cut, show from their start,
+    // whole as their tooltips.
+    void auditFieldsFromTheirStart()
+    {
+        TestDb t;
+        fillAtFullLength(t);
+        const std::unique_ptr<TfrmMain> main = mainWindowAsAdmin();
+        menuHandler("WindowTileItem")();
+        QMdiSubWindow *sub = main->workspace()->activeSubWindow();
+        QVERIFY(sub);
+        QWidget *audit = sub->widget();
+        auto *lines = audit->findChild<QTableView *>("DBGrid2");
+        QVERIFY(lines && lines->model()->rowCount() > 0);
+        const QModelIndex goodsNo = lines->model()->index(0, lines->horizontalHeader()->logicalIndexAt(0));
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(goodsNo).center());
+        ScriptedPrompt p;
+        p.expectModal([](QDialog *d) {
+            QTest::mouseClick(d->findChild<QPushButton *>("Button1"), Qt::LeftButton);
+            return d->result();
+        });
+        QTest::mouseClick(audit->findChild<QToolButton *>("SpeedButtonMdf"), Qt::LeftButton);
+        QVERIFY(p.verifyDone());
+        const QString supplier = t.rowTexts("select 供应商 from 采购订单").value(0);
+        const QString manager = t.rowTexts("select 负责人 from 采购订单").value(0);
+        // Drawn once, as the operator sees it: a field scrolls its text as it paints.
+        (void)audit->grab();
+        QStringList faults;
+        for (const auto &[name, text] : {std::pair<QString, QString>{"EditGongMan", supplier}, {"ComboBoxman", manager}}) {
+            QWidget *field = audit->findChild<QWidget *>(name);
+            QVERIFY(field);
+            auto *combo = qobject_cast<QComboBox *>(field);
+            QLineEdit *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(field);
+            QCOMPARE(edit->text(), text);
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(text) > textRoom(edit), qPrintable(name + " is not cut"));
+            if (edit->cursorPosition() != 0 || edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() < 0)
+                faults << QString("%1 shows its text from character %2").arg(name).arg(edit->cursorPosition());
+            if (edit->toolTip().remove('\n') != text)
+                faults << QString("%1's tooltip is \"%2\"").arg(name, edit->toolTip());
+        }
+        sub->close();
         QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
     }
 
