@@ -2,6 +2,7 @@
 #include "common/queuedonce.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -18,7 +19,10 @@
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
+#include <QToolTip>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -157,6 +161,38 @@ int textRoom(const QLineEdit *field)
     return contents.width() - m.left() - m.right() - 4;
 }
 
+QString tipWithinScreen(const QString &text, const QWidget *near)
+{
+    const QScreen *screen = near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return text;
+    const QFont font = QToolTip::font();
+    const QFontMetrics fm(font);
+    // The tip's margins, as QToolTip lays out its label.
+    const int margins = 2 * (1 + QApplication::style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth)) + 1;
+    const int room = screen->availableGeometry().width() - margins;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    if (std::all_of(paragraphs.cbegin(), paragraphs.cend(),
+                    [&](const QString &p) { return fm.horizontalAdvance(p) <= room; }))
+        return text;
+    // Eighty characters, as a wrapped QLabel.
+    const int width = qMin(room, 80 * fm.averageCharWidth());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QStringList lines;
+    for (const QString &paragraph : paragraphs) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 namespace {
 
 // The width a one-line label draws its text in.
@@ -181,7 +217,7 @@ public:
         const QString text = label ? label->text() : m_edit->text();
         const int room = label ? labelRoom(label) : textRoom(m_edit);
         const bool cut = m_field->fontMetrics().horizontalAdvance(text) > room;
-        m_field->setToolTip(cut ? text : QString());
+        m_field->setToolTip(cut ? tipWithinScreen(text, m_field) : QString());
     }
 
 protected:

@@ -81,9 +81,16 @@ void fitToEntries(QComboBox *combo, const QStringList &entries, const QString &w
 // less the text margins and the edit's own 2 px a side.
 int textRoom(const QLineEdit *field);
 
+// The tooltip that shows `text` whole on the screen of `near`: the text as it is where each of its
+// lines fits the screen, else broken into lines of the width Qt wraps a long tooltip at (between
+// words, and within a word too long for a line), whatever its characters. Qt wraps a plain
+// tooltip wider than the screen only where a line may break: a run of Latin letters without
+// spaces stays one line, off the screen.
+QString tipWithinScreen(const QString &text, const QWidget *near);
+
 // A field the program fills, from a pick or a record: `text` shown from its beginning, the
 // cursor at the start (there again when the operator tabs in and the whole text is selected);
-// while the field is too narrow for its text, the whole text is its tooltip.
+// while the field is too narrow for its text, the whole text is its tooltip (tipWithinScreen).
 void setTextFromStart(QLineEdit *field, const QString &text);
 // An editable drop-down's text alike.
 void setTextFromStart(QComboBox *field, const QString &text);

@@ -9,8 +9,8 @@
 // too narrow for them; the file dialog's columns show their texts whole. Over records whose every
 // text column holds its declared length, the same windows lie within the screen's free area,
 // frame and all, their buttons within it, on the screen of 1600 × 1000 and (an entry of its own)
-// on one of 1280 × 800; how some of them show those texts (采购审核's fields read again) on one of
-// 1024 × 768 too.
+// on one of 1280 × 800; how some of them show those texts (采购审核's fields read again, 货品信息's
+// tooltips) on one of 1024 × 768 too.
 // ORV_WINDOW_PICTURES=<folder> keeps a picture of each window; ORV_WINDOW_FONT=<family> lays
 // them out in that font instead.
 #include "scriptedprompt.h"
@@ -60,6 +60,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <functional>
 
@@ -807,12 +808,48 @@ QStringList labelsFromStart(QWidget *window, const QStringList &texts)
         const QRect ink = inkOf(l);
         if (ink.left() < 0)
             out << QString("%1 draws its text from x %2").arg(nameOf(l).left(40)).arg(ink.left());
-        if (ink.right() >= l->width() && l->toolTip() != l->text())
+        if (ink.right() >= l->width() && QString(l->toolTip()).remove('\n') != l->text())
             out << QString("%1 cuts its text in %2 px with the tooltip \"%3\"")
                        .arg(nameOf(l).left(40))
                        .arg(l->width())
                        .arg(l->toolTip().left(40));
     }
+    return out;
+}
+
+// The tooltip the pointer resting on `at` in `widget` brings up, as the operator sees it: it shows
+// `text` whole (in lines, where it is long), within the screen's free area.
+QStringList tipFaults(QWidget *widget, const QPoint &at, const QString &text, const QString &what)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 60000))
+        return {"an earlier tooltip stays"};
+    // Through the window system: the pointer comes over the widget's window and rests on `at`.
+    QWindow *window = widget->window()->windowHandle();
+    for (const QPoint &to : {at - QPoint(1, 0), at})
+        QTest::mouseMove(window, window->mapFromGlobal(widget->mapToGlobal(to)));
+    QWidget *tip = nullptr;
+    const auto shown = [&tip] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowType() == Qt::ToolTip && w->isVisible())
+                tip = w;
+        return tip != nullptr;
+    };
+    if (!QTest::qWaitFor(shown, 60000))
+        return {what + " brings up no tooltip"};
+    QStringList out;
+    if (QString(QToolTip::text()).remove('\n') != text)
+        out << QString("%1's tooltip is \"%2\"").arg(what, QToolTip::text());
+    const QRect room = widget->screen()->availableGeometry();
+    const QRect frame = tip->frameGeometry();
+    if (!room.contains(frame))
+        out << QString("%1's tooltip at %2,%3 %4x%5 leaves the screen's free area")
+                   .arg(what)
+                   .arg(frame.x())
+                   .arg(frame.y())
+                   .arg(frame.width())
+                   .arg(frame.height());
+    QToolTip::hideText();
     return out;
 }
 
@@ -990,6 +1027,48 @@ private slots:
                 faults << QString("%1's tooltip is \"%2\"").arg(name, edit->toolTip());
         }
         sub->close();
+        QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+    }
+
+    // 货品信息 opened from 验收入库 over the goods row of the full-length fixture, its 规格 of 200
+    // Latin letters without a space or of the fixture's Chinese: the pointer resting on each text
+    // it cuts brings up the whole text as its tooltip, within the screen.
+    void goodsTipsWithinTheScreen_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::newRow("Latin letters") << QString(200, 'W');
+        QTest::newRow("Chinese") << QString();
+    }
+    void goodsTipsWithinTheScreen()
+    {
+        QFETCH(QString, spec);
+        TestDb t;
+        fillAtFullLength(t);
+        if (!spec.isEmpty())
+            t.exec("update 货品目录 set 规格 = ? where ID = 'G1'", {spec});
+        const QStringList texts = fullGoodsTexts(t);
+        const std::unique_ptr<TfrmMain> main = mainWindowAsAdmin();
+        ScriptedPrompt p;
+        QStringList faults;
+        int cut = 0;
+        p.expectModal([&](QDialog *receipt) {
+            pickFullGoodsRow(t, receipt);
+            return int(QDialog::Rejected);
+        });
+        p.expectModal([&](QDialog *d) {
+            d->activateWindow();
+            if (!QTest::qWaitForWindowActive(d))
+                faults << "货品信息 is not active";
+            for (QLabel *l : d->findChildren<QLabel *>())
+                if (l->isVisible() && texts.contains(l->text()) && !l->toolTip().isEmpty()) {
+                    ++cut;
+                    faults << tipFaults(l, l->rect().center(), l->text(), l->objectName());
+                }
+            return int(QDialog::Rejected);
+        });
+        menuHandler("WindowTileItem2")();
+        QVERIFY(p.verifyDone());
+        QVERIFY2(cut > 0, "货品信息 cuts none of the goods row's texts");
         QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
     }
 
