@@ -123,17 +123,58 @@ void fitWidthTo(QWidget *field, const QString &sample)
     }
 }
 
+namespace {
+// Shows the whole text of an entry its list cuts as the entry's tooltip.
+class CutEntryTips final : public QObject {
+public:
+    static QString name() { return QStringLiteral("orvCutEntryTips"); }
+    static void on(QAbstractItemView *list)
+    {
+        if (!list->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly))
+            list->viewport()->installEventFilter(new CutEntryTips(list));
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::ToolTip)
+            return false;
+        const auto *help = static_cast<QHelpEvent *>(e);
+        const QModelIndex entry = m_list->indexAt(help->pos());
+        const QRect at = m_list->visualRect(entry).intersected(m_list->viewport()->rect());
+        if (!entry.isValid() || m_list->sizeHintForIndex(entry).width() <= at.width())
+            return false;
+        QToolTip::showText(help->globalPos(), tipWithinScreen(entry.data().toString(), m_list), m_list->viewport(), at);
+        return true;
+    }
+
+private:
+    explicit CutEntryTips(QAbstractItemView *list) : QObject(list), m_list(list) { setObjectName(name()); }
+    QAbstractItemView *m_list;
+};
+} // namespace
+
 void fitListToEntries(QComboBox *combo)
 {
     QAbstractItemView *list = combo->view();
+    // Qt's lists cut an entry in its middle; the windows show a cut text from its start.
+    list->setTextElideMode(Qt::ElideRight);
+    CutEntryTips::on(list);
     // The list's own delegate says what an entry needs; a scroll bar takes its share when the
     // entries outnumber the rows shown.
     int need = list->sizeHintForColumn(0);
     if (combo->count() > combo->maxVisibleItems())
         need += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
     need += 2 * list->frameWidth();
-    if (const QScreen *s = combo->screen())
-        need = qMin(need, s->availableGeometry().width());
+    if (const QScreen *s = combo->screen()) {
+        // The popup's frame around the list lies within the screen too.
+        int most = s->availableGeometry().width();
+        if (const QWidget *popup = list->parentWidget()) {
+            const QMargins frame = popup->contentsMargins() + (popup->layout() ? popup->layout()->contentsMargins() : QMargins());
+            most -= frame.left() + frame.right();
+        }
+        need = qMin(need, most);
+    }
     if (need > list->minimumWidth())
         list->setMinimumWidth(need);
 }

@@ -71,7 +71,8 @@ inline const QString kPlaceSample = QStringLiteral("成品仓库（东区二号�
 // The longest amount a document stores: a sign, eleven digits and four decimals.
 inline const QString kAmountSample = QStringLiteral("-99999999999.9999");
 // The drop-down's list at least as wide as its longest entry needs, however narrow the box, up
-// to the screen's width.
+// to the screen's width. An entry wider than that shows from its start, cut at its end, whole as
+// its tooltip.
 void fitListToEntries(QComboBox *combo);
 // The drop-down wide enough for the longest of `entries`, but no wider than `widest` needs: a
 // longer entry does not widen its window.

@@ -9,8 +9,8 @@
 // too narrow for them; the file dialog's columns show their texts whole. Over records whose every
 // text column holds its declared length, the same windows lie within the screen's free area,
 // frame and all, their buttons within it, on the screen of 1600 × 1000 and (an entry of its own)
-// on one of 1280 × 800; how some of them show those texts (采购审核's fields read again, 货品信息's
-// tooltips) on one of 1024 × 768 too.
+// on one of 1280 × 800; how some of them show those texts (采购审核's fields read again, a staff
+// list's entry wider than the screen, 货品信息's tooltips) on one of 1024 × 768 too.
 // ORV_WINDOW_PICTURES=<folder> keeps a picture of each window; ORV_WINDOW_FONT=<family> lays
 // them out in that font instead.
 #include "scriptedprompt.h"
@@ -24,6 +24,7 @@
 #include "app/menutree.h"
 #include "app/windowing.h"
 #include "documentfixture.h"
+#include "operatorinput.h"
 #include "documents/entrywindow.h"
 #include "documents/frmhongfan.h"
 #include "documents/pickers.h"
@@ -1027,6 +1028,54 @@ private slots:
                 faults << QString("%1's tooltip is \"%2\"").arg(name, edit->toolTip());
         }
         sub->close();
+        QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+    }
+
+    // 采购订货's 负责人 lists the member of staff of the full-length fixture, 工号.姓名 wider than
+    // the screen: its list, opened by a click on its arrow, lies within the screen and draws the
+    // entry from its start; the pointer resting on the entry brings up the whole entry as its
+    // tooltip, within the screen.
+    void staffListWithinTheScreen()
+    {
+        TestDb t;
+        fillAtFullLength(t);
+        const QString entry = fullColumn(t, "员工目录", "工号") + '.' + fullColumn(t, "员工目录", "姓名");
+        const std::unique_ptr<TfrmMain> main = mainWindowAsAdmin();
+        ScriptedPrompt p;
+        QStringList faults;
+        p.expectModal([&](QDialog *d) {
+            d->activateWindow();
+            if (!QTest::qWaitForWindowActive(d))
+                faults << "采购订货 is not active";
+            auto *combo = d->findChild<QComboBox *>("ComboBox2");
+            if (!combo) {
+                faults << "no ComboBox2";
+                return int(QDialog::Rejected);
+            }
+            openList(combo);
+            QAbstractItemView *list = combo->view();
+            const int row = combo->findText(entry);
+            if (!list->isVisible() || row < 0) {
+                faults << QString("the list (shown: %1) lacks the entry").arg(list->isVisible());
+                combo->hidePopup();
+                return int(QDialog::Rejected);
+            }
+            const QRect shown(list->mapToGlobal(QPoint(0, 0)), list->size());
+            if (!combo->screen()->availableGeometry().contains(shown))
+                faults << QString("the list at %1,%2 %3x%4 leaves the screen")
+                              .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+            // The entry as far as the list shows it (its row reaches as far as the entry's text).
+            const QRect at = list->visualRect(combo->model()->index(row, combo->modelColumn())).intersected(list->viewport()->rect());
+            // What the list draws of the entry in the room it has.
+            const QString drawn = list->fontMetrics().elidedText(entry, list->textElideMode(), at.width());
+            if (!drawn.endsWith(QChar(0x2026)) || !entry.startsWith(drawn.chopped(1)))
+                faults << "the list draws the entry as \"" + drawn + '"';
+            faults << tipFaults(list->viewport(), at.center(), entry, "the entry");
+            combo->hidePopup();
+            return int(QDialog::Rejected);
+        });
+        menuHandler("WindowCascadeItem")();
+        QVERIFY(p.verifyDone());
         QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
     }
 
