@@ -2,6 +2,7 @@
 #include "common/queuedonce.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -18,7 +19,10 @@
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
+#include <QToolTip>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -119,17 +123,58 @@ void fitWidthTo(QWidget *field, const QString &sample)
     }
 }
 
+namespace {
+// Shows the whole text of an entry its list cuts as the entry's tooltip.
+class CutEntryTips final : public QObject {
+public:
+    static QString name() { return QStringLiteral("orvCutEntryTips"); }
+    static void on(QAbstractItemView *list)
+    {
+        if (!list->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly))
+            list->viewport()->installEventFilter(new CutEntryTips(list));
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::ToolTip)
+            return false;
+        const auto *help = static_cast<QHelpEvent *>(e);
+        const QModelIndex entry = m_list->indexAt(help->pos());
+        const QRect at = m_list->visualRect(entry).intersected(m_list->viewport()->rect());
+        if (!entry.isValid() || m_list->sizeHintForIndex(entry).width() <= at.width())
+            return false;
+        QToolTip::showText(help->globalPos(), tipWithinScreen(entry.data().toString(), m_list), m_list->viewport(), at);
+        return true;
+    }
+
+private:
+    explicit CutEntryTips(QAbstractItemView *list) : QObject(list), m_list(list) { setObjectName(name()); }
+    QAbstractItemView *m_list;
+};
+} // namespace
+
 void fitListToEntries(QComboBox *combo)
 {
     QAbstractItemView *list = combo->view();
+    // Qt's lists cut an entry in its middle; the windows show a cut text from its start.
+    list->setTextElideMode(Qt::ElideRight);
+    CutEntryTips::on(list);
     // The list's own delegate says what an entry needs; a scroll bar takes its share when the
     // entries outnumber the rows shown.
     int need = list->sizeHintForColumn(0);
     if (combo->count() > combo->maxVisibleItems())
         need += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
     need += 2 * list->frameWidth();
-    if (const QScreen *s = combo->screen())
-        need = qMin(need, s->availableGeometry().width());
+    if (const QScreen *s = combo->screen()) {
+        // The popup's frame around the list lies within the screen too.
+        int most = s->availableGeometry().width();
+        if (const QWidget *popup = list->parentWidget()) {
+            const QMargins frame = popup->contentsMargins() + (popup->layout() ? popup->layout()->contentsMargins() : QMargins());
+            most -= frame.left() + frame.right();
+        }
+        need = qMin(need, most);
+    }
     if (need > list->minimumWidth())
         list->setMinimumWidth(need);
 }
@@ -157,6 +202,38 @@ int textRoom(const QLineEdit *field)
     return contents.width() - m.left() - m.right() - 4;
 }
 
+QString tipWithinScreen(const QString &text, const QWidget *near)
+{
+    const QScreen *screen = near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return text;
+    const QFont font = QToolTip::font();
+    const QFontMetrics fm(font);
+    // The tip's margins, as QToolTip lays out its label.
+    const int margins = 2 * (1 + QApplication::style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth)) + 1;
+    const int room = screen->availableGeometry().width() - margins;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    if (std::all_of(paragraphs.cbegin(), paragraphs.cend(),
+                    [&](const QString &p) { return fm.horizontalAdvance(p) <= room; }))
+        return text;
+    // Eighty characters, as a wrapped QLabel.
+    const int width = qMin(room, 80 * fm.averageCharWidth());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QStringList lines;
+    for (const QString &paragraph : paragraphs) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 namespace {
 
 // The width a one-line label draws its text in.
@@ -181,7 +258,7 @@ public:
         const QString text = label ? label->text() : m_edit->text();
         const int room = label ? labelRoom(label) : textRoom(m_edit);
         const bool cut = m_field->fontMetrics().horizontalAdvance(text) > room;
-        m_field->setToolTip(cut ? text : QString());
+        m_field->setToolTip(cut ? tipWithinScreen(text, m_field) : QString());
     }
 
 protected:

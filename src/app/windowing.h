@@ -71,7 +71,8 @@ inline const QString kPlaceSample = QStringLiteral("成品仓库（东区二号�
 // The longest amount a document stores: a sign, eleven digits and four decimals.
 inline const QString kAmountSample = QStringLiteral("-99999999999.9999");
 // The drop-down's list at least as wide as its longest entry needs, however narrow the box, up
-// to the screen's width.
+// to the screen's width. An entry wider than that shows from its start, cut at its end, whole as
+// its tooltip.
 void fitListToEntries(QComboBox *combo);
 // The drop-down wide enough for the longest of `entries`, but no wider than `widest` needs: a
 // longer entry does not widen its window.
@@ -81,9 +82,16 @@ void fitToEntries(QComboBox *combo, const QStringList &entries, const QString &w
 // less the text margins and the edit's own 2 px a side.
 int textRoom(const QLineEdit *field);
 
+// The tooltip that shows `text` whole on the screen of `near`: the text as it is where each of its
+// lines fits the screen, else broken into lines of the width Qt wraps a long tooltip at (between
+// words, and within a word too long for a line), whatever its characters. Qt wraps a plain
+// tooltip wider than the screen only where a line may break: a run of Latin letters without
+// spaces stays one line, off the screen.
+QString tipWithinScreen(const QString &text, const QWidget *near);
+
 // A field the program fills, from a pick or a record: `text` shown from its beginning, the
 // cursor at the start (there again when the operator tabs in and the whole text is selected);
-// while the field is too narrow for its text, the whole text is its tooltip.
+// while the field is too narrow for its text, the whole text is its tooltip (tipWithinScreen).
 void setTextFromStart(QLineEdit *field, const QString &text);
 // An editable drop-down's text alike.
 void setTextFromStart(QComboBox *field, const QString &text);

@@ -3,6 +3,7 @@
 #include "partners/partnerrules.h"
 #include "documents/datesearch.h"
 #include "app/appglobals.h"
+#include "app/windowing.h"
 #include "common/prompt.h"
 #include "data/datamodule.h"
 #include "goods/frmmdf.h"
@@ -37,13 +38,14 @@ QString fieldText(QWidget *w)
     return QString();
 }
 
+// A kept text put back after a reload shows from its start, as the document's own texts do.
 void setFieldText(QWidget *w, const QString &text)
 {
     if (auto *e = qobject_cast<QLineEdit *>(w)) {
-        e->setText(text);
+        setTextFromStart(e, text);
     } else if (auto *c = qobject_cast<QComboBox *>(w)) {
         const QSignalBlocker block(c);
-        c->setEditText(text);
+        setTextFromStart(c, text);
     } else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) {
         m->setPlainText(text);
     }

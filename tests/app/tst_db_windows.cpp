@@ -9,7 +9,8 @@
 // too narrow for them; the file dialog's columns show their texts whole. Over records whose every
 // text column holds its declared length, the same windows lie within the screen's free area,
 // frame and all, their buttons within it, on the screen of 1600 × 1000 and (an entry of its own)
-// on one of 1280 × 800.
+// on one of 1280 × 800; how some of them show those texts (采购审核's fields read again, a staff
+// list's entry wider than the screen, 货品信息's tooltips) on one of 1024 × 768 too.
 // ORV_WINDOW_PICTURES=<folder> keeps a picture of each window; ORV_WINDOW_FONT=<family> lays
 // them out in that font instead.
 #include "scriptedprompt.h"
@@ -23,6 +24,7 @@
 #include "app/menutree.h"
 #include "app/windowing.h"
 #include "documentfixture.h"
+#include "operatorinput.h"
 #include "documents/entrywindow.h"
 #include "documents/frmhongfan.h"
 #include "documents/pickers.h"
@@ -59,6 +61,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <functional>
 
@@ -806,12 +809,48 @@ QStringList labelsFromStart(QWidget *window, const QStringList &texts)
         const QRect ink = inkOf(l);
         if (ink.left() < 0)
             out << QString("%1 draws its text from x %2").arg(nameOf(l).left(40)).arg(ink.left());
-        if (ink.right() >= l->width() && l->toolTip() != l->text())
+        if (ink.right() >= l->width() && QString(l->toolTip()).remove('\n') != l->text())
             out << QString("%1 cuts its text in %2 px with the tooltip \"%3\"")
                        .arg(nameOf(l).left(40))
                        .arg(l->width())
                        .arg(l->toolTip().left(40));
     }
+    return out;
+}
+
+// The tooltip the pointer resting on `at` in `widget` brings up, as the operator sees it: it shows
+// `text` whole (in lines, where it is long), within the screen's free area.
+QStringList tipFaults(QWidget *widget, const QPoint &at, const QString &text, const QString &what)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 60000))
+        return {"an earlier tooltip stays"};
+    // Through the window system: the pointer comes over the widget's window and rests on `at`.
+    QWindow *window = widget->window()->windowHandle();
+    for (const QPoint &to : {at - QPoint(1, 0), at})
+        QTest::mouseMove(window, window->mapFromGlobal(widget->mapToGlobal(to)));
+    QWidget *tip = nullptr;
+    const auto shown = [&tip] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowType() == Qt::ToolTip && w->isVisible())
+                tip = w;
+        return tip != nullptr;
+    };
+    if (!QTest::qWaitFor(shown, 60000))
+        return {what + " brings up no tooltip"};
+    QStringList out;
+    if (QString(QToolTip::text()).remove('\n') != text)
+        out << QString("%1's tooltip is \"%2\"").arg(what, QToolTip::text());
+    const QRect room = widget->screen()->availableGeometry();
+    const QRect frame = tip->frameGeometry();
+    if (!room.contains(frame))
+        out << QString("%1's tooltip at %2,%3 %4x%5 leaves the screen's free area")
+                   .arg(what)
+                   .arg(frame.x())
+                   .arg(frame.y())
+                   .arg(frame.width())
+                   .arg(frame.height());
+    QToolTip::hideText();
     return out;
 }
 
@@ -945,6 +984,140 @@ private slots:
             keepPicture(window, "full/" + path);
         });
         QVERIFY2(opened > 0, "no window opened");
+        QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+    }
+
+    // 采购审核 over the order of the full-length fixture: after 修改 of its line and 确定 in
+    // 货品信息, the window lists its orders again; 供应商 and 负责人, cut, show from their start,
+    // whole as their tooltips.
+    void auditFieldsFromTheirStart()
+    {
+        TestDb t;
+        fillAtFullLength(t);
+        const std::unique_ptr<TfrmMain> main = mainWindowAsAdmin();
+        menuHandler("WindowTileItem")();
+        QMdiSubWindow *sub = main->workspace()->activeSubWindow();
+        QVERIFY(sub);
+        QWidget *audit = sub->widget();
+        auto *lines = audit->findChild<QTableView *>("DBGrid2");
+        QVERIFY(lines && lines->model()->rowCount() > 0);
+        const QModelIndex goodsNo = lines->model()->index(0, lines->horizontalHeader()->logicalIndexAt(0));
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(goodsNo).center());
+        ScriptedPrompt p;
+        p.expectModal([](QDialog *d) {
+            QTest::mouseClick(d->findChild<QPushButton *>("Button1"), Qt::LeftButton);
+            return d->result();
+        });
+        QTest::mouseClick(audit->findChild<QToolButton *>("SpeedButtonMdf"), Qt::LeftButton);
+        QVERIFY(p.verifyDone());
+        const QString supplier = t.rowTexts("select 供应商 from 采购订单").value(0);
+        const QString manager = t.rowTexts("select 负责人 from 采购订单").value(0);
+        // Drawn once, as the operator sees it: a field scrolls its text as it paints.
+        (void)audit->grab();
+        QStringList faults;
+        for (const auto &[name, text] : {std::pair<QString, QString>{"EditGongMan", supplier}, {"ComboBoxman", manager}}) {
+            QWidget *field = audit->findChild<QWidget *>(name);
+            QVERIFY(field);
+            auto *combo = qobject_cast<QComboBox *>(field);
+            QLineEdit *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(field);
+            QCOMPARE(edit->text(), text);
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(text) > textRoom(edit), qPrintable(name + " is not cut"));
+            if (edit->cursorPosition() != 0 || edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() < 0)
+                faults << QString("%1 shows its text from character %2").arg(name).arg(edit->cursorPosition());
+            if (edit->toolTip().remove('\n') != text)
+                faults << QString("%1's tooltip is \"%2\"").arg(name, edit->toolTip());
+        }
+        sub->close();
+        QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+    }
+
+    // 采购订货's 负责人 lists the member of staff of the full-length fixture, 工号.姓名 wider than
+    // the screen: its list, opened by a click on its arrow, lies within the screen and draws the
+    // entry from its start; the pointer resting on the entry brings up the whole entry as its
+    // tooltip, within the screen.
+    void staffListWithinTheScreen()
+    {
+        TestDb t;
+        fillAtFullLength(t);
+        const QString entry = fullColumn(t, "员工目录", "工号") + '.' + fullColumn(t, "员工目录", "姓名");
+        const std::unique_ptr<TfrmMain> main = mainWindowAsAdmin();
+        ScriptedPrompt p;
+        QStringList faults;
+        p.expectModal([&](QDialog *d) {
+            d->activateWindow();
+            if (!QTest::qWaitForWindowActive(d))
+                faults << "采购订货 is not active";
+            auto *combo = d->findChild<QComboBox *>("ComboBox2");
+            if (!combo) {
+                faults << "no ComboBox2";
+                return int(QDialog::Rejected);
+            }
+            openList(combo);
+            QAbstractItemView *list = combo->view();
+            const int row = combo->findText(entry);
+            if (!list->isVisible() || row < 0) {
+                faults << QString("the list (shown: %1) lacks the entry").arg(list->isVisible());
+                combo->hidePopup();
+                return int(QDialog::Rejected);
+            }
+            const QRect shown(list->mapToGlobal(QPoint(0, 0)), list->size());
+            if (!combo->screen()->availableGeometry().contains(shown))
+                faults << QString("the list at %1,%2 %3x%4 leaves the screen")
+                              .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+            // The entry as far as the list shows it (its row reaches as far as the entry's text).
+            const QRect at = list->visualRect(combo->model()->index(row, combo->modelColumn())).intersected(list->viewport()->rect());
+            // What the list draws of the entry in the room it has.
+            const QString drawn = list->fontMetrics().elidedText(entry, list->textElideMode(), at.width());
+            if (!drawn.endsWith(QChar(0x2026)) || !entry.startsWith(drawn.chopped(1)))
+                faults << "the list draws the entry as \"" + drawn + '"';
+            faults << tipFaults(list->viewport(), at.center(), entry, "the entry");
+            combo->hidePopup();
+            return int(QDialog::Rejected);
+        });
+        menuHandler("WindowCascadeItem")();
+        QVERIFY(p.verifyDone());
+        QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+    }
+
+    // 货品信息 opened from 验收入库 over the goods row of the full-length fixture, its 规格 of 200
+    // Latin letters without a space or of the fixture's Chinese: the pointer resting on each text
+    // it cuts brings up the whole text as its tooltip, within the screen.
+    void goodsTipsWithinTheScreen_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::newRow("Latin letters") << QString(200, 'W');
+        QTest::newRow("Chinese") << QString();
+    }
+    void goodsTipsWithinTheScreen()
+    {
+        QFETCH(QString, spec);
+        TestDb t;
+        fillAtFullLength(t);
+        if (!spec.isEmpty())
+            t.exec("update 货品目录 set 规格 = ? where ID = 'G1'", {spec});
+        const QStringList texts = fullGoodsTexts(t);
+        const std::unique_ptr<TfrmMain> main = mainWindowAsAdmin();
+        ScriptedPrompt p;
+        QStringList faults;
+        int cut = 0;
+        p.expectModal([&](QDialog *receipt) {
+            pickFullGoodsRow(t, receipt);
+            return int(QDialog::Rejected);
+        });
+        p.expectModal([&](QDialog *d) {
+            d->activateWindow();
+            if (!QTest::qWaitForWindowActive(d))
+                faults << "货品信息 is not active";
+            for (QLabel *l : d->findChildren<QLabel *>())
+                if (l->isVisible() && texts.contains(l->text()) && !l->toolTip().isEmpty()) {
+                    ++cut;
+                    faults << tipFaults(l, l->rect().center(), l->text(), l->objectName());
+                }
+            return int(QDialog::Rejected);
+        });
+        menuHandler("WindowTileItem2")();
+        QVERIFY(p.verifyDone());
+        QVERIFY2(cut > 0, "货品信息 cuts none of the goods row's texts");
         QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
     }
 

@@ -4,6 +4,7 @@
 // intended change, ORV_WRITE_REFERENCES=1 writes them anew). The test runs on a screen of
 // 1600 × 1000 (its CMakeLists.txt).
 #include "documentfixture.h"
+#include "operatorinput.h"
 #include "pagedump.h"
 #include "scriptedprompt.h"
 
@@ -36,8 +37,6 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QWindow>
 
 #include <functional>
@@ -218,16 +217,6 @@ void fillWithLongNames(TestDb &t)
     t.exec("insert into 部门资料(部门编号,部门名称,部门经理) values('BM01',?,?)", {kLongDepartment, kLongStaff});
     t.exec("insert into 往来单位(ID,单位名称,采购供应商) values('S1',?,true)", {kLongSupplier});
     t.exec("insert into 仓位目录(仓位) values(?)", {kLongPlace});
-}
-
-// `combo`'s list opened by a click on its arrow, as an operator opens it.
-void openList(QComboBox *combo)
-{
-    QStyleOptionComboBox opt;
-    opt.initFrom(combo);
-    opt.editable = combo->isEditable();
-    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
-    QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
 }
 
 // What a drop-down of `window` does with a long name it lists (a staff drop-down lists the long
