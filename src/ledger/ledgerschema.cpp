@@ -28,6 +28,16 @@ void exactQuantities(Connection &c)
     c.exec("alter table 出入库单 alter column 相关部门 type VARCHAR(500)");
 }
 
+// A requisition's department is 部门编号.部门名称 (up to 401 characters); the workshop transfer
+// names its receiver (工号.姓名, up to 251) as the requisition's 部门经理 and as the voucher's 联系人.
+void composedTexts(Connection &c)
+{
+    if (c.isSqlite())
+        return; // SQLite keeps texts of any length
+    c.exec("alter table 车间领用 alter column 领用部门 type VARCHAR(500), alter column 部门经理 type VARCHAR(300)");
+    c.exec("alter table 出入库单 alter column 联系人 type VARCHAR(300)");
+}
+
 // The ledgers read a period's lines through their voucher's ID: this index holds what the
 // summary reads of them (no table row is visited) and gives each voucher's lines in 流水号
 // order (the detail ledger's order). It takes the place of the index on ID alone.
@@ -93,8 +103,8 @@ QList<TableDef> requisitionTables()
     const QString lines = QString::fromUtf8(kRequisitionLines);
     return {{QString::fromUtf8(kRequisitionHeader),
              "create table 车间领用 (流水号 {ID}, 单据编号 VARCHAR(50), 日期 {DATE}, 经办人 VARCHAR(300), "
-             "ID VARCHAR(50), 当前状态 VARCHAR(50), 领用部门 VARCHAR(400), 部门编号 VARCHAR(200), "
-             "部门经理 VARCHAR(200), 领用员 VARCHAR(300), 发货员 VARCHAR(300), 复核员 VARCHAR(300), "
+             "ID VARCHAR(50), 当前状态 VARCHAR(50), 领用部门 VARCHAR(500), 部门编号 VARCHAR(200), "
+             "部门经理 VARCHAR(300), 领用员 VARCHAR(300), 发货员 VARCHAR(300), 复核员 VARCHAR(300), "
              "金额合计 {MONEY}, 摘要 TEXT, 时间 VARCHAR(20), 是否红冲 {BOOL} NOT NULL DEFAULT FALSE, "
              "红冲操作员 VARCHAR(300))",
              documentHeaderIndexes(requisitionNumbers())},
@@ -118,7 +128,7 @@ void registerLedgerSchema()
           "create table 出入库单 (流水号 {ID}, ID VARCHAR(50), 引用单号 VARCHAR(100), 引用ID VARCHAR(50), "
           "引用类别 VARCHAR(50), 单据编号 VARCHAR(50), 制单日期 {DATE}, 制单人 VARCHAR(300), "
           "当前状态 VARCHAR(50), 原因 VARCHAR(50), 单据类别 VARCHAR(50), 单据备注 TEXT, 审核人 VARCHAR(300), "
-          "审核日期 {DATE}, 相关单位 VARCHAR(1300), 单位编号 VARCHAR(200), 联系人 VARCHAR(200), "
+          "审核日期 {DATE}, 相关单位 VARCHAR(1300), 单位编号 VARCHAR(200), 联系人 VARCHAR(300), "
           "联系电话 VARCHAR(200), 时间 VARCHAR(20), 相关部门 VARCHAR(500), 是否红冲 {BOOL} DEFAULT FALSE, "
           "红冲操作员 VARCHAR(300))",
           {// Two clients can never store one number twice.
@@ -150,6 +160,7 @@ void registerLedgerSchema()
     // does not have yet are made with theirs).
     Schema::addStep("ledger", 5, uniqueRecordIds);
     Schema::addStep("ledger", 6, placeOrderIndex);
+    Schema::addStep("ledger", 7, composedTexts);
     Schema::addRefresh("ledger:stored-lookups", storedLookups);
     // At every start: a table whose doubled IDs kept its index away gets it once they are gone,
     // and is reported while they are not.

@@ -1,4 +1,5 @@
 #include "sales/salesschema.h"
+#include "data/dbconnection.h"
 #include "data/schema.h"
 #include "ledger/documenttables.h"
 
@@ -7,12 +8,12 @@ namespace orv {
 namespace {
 // The 26 columns that the sales bill window writes into 销售订单 and 销售单, in its order.
 // 购买单位 holds 客户编号 + "." + 客户名称, 销售单位 the selling department as 部门编号 + "." +
-// 部门名称, the staff columns 工号 + "." + 姓名.
+// 部门名称 (up to 401 characters), the staff columns 工号 + "." + 姓名.
 const char *const kBillColumns =
     "单据编号 VARCHAR(50), 日期 {DATE}, 应收款 {MONEY}, 实收款 {MONEY}, 挂账金额 {MONEY}, "
     "购买单位 VARCHAR(1300), 联系电话 VARCHAR(200), 联系人 VARCHAR(200), 地址 VARCHAR(1000), 备注 TEXT, "
     "经办人 VARCHAR(300), 客户折扣 {MONEY}, ID VARCHAR(50), 单位编号 VARCHAR(200), 当前状态 VARCHAR(50), "
-    "单据类别 VARCHAR(50), 销售单位 VARCHAR(400), 销售单位编号 VARCHAR(200), 送货员 VARCHAR(300), "
+    "单据类别 VARCHAR(50), 销售单位 VARCHAR(500), 销售单位编号 VARCHAR(200), 送货员 VARCHAR(300), "
     "发货员 VARCHAR(300), 复核员 VARCHAR(300), 开票员 VARCHAR(300), 发票号码 VARCHAR(100), "
     "开票金额 {MONEY}, 开票日期 {DATE}, 时间 VARCHAR(20)";
 
@@ -50,7 +51,7 @@ void registerSalesSchema()
           "实退款 {MONEY}, 挂账金额 {MONEY}, 退回单位 VARCHAR(1300), 联系电话 VARCHAR(200), "
           "联系人 VARCHAR(200), 地址 VARCHAR(1000), 备注 TEXT, 负责人 VARCHAR(300), 客户折扣 {MONEY}, "
           "ID VARCHAR(50), 单位编号 VARCHAR(200), 当前状态 VARCHAR(50), 单据类别 VARCHAR(50), "
-          "销售单位 VARCHAR(400), 销售单位编号 VARCHAR(200), 送货员 VARCHAR(300), 发货员 VARCHAR(300), "
+          "销售单位 VARCHAR(500), 销售单位编号 VARCHAR(200), 送货员 VARCHAR(300), 发货员 VARCHAR(300), "
           "复核员 VARCHAR(300), 时间 VARCHAR(20), 审核人 VARCHAR(300), 审核日期 {DATE}, 传真 VARCHAR(200), "
           "是否红冲 {BOOL} NOT NULL DEFAULT FALSE, 红冲操作员 VARCHAR(300))",
           documentHeaderIndexes(salesReturnNumbers())},
@@ -73,6 +74,13 @@ void registerSalesSchema()
           "规格 VARCHAR(200), 单位 VARCHAR(200), 所属车型 VARCHAR(200), 数量 {MONEY}, 单价 {MONEY}, "
           "金额 {MONEY}, 仓位 VARCHAR(200), ID VARCHAR(50))",
           {recordIdIndex("报价明细")}}});
+    // Databases made when the selling department was declared shorter than 部门编号.部门名称.
+    Schema::addStep("sales", 2, [](Connection &c) {
+        if (c.isSqlite())
+            return; // SQLite keeps texts of any length
+        for (const char *table : {"销售订单", "销售单", "销售退货单"})
+            c.exec(QString("alter table %1 alter column 销售单位 type VARCHAR(500)").arg(QString::fromUtf8(table)));
+    });
 }
 
 } // namespace orv

@@ -1,4 +1,5 @@
 #include "warehouse/warehouseschema.h"
+#include "data/dbconnection.h"
 #include "data/schema.h"
 #include "ledger/documenttables.h"
 #include "ledger/vouchers.h"
@@ -9,16 +10,17 @@ namespace {
 const char *const kReversal = "是否红冲 {BOOL} NOT NULL DEFAULT FALSE, 红冲操作员 VARCHAR(300)";
 
 // The header of a kind: the operator, party and code columns and the staff columns in the
-// order the save writes them. Parties are departments (部门编号 + "." + 部门名称), staff
-// 工号 + "." + 姓名.
+// order the save writes them. Parties are departments (部门编号 + "." + 部门名称, up to 401
+// characters), staff 工号 + "." + 姓名 (up to 251): 部门经理 too, where the workshop transfer
+// names its shipper.
 QString internalHeader(const InternalKind &k)
 {
     QStringList staff;
     for (const InternalField &f : k.staff)
         if (f.column)
-            staff << QString::fromUtf8(f.column) + (qstrcmp(f.column, "部门经理") == 0 ? " VARCHAR(200)" : " VARCHAR(300)");
+            staff << QString::fromUtf8(f.column) + " VARCHAR(300)";
     QString ddl = QString("create table %1 (流水号 {ID}, 单据编号 VARCHAR(50), 日期 {DATE}, %2 VARCHAR(300), "
-                          "ID VARCHAR(50), 当前状态 VARCHAR(50), %3 VARCHAR(400), %4 VARCHAR(200), %5, "
+                          "ID VARCHAR(50), 当前状态 VARCHAR(50), %3 VARCHAR(500), %4 VARCHAR(200), %5, "
                           "金额合计 {MONEY}, 摘要 TEXT, 时间 VARCHAR(20), %6")
                       .arg(k.family.headerTable(), QString::fromUtf8(k.operatorColumn),
                            QString::fromUtf8(k.family.partyColumn), QString::fromUtf8(k.codeColumn), staff.join(", "),
@@ -65,7 +67,7 @@ void registerWarehouseSchema()
     }
     tables.append({"调拨单",
                    QString("create table 调拨单 (流水号 {ID}, ID VARCHAR(50), 单据编号 VARCHAR(50), 负责人 VARCHAR(300), "
-                           "调出车间 VARCHAR(400), 调入车间 VARCHAR(400), 日期 {DATE}, 摘要 TEXT, 发货员 VARCHAR(300), "
+                           "调出车间 VARCHAR(500), 调入车间 VARCHAR(500), 日期 {DATE}, 摘要 TEXT, 发货员 VARCHAR(300), "
                            "收货员 VARCHAR(300), 复核员 VARCHAR(300), 金额合计 {MONEY}, 当前状态 VARCHAR(50), "
                            "时间 VARCHAR(20), %1)")
                        .arg(QString::fromUtf8(kReversal)),
@@ -79,6 +81,22 @@ void registerWarehouseSchema()
                    documentHeaderIndexes(warehouseTransferNumbers())});
     tables.append({"货品调拨明细", transferLines("货品调拨明细"), {recordIdIndex("货品调拨明细")}});
     Schema::addTables("warehouse", 1, tables);
+    // Databases made when departments and 部门经理 were declared shorter than what is written there.
+    Schema::addStep("warehouse", 2, [](Connection &c) {
+        if (c.isSqlite())
+            return; // SQLite keeps texts of any length
+        for (const InternalKind &k : kInternalKinds) {
+            if (qstrcmp(k.family.header, kRequisitionHeader) == 0)
+                continue; // the ledger's
+            QString sql = QString("alter table %1 alter column %2 type VARCHAR(500)")
+                              .arg(k.family.headerTable(), QString::fromUtf8(k.family.partyColumn));
+            for (const InternalField &f : k.staff)
+                if (f.column && qstrcmp(f.column, "部门经理") == 0)
+                    sql += ", alter column 部门经理 type VARCHAR(300)";
+            c.exec(sql);
+        }
+        c.exec("alter table 调拨单 alter column 调出车间 type VARCHAR(500), alter column 调入车间 type VARCHAR(500)");
+    });
 }
 
 } // namespace orv

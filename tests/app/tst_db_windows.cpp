@@ -10,7 +10,8 @@
 // text column holds its declared length, the same windows lie within the screen's free area,
 // frame and all, their buttons within it, on the screen of 1600 × 1000 and (an entry of its own)
 // on one of 1280 × 800; how some of them show those texts (采购审核's fields read again, a staff
-// list's entry wider than the screen, 货品信息's tooltips) on one of 1024 × 768 too.
+// list's entry wider than the screen, 货品信息's tooltips) on one of 1024 × 768 too; each entry
+// window saves a bill over them, storing whole every long text its header shows.
 // ORV_WINDOW_PICTURES=<folder> keeps a picture of each window; ORV_WINDOW_FONT=<family> lays
 // them out in that font instead.
 #include "scriptedprompt.h"
@@ -23,6 +24,7 @@
 #include "app/frmtime.h"
 #include "app/menutree.h"
 #include "app/windowing.h"
+#include "data/schema.h"
 #include "documentfixture.h"
 #include "operatorinput.h"
 #include "documents/entrywindow.h"
@@ -915,6 +917,65 @@ int walkMenuEntry(const QString &item, QStringList &faults,
     return seen + p.fileDialogs + int(p.messages.size());
 }
 
+// The prompt of a save over the full-length records: the entry window the menu entry opens is
+// handed to `entered`; each picker its "..." buttons open takes a double click on a row of its
+// list (the first, the next one when it opens again in the same window), other dialogs are
+// closed; questions are answered yes, messages written down.
+class SavePrompt : public ScriptedPrompt {
+public:
+    std::function<void(QDialog *)> entered;
+    QStringList messages;
+    QStringList unpicked; // pickers that handed nothing over
+    Button message(QWidget *, const QString &, const QString &text, Icon, Buttons buttons, Button) override
+    {
+        messages << text;
+        return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    }
+    int runModal(QDialog *dialog) override
+    {
+        dialog->show();
+        if (dynamic_cast<EntryWindow *>(dialog)) {
+            entered(dialog);
+        } else if (const QString picker = QString::fromLatin1(dialog->metaObject()->className()).section("::", -1);
+                   kPickers.contains(picker)) {
+            QTableView *list = nullptr;
+            for (QTableView *v : dialog->findChildren<QTableView *>())
+                if (!list && v->isVisible() && v->model() && v->model()->rowCount() > 0)
+                    list = v;
+            if (list && QTest::qWaitForWindowExposed(dialog)) {
+                const int row = m_opened[picker]++ % list->model()->rowCount();
+                // On a column it shows: the first may be hidden.
+                QRect at;
+                for (int col = 0; at.isEmpty() && col < list->model()->columnCount(); ++col)
+                    at = list->visualRect(list->model()->index(row, col));
+                // A double click: a click, then the second press.
+                const QPoint point = at.intersected(list->viewport()->rect()).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
+            }
+            if (dialog->result() != QDialog::Accepted)
+                unpicked << picker;
+        }
+        dialog->hide();
+        return dialog->result();
+    }
+
+private:
+    inline static const QStringList kPickers{"TfrmDuty", "TfrmYuanGongMuLu", "TfrmChooseGYS", "TfrmChooseCustom",
+                                             "TfrmCamgWei"};
+    QHash<QString, int> m_opened;
+};
+
+// Every text the tables hold, as often as it is stored.
+QStringList storedTexts(TestDb &t)
+{
+    QStringList out;
+    for (const QString &table : Schema::tableNames())
+        for (const QString &row : t.rowTexts(QString("select * from %1").arg(table)))
+            out += row.split('|');
+    return out;
+}
+
 } // namespace
 
 class TestWindows : public QObject {
@@ -1119,6 +1180,72 @@ private slots:
         QVERIFY(p.verifyDone());
         QVERIFY2(cut > 0, "货品信息 cuts none of the goods row's texts");
         QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+    }
+
+    // Over the same records, each entry window saves a bill, its header filled through its "..."
+    // pickers (the receipt issuing its goods to a workshop at once) and a line of the goods row
+    // picked: the save is told done, and each long text the header showed (a name of the records,
+    // or one the window joined from them, such as 部门编号.部门名称) is stored whole.
+    void savesAtFullLength_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList internal{"仓库内部管理成功"};
+        for (const char *item : {"N18", "N19", "N21", "N22", "N43", "N44", "N36"})
+            QTest::newRow(item) << QString(item) << "BitBtn3" << internal;
+        QTest::newRow("N20") << "N20" << "BitBtn1" << QStringList{"货品调拨成功"};
+        QTest::newRow("N55") << "N55" << "BitBtn1" << QStringList{"货品调拨成功"};
+        QTest::newRow("WindowCascadeItem") << "WindowCascadeItem" << "SpeedButton10"
+                                           << QStringList{"您确实开单吗?", "采购单保存成功"};
+        QTest::newRow("WindowTileItem2") << "WindowTileItem2" << "SpeedButton12" << QStringList{"采购货品已经入库"};
+        QTest::newRow("WindowMinimizeItem") << "WindowMinimizeItem" << "SpeedButton9" << QStringList{"采购退货单保存成功"};
+        QTest::newRow("N32") << "N32" << "SpeedButton9" << QStringList{"销售订单保存成功！"};
+        QTest::newRow("N34") << "N34" << "SpeedButton9" << QStringList{"销售退货单保存成功！"};
+        QTest::newRow("N54") << "N54" << "SpeedButton9" << QStringList{"销售单保存成功！"};
+    }
+
+    void savesAtFullLength()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, save);
+        QFETCH(QStringList, messages);
+        TestDb t;
+        fillAtFullLength(t);
+        // A second place, for the warehouse transfer to move the goods to.
+        t.exec("insert into 仓位目录(仓位) values(?)", {fullText("调入仓位", lengthOf(t, "仓位目录", "仓位"))});
+        const std::unique_ptr<TfrmMain> main = mainWindowAsAdmin();
+        SavePrompt p;
+        QStringList shown, before;
+        bool entered = false;
+        p.entered = [&](QDialog *window) {
+            entered = true;
+            if (auto *issue = buttonOf(window, "直拨车间"))
+                issue->click();
+            for (QToolButton *b : window->findChildren<QToolButton *>())
+                if (b->isVisible() && b->text() == "...")
+                    b->click();
+            pickFullGoodsRow(t, window);
+            for (QLineEdit *e : window->findChildren<QLineEdit *>())
+                if (e->isVisible() && e->text().size() >= 100)
+                    shown << e->text();
+            before = storedTexts(t);
+            p.messages.clear();
+            QAbstractButton *saveButton = buttonOf(window, save);
+            QVERIFY(saveButton);
+            saveButton->click();
+        };
+        menuHandler(item)();
+        QVERIFY(entered);
+        QVERIFY2(p.unpicked.isEmpty(), qPrintable(p.unpicked.join(", ")));
+        QCOMPARE(p.messages, messages);
+        QStringList added = storedTexts(t);
+        for (const QString &text : std::as_const(before))
+            added.removeOne(text);
+        QVERIFY(!shown.isEmpty());
+        for (const QString &text : std::as_const(shown))
+            QVERIFY2(added.contains(text), qPrintable(QString("\"%1…\" (%2 characters) is not stored whole")
+                                                         .arg(text.left(20)).arg(text.size())));
     }
 
     // The longest names, picked or read into the windows that show them, in the fonts of a C

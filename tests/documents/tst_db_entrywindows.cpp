@@ -445,6 +445,34 @@ private slots:
         QVERIFY(p.verifyDone());
     }
 
+    // A window manager frames a window once it is shown, and only then is the frame reported: an
+    // entry window asked larger than the screen's free area (as one over long names on a small
+    // screen) fills that area unframed, and is fitted again once framed, frame and all within it.
+    void fittedAgainOnceFramed()
+    {
+        TestDb t;
+        ScriptedPrompt p;
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        TfrmDiaobo w(1);
+        w.setWindowFlag(Qt::FramelessWindowHint);
+        w.resize(room.size() + QSize(200, 200));
+        centreOnDesktop(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.frameGeometry(), room);
+        // The window manager's frame: reported as it moves the window into it.
+        QWindow *handle = w.windowHandle();
+        handle->setFlags(handle->flags() & ~Qt::FramelessWindowHint);
+        handle->setPosition(handle->position() + QPoint(2, 2));
+        QTRY_VERIFY(w.frameGeometry() != w.geometry());
+        const auto frame = [&w] {
+            const QRect f = w.frameGeometry();
+            return QString("the frame at %1,%2 %3x%4").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height());
+        };
+        QTRY_VERIFY2(room.contains(w.frameGeometry()), qPrintable(frame()));
+        QVERIFY(p.verifyDone());
+    }
+
     void comesBackWithTheMainWindow_data() { everyWindow(); }
     // Shown modally over the main window, an entry window is owned by it: the window manager
     // keeps it above the main window and minimises the two together. Minimised alone all the

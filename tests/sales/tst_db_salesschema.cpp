@@ -65,6 +65,20 @@ private slots:
         expectColumns(*db, table, columns);
     }
 
+    // A database of an earlier build takes the selling department as the windows write it,
+    // 部门编号.部门名称.
+    void earlierDatabaseTakesTheDepartment_data()
+    {
+        QTest::addColumn<QString>("table");
+        for (const char *table : {"销售订单", "销售单", "销售退货单"})
+            QTest::newRow(table) << QString::fromUtf8(table);
+    }
+    void earlierDatabaseTakesTheDepartment()
+    {
+        QFETCH(QString, table);
+        expectTakenAfterUpgrade(*db, {{"sales", 1}}, table, "销售单位", "VARCHAR(400)", kFullDepartment);
+    }
+
     void numbers_data()
     {
         QTest::addColumn<NumberRule>("rule");

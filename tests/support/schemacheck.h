@@ -1,9 +1,10 @@
 #pragma once
-// Checks for the tables a subsystem registers: their columns in order, and the document
-// numbers of a header kept unique so that insertNumbered() can number it. Both check with
-// QTest macros; a caller stops when QTest::currentTestFailed().
+// Checks for the tables a subsystem registers: their columns in order, the document numbers of a
+// header kept unique so that insertNumbered() can number it, and a column widened for databases
+// of earlier builds. They check with QTest macros; a caller stops when QTest::currentTestFailed().
 #include "testdb.h"
 #include "data/dbconnection.h"
+#include "data/schema.h"
 #include "ledger/docnumbers.h"
 
 #include <QSqlRecord>
@@ -52,6 +53,29 @@ inline void expectUniqueNumbers(TestDb &t, const NumberRule &rule, bool hasRever
     QCOMPARE(t.scalar(QString("select count(*) from %1").arg(rule.table)).toInt(), 2);
     if (hasReversalFlag)
         QCOMPARE(t.scalar(QString("select count(*) from %1 where 是否红冲 = ?").arg(rule.table), {false}).toInt(), 2);
+}
+
+// A department as the pickers write it, 部门编号.部门名称 at their declared 200 characters each,
+// and a member of staff, 工号.姓名 at 50 and 200.
+inline const QString kFullDepartment = QStringLiteral("编").repeated(200) + '.' + QStringLiteral("名").repeated(200);
+inline const QString kFullStaff = QStringLiteral("工").repeated(50) + '.' + QStringLiteral("姓").repeated(200);
+
+// A database of an earlier build, whose subsystems stood at `versions` and whose `column` of
+// `table` was declared `earlier` there (on PostgreSQL: SQLite keeps texts of any length), is
+// brought up to date when a client connects: the column then takes `text`. The database is left
+// as a new one is.
+inline void expectTakenAfterUpgrade(TestDb &t, const QHash<QString, int> &versions, const QString &table,
+                                    const QString &column, const QString &earlier, const QString &text)
+{
+    if (TestDb::isPostgres())
+        t.conn().exec(QString("alter table %1 alter column %2 type %3").arg(table, column, earlier));
+    for (auto it = versions.cbegin(); it != versions.cend(); ++it)
+        t.exec("update 架构版本 set 版本 = ? where 子系统 = ?", {it.value(), it.key()});
+    t.conn().open(t.settings());
+    for (auto it = versions.cbegin(); it != versions.cend(); ++it)
+        QCOMPARE(t.scalar("select 版本 from 架构版本 where 子系统 = ?", {it.key()}).toInt(), Schema::latestVersion(it.key()));
+    Transaction tx(t.conn()); // rolled back
+    QVERIFY_THROWS_NO_EXCEPTION(t.conn().exec(QString("insert into %1 (%2) values (?)").arg(table, column), {text}));
 }
 
 } // namespace orv::test

@@ -83,6 +83,43 @@ private slots:
     }
 
     // The kinds' rules, as the windows number with them, against the tables and prefixes.
+    // A database of an earlier build takes the departments (部门编号.部门名称) and the staff
+    // (工号.姓名) the windows write, the workshop transfer's shipper and receiver as 部门经理 and
+    // as the voucher's 联系人 among them.
+    void earlierDatabaseTakesJoinedTexts_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("text");
+        const struct {
+            const char *table, *column, *earlier;
+            const QString &text;
+        } rows[] = {{"车间领用", "领用部门", "VARCHAR(400)", kFullDepartment},
+                    {"车间领用", "部门经理", "VARCHAR(200)", kFullStaff},
+                    {"出入库单", "联系人", "VARCHAR(200)", kFullStaff},
+                    {"成品入库单", "相关单位", "VARCHAR(400)", kFullDepartment},
+                    {"成品入库单", "部门经理", "VARCHAR(200)", kFullStaff},
+                    {"次品返工单", "相关单位", "VARCHAR(400)", kFullDepartment},
+                    {"货品报损单", "报损部门", "VARCHAR(400)", kFullDepartment},
+                    {"借出单", "借出单位", "VARCHAR(400)", kFullDepartment},
+                    {"归还单", "归还单位", "VARCHAR(400)", kFullDepartment},
+                    {"赠送单", "赠送单位", "VARCHAR(400)", kFullDepartment},
+                    {"调拨单", "调出车间", "VARCHAR(400)", kFullDepartment},
+                    {"调拨单", "调入车间", "VARCHAR(400)", kFullDepartment}};
+        for (const auto &r : rows)
+            QTest::newRow(qPrintable(QString("%1.%2").arg(QString::fromUtf8(r.table), QString::fromUtf8(r.column))))
+                << QString::fromUtf8(r.table) << QString::fromUtf8(r.column) << QString(r.earlier) << r.text;
+    }
+    void earlierDatabaseTakesJoinedTexts()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, earlier);
+        QFETCH(QString, text);
+        expectTakenAfterUpgrade(*db, {{"ledger", 6}, {"warehouse", 1}}, table, column, earlier, text);
+    }
+
     void numbers_data()
     {
         QTest::addColumn<NumberRule>("rule");
