@@ -250,7 +250,7 @@ void registerAppSchema()
         {{"用户管理", "create table 用户管理 (流水号 {ID}, 姓名 VARCHAR(300), 密码 VARCHAR(200), "
                       "权限 VARCHAR(200), 禁用 {BOOL} DEFAULT FALSE)"},
          {"权限组", priv},
-         {"日志", "create table 日志 (流水号 {ID}, 时间 VARCHAR(30), 用户 VARCHAR(200), 事件 VARCHAR(200))"},
+         {"日志", "create table 日志 (流水号 {ID}, 时间 VARCHAR(30), 用户 VARCHAR(300), 事件 VARCHAR(200))"},
          {"基本信息", "create table 基本信息 (流水号 {ID}, 公司名称 VARCHAR(200), 公司电话 VARCHAR(100), "
                       "公司地址 VARCHAR(300), 公司传真 VARCHAR(100), 公司邮编 VARCHAR(50), 用户数 VARCHAR(50), "
                       "初始化日期 {DATE}, 公司简称 VARCHAR(100), 主营业务 TEXT, 打印签单 {BOOL} DEFAULT FALSE)"}},
@@ -261,6 +261,11 @@ void registerAppSchema()
             return; // SQLite keeps texts of any length
         c.exec("alter table 用户管理 alter column 姓名 type VARCHAR(300)");
         c.exec("alter table 基本信息 alter column 主营业务 type TEXT");
+    });
+    // The log names the operator by the account's 姓名.
+    Schema::addStep("app", 3, [](Connection &c) {
+        if (!c.isSqlite())
+            c.exec("alter table 日志 alter column 用户 type VARCHAR(300)");
     });
 }
 

@@ -384,6 +384,36 @@ private slots:
         QVERIFY2(QDateTime::fromString(when, "yyyy-MM-dd   hh:mm:ss").isValid(), qPrintable(when));
     }
 
+    // An operator as 操作员管理 names one, 工号.姓名 at their full 50 and 200 characters, logs in,
+    // and the log keeps the name whole, in a database of an earlier build (its log's 用户 declared
+    // 200 characters on PostgreSQL) too.
+    void fullLengthOperatorLogsIn_data()
+    {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("new database") << false;
+        QTest::newRow("earlier database") << true;
+    }
+    void fullLengthOperatorLogsIn()
+    {
+        QFETCH(bool, earlier);
+        TestDb t;
+        if (earlier) {
+            if (TestDb::isPostgres())
+                t.conn().exec("alter table 日志 alter column 用户 type VARCHAR(200)");
+            t.exec("update 架构版本 set 版本 = 2 where 子系统 = 'app'");
+        }
+        const QString name = QString("工").repeated(50) + '.' + QString("姓").repeated(200);
+        t.exec("insert into 用户管理(姓名,密码,权限,禁用) values(?,?,?,?)", {name, "pw", "超级管理员", false});
+        writeConfig(t);
+        ScriptedPrompt p;
+        p.expectModal(login(name, "pw"));
+        TfrmMain m;
+        QCOMPARE(m.startUp(), TfrmMain::StartOutcome::Running);
+        QVERIFY(p.verifyDone());
+        QCOMPARE(G.gCurrentUser, name);
+        QCOMPARE(t.scalar("select 用户 from 日志 where 事件='登录系统'").toString(), name);
+    }
+
     // A table holding one record ID twice (a database of an earlier build) kept its unique index
     // away: an administrator is told at start, after the login; an operator without 系统初始化
     // is not.
