@@ -13,7 +13,7 @@
 // (about 900,719,925,474.0992); from there on, and where 128-bit whole numbers cannot hold the
 // exact computation, it is the binary result rounded (round4), which may be off in its last
 // decimals. A double tells every four-decimal value apart only below 2^39 (549,755,813,888): past
-// it two neighbours may share one double, whose text then reads either (757315109498.8461 has the
+// it two neighbours may share one double, whose text then reads either (757315109498.8459 has the
 // double of 757315109498.846). So a sum is written from its exact units (Total4::text), never from
 // its double. A document refuses such values anyway: every value it stores stays below
 // kNumberLimit.
