@@ -45,8 +45,8 @@ double weightedMean4(double a, double x, double b, double y);
 class Total4 {
 public:
     void add(double v);
-    // The nearest double of the sum (the sum of the values' binary forms where one of them is past
-    // what a qint64 holds in ten-thousandths).
+    // The nearest double of the sum (from a value past what a qint64 holds in ten-thousandths on,
+    // the binary sum).
     double value() const;
     // The sum as a totals row or field shows it: written from its exact units (unitsText), its four
     // decimals at any size; storedNumberText(value()) where it is not exact.
@@ -54,7 +54,7 @@ public:
 
 private:
     __int128 m_units = 0;
-    double m_binary = 0; // the binary sum, for values out of the units' reach
+    double m_binary = 0; // the binary sum, once a value is out of the units' reach
     bool m_exact = true;
 };
 
