@@ -1,5 +1,7 @@
 #include "data/numbertext.h"
 
+#include <QRegularExpression>
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -69,6 +71,15 @@ QString unitsText(__int128 units)
     } while (rest != 0 || digits.size() < 5);
     digits.insert(digits.end() - 4, '.');
     return fourDecimalsOf(std::move(digits), units < 0);
+}
+
+QString decimalText(const QString &text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+(\\.[0-9]*)?$"));
+    if (!decimal.match(text).hasMatch())
+        return text;
+    const bool negative = text.startsWith('-');
+    return fourDecimalsOf(text.mid(negative ? 1 : 0).toStdString(), negative);
 }
 
 } // namespace orv

@@ -28,4 +28,8 @@ QString generalNumber(double v);
 // four-decimal value apart, and its text may read a neighbour.
 QString unitsText(__int128 units);
 
+// A decimal written out in full, as a server writes an exact sum ("-757315109498.80010000"), in the
+// same form, rounded half away from zero by its digits; another text (a "NaN") as it is.
+QString decimalText(const QString &text);
+
 } // namespace orv

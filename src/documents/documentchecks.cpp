@@ -2,6 +2,7 @@
 #include "ledger/vouchers.h"
 
 #include <QtNumeric>
+#include <cmath>
 
 namespace orv {
 
@@ -81,7 +82,17 @@ std::optional<CheckFailure> checkLineNumbers(const GoodsLineGrid &grid)
             // The row's label made only for a message: a save checks every number cell.
             const auto label = [&] { return rowText(r, col.title); };
             double value = 0;
-            if (readNumber(text, &value) != NumberText::Number)
+            const NumberText read = readNumber(text, &value);
+            // The hidden 进货价 is the goods row's own, stored before the limit held: the row is
+            // what to correct, not a cell of the grid.
+            if (read == NumberText::OutOfRange && col.column == c.purchasePrice) {
+                const double held =
+                    parseNumber(text).value_or(text.trimmed().startsWith('-') ? -HUGE_VAL : HUGE_VAL);
+                return CheckFailure{beyondLimitMessage(grid.cell(r, c.goodsNo), grid.cell(r, c.name),
+                                                       QStringLiteral("进货价"), held, LimitBreach::Holds),
+                                    QString()};
+            }
+            if (read != NumberText::Number)
                 return CheckFailure{*numberProblem(text, label()), QString()};
             if (col.column == c.discount && discountProblem(value, QString()))
                 return CheckFailure{*discountProblem(value, label()), QString()};

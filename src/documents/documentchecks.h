@@ -42,7 +42,9 @@ std::optional<CheckFailure> emptyCells(const GoodsLineGrid &grid, const char *co
 // The numbers of the saved lines (with the sales grid's 折扣, 折后金额 and 进货价), each by the one
 // rule of numbers a document stores: "第n行<column>必须是数字" for the first that does not read,
 // "第n行<column>超出范围" for one beyond kNumberLimit (an amount past it names 金额 though its
-// quantity and price were within), "第n行折扣必须大于0且不大于1" for a discount outside that.
+// quantity and price were within), "第n行折扣必须大于0且不大于1" for a discount outside that. A
+// 进货价 beyond it is the goods row's, which a sale keeps as its line's 成本价: the message names
+// the row and the value to correct (beyondLimitMessage, LimitBreach::Holds).
 std::optional<CheckFailure> checkLineNumbers(const GoodsLineGrid &grid);
 
 // The total of the lines' 金额 as stored: their exact sum.

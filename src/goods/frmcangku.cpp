@@ -392,7 +392,9 @@ void TfrmCangKu::exportButtonClick()
         const QString price = m_model->text(r, "进货价");
         if (!price.isEmpty()) {
             const QString stock = m_model->text(r, "库存");
-            // Each row's amount as every amount is kept, and their exact sum.
+            // Each row's amount as every amount is kept, added to a running total as its export
+            // carries one: a double, each step at four decimals, which past 2^39 may read a
+            // neighbour of the exact sum.
             stockValue = sum4(stockValue, storedProduct(stock.isEmpty() ? 0.0 : toNumber(stock), toNumber(price)));
         }
     }

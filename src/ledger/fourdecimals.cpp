@@ -219,12 +219,17 @@ bool withinLimit(double v) { return std::isfinite(v) && std::fabs(round4(v)) < k
 
 void Total4::add(double v)
 {
-    m_binary += round4(v);
     const auto units = units4(v);
-    if (units)
+    if (units && m_exact) {
         m_units += *units;
-    else
+        return;
+    }
+    // A value out of the units' reach: the binary sum from here on, from the exact one so far.
+    if (m_exact) {
         m_exact = false;
+        m_binary = double(m_units) / 1e4;
+    }
+    m_binary += round4(v);
 }
 
 double Total4::value() const

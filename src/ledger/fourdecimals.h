@@ -13,7 +13,7 @@
 // (about 900,719,925,474.0992); from there on, and where 128-bit whole numbers cannot hold the
 // exact computation, it is the binary result rounded (round4), which may be off in its last
 // decimals. A double tells every four-decimal value apart only below 2^39 (549,755,813,888): past
-// it two neighbours may share one double, whose text then reads either (757315109498.8461 has the
+// it two neighbours may share one double, whose text then reads either (757315109498.8459 has the
 // double of 757315109498.846). So a sum is written from its exact units (Total4::text), never from
 // its double. A document refuses such values anyway: every value it stores stays below
 // kNumberLimit.
@@ -45,8 +45,8 @@ double weightedMean4(double a, double x, double b, double y);
 class Total4 {
 public:
     void add(double v);
-    // The nearest double of the sum (the sum of the values' binary forms where one of them is past
-    // what a qint64 holds in ten-thousandths).
+    // The nearest double of the sum (from a value past what a qint64 holds in ten-thousandths on,
+    // the binary sum).
     double value() const;
     // The sum as a totals row or field shows it: written from its exact units (unitsText), its four
     // decimals at any size; storedNumberText(value()) where it is not exact.
@@ -54,7 +54,7 @@ public:
 
 private:
     __int128 m_units = 0;
-    double m_binary = 0; // the binary sum, for values out of the units' reach
+    double m_binary = 0; // the binary sum, once a value is out of the units' reach
     bool m_exact = true;
 };
 

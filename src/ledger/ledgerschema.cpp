@@ -4,7 +4,11 @@
 #include "ledger/docnumbers.h"
 #include "ledger/documenttables.h"
 
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <new>
+#include <sqlite3.h>
 
 namespace orv {
 
@@ -96,7 +100,57 @@ void storedLookups(Connection &c)
                    .arg(quotedIdentifier(name), quotedIdentifier(table)));
     }
 }
+
+// SQLite's sum() adds doubles with their binary noise: orv_sum4(x) adds the values at four
+// decimals exactly (Total4) and writes the sum out in full, as PostgreSQL writes a NUMERIC sum;
+// NULL over no value. A function of the connection, made on each one as it opens. Its memory
+// holds a pointer to the Total4 (SQLite aligns it for eight bytes only), which the final step,
+// run for every aggregate stepped (a statement reset half-way too), frees.
+void sum4Step(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL)
+        return;
+    auto **total = static_cast<Total4 **>(sqlite3_aggregate_context(context, sizeof(Total4 *)));
+    if (total && !*total)
+        *total = new (std::nothrow) Total4;
+    if (!total || !*total) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    (*total)->add(sqlite3_value_double(values[0]));
+}
+
+void sum4Final(sqlite3_context *context)
+{
+    auto **total = static_cast<Total4 **>(sqlite3_aggregate_context(context, 0));
+    if (!total || !*total) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray text = (*total)->text().toLatin1();
+    delete *total;
+    *total = nullptr;
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+void exactSums(Connection &c)
+{
+    if (!c.isSqlite())
+        return;
+    const QVariant handle = c.db().driver()->handle();
+    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3 *const *>(handle.data())
+                      : nullptr;
+    if (!db || sqlite3_create_function_v2(db, "orv_sum4", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                          sum4Step, sum4Final, nullptr) != SQLITE_OK)
+        throw DbError(kDbFailed, QStringLiteral("SQLite: orv_sum4 not made"));
+}
 } // namespace
+
+QString exactSumSql(const QString &column, bool postgres)
+{
+    return postgres ? "sum(" + column + ")::text" : "orv_sum4(" + column + ")";
+}
 
 QList<TableDef> requisitionTables()
 {
@@ -165,6 +219,7 @@ void registerLedgerSchema()
     // At every start: a table whose doubled IDs kept its index away gets it once they are gone,
     // and is reported while they are not.
     Schema::addRefresh("ledger:record-ids", uniqueRecordIds);
+    Schema::addRefresh("ledger:exact-sums", exactSums);
 }
 
 } // namespace orv

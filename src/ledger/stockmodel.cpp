@@ -692,10 +692,12 @@ int StockModel::writeEach(int write, const QVector<QVariantList> &rows)
     return changed;
 }
 
-QString beyondLimitMessage(const QString &goodsNo, const QString &name, const QString &what, double value)
+QString beyondLimitMessage(const QString &goodsNo, const QString &name, const QString &what, double value,
+                           LimitBreach breach)
 {
     return QStringLiteral("货品编号:") + trimBlanks(goodsNo) + QStringLiteral("名称:") + name + what +
-           QStringLiteral("将为") + storedNumberText(value) + QStringLiteral(",超出范围,操作被取消");
+           (breach == LimitBreach::Holds ? QStringLiteral("为") : QStringLiteral("将为")) + storedNumberText(value) +
+           QStringLiteral(",超出范围,操作被取消");
 }
 
 void requireWithinLimit(const QString &goodsNo, const QString &name,

@@ -210,9 +210,13 @@ private:
 };
 
 
-// A goods row's value a save would store past kNumberLimit: "货品编号:" + 编号 (trimmed) + "名称:" +
-// 名称 + what ("库存", "辅助库存", "进货价" …) + "将为" + the value + ",超出范围,操作被取消".
-QString beyondLimitMessage(const QString &goodsNo, const QString &name, const QString &what, double value);
+// A goods row's value past kNumberLimit: "货品编号:" + 编号 (trimmed) + "名称:" + 名称 + what ("库存",
+// "辅助库存", "进货价" …) + "将为" (a value a save would store in it) or "为" (one the row holds that
+// a save would copy: a sale keeps the row's 进货价 as its line's 成本价) + the value +
+// ",超出范围,操作被取消".
+enum class LimitBreach { WouldStore, Holds };
+QString beyondLimitMessage(const QString &goodsNo, const QString &name, const QString &what, double value,
+                           LimitBreach breach = LimitBreach::WouldStore);
 // Throws DbError with that message for the first value of `values` (what, value) past the limit.
 void requireWithinLimit(const QString &goodsNo, const QString &name,
                         std::initializer_list<std::pair<const char *, double>> values);

@@ -23,6 +23,10 @@ namespace orv {
 class DataSet;
 
 void registerLedgerSchema();
+// A statement's exact sum of a four-decimal column, written out in full as a text
+// ("757315109498.8001", which decimalText shows; NULL over no row): PostgreSQL's NUMERIC sum, on
+// SQLite the aggregate registerLedgerSchema() makes on each connection.
+QString exactSumSql(const QString &column, bool postgres);
 
 enum VoucherKind { VoucherIn = 1, VoucherOut = 2, VoucherCount = 3 };
 QString voucherPrefix(int kind); // throws DbError for an unknown kind

@@ -1,6 +1,8 @@
 #include "stock/detailledger.h"
 #include "data/dataset.h"
 #include "data/dbconnection.h"
+#include "data/numbertext.h"
+#include "ledger/vouchers.h"
 
 #include <QBrush>
 
@@ -37,6 +39,12 @@ QVariantList oneRow(Statement &st, const QVariantList &binds, int columns)
             row << r.value(i);
     r.finish();
     return row;
+}
+
+// 数量 and 金额 summed exactly, each a text written out in full (detailTotalsTexts shows them).
+QString exactSums(bool postgres)
+{
+    return exactSumSql("出入库明细.数量", postgres) + ", " + exactSumSql("出入库明细.金额", postgres);
 }
 
 SqlCondition narrowing(const DetailQuery &q, bool postgres)
@@ -78,8 +86,8 @@ SqlCondition detailTotalsStatement(const DetailQuery &q, bool postgres, bool byV
 {
     if (!postgres || !byVoucher) {
         SqlCondition st = narrowing(q, postgres);
-        st.sql = "select sum(出入库明细.数量), sum(出入库明细.金额) " + QString::fromUtf8(kFrom) + st.sql
-                 + " and 出入库单.是否红冲 = false";
+        st.sql = "select " + exactSums(postgres) + " " + QString::fromUtf8(kFrom) + st.sql +
+                 " and 出入库单.是否红冲 = false";
         return st;
     }
     // A lateral subquery kept apart ("offset 0") leaves the planner no join to choose: the lines
@@ -88,7 +96,7 @@ SqlCondition detailTotalsStatement(const DetailQuery &q, bool postgres, bool byV
     const SqlCondition lines = allOf({ledgerGoodsCondition(q.goods.item, q.goods.text, postgres), q.condition});
     const SqlCondition period = periodCondition(q.from, q.to);
     SqlCondition st;
-    st.sql = "select sum(出入库明细.数量), sum(出入库明细.金额) from 出入库单 cross join lateral (select "
+    st.sql = "select " + exactSums(true) + " from 出入库单 cross join lateral (select "
              "出入库明细.数量, 出入库明细.金额 from 出入库明细 where 出入库明细.ID = 出入库单.ID" +
              (lines.isEmpty() ? QString() : " and " + lines.sql) + " offset 0) 出入库明细 where " + period.sql +
              " and 出入库单.是否红冲 = false";
@@ -97,6 +105,14 @@ SqlCondition detailTotalsStatement(const DetailQuery &q, bool postgres, bool byV
 }
 
 bool detailTotalsByVoucher(qint64 vouchers, qint64 all) { return vouchers * 4 <= all; }
+
+QStringList detailTotalsTexts(const QVariantList &row)
+{
+    QStringList texts;
+    for (const QVariant &sum : row)
+        texts << (sum.isNull() ? QString() : decimalText(sum.toString()));
+    return texts;
+}
 
 DetailLedgerModel::DetailLedgerModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -148,7 +164,7 @@ void DetailLedgerModel::load(Connection &c, const DetailQuery &q)
     const QVariantList range = oneRow(kept(m_rangeStatement, c, period.sql), period.binds, postgres ? 5 : 2);
     const QPair<qint64, qint64> vouchers{range.value(0).toLongLong(), range.value(1).toLongLong()};
 
-    const QVariantList sums = totals(c, q, range);
+    const QStringList sums = detailTotalsTexts(totals(c, q, range));
     QVector<QVariant> totalsRow(int(columnNames().size()));
     totalsRow[column("编号")] = QStringLiteral("合计:");
     totalsRow[column("数量")] = sums.value(0);

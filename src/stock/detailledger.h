@@ -32,7 +32,11 @@ SqlCondition detailPageStatement(const DetailQuery &q, bool postgres);
 SqlCondition detailRangeStatement(const DetailQuery &q, bool postgres);
 // The totals by one join of vouchers and lines (the planner's choice of path), or on PostgreSQL
 // `byVoucher`: each voucher of the period found by the date index, its lines by the ledger index.
+// Its sums are exact at four decimals, at any size: their texts are detailTotalsTexts(its row).
 SqlCondition detailTotalsStatement(const DetailQuery &q, bool postgres, bool byVoucher = false);
+// The totals statement's sums as the totals row shows them, their four decimals at any size
+// (decimalText); empty where nothing was summed.
+QStringList detailTotalsTexts(const QVariantList &row);
 // Whether a period of `vouchers` of the table's `all` takes the totals voucher by voucher: a
 // period of a quarter of the vouchers or less.
 bool detailTotalsByVoucher(qint64 vouchers, qint64 all);

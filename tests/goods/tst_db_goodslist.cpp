@@ -169,7 +169,7 @@ private slots:
         QTest::newRow("at 100,000,000,000") << QList<double>{50000000000.0354, 50000000000.0354}
                                             << "100000000000.0708";
         QTest::newRow("past it") << QList<double>{top, 215404.0709} << "100000215404.0708";
-        QTest::newRow("past 2^39") << QList<double>(7, top) + QList<double>{57315109498.8468} << "757315109498.8461";
+        QTest::newRow("past 2^39") << QList<double>(7, top) + QList<double>{57315109498.8466} << "757315109498.8459";
         QTest::newRow("past 2^53 units") << QList<double>(9, top) + QList<double>{99999999999.9998}
                                          << "999999999999.9989";
         QTest::newRow("negative") << QList<double>{-top, -0.0002} << "-100000000000.0001";

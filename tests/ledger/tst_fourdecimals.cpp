@@ -97,10 +97,20 @@ private slots:
             {"20 ÷ 3", Op::Quotient, 20, 3, 6.6667},
             {"99999999999.9997 ÷ 3", Op::Quotient, 99999999999.9997, 3, 33333333333.3332},
             {"0.0001 ÷ 99999999999.9999", Op::Quotient, 0.0001, 99999999999.9999, 0},
+            // Past 2^39 a double no longer tells every four decimals apart: results whose
+            // neighbours a unit away have doubles of their own, so one off by a unit shows.
+            {"7.5 × 99999999999.9999 = 749999999999.99925, binary below", Op::Product, 7.5, 99999999999.9999,
+             749999999999.9993},
+            // Past 2^40 the doubles lie over two units apart: one result whose neighbour above has a
+            // double of its own, one whose neighbour below has.
+            {"12 × 99999999999.9998 past 2^40", Op::Product, 12, 99999999999.9998, 1199999999999.9976},
+            {"12 × 99999999999.9978 past 2^40", Op::Product, 12, 99999999999.9978, 1199999999999.9736},
             {"10 - 0.00005 = 9.99995", Op::Sum, 10, -0.00005, 10},
             {"10 + 0.00005 = 10.00005", Op::Sum, 10, 0.00005, 10.0001},
             {"99999999999.9999 + 0.00005", Op::Sum, 99999999999.9999, 0.00005, 100000000000},
             {"0.1 + 0.2", Op::Sum, 0.1, 0.2, 0.3},
+            {"past 2^39, binary below", Op::Sum, 699999999999.9993, 57315109498.8012, 757315109498.8005},
+            {"past 2^39, negative", Op::Sum, -699999999999.9993, -57315109498.8012, -757315109498.8005},
         };
         for (const auto &c : cases)
             QTest::newRow(c.name) << c.op << c.a << c.b << c.expected;
@@ -151,9 +161,9 @@ private slots:
         QTest::newRow("past 2^39, the double of .846")
             << sevenTop + QList<double>{57315109498.8467} << 1 << 757315109498.846 << "757315109498.846";
         QTest::newRow("past 2^39, sharing that double")
-            << sevenTop + QList<double>{57315109498.8468} << 1 << 757315109498.8461 << "757315109498.8461";
-        QTest::newRow("past 2^39, negative") << QList<double>{-top, -top, -top, -top, -top, -top, -top, -57315109498.8468}
-                                             << 1 << -757315109498.8461 << "-757315109498.8461";
+            << sevenTop + QList<double>{57315109498.8466} << 1 << 757315109498.8459 << "757315109498.8459";
+        QTest::newRow("past 2^39, negative") << QList<double>{-top, -top, -top, -top, -top, -top, -top, -57315109498.8466}
+                                             << 1 << -757315109498.8459 << "-757315109498.8459";
         QTest::newRow("nine times the top") << QList<double>{top} << 9 << 899999999999.9991 << "899999999999.9991";
         QTest::newRow("past 2^53 units") << QList<double>(9, top) + QList<double>{99999999999.9998} << 1
                                          << 999999999999.9989 << "999999999999.9989";

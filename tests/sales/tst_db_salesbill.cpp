@@ -632,6 +632,35 @@ private slots:
         QVERIFY(p.verifyDone());
     }
 
+    // A goods row whose 进货价 was stored past the limit before it held: an order, a return or a
+    // sale would keep it as its line's 成本价, and refuses it naming the row and the value to
+    // correct, not the grid's hidden cell; nothing is written.
+    void goodsRowPricedPastTheLimit_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("销售订货") << 1;
+        QTest::newRow("销售退货") << 2;
+        QTest::newRow("销售开单") << 3;
+    }
+    void goodsRowPricedPastTheLimit()
+    {
+        QFETCH(int, mode);
+        addGoods(*db, {{"编号", "A"}, {"名称", "甲"}, {"仓位", "一号库"}, {"库存", 3}, {"辅助库存", 3}, {"出货价", 5},
+                       {"进货价", 120000000000.0}});
+        ScriptedPrompt p;
+        Bill b(mode);
+        staff(&b.w, "ComboBox1")->setText("001.张三");
+        chooseCustomer(b.w, "1");
+        QTest::keyClicks(edit(&b.w, "Edit14"), "A");
+        p.expectModal(closeEditor);
+        QTest::keyClick(edit(&b.w, "Edit14"), Qt::Key_Return);
+        const QString before = footprint(*db);
+        p.expectMessage("货品编号:A名称:甲进货价为120000000000,超出范围,操作被取消");
+        QTest::mouseClick(b.w.findChild<QToolButton *>("SpeedButton9"), Qt::LeftButton);
+        QVERIFY(p.verifyDone());
+        QCOMPARE(footprint(*db), before);
+    }
+
     // The window's save: a bad 挂账金额 refused in a box before anything is written, a shortage
     // over two lines of one goods refused where the posting would stop, then the sale, its message, its print and the reset.
     void windowDirectSale()

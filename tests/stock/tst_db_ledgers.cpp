@@ -391,9 +391,9 @@ private slots:
             const SqlCondition st = detailTotalsStatement({from, to, {goodsItem, goodsText}, w}, pg, byVoucher);
             QSqlQuery sums = query(*db, st.sql, st.binds);
             QVERIFY(sums.next());
-            const QVariant qty = sums.value(0), amount = sums.value(1);
-            QCOMPARE(Field(&qty, false).asString(), reference[0][DetailLedgerModel::column("数量")]);
-            QCOMPARE(Field(&amount, false).asString(), reference[0][DetailLedgerModel::column("金额")]);
+            QCOMPARE(detailTotalsTexts({sums.value(0), sums.value(1)}),
+                     (QStringList{reference[0][DetailLedgerModel::column("数量")],
+                                  reference[0][DetailLedgerModel::column("金额")]}));
         }
     }
 
@@ -434,6 +434,36 @@ private slots:
         QCOMPARE(m.rowCount(), 1);
         QCOMPARE(m.text(0, "编号"), QString("合计:"));
         QCOMPARE(m.text(0, "数量"), QString());
+    }
+
+    // The totals row adds 数量 and 金额 exactly and shows them whole at any size, whichever form a
+    // period takes: past 2^39 a double no longer tells four decimals apart (the sum
+    // 757315109498.8459 would read .846 through one, 757315109498.8001 .8).
+    void detailTotalsExactPastTwoToThe39()
+    {
+        QList<Line> lines;
+        for (const auto &[qty, amount] : QList<std::pair<double, double>>(7, {99999999999.9999, 99999999999.9999}) +
+                                             QList<std::pair<double, double>>{{57315109498.8466, 57315109498.8008}}) {
+            Line l{"Z1", "大件", "一号库", "", "个", "入库"};
+            l.qty = qty;
+            l.amount = amount;
+            lines << l;
+        }
+        const QString id = stocktest::writeVoucher(db->conn(), {VoucherIn, "2022-05-10", "CGJH-9", "采购进货", "张三", lines});
+        const DetailQuery q{QDate(2022, 5, 1), QDate(2022, 5, 31), {}, {}};
+        DetailLedgerModel m;
+        m.load(db->conn(), q);
+        QCOMPARE(m.text(0, "数量"), QString("757315109498.8459"));
+        QCOMPARE(m.text(0, "金额"), QString("757315109498.8001"));
+        for (const bool byVoucher : {false, true}) {
+            const SqlCondition st = detailTotalsStatement(q, TestDb::isPostgres(), byVoucher);
+            QSqlQuery sums = query(*db, st.sql, st.binds);
+            QVERIFY(sums.next());
+            QCOMPARE(detailTotalsTexts({sums.value(0), sums.value(1)}),
+                     (QStringList{"757315109498.8459", "757315109498.8001"}));
+        }
+        db->exec("delete from 出入库明细 where ID = ?", {id});
+        db->exec("delete from 出入库单 where ID = ?", {id});
     }
 
     void summaryWindow()
