@@ -13,7 +13,6 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUuid>
@@ -107,14 +106,6 @@ int copyIntoLive(SqliteDb &live, sqlite3 *from)
     if (live.column("PRAGMA journal_mode=WAL") != QStringList{"wal"})
         qCWarning(lcBackup) << "the live database did not go back to WAL mode:" << live.error();
     return rc;
-}
-
-sqlite3 *handleOf(Connection &c)
-{
-    const QVariant h = c.db().driver() ? c.db().driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(h.data());
 }
 
 // Writes a complete copy of `source` to `file`: into a file beside it first, which replaces
@@ -363,7 +354,7 @@ bool isDatabaseFile(const QString &file, const QString &dbPath)
 
 BackupOutcome DatabaseBackup::backupSqlite(const QString &file)
 {
-    sqlite3 *source = handleOf(m_conn);
+    sqlite3 *source = m_conn.sqliteConnection();
     if (!source)
         return failed("数据库未连接");
     if (isDatabaseFile(file, Connection::sqlitePath(m_conn.settings())))

@@ -566,6 +566,17 @@ bool pgHandle(const QSqlDatabase &d, PGconn *&pg)
 }
 } // namespace
 
+sqlite3 *Connection::sqliteConnection() const
+{
+    if (!isSqlite() || !QSqlDatabase::contains(m_name))
+        return nullptr;
+    const QSqlDatabase d = driver();
+    const QVariant h = d.driver() ? d.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.data());
+}
+
 pg_conn *Connection::pgConnection() const
 {
     if (m_pgHandle && m_pgHandleGeneration == m_generation)
@@ -707,12 +718,8 @@ int Connection::exec(const QString &sql, const QVariantList &binds)
 namespace {
 // The embedded database's file is no longer the one at its path (removed, renamed, replaced):
 // writes would go on into a file nobody opens again.
-bool sqliteFileMoved(const QSqlDatabase &d)
+bool sqliteFileMoved(sqlite3 *db)
 {
-    const QVariant h = d.driver() ? d.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *db = *static_cast<sqlite3 *const *>(h.data());
     int moved = 0;
     return db && sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
 }
@@ -722,7 +729,7 @@ void Connection::takeWriteTurn()
 {
     if (!m_turn)
         return;
-    if (sqliteFileMoved(driver())) {
+    if (sqliteFileMoved(sqliteConnection())) {
         const QString path = sqlitePath(m_settings);
         qCWarning(lcDb) << path << "is no longer the file the connection has open";
         throw DatabaseUnusable(QString("数据库文件“%1”已被删除或移走，请重新启动程序").arg(path));

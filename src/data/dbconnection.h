@@ -16,6 +16,7 @@
 class QSqlError;
 struct pg_conn;
 struct pg_result;
+struct sqlite3;
 
 namespace orv {
 
@@ -58,6 +59,9 @@ public:
     Backend backend() const { return m_backend; }
     bool isSqlite() const { return m_backend == Backend::Sqlite; }
     QSqlDatabase db() const;
+    // The driver's handle of the embedded database, for what only SQLite's own calls do; null on
+    // PostgreSQL or without a driver.
+    sqlite3 *sqliteConnection() const;
     const ConnectionSettings &settings() const { return m_settings; }
     // Counts opens: a prepared statement of an earlier generation is prepared again.
     quint64 generation() const { return m_generation; }

@@ -4,7 +4,6 @@
 #include "ledger/docnumbers.h"
 #include "ledger/documenttables.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <new>
@@ -137,10 +136,7 @@ void exactSums(Connection &c)
 {
     if (!c.isSqlite())
         return;
-    const QVariant handle = c.db().driver()->handle();
-    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                      ? *static_cast<sqlite3 *const *>(handle.data())
-                      : nullptr;
+    sqlite3 *db = c.sqliteConnection();
     if (!db || sqlite3_create_function_v2(db, "orv_sum4", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                           sum4Step, sum4Final, nullptr) != SQLITE_OK)
         throw DbError(kDbFailed, QStringLiteral("SQLite: orv_sum4 not made"));
