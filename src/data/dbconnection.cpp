@@ -18,6 +18,7 @@
 #include <QUuid>
 
 #include <libpq-fe.h>
+#include <malloc.h>
 #include <optional>
 #include <sqlite3.h>
 
@@ -410,8 +411,26 @@ void settleSqliteLocksApart(const QString &name)
 }
 } // namespace
 
+namespace {
+// The program reads results and drops them all day. Left to itself the allocator hands the
+// freed heap back to the system after each, and the next result's values pay a page fault per
+// page again; these are the limits its own adjustment reaches once a large block has been freed.
+void keepFreedHeap()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(kept);
+#endif
+}
+} // namespace
+
 void Connection::open(const ConnectionSettings &settings, SchemaMode schema)
 {
+    keepFreedHeap();
     close();
     m_lost = false;
     openDriver(settings, schema);
