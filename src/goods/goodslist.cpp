@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
 
@@ -16,7 +17,15 @@ const QStringList kColumns{"流水号", "编号", "名称", "规格", "辅助单
 
 GoodsCondition containsCondition(const QString &column, const QString &text, bool postgres)
 {
-    return {column + (postgres ? " ilike ?" : " like ?"), {'%' + text + '%'}};
+    if (!postgres)
+        return {column + " like ?", {'%' + text + '%'}};
+    // The server finds a plain text by its position sooner than by a pattern (each keystroke of the
+    // live search runs this over every row); ilike folds case as lower() does, so the rows are the
+    // same. A text holding a wildcard or ilike's escape stays a pattern.
+    static const QRegularExpression patternCharacter(QStringLiteral("[%_\\\\]"));
+    if (!text.contains(patternCharacter))
+        return {"strpos(lower(" + column + "), lower(?)) > 0", {text}};
+    return {column + " ilike ?", {'%' + text + '%'}};
 }
 
 GoodsCondition belowWarningCondition() { return {QStringLiteral("库存 < 警戒库存"), {}}; }

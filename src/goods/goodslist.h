@@ -35,8 +35,8 @@ struct GoodsListQuery {
 inline const QString kTotalsFullWidth = QStringLiteral("合计：");
 inline const QString kTotalsAscii = QStringLiteral("合计:");
 
-// "column like ?" (case-insensitive on PostgreSQL as on SQLite) with '%text%' bound: the typed
-// text keeps "_" and "%" as wildcards and is never joined into the statement.
+// The rows whose column is like '%text%' in any case, the text bound, never joined into the
+// statement: "_" and "%" in it stay wildcards.
 GoodsCondition containsCondition(const QString &column, const QString &text, bool postgres);
 GoodsCondition belowWarningCondition();
 

@@ -216,6 +216,8 @@ private slots:
         const QStringList all{"螺丝", "螺母", "垫片"};
         QTest::newRow("initials, any case") << "按照货品拼音首字母查询" << "l" << QStringList{"螺丝", "螺母"};
         QTest::newRow("code") << "按照编号查询" << "A" << QStringList{"螺丝", "螺母"};
+        QTest::newRow("code, any case") << "按照编号查询" << "b_" << QStringList{"垫片"};
+        QTest::newRow("code, any case, no wildcard") << "按照编号查询" << "a1" << QStringList{"螺丝"};
         QTest::newRow("underscore is a wildcard") << "按照编号查询" << "_" << all;
         QTest::newRow("percent is a wildcard") << "按照编号查询" << "A%1" << QStringList{"螺丝"};
         QTest::newRow("name") << "按照名称查询" << "螺" << QStringList{"螺丝", "螺母"};
