@@ -15,9 +15,7 @@ SqlCondition containsLiteral(const QString &column, const QString &text, bool po
     plain.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     plain.replace(QLatin1Char('%'), QLatin1String("\\%"));
     plain.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    SqlCondition c = containsCondition(column, plain, postgres);
-    c.sql += QLatin1String(" escape '\\'");
-    return c;
+    return {column + (postgres ? " ilike ? escape '\\'" : " like ? escape '\\'"), {'%' + plain + '%'}};
 }
 
 const QStringList &ledgerGoodsItems()

@@ -18,8 +18,8 @@ using SqlCondition = GoodsCondition;
 // a time after them), so the end is bound as the day after `to`, exclusive.
 SqlCondition periodCondition(const QDate &from, const QDate &to);
 
-// "column like '%text%'" as containsCondition() makes it, with % and _ in the text taken as plain
-// characters.
+// "column like '%text%'" in any case, as containsCondition() matches, with % and _ in the text taken
+// as plain characters.
 SqlCondition containsLiteral(const QString &column, const QString &text, bool postgres);
 
 // The goods field of the ledgers' top strip, in order.
