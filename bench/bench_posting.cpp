@@ -1,8 +1,9 @@
 // Posting five-line stock receipts (voucher number, header, lines, stock and moving average
 // price) through the ledger's posting face against the same rows written by hand, the faster of
-// two ways (batched as the ledger batches, and line by line), the three taking turns, with a
-// ledger of 10,000 and then of 1,000,000 voucher lines; then checks that both hand-written ways
-// wrote every voucher as the ledger did and that every goods row holds what its lines left.
+// two ways (batched as the ledger batches, and line by line), with a ledger of 10,000 voucher
+// lines and, in a second database, one of 1,000,000, the two taking turns; then checks that both
+// hand-written ways wrote every voucher as the ledger did and that every goods row holds what its
+// lines left.
 // Usage: bench_posting [pg] [vouchers per round]
 #include "benchdb.h"
 #include "ledger/ledger.h"
@@ -296,14 +297,67 @@ void fillLedger(Connection &c, qint64 fromLine, qint64 toLine)
     c.exec(c.isSqlite() ? "analyze" : "vacuum analyze");
 }
 
-// The paths in turn, in blocks of 8 vouchers, each on a day of its own (see
-// bench::timeInBlocks; a day's 999 numbers are never reached here).
-bench::BlockTimes measure(Connection &c, Services &s, Batched &b, LineByLine &l, const QVector<Voucher> &vouchers,
-                          int &day)
+QStringList check(Connection &c, const QVector<QStringList> &ids);
+
+// A database of goods with a ledger, and the three paths posting into it.
+struct Ledgers {
+    Connection &c;
+    Services s;
+    Batched batched;
+    LineByLine lineByLine;
+    explicit Ledgers(Connection &conn) : c(conn), s(conn), batched(conn), lineByLine(conn)
+    {
+        Transaction tx(c);
+        QSqlQuery q(c.db());
+        bench::prep(q, "insert into 货品目录 (编号,名称,仓位,库存,辅助库存,进货价,出货价,换算比率,助记码,ID) values (?,?,?,?,?,?,?,?,?,?)");
+        for (int i = 0; i < kGoods; ++i) {
+            bench::bind(q, {goodsNo(i), QString("货品%1").arg(i), "一号库", 10.0, 1.0, 3.0, 4.0, 10.0, "HP", makeRecordID()});
+            bench::must(q);
+        }
+        tx.commit();
+    }
+    qint64 lines()
+    {
+        QSqlQuery cnt(c.db());
+        cnt.exec("select count(*) from 出入库明细");
+        return cnt.next() ? cnt.value(0).toLongLong() : -1;
+    }
+    QStringList faults() { return check(c, {s.ids, batched.ids, lineByLine.ids}); }
+};
+
+// Both ledgers' paths, a chunk of 64 vouchers on one ledger and then on the other (which goes
+// first taking turns), within a chunk the ledger's three paths in turn in blocks of 8 vouchers,
+// each on a day of its own (see bench::timeInBlocks; a day's 999 numbers are never reached
+// here): the small ledger's times and the large one's, each the services, batched and line by
+// line. Chunks rather than blocks take turns between the databases so that each path runs with
+// its server process as warm as on a single database.
+std::pair<bench::BlockTimes, bench::BlockTimes> measure(Ledgers &small, Ledgers &large, const QVector<Voucher> &vouchers,
+                                                        int &day)
 {
-    return bench::timeInBlocks({[&](int i) { s.post(c, vouchers[i]); }, [&](int i) { b.post(vouchers[i]); },
-                                [&](int i) { l.post(vouchers[i]); }},
-                               int(vouchers.size()), day, 999);
+    const int chunk = 64, n = int(vouchers.size());
+    std::pair<bench::BlockTimes, bench::BlockTimes> times;
+    for (bench::BlockTimes *t : {&times.first, &times.second}) {
+        t->total.fill(0, 3);
+        t->blocks.resize(3);
+    }
+    for (int at = 0, k = 0; at < n; at += chunk, ++k) {
+        for (int side : {k % 2, 1 - k % 2}) {
+            Ledgers &l = side ? large : small;
+            const auto v = [&vouchers, at](int i) -> const Voucher & { return vouchers[at + i]; };
+            const bench::BlockTimes t = bench::timeInBlocks(
+                {[&](int i) { l.s.post(l.c, v(i)); }, [&](int i) { l.batched.post(v(i)); }, [&](int i) { l.lineByLine.post(v(i)); }},
+                std::min(chunk, n - at), day, 999);
+            bench::BlockTimes &into = side ? times.second : times.first;
+            for (int p = 0; p < 3; ++p) {
+                into.total[p] += t.total[p];
+                into.blocks[p] += t.blocks[p];
+            }
+        }
+    }
+    for (bench::BlockTimes *t : {&times.first, &times.second})
+        for (const auto &b : t->blocks)
+            t->ms << bench::median(b);
+    return times;
 }
 
 // A value as the checks compare it: NULL apart from any text.
@@ -424,54 +478,36 @@ int main(int argc, char *argv[])
                            "PostgreSQL the rows, lines and header numbered by its insert by one more) and line by line "
                            "(a row locked and moved by statements of its own a line)");
     bench::printLoad("start");
-    {
-        Transaction tx(c);
-        QSqlQuery q(c.db());
-        bench::prep(q, "insert into 货品目录 (编号,名称,仓位,库存,辅助库存,进货价,出货价,换算比率,助记码,ID) values (?,?,?,?,?,?,?,?,?,?)");
-        for (int i = 0; i < kGoods; ++i) {
-            bench::bind(q, {goodsNo(i), QString("货品%1").arg(i), "一号库", 10.0, 1.0, 3.0, 4.0, 10.0, "HP", makeRecordID()});
-            bench::must(q);
-        }
-        tx.commit();
-    }
+    // The large ledger in a database of its own beside the small one, the two timed in turn.
+    bench::SecondDb second(b, "large");
+    Connection &c2 = second.conn;
     std::mt19937 rng(42);
-    Services s(c);
-    Batched batched(c);
-    LineByLine lineByLine(c);
+    Ledgers small(c), large(c2);
     int day = 0;
 
     fillLedger(c, 0, 10000);
-    measure(c, s, batched, lineByLine, makeVouchers(32, rng), day); // warm-up
-    const bench::BlockTimes small = measure(c, s, batched, lineByLine, makeVouchers(vouchers, rng), day);
     QElapsedTimer fill;
     fill.start();
-    QSqlQuery cnt(c.db());
-    cnt.exec("select count(*) from 出入库明细");
-    cnt.next();
-    const qint64 now = cnt.value(0).toLongLong();
-    cnt.finish();
-    fillLedger(c, now, 1000000);
+    fillLedger(c2, 0, 1000000);
     const double fillS = fill.nsecsElapsed() / 1e9;
-    measure(c, s, batched, lineByLine, makeVouchers(32, rng), day);
-    const bench::BlockTimes large = measure(c, s, batched, lineByLine, makeVouchers(vouchers, rng), day);
+    measure(small, large, makeVouchers(32, rng), day); // warm-up
+    const auto [atSmall, atLarge] = measure(small, large, makeVouchers(vouchers, rng), day);
     Clock::pin(QDateTime());
-    const QStringList faults = check(c, {s.ids, batched.ids, lineByLine.ids});
+    const QStringList faults = small.faults() + large.faults();
 
-    cnt.exec("select count(*) from 出入库明细");
-    cnt.next();
     const char *db = pg ? "PostgreSQL" : "SQLite";
-    std::printf("%s: %d vouchers x %d lines per path and ledger size (median of blocks of 8); "
-                "ledger filled to %lld lines in %.1f s\n",
-                db, vouchers, kLinesPerVoucher, (long long)cnt.value(0).toLongLong(), fillS);
+    std::printf("%s: %d vouchers x %d lines per path and ledger size (median of blocks of 8), the two ledgers taking "
+                "turns a chunk of 64 at a time; ledgers of %lld and %lld lines at the end, the large one filled in %.1f s\n",
+                db, vouchers, kLinesPerVoucher, small.lines(), large.lines(), fillS);
     // The floor: the faster hand-written way at each size.
     const auto floorOf = [](const bench::BlockTimes &t) { return std::min(t.ms[1], t.ms[2]); };
-    for (const auto &[size, t] : {std::pair{"10k", &small}, std::pair{"1M", &large}})
+    for (const auto &[size, t] : {std::pair{"10k", &atSmall}, std::pair{"1M", &atLarge}})
         std::printf("%s: ledger %-3s: services %.3f ms/voucher, by hand batched %.3f, line by line %.3f; "
                     "services / floor %.2f (floor: %s; budget <= 1.3)\n",
                     db, size, t->ms[0], t->ms[1], t->ms[2], t->ms[0] / floorOf(*t),
                     t->ms[2] < t->ms[1] ? "line by line" : "batched");
     std::printf("%s: 1M ledger against 10k: services %.2f, floor %.2f (goal <= 1.2)\n", db,
-                large.ms[0] / small.ms[0], floorOf(large) / floorOf(small));
+                atLarge.ms[0] / atSmall.ms[0], floorOf(atLarge) / floorOf(atSmall));
     std::printf("%s: checks: %s\n", db,
                 faults.isEmpty() ? "every voucher of both hand-written ways as the ledger's (header, lines), every "
                                    "line's stock before and after in the run of its goods, every goods row's stock, "

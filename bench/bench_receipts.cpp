@@ -14,8 +14,8 @@
 // The disk's commit latency is printed beside the ratios: at synchronous=FULL (SQLite) or with
 // fsync on (PostgreSQL) a small posting mostly waits for it.
 // Usage: bench_receipts [pg] [receipts per path] [growth | trips]
-//   growth: the receipt window's posting alone, on 100,000 goods, at 10,000 and then at
-//   1,000,000 existing voucher lines.
+//   growth: the receipt window's posting alone, on 100,000 goods, at 10,000 and, in a second
+//   database, at 1,000,000 existing voucher lines, the two taking turns.
 //   trips: the receipt window's posting alone, between the lines "trips: start" and "trips: end"
 //   (run it under "strace -f -e trace=sendto,write" and count the sends between them: a
 //   request to the server each); then the red-ink reversal of each of those receipts between
@@ -590,36 +590,43 @@ void addOldVouchers(Connection &c, int fromVoucher, int vouchers)
 
 void analyze(Connection &c) { c.exec(c.isSqlite() ? "analyze" : "vacuum analyze"); }
 
-// The receipt window's posting alone at two sizes of the voucher tables.
-int growth(Connection &c, const char *db, int receipts)
+// The receipt window's posting alone at two sizes of the voucher tables, each in a database of
+// its own, the two taking turns.
+int growth(Connection &c, Connection &c2, const char *db, int receipts)
 {
     const int goods = 100000;
-    insertGoods(c, goods);
-    std::mt19937 rng(42);
-    Window w(c);
-    int day = 0;
-    const QVector<Path> paths = {[&](Receipt &r) { w.post(r); }};
-    QVector<double> at;
     QElapsedTimer setup;
-    for (const int lines : {10000, 1000000}) {
-        setup.start();
-        const int have = int(scalar(c, "select count(*) from 出入库明细"));
-        addOldVouchers(c, have / 5, (lines - have) / 5);
-        analyze(c);
-        std::printf("%s: %d voucher lines in place (set up in %.0f s)\n", db, int(scalar(c, "select count(*) from 出入库明细")),
-                    setup.nsecsElapsed() / 1e9);
-        std::fflush(stdout);
-        auto warmUp = makeReceipts(32, rng);
-        measure(c, paths, warmUp, day);
-        analyze(c);
-        auto all = makeReceipts(receipts, rng);
-        const Timing t = measure(c, paths, all, day);
-        at << t.ms[0];
-        std::printf("%s: receipt window's posting at %d voucher lines, %d goods: %.3f ms/receipt (%.0f receipts/s)\n", db,
-                    lines, goods, t.ms[0], 1000.0 / t.ms[0]);
-        std::fflush(stdout);
+    setup.start();
+    const QVector<std::pair<Connection *, int>> sizes = {{&c, 10000}, {&c2, 1000000}};
+    for (const auto &[conn, lines] : sizes) {
+        insertGoods(*conn, goods);
+        addOldVouchers(*conn, 0, lines / 5);
+        analyze(*conn);
     }
-    std::printf("%s: growth from 10,000 to 1,000,000 voucher lines: %.2f x (goal <= 1.2)\n", db, at[1] / at[0]);
+    std::printf("%s: %d and %d voucher lines in place, %d goods each (set up in %.0f s)\n", db,
+                int(scalar(c, "select count(*) from 出入库明细")), int(scalar(c2, "select count(*) from 出入库明细")), goods,
+                setup.nsecsElapsed() / 1e9);
+    std::fflush(stdout);
+    std::mt19937 rng(42);
+    Window w(c), w2(c2);
+    int day = 0;
+    const auto analyzeBoth = [&] {
+        analyze(c);
+        analyze(c2);
+    };
+    auto timed = [&](QVector<std::shared_ptr<Receipt>> &all) {
+        const QVector<std::function<void(int)>> items = {[&](int i) { w.post(*all[i]); }, [&](int i) { w2.post(*all[i]); }};
+        return bench::timeInBlocks(items, int(all.size()), day, kPerDay, 8, analyzeBoth);
+    };
+    auto warmUp = makeReceipts(32, rng);
+    timed(warmUp);
+    analyzeBoth();
+    auto all = makeReceipts(receipts, rng);
+    const bench::BlockTimes t = timed(all);
+    for (int k = 0; k < 2; ++k)
+        std::printf("%s: receipt window's posting at %d voucher lines, %d goods: %.3f ms/receipt (%.0f receipts/s)\n", db,
+                    sizes[k].second, goods, t.ms[k], 1000.0 / t.ms[k]);
+    std::printf("%s: growth from 10,000 to 1,000,000 voucher lines: %.2f x (goal <= 1.2)\n", db, t.ms[1] / t.ms[0]);
     return 0;
 }
 } // namespace
@@ -648,8 +655,10 @@ int main(int argc, char *argv[])
                            "guarded removals by hand (goods rows looked up by the lines' trimmed keys, an empty place "
                            "matching NULL or '', locked in the one order), one transaction");
     bench::printLoad("start");
-    if (growthRun)
-        return growth(c, db, receipts);
+    if (growthRun) {
+        bench::SecondDb second(b, "large");
+        return growth(c, second.conn, db, receipts);
+    }
     insertGoods(c, kGoods);
     analyze(c);
     std::mt19937 rng(42);

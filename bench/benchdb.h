@@ -208,6 +208,7 @@ inline void bind(QSqlQuery &q, const QVariantList &values)
 struct BlockTimes {
     QVector<double> ms;    // per path: ms per item, median of the blocks
     QVector<double> total; // per path: s for all items
+    QVector<QVector<double>> blocks; // per path: ms per item of each block
 };
 
 // Small blocks of items taking the paths in turn (each block starting with another path), each
@@ -249,6 +250,7 @@ inline BlockTimes timeInBlocks(const QVector<std::function<void(int item)>> &pat
     }
     for (const auto &m : ms)
         t.ms << median(m);
+    t.blocks = ms;
     return t;
 }
 
@@ -526,6 +528,36 @@ struct BenchDb {
         }
     }
     Connection &conn() { return frmDataModule->ADOConnection1; }
+};
+
+// A second database of the first one's kind on a connection of its own, dropped at the end: two
+// sizes of the same tables timed in the same minutes, blocks taking turns, so that a growth
+// figure compares the sizes and not a slow minute with a fast one.
+struct SecondDb {
+    ConnectionSettings settings;
+    Connection conn;
+    SecondDb(const BenchDb &first, const QString &name) : settings(first.settings), conn(name)
+    {
+        if (first.pgName.isEmpty())
+            settings.sqliteFile = first.dir.filePath(name + ".db");
+        else
+            settings.database = first.pgName + "_" + name;
+        conn.open(settings);
+    }
+    ~SecondDb()
+    {
+        conn.close();
+        if (settings.sqliteFile.isEmpty() && qEnvironmentVariableIntValue("ORV_BENCH_KEEP") == 0) {
+            Connection admin("bench_admin2");
+            ConnectionSettings s = settings;
+            s.database = "postgres";
+            try {
+                admin.open(s, Connection::SchemaMode::Leave);
+                admin.exec("drop database if exists " + settings.database + " with (force)");
+            } catch (...) {
+            }
+        }
+    }
 };
 
 } // namespace orv::bench
