@@ -65,7 +65,8 @@ int main(int argc, char *argv[])
                    qint64(d.fields(3).asFloat()) + d.fields(4).asBoolean();
         return sum;
     };
-    // Alternate the two so both see the same machine; the median of each is compared.
+    // Alternate the two, each going first in turn, so both see the same machine; the median of each
+    // is compared.
     auto timed = [](auto fn, qint64 &check) {
         QElapsedTimer t;
         t.start();
@@ -79,9 +80,12 @@ int main(int argc, char *argv[])
     for (const bool bound : {false, true}) {
         std::vector<qint64> plainRuns, layerRuns;
         qint64 a = 0, bsum = 0;
-        for (int i = 0; i < 11; ++i) {
+        for (int i = 0; i < 21; ++i) {
+            if (i % 2)
+                layerRuns.push_back(timed([&] { return layered(bound); }, bsum));
             plainRuns.push_back(timed([&] { return plain(bound); }, a));
-            layerRuns.push_back(timed([&] { return layered(bound); }, bsum));
+            if (i % 2 == 0)
+                layerRuns.push_back(timed([&] { return layered(bound); }, bsum));
         }
         const qint64 plainNs = median(plainRuns), layerNs = median(layerRuns);
         if (a != bsum) {
