@@ -516,15 +516,21 @@ struct BenchDb {
     ~BenchDb()
     {
         delete frmDataModule.data();
-        if (!pgName.isEmpty() && qEnvironmentVariableIntValue("ORV_BENCH_KEEP") == 0) {
-            Connection admin("bench_admin");
-            ConnectionSettings s = settings;
-            s.database = "postgres";
-            try {
-                admin.open(s);
-                admin.exec("drop database if exists " + pgName + " with (force)");
-            } catch (...) {
-            }
+        if (!pgName.isEmpty())
+            dropDatabase(settings);
+    }
+    // A PostgreSQL database of a bench dropped, unless ORV_BENCH_KEEP asks to keep it.
+    static void dropDatabase(const ConnectionSettings &settings)
+    {
+        if (qEnvironmentVariableIntValue("ORV_BENCH_KEEP") != 0)
+            return;
+        Connection admin("bench_admin");
+        ConnectionSettings s = settings;
+        s.database = "postgres";
+        try {
+            admin.open(s);
+            admin.exec("drop database if exists " + settings.database + " with (force)");
+        } catch (...) {
         }
     }
     Connection &conn() { return frmDataModule->ADOConnection1; }
@@ -547,16 +553,8 @@ struct SecondDb {
     ~SecondDb()
     {
         conn.close();
-        if (settings.sqliteFile.isEmpty() && qEnvironmentVariableIntValue("ORV_BENCH_KEEP") == 0) {
-            Connection admin("bench_admin2");
-            ConnectionSettings s = settings;
-            s.database = "postgres";
-            try {
-                admin.open(s, Connection::SchemaMode::Leave);
-                admin.exec("drop database if exists " + settings.database + " with (force)");
-            } catch (...) {
-            }
-        }
+        if (settings.sqliteFile.isEmpty())
+            BenchDb::dropDatabase(settings);
     }
 };
 
