@@ -250,7 +250,17 @@ private slots:
         prompt.expectModal([&](QDialog *d) {
             auto *cancel = d->findChild<QPushButton *>(QStringLiteral("Button1"));
             cancelText = cancel->text();
-            QTimer::singleShot(100, cancel, &QPushButton::click);
+            // Pressed once the loop is under way: on a busy machine a fixed delay can
+            // land before the band's script has begun.
+            auto *watch = new QTimer(d);
+            QObject::connect(watch, &QTimer::timeout, cancel, [watch, cancel] {
+                const QString n = QStringLiteral("n");
+                if (GlobalVariables->Contains(n) && frVarToInt(GlobalVariables->GetValue(n)) > 1000) {
+                    watch->stop();
+                    cancel->click();
+                }
+            });
+            watch->start(10);
             QCoreApplication::processEvents();   // the build runs inside the window's run
             return d->result();
         });
