@@ -380,14 +380,27 @@ int main(int argc, char *argv[])
     }
     auto ms = [](const std::vector<qint64> &v) { return median(v) / 1e6; };
     auto ratio = [](const std::vector<qint64> &a, const std::vector<qint64> &b) { return double(median(a)) / double(median(b)); };
+    // An open and its floor are taken in the same moments, and the machine has slow minutes that
+    // lengthen both: the median of the rounds' own ratios, each round's beside it.
+    auto paired = [](const std::vector<qint64> &a, const std::vector<qint64> &b) {
+        QVector<double> each;
+        QString text;
+        for (size_t i = 0; i < a.size(); ++i) {
+            each << double(a[i]) / double(b[i]);
+            text += QString::asprintf(i ? " %.2f" : "%.2f", each.back());
+        }
+        return std::make_pair(median(each), text);
+    };
+    const auto [openRatio, openRounds] = paired(listOpen, floorOpen);
+    const auto [keyRatio, keyRounds] = paired(listKey, floorKey);
     std::printf("%s, %d receipts with 2 lines each (checksum %lld)\n", pg ? "PostgreSQL" : "SQLite", kReceipts,
                 (long long)check);
     std::printf("  open to first screen:  floor %.1f ms (plain statements %.1f ms, union statement %.1f ms), list %.1f ms, "
-                "list / floor %.2f (goal <= 1.5)\n",
-                ms(floorOpen), ms(rawOpen), ms(unionOpen), ms(listOpen), ratio(listOpen, floorOpen));
+                "list / floor %.2f (goal <= 1.5; rounds %s)\n",
+                ms(floorOpen), ms(rawOpen), ms(unionOpen), ms(listOpen), openRatio, qPrintable(openRounds));
     std::printf("  one search keystroke:  floor %.1f ms (plain statements %.1f ms, union statement %.1f ms), list %.1f ms, "
-                "list / floor %.2f (goal <= 1.5)\n",
-                ms(floorKey), ms(rawKey), ms(unionKey), ms(listKey), ratio(listKey, floorKey));
+                "list / floor %.2f (goal <= 1.5; rounds %s)\n",
+                ms(floorKey), ms(rawKey), ms(unionKey), ms(listKey), keyRatio, qPrintable(keyRounds));
     // Moves that scroll the grid take twice as long as the others: their mean, then each kind's median.
     auto mean = [](const std::vector<qint64> &v) { return double(std::accumulate(v.begin(), v.end(), qint64(0))) / double(v.size()); };
     std::printf("  move to the next row:  floor (the same move by hand on a screen alike) %.3f ms, list %.3f ms (means of "

@@ -63,8 +63,8 @@ FIGURES = {
         (rf"one keystroke of search: .*list / floor {N} \(goal <= {B}\)", "goods list, keystroke"),
     ],
     "bench_purchaselists": [
-        (rf"open to first screen: .*list / floor {N} \(goal <= {B}\)", "receipt list, open"),
-        (rf"one search keystroke: .*list / floor {N} \(goal <= {B}\)", "receipt list, keystroke"),
+        (rf"open to first screen: .*list / floor {N} \(goal <= {B}[;)]", "receipt list, open"),
+        (rf"one search keystroke: .*list / floor {N} \(goal <= {B}[;)]", "receipt list, keystroke"),
         (rf"move to the next row: .*list / floor {N} \(goal <= {B}\)", "receipt list, row move"),
     ],
     "bench_ledgers": [(rf"^\s+(?P<label>\S.*?)\s+floor .*window / floor {N} \(goal <= {B}\)", "{label}")],
