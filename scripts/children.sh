@@ -32,10 +32,18 @@ trap 'stop_group; exit 143' TERM
 
 # ctest in build folder $1 with the arguments after it; then every case a test passed over as one
 # it "cannot run:" here (a skip message of that form), by entry, from ctest's log of the run.
+# ctest keeps one log a build folder: a second run in the same folder waits for the first, so
+# that each lists the cases of its own run.
 run_ctest() {
-  local build=$1 status=0
+  local build=$1 status=0 lock
   shift
-  run_group ctest --test-dir "$build" "$@" || status=$?
+  mkdir -p "$build/Testing"
+  exec {lock}>"$build/Testing/orv-run.lock"
+  if ! flock -n "$lock"; then
+    echo "$(basename "$0"): waiting for the other test run in $build to end" >&2
+    flock "$lock"
+  fi
+  run_group ctest --test-dir "$build" "$@" {lock}>&- || status=$?
   awk -v who="$(basename "$0")" '
     /^[0-9]+\/[0-9]+ Test: / { entry = $3 }
     /^SKIP +: .* cannot run: / {
@@ -55,5 +63,6 @@ run_ctest() {
       for (k = 1; k <= keys; k++)
         printf "  %s\n    %d: %s\n", order[k], count[order[k]], cases[order[k]]
     }' "$build/Testing/Temporary/LastTest.log" 2>/dev/null || true
+  exec {lock}>&-
   return "$status"
 }
