@@ -320,16 +320,10 @@ public:
     {
         for (auto &c : m_conns)
             c->close();
-        if (qEnvironmentVariableIntValue("ORV_BENCH_KEEP") != 0)
-            return;
-        Connection admin("bench_own_admin");
-        ConnectionSettings s = m_base;
-        s.database = "postgres";
-        try {
-            admin.open(s);
-            for (int k = 0; k < int(m_conns.size()); ++k)
-                admin.exec("drop database if exists \"" + name(k) + "\" with (force)");
-        } catch (...) {
+        for (int k = 0; k < int(m_conns.size()); ++k) {
+            ConnectionSettings s = m_base;
+            s.database = name(k);
+            bench::BenchDb::dropDatabase(s);
         }
     }
     QString name(int k) const { return QString("%1_own%2").arg(m_base.database).arg(k); }
